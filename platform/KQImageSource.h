@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+// Options of KQImageSource::thumbnail.
+struct KQThumbnailOptions
+{
+    int maxPixelSize = 0; // largest side of the result in pixels; 0 = full size
+};
+
+// An opened picture file holding one or more images (frames of a GIF, pages of
+// a TIFF). Every image is handed out upright: the file's orientation tag is
+// applied here, once, so sizes, thumbnails and full decodes all agree.
+// Not thread-safe: use one source per thread.
+class KQImageSource
+{
+public:
+    virtual ~KQImageSource() = default;
+
+    // Opens the file at path. Returns null, with a reason in *error when given,
+    // when the file is missing or no decoder reads it.
+    static std::unique_ptr<KQImageSource> open(const QString &path, QString *error = nullptr);
+
+    // Lower-cased file name extensions of the picture types the decoders read.
+    static QStringList readableSuffixes();
+
+    // Images refuse to decode above this many pixels (checked before anything
+    // is allocated). Default 1,000,000,000; the settings store may lower or raise it.
+    static qint64 pixelLimit();
+    static void setPixelLimit(qint64 pixels);
+
+    // Number of images in the file (one per frame or page), at least 1.
+    virtual int imageCount() const = 0;
+
+    // Upright pixel size of image index without decoding it; invalid size on failure.
+    virtual QSize imageSize(int index) = 0;
+
+    // Image index at full size, upright. Null image on failure; errorString() says why.
+    virtual QImage decodeImage(int index) = 0;
+
+    // Image index scaled so its largest side is at most options.maxPixelSize,
+    // upright, always made from the full image (never an embedded preview).
+    // JPEGs are decoded with DCT scaling. Null image on failure.
+    virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
+
+    // Properties of image index (KQImageProperties keys); empty when there are none.
+    virtual QVariantMap properties(int index) = 0;
+
+    // Why the last operation failed.
+    virtual QString errorString() const = 0;
+};

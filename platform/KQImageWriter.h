@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+
+// Type identifiers of the output formats.
+namespace KQImageType {
+inline constexpr char JPEG[] = "public.jpeg";
+inline constexpr char PNG[] = "public.png";
+inline constexpr char BMP[] = "com.microsoft.bmp";
+inline constexpr char TIFF[] = "public.tiff";
+} // namespace KQImageType
+
+struct KQImageWriteOptions
+{
+    double quality = 0.85;  // JPEG only, 0 … 1
+    QVariantMap properties; // source properties; their metadata goes into JPEG and TIFF files
+};
+
+// Writes one image to path in the format of typeIdentifier. JPEG and TIFF
+// outputs carry the EXIF, IPTC, XMP and ICC data of options.properties, with
+// the orientation reset to 1 because the pixels are already upright. The file
+// is replaced only once the new one is complete. Returns false, with a reason
+// in *error when given, on failure.
+bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,
+                  const KQImageWriteOptions &options = {}, QString *error = nullptr);
+
+// The encoded bytes of image in the format of typeIdentifier, empty on failure.
+QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options = {},
+                         QString *error = nullptr);

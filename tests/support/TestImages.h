@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+// Shared helpers for tests that make or compare pictures.
+namespace TestImages {
+
+// A picture whose four quadrants have distinct colours (red, green, blue, white
+// clockwise from the top left), so that turns, flips and channel swaps show.
+QImage quadrants(int width, int height, QImage::Format format = QImage::Format_RGB32);
+
+// Largest difference of any channel between two pictures of the same size, or
+// 255 when their sizes differ.
+int maxChannelDifference(const QImage &a, const QImage &b);
+
+// Whether the colour at (x, y) is within tolerance of the expected one on every channel.
+bool colourNear(const QImage &image, int x, int y, QColor expected, int tolerance);
+
+} // namespace TestImages
