@@ -3,10 +3,9 @@
 #include <QDateTime>
 #include <QFile>
 
-#include <plist/plist.h>
-
 #include <cstring>
 #include <memory>
+#include <plist/plist.h>
 #include <vector>
 
 namespace {
@@ -63,7 +62,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
 
     struct Container
     {
-        quint64 refs = 0;         // number of references
+        quint64 refs = 0; // number of references
         const uchar *first = nullptr;
     };
     // Returns false for a malformed object; refs == 0 for a value that holds none.
@@ -138,7 +137,8 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
                 return false;
             }
             if (state[child] == Done) {
-                frame.values = std::min<quint64>(frame.values + valuesOf[child], quint64(KQPropertyList::maxValues) + 1);
+                frame.values = std::min<quint64>(
+                    frame.values + valuesOf[child], quint64(KQPropertyList::maxValues) + 1);
                 frame.depth = std::max<int>(frame.depth, depthOf[child]);
             } else {
                 if (int(stack.size()) >= KQPropertyList::maxDepth) {
@@ -161,7 +161,8 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
         }
         if (!stack.empty()) {
             Frame &parent = stack.back();
-            parent.values = std::min<quint64>(parent.values + done.values, quint64(KQPropertyList::maxValues) + 1);
+            parent.values
+                = std::min<quint64>(parent.values + done.values, quint64(KQPropertyList::maxValues) + 1);
             parent.depth = std::max(parent.depth, done.depth + 1);
         }
     }
@@ -230,12 +231,6 @@ bool checkXmlStructure(const QByteArray &bytes, QString *error)
     return true;
 }
 
-const QDateTime &referenceDate()
-{
-    static const QDateTime date(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-    return date;
-}
-
 std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
 {
     if (depth > KQPropertyList::maxDepth) {
@@ -271,12 +266,13 @@ std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
     case PLIST_DATE: {
         int32_t seconds = 0, microseconds = 0;
         plist_get_date_val(node, &seconds, &microseconds);
-        return QVariant(referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000));
+        return QVariant(
+            KQPropertyList::referenceDate().addMSecs(qint64(seconds) * 1000 + microseconds / 1000));
     }
     case PLIST_UID: {
         uint64_t value = 0;
         plist_get_uid_val(node, &value);
-        return QVariant::fromValue(KQPlistUID{value});
+        return QVariant::fromValue(KQPlistUID {value});
     }
     case PLIST_ARRAY: {
         QVariantList list;
@@ -296,7 +292,7 @@ std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
             if (uid && plist_get_node_type(uid) == PLIST_UINT) {
                 uint64_t value = 0;
                 plist_get_uint_val(uid, &value);
-                return QVariant::fromValue(KQPlistUID{value});
+                return QVariant::fromValue(KQPlistUID {value});
             }
         }
         QVariantMap map;
@@ -362,7 +358,7 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
         return PlistPtr(plist_new_data(bytes.constData(), uint64_t(bytes.size())));
     }
     case QMetaType::QDateTime: {
-        const qint64 ms = referenceDate().msecsTo(value.toDateTime());
+        const qint64 ms = KQPropertyList::referenceDate().msecsTo(value.toDateTime());
         const qint64 seconds = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
         return PlistPtr(plist_new_date(int32_t(seconds), int32_t((ms - seconds * 1000) * 1000)));
     }
@@ -389,13 +385,19 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
         return dict;
     }
     default:
-        setError(error, QStringLiteral("A value of type %1 cannot be written to a property list.")
-                            .arg(QString::fromLatin1(type.name() ? type.name() : "(invalid)")));
+        setError(error,
+            QStringLiteral("A value of type %1 cannot be written to a property list.")
+                .arg(QString::fromLatin1(type.name() ? type.name() : "(invalid)")));
         return nullptr;
     }
 }
 
 } // namespace
+
+QDateTime KQPropertyList::referenceDate()
+{
+    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
+}
 
 std::optional<QVariant> KQPropertyList::read(const QByteArray &bytes, QString *error)
 {
@@ -414,8 +416,9 @@ std::optional<QVariant> KQPropertyList::read(const QByteArray &bytes, QString *e
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
     PlistPtr root(parsed);
     if (!root) {
-        setError(error, binary ? QStringLiteral("The binary property list is malformed.")
-                               : QStringLiteral("The data is not a property list."));
+        setError(error,
+            binary ? QStringLiteral("The binary property list is malformed.")
+                   : QStringLiteral("The data is not a property list."));
         return std::nullopt;
     }
     return toVariant(root.get(), 0, error);

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QDateTime;
+
 // A keyed-archive reference: an index into an archive's "$objects" array.
 // A property-list type of its own, distinct from integers.
 struct KQPlistUID
@@ -56,6 +58,9 @@ public:
     // Returns nullopt with a reason when the tree holds a value of another type,
     // a dictionary with a non-string key, or is nested deeper than maxDepth.
     static std::optional<QByteArray> writeBinary(const QVariant &root, QString *error = nullptr);
+
+    // The epoch of property-list dates and archived date objects: 2001-01-01 00:00 UTC.
+    static QDateTime referenceDate();
 
     // Writes root in the XML form (UIDs as "CF$UID" dictionaries); as writeBinary.
     static std::optional<QByteArray> writeXml(const QVariant &root, QString *error = nullptr);

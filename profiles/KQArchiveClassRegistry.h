@@ -29,8 +29,7 @@ public:
 
     // Registers T, default-constructed and then read by
     // T::initWithCoder(KQKeyedUnarchiver &).
-    template <class T>
-    void registerClass(const QString &className)
+    template<class T> void registerClass(const QString &className)
     {
         registerClass(className, [](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
             auto object = std::make_unique<T>();

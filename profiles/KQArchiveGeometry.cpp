@@ -9,7 +9,7 @@ namespace {
 // Up to four numbers of text, in order; the rest stay 0.
 std::array<double, 4> parseNumbers(QStringView text)
 {
-    std::array<double, 4> numbers{};
+    std::array<double, 4> numbers {};
     const QByteArray latin = text.toLatin1();
     const char *at = latin.constData();
     const char *end = at + latin.size();

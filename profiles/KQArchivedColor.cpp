@@ -67,7 +67,7 @@ void KQArchivedColor::encode(KQKeyedArchiver &coder, const QColor &color)
     const QRgba64 rgba = color.toRgb().rgba64();
     // From the 16-bit channels in double precision, so 8-bit values print as
     // the system prints them (7/255 -> 0.02745098039).
-    QList<double> components{rgba.red() / 65535.0, rgba.green() / 65535.0, rgba.blue() / 65535.0};
+    QList<double> components {rgba.red() / 65535.0, rgba.green() / 65535.0, rgba.blue() / 65535.0};
     if (rgba.alpha() != 65535)
         components.append(rgba.alpha() / 65535.0);
     coder.encodeInt(QStringLiteral("NSColorSpace"), 1);
@@ -81,7 +81,7 @@ QColor KQArchivedColor::decode(KQKeyedUnarchiver &coder)
     case 2: {
         qint64 space = 0;
         coder.decodeObject(QStringLiteral("NSCustomColorSpace"), QStringLiteral("NSColorSpace"),
-                           [&](KQKeyedUnarchiver &c) { space = c.decodeInt(QStringLiteral("NSID")); });
+            [&](KQKeyedUnarchiver &c) { space = c.decodeInt(QStringLiteral("NSID")); });
         const QByteArray modern = coder.decodeBytes(QStringLiteral("NSComponents"));
         constexpr qint64 sRGB = 7;
         QList<double> c = space == sRGB && !modern.isEmpty() ? parseComponents(modern) : QList<double>();
@@ -106,7 +106,8 @@ QColor KQArchivedColor::decode(KQKeyedUnarchiver &coder)
         if (c.size() < 4)
             return opaqueBlack;
         const double k = c[3];
-        return rgbColor((1 - c[0]) * (1 - k), (1 - c[1]) * (1 - k), (1 - c[2]) * (1 - k), component(c, 4, 1.0));
+        return rgbColor(
+            (1 - c[0]) * (1 - k), (1 - c[1]) * (1 - k), (1 - c[2]) * (1 - k), component(c, 4, 1.0));
     }
     case 6: {
         const QColor fallback = coder.decodeColor(QStringLiteral("NSColor"));
@@ -125,7 +126,8 @@ QByteArray KQArchivedColor::componentBytes(const QList<double> &components)
     QByteArray bytes;
     for (const double value : components) {
         char buffer[32];
-        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
+        const auto result
+            = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 10);
         if (!bytes.isEmpty())
             bytes.append(' ');
         bytes.append(buffer, result.ptr - buffer);

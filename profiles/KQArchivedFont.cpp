@@ -19,18 +19,33 @@ struct WeightName
 
 // Written suffixes, one per weight.
 constexpr WeightName writtenWeights[] = {
-    {"Thin", QFont::Thin},         {"UltraLight", QFont::ExtraLight}, {"Light", QFont::Light},
-    {"", QFont::Normal},           {"Medium", QFont::Medium},         {"Semibold", QFont::DemiBold},
-    {"Bold", QFont::Bold},         {"ExtraBold", QFont::ExtraBold},   {"Black", QFont::Black},
+    {"Thin", QFont::Thin},
+    {"UltraLight", QFont::ExtraLight},
+    {"Light", QFont::Light},
+    {"", QFont::Normal},
+    {"Medium", QFont::Medium},
+    {"Semibold", QFont::DemiBold},
+    {"Bold", QFont::Bold},
+    {"ExtraBold", QFont::ExtraBold},
+    {"Black", QFont::Black},
 };
 
 // Recognised style words, longer ones before the words they contain.
 constexpr WeightName readWeights[] = {
-    {"ultralight", QFont::ExtraLight}, {"extralight", QFont::ExtraLight}, {"semibold", QFont::DemiBold},
-    {"demibold", QFont::DemiBold},     {"extrabold", QFont::ExtraBold},   {"ultrabold", QFont::ExtraBold},
-    {"heavy", QFont::ExtraBold},       {"black", QFont::Black},           {"bold", QFont::Bold},
-    {"demi", QFont::DemiBold},         {"medium", QFont::Medium},         {"light", QFont::Light},
-    {"thin", QFont::Thin},             {"hairline", QFont::Thin},
+    {"ultralight", QFont::ExtraLight},
+    {"extralight", QFont::ExtraLight},
+    {"semibold", QFont::DemiBold},
+    {"demibold", QFont::DemiBold},
+    {"extrabold", QFont::ExtraBold},
+    {"ultrabold", QFont::ExtraBold},
+    {"heavy", QFont::ExtraBold},
+    {"black", QFont::Black},
+    {"bold", QFont::Bold},
+    {"demi", QFont::DemiBold},
+    {"medium", QFont::Medium},
+    {"light", QFont::Light},
+    {"thin", QFont::Thin},
+    {"hairline", QFont::Thin},
 };
 
 QString withoutSpaces(QString text)
@@ -75,15 +90,16 @@ void KQArchivedFont::encode(KQKeyedArchiver &coder, const QFont &font)
 QFont KQArchivedFont::decode(KQKeyedUnarchiver &coder)
 {
     // FIXME: "NSMatrix" (a transformed font) is not applied; no profile seen uses it.
-    return fontFromPostScriptName(coder.decodeString(QStringLiteral("NSName")),
-                                  coder.decodeDouble(QStringLiteral("NSSize")));
+    return fontFromPostScriptName(
+        coder.decodeString(QStringLiteral("NSName")), coder.decodeDouble(QStringLiteral("NSSize")));
 }
 
 QString KQArchivedFont::postScriptName(const QFont &font)
 {
     const WeightName *nearest = &writtenWeights[0];
     for (const WeightName &w : writtenWeights) {
-        if (std::abs(int(w.weight) - int(font.weight())) < std::abs(int(nearest->weight) - int(font.weight())))
+        if (std::abs(int(w.weight) - int(font.weight()))
+            < std::abs(int(nearest->weight) - int(font.weight())))
             nearest = &w;
     }
     QString style = QLatin1String(nearest->suffix);

@@ -101,25 +101,27 @@ QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQT
         if (attributes.alignment) {
             const int alignment = archiveAlignment(*attributes.alignment);
             add("NSParagraphStyle",
-                c.referenceToNewObject({QStringLiteral("NSMutableParagraphStyle"), QStringLiteral("NSParagraphStyle")},
-                                       [&](KQKeyedArchiver &style) {
-                                           style.encodeInt(QStringLiteral("NSAlignment"), alignment);
-                                           style.encodeObject(QStringLiteral("NSTabStops"), nullptr);
-                                       }));
+                c.referenceToNewObject(
+                    {QStringLiteral("NSMutableParagraphStyle"), QStringLiteral("NSParagraphStyle")},
+                    [&](KQKeyedArchiver &style) {
+                        style.encodeInt(QStringLiteral("NSAlignment"), alignment);
+                        style.encodeObject(QStringLiteral("NSTabStops"), nullptr);
+                    }));
         }
         c.setMember(QStringLiteral("NS.keys"), keys);
         c.setMember(QStringLiteral("NS.objects"), objects);
     });
 }
 
-QVariant KQArchivedText::referenceToText(KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate)
+QVariant KQArchivedText::referenceToText(
+    KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate)
 {
-    const QStringList classes{QStringLiteral("NSTextStorage"), QStringLiteral("NSMutableAttributedString"),
-                              QStringLiteral("NSAttributedString")};
+    const QStringList classes {QStringLiteral("NSTextStorage"), QStringLiteral("NSMutableAttributedString"),
+        QStringLiteral("NSAttributedString")};
     return coder.referenceToNewObject(classes, [&](KQKeyedArchiver &c) {
         c.setMember(QStringLiteral("NSString"),
-                    c.referenceToNewObject({QStringLiteral("NSMutableString"), QStringLiteral("NSString")},
-                                           [&](KQKeyedArchiver &s) { s.setMember(QStringLiteral("NS.string"), text.text); }));
+            c.referenceToNewObject({QStringLiteral("NSMutableString"), QStringLiteral("NSString")},
+                [&](KQKeyedArchiver &s) { s.setMember(QStringLiteral("NS.string"), text.text); }));
         const QList<KQTextRun> &runs = text.runs;
         if (runs.size() == 1 && runs.first().start == 0 && runs.first().length == text.text.size()) {
             c.setMember(QStringLiteral("NSAttributes"), referenceToAttributes(c, runs.first().attributes));
@@ -136,12 +138,12 @@ QVariant KQArchivedText::referenceToText(KQKeyedArchiver &coder, const KQAttribu
                 appendVarint(info, quint64(index));
             }
             c.setMember(QStringLiteral("NSAttributes"),
-                        c.referenceToNewObject({QStringLiteral("NSArray")}, [&](KQKeyedArchiver &list) {
-                            QVariantList references;
-                            for (const KQTextAttributes &attributes : table)
-                                references.append(referenceToAttributes(list, attributes));
-                            list.setMember(QStringLiteral("NS.objects"), references);
-                        }));
+                c.referenceToNewObject({QStringLiteral("NSArray")}, [&](KQKeyedArchiver &list) {
+                    QVariantList references;
+                    for (const KQTextAttributes &attributes : table)
+                        references.append(referenceToAttributes(list, attributes));
+                    list.setMember(QStringLiteral("NS.objects"), references);
+                }));
             c.setMember(QStringLiteral("NSAttributeInfo"), c.referenceTo(info));
         }
         c.setMember(QStringLiteral("NSDelegate"), c.referenceToObject(delegate));
@@ -174,7 +176,8 @@ KQTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QV
                 attributes.strikethroughColor = coder.colorAt(value);
             } else if (key == QLatin1String("NSParagraphStyle")) {
                 coder.enter(value, QStringLiteral("NSParagraphStyle"), [&] {
-                    attributes.alignment = alignmentFromArchive(coder.decodeInt(QStringLiteral("NSAlignment")));
+                    attributes.alignment
+                        = alignmentFromArchive(coder.decodeInt(QStringLiteral("NSAlignment")));
                 });
             }
         }
@@ -224,7 +227,8 @@ KQAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
         const qsizetype clipped = qsizetype(std::min<quint64>(*runLength, quint64(length - start)));
         if (clipped == 0)
             continue;
-        text.runs.append({start, clipped, *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQTextAttributes()});
+        text.runs.append({start, clipped,
+            *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQTextAttributes()});
         start += clipped;
     }
     return text;

@@ -33,7 +33,8 @@ private:
     static QVariant referenceToAttributes(KQKeyedArchiver &coder, const KQTextAttributes &attributes);
     // One run over the whole text uses the single-run form; anything else the
     // run list with "NSAttributeInfo".
-    static QVariant referenceToText(KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate);
+    static QVariant referenceToText(
+        KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate);
 
     static KQTextAttributes attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref);
     static KQAttributedText textAt(KQKeyedUnarchiver &coder, const QVariant &ref);

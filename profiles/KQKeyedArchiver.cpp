@@ -14,21 +14,20 @@ namespace {
 
 QVariant nilReference()
 {
-    return QVariant::fromValue(KQPlistUID{0});
+    return QVariant::fromValue(KQPlistUID {0});
 }
 
 QVariant reference(quint64 slot)
 {
-    return QVariant::fromValue(KQPlistUID{slot});
+    return QVariant::fromValue(KQPlistUID {slot});
 }
 
 } // namespace
 
 KQKeyedArchiver::KQKeyedArchiver()
-    : m_objects{QStringLiteral("$null")}
+    : m_objects {QStringLiteral("$null")}
     , m_stack(1)
-{
-}
+{ }
 
 KQKeyedArchiver::~KQKeyedArchiver() = default;
 
@@ -82,8 +81,8 @@ void KQKeyedArchiver::encodeObject(const QString &key, const KQCoding *object)
     setMember(key, referenceToObject(object));
 }
 
-void KQKeyedArchiver::encodeObject(const QString &key, const QStringList &classes,
-                                   const std::function<void(KQKeyedArchiver &)> &members)
+void KQKeyedArchiver::encodeObject(
+    const QString &key, const QStringList &classes, const std::function<void(KQKeyedArchiver &)> &members)
 {
     setMember(key, referenceToNewObject(classes, members));
 }
@@ -103,7 +102,8 @@ void KQKeyedArchiver::encodeTextAttributes(const QString &key, const KQTextAttri
     setMember(key, KQArchivedText::referenceToAttributes(*this, attributes));
 }
 
-void KQKeyedArchiver::encodeAttributedText(const QString &key, const KQAttributedText &text, const KQCoding *delegate)
+void KQKeyedArchiver::encodeAttributedText(
+    const QString &key, const KQAttributedText &text, const KQCoding *delegate)
 {
     setMember(key, KQArchivedText::referenceToText(*this, text, delegate));
 }
@@ -136,7 +136,7 @@ std::optional<QVariant> KQKeyedArchiver::propertyList(QString *error) const
             *error = problem;
         return std::nullopt;
     }
-    return QVariantMap{
+    return QVariantMap {
         {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
         {QStringLiteral("$version"), qint64(100000)},
         {QStringLiteral("$top"), m_stack.front()},
@@ -169,12 +169,12 @@ QVariant KQKeyedArchiver::referenceTo(const QVariant &value)
         if (!color.isValid())
             return nilReference();
         return referenceToNewObject({QStringLiteral("NSColor")},
-                                    [&](KQKeyedArchiver &coder) { KQArchivedColor::encode(coder, color); });
+            [&](KQKeyedArchiver &coder) { KQArchivedColor::encode(coder, color); });
     }
     if (type == QMetaType::fromType<QFont>()) {
         const QFont font = value.value<QFont>();
-        return referenceToNewObject({QStringLiteral("NSFont")},
-                                    [&](KQKeyedArchiver &coder) { KQArchivedFont::encode(coder, font); });
+        return referenceToNewObject(
+            {QStringLiteral("NSFont")}, [&](KQKeyedArchiver &coder) { KQArchivedFont::encode(coder, font); });
     }
     if (type == QMetaType::fromType<KQTextAttributes>())
         return KQArchivedText::referenceToAttributes(*this, value.value<KQTextAttributes>());
@@ -204,35 +204,32 @@ QVariant KQKeyedArchiver::referenceTo(const QVariant &value)
         return reference(slot);
     }
     case QMetaType::QDateTime: {
-        static const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
-        const double seconds = double(referenceDate.msecsTo(value.toDateTime())) / 1000.0;
-        return referenceToNewObject({QStringLiteral("NSDate")}, [&](KQKeyedArchiver &coder) {
-            coder.encodeDouble(QStringLiteral("NS.time"), seconds);
-        });
+        const double seconds = double(KQPropertyList::referenceDate().msecsTo(value.toDateTime())) / 1000.0;
+        return referenceToNewObject({QStringLiteral("NSDate")},
+            [&](KQKeyedArchiver &coder) { coder.encodeDouble(QStringLiteral("NS.time"), seconds); });
     }
     case QMetaType::QVariantList:
     case QMetaType::QStringList: {
         const QVariantList items = value.toList();
-        return referenceToNewObject({QStringLiteral("NSMutableArray"), QStringLiteral("NSArray")},
-                                    [&](KQKeyedArchiver &coder) {
-                                        QVariantList references;
-                                        for (const QVariant &item : items)
-                                            references.append(coder.referenceTo(item));
-                                        coder.setMember(QStringLiteral("NS.objects"), references);
-                                    });
+        return referenceToNewObject(
+            {QStringLiteral("NSMutableArray"), QStringLiteral("NSArray")}, [&](KQKeyedArchiver &coder) {
+                QVariantList references;
+                for (const QVariant &item : items)
+                    references.append(coder.referenceTo(item));
+                coder.setMember(QStringLiteral("NS.objects"), references);
+            });
     }
     case QMetaType::QVariantMap: {
         const QVariantMap entries = value.toMap();
-        return referenceToNewObject({QStringLiteral("NSDictionary")},
-                                    [&](KQKeyedArchiver &coder) {
-                                        QVariantList keys, objects;
-                                        for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
-                                            keys.append(coder.referenceTo(it.key()));
-                                            objects.append(coder.referenceTo(it.value()));
-                                        }
-                                        coder.setMember(QStringLiteral("NS.keys"), keys);
-                                        coder.setMember(QStringLiteral("NS.objects"), objects);
-                                    });
+        return referenceToNewObject({QStringLiteral("NSDictionary")}, [&](KQKeyedArchiver &coder) {
+            QVariantList keys, objects;
+            for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+                keys.append(coder.referenceTo(it.key()));
+                objects.append(coder.referenceTo(it.value()));
+            }
+            coder.setMember(QStringLiteral("NS.keys"), keys);
+            coder.setMember(QStringLiteral("NS.objects"), objects);
+        });
     }
     default:
         if (m_error.isEmpty())
@@ -259,8 +256,8 @@ QVariant KQKeyedArchiver::referenceToObject(const KQCoding *object)
     return reference(slot);
 }
 
-QVariant KQKeyedArchiver::referenceToNewObject(const QStringList &classes,
-                                               const std::function<void(KQKeyedArchiver &)> &members)
+QVariant KQKeyedArchiver::referenceToNewObject(
+    const QStringList &classes, const std::function<void(KQKeyedArchiver &)> &members)
 {
     const quint64 slot = reserveSlot();
     m_stack.emplace_back();
@@ -291,7 +288,7 @@ QVariant KQKeyedArchiver::classReference(QStringList classes)
     if (const auto it = m_classSlots.constFind(name); it != m_classSlots.cend())
         return reference(*it);
     const quint64 slot = reserveSlot();
-    m_objects[qsizetype(slot)] = QVariantMap{
+    m_objects[qsizetype(slot)] = QVariantMap {
         {QStringLiteral("$classname"), name},
         {QStringLiteral("$classes"), classes},
     };

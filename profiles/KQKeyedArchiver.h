@@ -59,7 +59,7 @@ public:
     // A new object of class classes[0] (superclasses follow, "NSObject" is
     // appended) whose members are written by members(coder). Never shared.
     void encodeObject(const QString &key, const QStringList &classes,
-                      const std::function<void(KQKeyedArchiver &coder)> &members);
+        const std::function<void(KQKeyedArchiver &coder)> &members);
 
     // Foundation forms. An invalid colour is nil.
     void encodeColor(const QString &key, const QColor &color);
@@ -67,22 +67,22 @@ public:
     // An attribute dictionary ("NSFont", "NSColor", ...) as text attributes and "fontDic" use.
     void encodeTextAttributes(const QString &key, const KQTextAttributes &attributes);
     // A text storage; delegate (usually already being encoded) becomes its "NSDelegate".
-    void encodeAttributedText(const QString &key, const KQAttributedText &text, const KQCoding *delegate = nullptr);
+    void encodeAttributedText(
+        const QString &key, const KQAttributedText &text, const KQCoding *delegate = nullptr);
     // The placeholder menu written for a token's menu: no title, no items.
     void encodeMenuPlaceholder(const QString &key);
 
     // Any value below as an object: invalid QVariant (nil), QString, numbers
     // and bools (number objects), QByteArray, QDateTime, QColor, QFont,
-    // KQTextAttributes, KQAttributedText, objectValue(), and QVariantList /
-    // QVariantMap of these (as mutable arrays and dictionaries). Another type
+    // KQTextAttributes, KQAttributedText, objectValue(), and QVariantList
+    // (a mutable array) or QVariantMap (a dictionary) of these. Another type
     // fails the archive (encodedData() says which).
     void encodeValue(const QString &key, const QVariant &value);
     void encodeList(const QString &key, const QVariantList &items) { encodeValue(key, items); }
     void encodeDictionary(const QString &key, const QVariantMap &entries) { encodeValue(key, entries); }
 
     // An ordered list of objects from a range of pointers or smart pointers.
-    template <class Range>
-    void encodeObjectList(const QString &key, const Range &objects)
+    template<class Range> void encodeObjectList(const QString &key, const Range &objects)
     {
         QVariantList items;
         for (const auto &object : objects) {
@@ -110,7 +110,8 @@ private:
     // Stores value in its slot when it needs one and returns its reference.
     QVariant referenceTo(const QVariant &value);
     QVariant referenceToObject(const KQCoding *object);
-    QVariant referenceToNewObject(const QStringList &classes, const std::function<void(KQKeyedArchiver &)> &members);
+    QVariant referenceToNewObject(
+        const QStringList &classes, const std::function<void(KQKeyedArchiver &)> &members);
     quint64 reserveSlot();
     QVariant classReference(QStringList classes);
 

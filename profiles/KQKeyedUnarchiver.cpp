@@ -206,8 +206,8 @@ std::unique_ptr<KQCoding> KQKeyedUnarchiver::decodeObject(const QString &key)
     return objectAt(member(key));
 }
 
-bool KQKeyedUnarchiver::decodeObject(const QString &key, const QString &className,
-                                     const std::function<void(KQKeyedUnarchiver &)> &members)
+bool KQKeyedUnarchiver::decodeObject(
+    const QString &key, const QString &className, const std::function<void(KQKeyedUnarchiver &)> &members)
 {
     return enter(member(key), className, [&] { members(*this); });
 }
@@ -262,7 +262,8 @@ QVariant KQKeyedUnarchiver::member(const QString &key) const
     return {};
 }
 
-bool KQKeyedUnarchiver::enter(const QVariant &ref, const QString &className, const std::function<void()> &body)
+bool KQKeyedUnarchiver::enter(
+    const QVariant &ref, const QString &className, const std::function<void()> &body)
 {
     if (!isReference(ref))
         return false;
@@ -330,7 +331,8 @@ QStringList KQKeyedUnarchiver::classesAt(const QVariant &ref)
     if (!isReference(ref))
         return {};
     const quint64 slot = ref.value<KQPlistUID>().index;
-    if (slot == 0 || slot >= quint64(m_objects.size()) || m_objects.at(qsizetype(slot)).metaType().id() != QMetaType::QVariantMap)
+    if (slot == 0 || slot >= quint64(m_objects.size())
+        || m_objects.at(qsizetype(slot)).metaType().id() != QMetaType::QVariantMap)
         return {};
     return classChain(m_objects.at(qsizetype(slot)).toMap());
 }
@@ -356,7 +358,8 @@ QVariantMap KQKeyedUnarchiver::dictionaryEntries(const QVariantMap &members)
     QVariantMap entries;
     const QVariant keys = members.value(QStringLiteral("NS.keys"));
     const QVariant objects = members.value(QStringLiteral("NS.objects"));
-    if (keys.metaType().id() == QMetaType::QVariantList && objects.metaType().id() == QMetaType::QVariantList) {
+    if (keys.metaType().id() == QMetaType::QVariantList
+        && objects.metaType().id() == QMetaType::QVariantList) {
         const QVariantList keyList = keys.toList();
         const QVariantList objectList = objects.toList();
         for (qsizetype i = 0; i < std::min(keyList.size(), objectList.size()); ++i) {
@@ -471,7 +474,8 @@ std::unique_ptr<KQCoding> KQKeyedUnarchiver::objectAt(const QVariant &ref)
                 continue;
             if (++m_instances > m_instanceLimit) {
                 if (m_error.isEmpty())
-                    m_error = QStringLiteral("The archive shares its objects too often; decoding stopped early.");
+                    m_error
+                        = QStringLiteral("The archive shares its objects too often; decoding stopped early.");
                 return;
             }
             object = factory(*this);
@@ -554,9 +558,8 @@ QVariant KQKeyedUnarchiver::currentValue()
             return map;
         }
         if (name == QLatin1String("NSDate")) {
-            static const QDateTime referenceDate(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
             const double seconds = doubleAt(member(QStringLiteral("NS.time")));
-            return referenceDate.addMSecs(truncated(seconds * 1000.0));
+            return KQPropertyList::referenceDate().addMSecs(truncated(seconds * 1000.0));
         }
         if (name == QLatin1String("NSColor"))
             return QVariant::fromValue(KQArchivedColor::decode(*this));

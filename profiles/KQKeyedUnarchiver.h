@@ -54,11 +54,11 @@ public:
 
     // Parses data. When it is not a keyed archive isValid() is false and
     // every getter returns its default.
-    explicit KQKeyedUnarchiver(const QByteArray &data,
-                               const KQArchiveClassRegistry &classes = KQArchiveClassRegistry::shared());
+    explicit KQKeyedUnarchiver(
+        const QByteArray &data, const KQArchiveClassRegistry &classes = KQArchiveClassRegistry::shared());
     // Reads an archive already parsed with KQPropertyList.
     explicit KQKeyedUnarchiver(const QVariant &propertyList,
-                               const KQArchiveClassRegistry &classes = KQArchiveClassRegistry::shared());
+        const KQArchiveClassRegistry &classes = KQArchiveClassRegistry::shared());
     ~KQKeyedUnarchiver();
     KQKeyedUnarchiver(const KQKeyedUnarchiver &) = delete;
     KQKeyedUnarchiver &operator=(const KQKeyedUnarchiver &) = delete;
@@ -78,7 +78,7 @@ public:
     double decodeDouble(const QString &key);
     bool decodeBool(const QString &key);
     QByteArray decodeBytes(const QString &key); // inline data or a data object
-    QString decodeString(const QString &key);   // a string, or a mutable-string object
+    QString decodeString(const QString &key); // a string, or a mutable-string object
 
     QPointF decodePoint(const QString &key);
     QSizeF decodeSize(const QString &key);
@@ -95,8 +95,7 @@ public:
     // registered decides the factory. Null for anything else. Owned by the caller.
     std::unique_ptr<KQCoding> decodeObject(const QString &key);
 
-    template <class T>
-    std::unique_ptr<T> decodeObject(const QString &key)
+    template<class T> std::unique_ptr<T> decodeObject(const QString &key)
     {
         std::unique_ptr<KQCoding> object = decodeObject(key);
         if (auto *typed = dynamic_cast<T *>(object.get())) {
@@ -111,7 +110,7 @@ public:
     // dictionary object answers the getters by its entries, so
     // decodeObject("root", "NSDictionary", ...) reads a root dictionary's values.
     bool decodeObject(const QString &key, const QString &className,
-                      const std::function<void(KQKeyedUnarchiver &coder)> &members);
+        const std::function<void(KQKeyedUnarchiver &coder)> &members);
 
     KQArchivedItem decodeItem(const QString &key);
     // The elements of an array or set object; nil elements stay as nil items.
@@ -120,8 +119,7 @@ public:
     std::map<QString, KQArchivedItem> decodeDictionary(const QString &key);
 
     // The elements of a list that are T, in order; others are dropped.
-    template <class T>
-    std::vector<std::unique_ptr<T>> decodeObjectList(const QString &key)
+    template<class T> std::vector<std::unique_ptr<T>> decodeObjectList(const QString &key)
     {
         std::vector<std::unique_ptr<T>> objects;
         for (KQArchivedItem &item : decodeList(key)) {

@@ -11,15 +11,25 @@
 // read back absent. Plain data.
 struct KQTextAttributes
 {
-    std::optional<QFont> font{};                // "NSFont"
-    QColor foregroundColor{};                   // "NSColor"
-    std::optional<double> strokeWidth{};        // "NSStrokeWidth": percent of the point size; negative = fill and stroke
-    QColor strokeColor{};                       // "NSStrokeColor"
-    int underlineStyle = 0;                   // "NSUnderline": 0 none, 1 single, 2 thick, 9 double; pattern bits 0x100-0x400, 0x8000 by word
-    QColor underlineColor{};                    // "NSUnderlineColor"
-    int strikethroughStyle = 0;               // "NSStrikethrough", numbered like underlineStyle
-    QColor strikethroughColor{};                // "NSStrikethroughColor"
-    std::optional<Qt::Alignment> alignment{};   // "NSParagraphStyle": its alignment
+    // "NSFont"
+    std::optional<QFont> font {};
+    // "NSColor"
+    QColor foregroundColor {};
+    // "NSStrokeWidth": percent of the point size; negative = fill and stroke.
+    std::optional<double> strokeWidth {};
+    // "NSStrokeColor"
+    QColor strokeColor {};
+    // "NSUnderline": 0 none, 1 single, 2 thick, 9 double; pattern bits
+    // 0x100-0x400, 0x8000 by word.
+    int underlineStyle = 0;
+    // "NSUnderlineColor"
+    QColor underlineColor {};
+    // "NSStrikethrough", numbered like underlineStyle.
+    int strikethroughStyle = 0;
+    // "NSStrikethroughColor"
+    QColor strikethroughColor {};
+    // "NSParagraphStyle": its alignment.
+    std::optional<Qt::Alignment> alignment {};
 
     friend bool operator==(const KQTextAttributes &, const KQTextAttributes &) = default;
 };

@@ -1,18 +1,20 @@
 #include "platform/KQPropertyList.h"
 
+#include "tests/support/TemporaryFolder.h"
+
 #include <QDateTime>
+#include <QFile>
 #include <QPointF>
 #include <QRandomGenerator>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
 QVariant uid(quint64 index)
 {
-    return QVariant::fromValue(KQPlistUID{index});
+    return QVariant::fromValue(KQPlistUID {index});
 }
 
 // A binary property list of count arrays, written by hand: object i is an
@@ -55,14 +57,15 @@ QVariantMap everyValueType()
     return {
         {"string", QStringLiteral("Grüße 😀")},
         {"empty", QString("")},
-        {"integers", QVariantList{qint64(0), qint64(-1), qint64(255), std::numeric_limits<qint64>::min(),
-                                  std::numeric_limits<qint64>::max()}},
-        {"reals", QVariantList{0.1, -0.05, 36.0}},
-        {"bools", QVariantList{true, false}},
+        {"integers",
+            QVariantList {qint64(0), qint64(-1), qint64(255), std::numeric_limits<qint64>::min(),
+                std::numeric_limits<qint64>::max()}},
+        {"reals", QVariantList {0.1, -0.05, 36.0}},
+        {"bools", QVariantList {true, false}},
         {"data", QByteArray("\0\x01\xff", 3)},
         {"date", QDateTime(QDate(2024, 2, 29), QTime(12, 30, 15), Qt::UTC)},
-        {"uids", QVariantList{uid(0), uid(255), uid(256), uid(70000)}},
-        {"nested", QVariantMap{{"list", QVariantList{QVariantMap{}, QVariantList{}}}}},
+        {"uids", QVariantList {uid(0), uid(255), uid(256), uid(70000)}},
+        {"nested", QVariantMap {{"list", QVariantList {QVariantMap {}, QVariantList {}}}}},
     };
 }
 
@@ -85,8 +88,9 @@ TEST(KQPropertyList, roundTripsEveryValueTypeInBinaryAndXml)
 
 TEST(KQPropertyList, writesFloatsAsFourByteRealsAndOtherDoublesInEight)
 {
-    const std::optional<QByteArray> narrowed = KQPropertyList::writeBinary(QVariantMap{{"f", QVariant(0.1f)}});
-    const std::optional<QByteArray> wide = KQPropertyList::writeBinary(QVariantMap{{"d", QVariant(0.1)}});
+    const std::optional<QByteArray> narrowed
+        = KQPropertyList::writeBinary(QVariantMap {{"f", QVariant(0.1f)}});
+    const std::optional<QByteArray> wide = KQPropertyList::writeBinary(QVariantMap {{"d", QVariant(0.1)}});
     ASSERT_TRUE(narrowed && wide);
     EXPECT_TRUE(narrowed->contains(QByteArray::fromHex("223dcccccd")));
     EXPECT_TRUE(wide->contains(QByteArray::fromHex("233fb999999999999a")));
@@ -95,11 +99,12 @@ TEST(KQPropertyList, writesFloatsAsFourByteRealsAndOtherDoublesInEight)
 
 TEST(KQPropertyList, readsXmlUidDictionariesAsUids)
 {
-    const QByteArray xml = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-                           "<key>ref</key><dict><key>CF$UID</key><integer>7</integer></dict>"
-                           "<key>notRef</key><dict><key>CF$UID</key><string>7</string></dict>"
-                           "<key>alsoNot</key><dict><key>CF$UID</key><integer>7</integer><key>x</key><true/></dict>"
-                           "</dict></plist>";
+    const QByteArray xml
+        = "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+          "<key>ref</key><dict><key>CF$UID</key><integer>7</integer></dict>"
+          "<key>notRef</key><dict><key>CF$UID</key><string>7</string></dict>"
+          "<key>alsoNot</key><dict><key>CF$UID</key><integer>7</integer><key>x</key><true/></dict>"
+          "</dict></plist>";
     const QVariantMap map = KQPropertyList::read(xml)->toMap();
     EXPECT_EQ(map.value("ref"), uid(7));
     EXPECT_EQ(map.value("notRef").metaType().id(), QMetaType::QVariantMap);
@@ -118,15 +123,24 @@ TEST(KQPropertyList, refusesHostileInputWithAReason)
         {"empty", {}},
         {"text", "not a property list at all"},
         {"header only", "bplist00"},
-        {"trailer pointing outside", QByteArray("bplist00") + QByteArray(26, '\0') + QByteArray::fromHex("0101")
-                                         + QByteArray::fromHex("00000000000000ff0000000000000000ffffffffffffff00")},
-        {"deep binary", binaryOfArrays(100000, [](quint32 i) { return i + 1 < 100000 ? std::vector{i + 1} : std::vector<quint32>{}; })},
-        {"binary containing itself", binaryOfArrays(2, [](quint32 i) { return std::vector<quint32>{i == 0 ? 1u : 0u}; })},
+        {"trailer pointing outside",
+            QByteArray("bplist00") + QByteArray(26, '\0') + QByteArray::fromHex("0101")
+                + QByteArray::fromHex("00000000000000ff0000000000000000ffffffffffffff00")},
+        {"deep binary",
+            binaryOfArrays(100000,
+                [](quint32 i) { return i + 1 < 100000 ? std::vector {i + 1} : std::vector<quint32> {}; })},
+        {"binary containing itself",
+            binaryOfArrays(2, [](quint32 i) { return std::vector<quint32> {i == 0 ? 1u : 0u}; })},
         // 64 arrays, each holding the next one twice: 2^64 values once expanded.
-        {"shared expansion", binaryOfArrays(64, [](quint32 i) { return i + 1 < 64 ? std::vector{i + 1, i + 1} : std::vector<quint32>{}; })},
-        {"reference out of range", binaryOfArrays(1, [](quint32) { return std::vector<quint32>{5}; })},
+        {"shared expansion",
+            binaryOfArrays(64,
+                [](quint32 i) {
+                    return i + 1 < 64 ? std::vector {i + 1, i + 1} : std::vector<quint32> {};
+                })},
+        {"reference out of range", binaryOfArrays(1, [](quint32) { return std::vector<quint32> {5}; })},
         {"deep XML", nestedXml(400000)},
-        {"deep XML hiding tags in attributes", "<plist>" + QByteArray("<array a=\"/>\">").repeated(1000) + "</plist>"},
+        {"deep XML hiding tags in attributes",
+            "<plist>" + QByteArray("<array a=\"/>\">").repeated(1000) + "</plist>"},
         {"XML entity", "<!DOCTYPE p [<!ENTITY a \"aaaa\">]><plist><string>&a;</string></plist>"},
         {"unclosed XML", "<?xml version=\"1.0\"?><plist><dict><key>a</key><string>b"},
         {"oversized", QByteArray(KQPropertyList::maxBytes + 1, ' ')},
@@ -155,7 +169,8 @@ TEST(KQPropertyList, refusesHostileInputWithAReason)
 TEST(KQPropertyList, acceptsNestingUpToItsLimit)
 {
     const quint32 depth = KQPropertyList::maxDepth;
-    const QByteArray binary = binaryOfArrays(depth, [&](quint32 i) { return i + 1 < depth ? std::vector{i + 1} : std::vector<quint32>{}; });
+    const QByteArray binary = binaryOfArrays(
+        depth, [&](quint32 i) { return i + 1 < depth ? std::vector {i + 1} : std::vector<quint32> {}; });
     QString error;
     EXPECT_TRUE(KQPropertyList::read(binary, &error)) << error.toStdString();
     EXPECT_TRUE(KQPropertyList::read(nestedXml(depth), &error)) << error.toStdString();
@@ -165,6 +180,19 @@ TEST(KQPropertyList, acceptsNestingUpToItsLimit)
 TEST(KQPropertyList, refusesValuesItCannotWrite)
 {
     QString error;
-    EXPECT_FALSE(KQPropertyList::writeBinary(QVariantMap{{"point", QPointF(1, 2)}}, &error));
+    EXPECT_FALSE(KQPropertyList::writeBinary(QVariantMap {{"point", QPointF(1, 2)}}, &error));
     EXPECT_TRUE(error.contains("QPointF")) << error.toStdString();
+}
+
+TEST(KQPropertyList, readsFilesAndSaysWhyOneIsMissing)
+{
+    TemporaryFolder folder;
+    QFile file(folder.filePath("list.plist"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(*KQPropertyList::writeXml(everyValueType()));
+    file.close();
+    EXPECT_EQ(KQPropertyList::readFile(file.fileName()), QVariant(everyValueType()));
+    QString error;
+    EXPECT_FALSE(KQPropertyList::readFile(folder.filePath("missing.plist"), &error));
+    EXPECT_FALSE(error.isEmpty());
 }

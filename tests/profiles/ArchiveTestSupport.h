@@ -12,7 +12,6 @@
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <variant>
 #include <vector>
@@ -24,7 +23,10 @@ struct TestToken : KQCoding
     QString name;
     qint64 usingLocal = 0;
 
-    QStringList archiveClasses() const override { return {QStringLiteral("KQNumberToken"), QStringLiteral("KQToken")}; }
+    QStringList archiveClasses() const override
+    {
+        return {QStringLiteral("KQNumberToken"), QStringLiteral("KQToken")};
+    }
     void encodeWithCoder(KQKeyedArchiver &coder) const override
     {
         coder.encodeString(QStringLiteral("codingName"), name);
@@ -55,7 +57,10 @@ struct TestOverlay : KQCoding
     std::vector<std::unique_ptr<TestOverlay>> members;
     std::unique_ptr<TestOverlay> shadow;
 
-    QStringList archiveClasses() const override { return {QStringLiteral("KQText"), QStringLiteral("KQOverlay")}; }
+    QStringList archiveClasses() const override
+    {
+        return {QStringLiteral("KQText"), QStringLiteral("KQOverlay")};
+    }
     void encodeWithCoder(KQKeyedArchiver &coder) const override
     {
         coder.encodeRect(QStringLiteral("frame"), frame);
@@ -118,7 +123,8 @@ inline QByteArray runArchiveScript(const QStringList &arguments)
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
     EXPECT_FALSE(python.isEmpty()) << "python3 is needed (scripts/install-deps installs it)";
     QProcess process;
-    process.start(python, QStringList{QStringLiteral(OVELIN_TEST_DATA_DIR "/profiles/make_archives.py")} + arguments);
+    process.start(
+        python, QStringList {QStringLiteral(OVELIN_TEST_DATA_DIR "/profiles/make_archives.py")} + arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     return process.readAllStandardOutput();
@@ -127,22 +133,26 @@ inline QByteArray runArchiveScript(const QStringList &arguments)
 // Builds archive property lists by hand, as hostile or foreign files hold them.
 struct ArchiveBuilder
 {
-    QVariantList objects{QStringLiteral("$null")};
+    QVariantList objects {QStringLiteral("$null")};
     QVariantMap classSlots;
 
-    static QVariant uid(quint64 index) { return QVariant::fromValue(KQPlistUID{index}); }
+    static QVariant uid(quint64 index) { return QVariant::fromValue(KQPlistUID {index}); }
     QVariant add(const QVariant &value)
     {
         objects.append(value);
         return uid(quint64(objects.size() - 1));
     }
     QVariant reserve() { return add(QVariant()); }
-    void put(const QVariant &ref, const QVariant &value) { objects[qsizetype(ref.value<KQPlistUID>().index)] = value; }
+    void put(const QVariant &ref, const QVariant &value)
+    {
+        objects[qsizetype(ref.value<KQPlistUID>().index)] = value;
+    }
     QVariant cls(const QStringList &chain)
     {
         if (!classSlots.contains(chain.first()))
-            classSlots.insert(chain.first(), add(QVariantMap{{"$classname", chain.first()},
-                                                             {"$classes", QVariant(chain + QStringList{"NSObject"})}}));
+            classSlots.insert(chain.first(),
+                add(QVariantMap {{"$classname", chain.first()},
+                    {"$classes", QVariant(chain + QStringList {"NSObject"})}}));
         return classSlots.value(chain.first());
     }
     QVariantMap members(QVariantMap members, const QStringList &chain)
@@ -153,9 +163,7 @@ struct ArchiveBuilder
     QVariant obj(const QVariantMap &m, const QStringList &chain) { return add(members(m, chain)); }
     QVariant archive(const QVariant &root) const
     {
-        return QVariantMap{{"$archiver", "NSKeyedArchiver"},
-                           {"$version", qint64(100000)},
-                           {"$top", QVariantMap{{"root", root}}},
-                           {"$objects", objects}};
+        return QVariantMap {{"$archiver", "NSKeyedArchiver"}, {"$version", qint64(100000)},
+            {"$top", QVariantMap {{"root", root}}}, {"$objects", objects}};
     }
 };

@@ -12,9 +12,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <set>
 
 namespace {
@@ -49,7 +48,8 @@ std::unique_ptr<TestOverlay> sampleOverlay()
     KQTextAttributes plain;
     plain.font = KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica"), 12.5);
     plain.alignment = Qt::AlignRight | Qt::AlignAbsolute;
-    overlay->textStorage = {QStringLiteral("Hi 😀 there"), {{0, 3, sampleAttributes()}, {3, 2, plain}, {5, 6, sampleAttributes()}}};
+    overlay->textStorage = {QStringLiteral("Hi 😀 there"),
+        {{0, 3, sampleAttributes()}, {3, 2, plain}, {5, 6, sampleAttributes()}}};
     overlay->fontDic = sampleAttributes();
     auto counter = std::make_shared<TestToken>();
     counter->name = QStringLiteral("Counter");
@@ -84,7 +84,8 @@ void expectSameOverlay(const TestOverlay &read, const TestOverlay &written)
         } else {
             ASSERT_TRUE(std::holds_alternative<std::shared_ptr<TestToken>>(read.textArray[i]));
             EXPECT_EQ(std::get<1>(read.textArray[i])->name, std::get<1>(written.textArray[i])->name);
-            EXPECT_EQ(std::get<1>(read.textArray[i])->usingLocal, std::get<1>(written.textArray[i])->usingLocal);
+            EXPECT_EQ(
+                std::get<1>(read.textArray[i])->usingLocal, std::get<1>(written.textArray[i])->usingLocal);
         }
     }
     ASSERT_EQ(read.members.size(), written.members.size());
@@ -120,7 +121,7 @@ TEST(KQKeyedArchiver, roundTripsEveryValueForm)
 
 TEST(KQKeyedArchiver, roundTripsFoundationValuesAtTheTopLevel)
 {
-    const QVariantMap values{
+    const QVariantMap values {
         {"string", QStringLiteral("Grüße")},
         {"number", qint64(-7)},
         {"real", 2.5},
@@ -128,9 +129,11 @@ TEST(KQKeyedArchiver, roundTripsFoundationValuesAtTheTopLevel)
         {"data", QByteArray("\0x", 2)},
         {"date", QDateTime(QDate(2020, 5, 1), QTime(8, 0), Qt::UTC)},
         {"colour", QVariant::fromValue(QColor(10, 20, 30, 40))},
-        {"font", QVariant::fromValue(KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica-Light"), 9))},
-        {"text", QVariant::fromValue(KQAttributedText{QStringLiteral("x"), {{0, 1, sampleAttributes()}}})},
-        {"list", QVariantList{QStringLiteral("a"), QVariantList{qint64(1)}, QVariantMap{{"k", false}}}},
+        {"font",
+            QVariant::fromValue(
+                KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica-Light"), 9))},
+        {"text", QVariant::fromValue(KQAttributedText {QStringLiteral("x"), {{0, 1, sampleAttributes()}}})},
+        {"list", QVariantList {QStringLiteral("a"), QVariantList {qint64(1)}, QVariantMap {{"k", false}}}},
     };
     KQKeyedArchiver archiver;
     archiver.encodeDictionary(QStringLiteral("root"), values);
@@ -158,11 +161,13 @@ TEST(KQKeyedArchiver, writesThePlatformFormsThatAnIndependentReaderSees)
 {
     TestOverlay text;
     text.frame = {0.5, 100, 150, 60};
-    text.textStorage = {QStringLiteral("Hi"), {{0, 2, {.foregroundColor = Qt::white, .alignment = Qt::AlignHCenter}}}};
+    text.textStorage
+        = {QStringLiteral("Hi"), {{0, 2, {.foregroundColor = Qt::white, .alignment = Qt::AlignHCenter}}}};
     auto token = std::make_shared<TestToken>();
     text.textArray = {token, token};
     KQKeyedArchiver archiver;
-    archiver.encodeDictionary(QStringLiteral("root"), {{"overlays", QVariantList{KQKeyedArchiver::objectValue(&text)}}});
+    archiver.encodeDictionary(
+        QStringLiteral("root"), {{"overlays", QVariantList {KQKeyedArchiver::objectValue(&text)}}});
     const QVariantList objects = archiver.propertyList()->toMap().value("$objects").toList();
     EXPECT_EQ(objects.first(), QVariant(QStringLiteral("$null")));
     std::set<QString> classNames;
@@ -194,7 +199,7 @@ TEST(KQKeyedArchiver, writesThePlatformFormsThatAnIndependentReaderSees)
     EXPECT_EQ(item.value("shadow"), QJsonValue::Null);
     const QJsonObject storage = item.value("textStorage").toObject();
     EXPECT_EQ(storage.value("$classes").toArray(),
-              QJsonArray({"NSTextStorage", "NSMutableAttributedString", "NSAttributedString", "NSObject"}));
+        QJsonArray({"NSTextStorage", "NSMutableAttributedString", "NSAttributedString", "NSObject"}));
     EXPECT_TRUE(storage.value("NSDelegate").toObject().contains("$ref")) << "the delegate is the text itself";
     EXPECT_EQ(storage.value("NSString").toObject().value("NS.string").toString(), "Hi");
     const QJsonObject attributes = storage.value("NSAttributes").toObject();
@@ -206,7 +211,8 @@ TEST(KQKeyedArchiver, writesThePlatformFormsThatAnIndependentReaderSees)
     EXPECT_EQ(style.value("NSAlignment").toInt(), 2);
     EXPECT_EQ(style.value("NSTabStops"), QJsonValue::Null);
     const QJsonArray tokens = item.value("textArray").toObject().value("NS.objects").toArray();
-    EXPECT_EQ(tokens[0].toObject().value("$classes").toArray(), QJsonArray({"KQNumberToken", "KQToken", "NSObject"}));
+    EXPECT_EQ(tokens[0].toObject().value("$classes").toArray(),
+        QJsonArray({"KQNumberToken", "KQToken", "NSObject"}));
     EXPECT_TRUE(tokens[1].toObject().contains("$ref")) << "one object, one slot";
     const QJsonObject menu = tokens[0].toObject().value("CodingMenu").toObject();
     EXPECT_EQ(menu.value("$class").toString(), "NSMenu");
@@ -253,7 +259,7 @@ TEST(KQArchiveGeometry, printsSeventeenDigitsAndReadsLeniently)
 TEST(KQArchivedColor, printsTenSignificantDigitsAndLeavesOpaqueAlphaOut)
 {
     EXPECT_EQ(KQArchivedColor::componentBytes({7 / 255.0, 54 / 255.0, 66 / 255.0}),
-              QByteArray("0.02745098039 0.2117647059 0.2588235294\0", 40));
+        QByteArray("0.02745098039 0.2117647059 0.2588235294\0", 40));
     KQKeyedArchiver archiver;
     archiver.encodeColor(QStringLiteral("opaque"), QColor(255, 128, 0));
     archiver.encodeColor(QStringLiteral("clear"), QColor(0, 0, 0, 0));
@@ -316,7 +322,7 @@ TEST(KQArchivedText, undoesTheSwappedCentreAndRightOnlyWhenTheParagraphStyleDisa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.textAlignment);
-        const KQAttributedText storage{QStringLiteral("x"), {{0, 1, {.alignment = c.style}}}};
+        const KQAttributedText storage {QStringLiteral("x"), {{0, 1, {.alignment = c.style}}}};
         EXPECT_EQ(KQArchivedText::textAlignmentFromArchive(c.textAlignment, storage), c.expected);
     }
     EXPECT_EQ(KQArchivedText::textAlignmentFromArchive(1, {}), 1);
