@@ -29,6 +29,16 @@ QImage KQCacheManager::imageWithPath(const QString &path)
     return image;
 }
 
+void KQCacheManager::insertImage(const QString &path, const QImage &image)
+{
+    if (image.isNull()) {
+        removeCacheWithPath(path);
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_imageCache.insert(path, new QImage(image), std::max<qint64>(1, image.sizeInBytes()));
+}
+
 void KQCacheManager::removeCacheWithPath(const QString &path)
 {
     QMutexLocker lock(&m_mutex);
