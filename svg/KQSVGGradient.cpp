@@ -15,9 +15,8 @@ struct Stop
 QColor interpolate(const QColor &a, const QColor &b, double t)
 {
     return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
-                            float(a.greenF() + (b.greenF() - a.greenF()) * t),
-                            float(a.blueF() + (b.blueF() - a.blueF()) * t),
-                            float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
+        float(a.greenF() + (b.greenF() - a.greenF()) * t), float(a.blueF() + (b.blueF() - a.blueF()) * t),
+        float(a.alphaF() + (b.alphaF() - a.alphaF()) * t));
 }
 
 // The colour the stops give at t: the first colour before the first stop, the
@@ -40,8 +39,7 @@ QColor colorAt(const QList<Stop> &stops, double t)
 KQSVGGradient::KQSVGGradient(QString identifier, std::optional<QTransform> gradientTransform)
     : m_identifier(std::move(identifier))
     , m_gradientTransform(gradientTransform)
-{
-}
+{ }
 
 KQSVGGradient::~KQSVGGradient() = default;
 
@@ -54,8 +52,8 @@ QBrush KQSVGGradient::brush() const
     }
     if (stops.isEmpty())
         return Qt::NoBrush;
-    std::stable_sort(stops.begin(), stops.end(),
-                     [](const Stop &a, const Stop &b) { return a.position < b.position; });
+    std::stable_sort(
+        stops.begin(), stops.end(), [](const Stop &a, const Stop &b) { return a.position < b.position; });
 
     // Qt only takes stops inside 0 … 1: sample the colour function at both ends
     // and keep the stops in between, which gives the same colours inside the range.

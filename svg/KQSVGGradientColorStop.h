@@ -13,8 +13,7 @@ public:
     KQSVGGradientColorStop(std::optional<QColor> color, double position)
         : m_color(color)
         , m_position(position)
-    {
-    }
+    { }
 
     std::optional<QColor> color() const { return m_color; }
     double position() const { return m_position; }

@@ -27,10 +27,11 @@ public:
     // read before the error (possibly nothing, possibly of zero size). None when
     // the file cannot be read or the document is refused (past a limit, or
     // declaring an external entity).
-    static std::optional<KQSVGImage> imageWithContentsOfFile(const QString &path,
-                                                             const KQSVGLimits &limits = KQSVGLimits());
+    static std::optional<KQSVGImage> imageWithContentsOfFile(
+        const QString &path, const KQSVGLimits &limits = KQSVGLimits());
     // As imageWithContentsOfFile, over a document already in memory.
-    static std::optional<KQSVGImage> imageWithData(const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits());
+    static std::optional<KQSVGImage> imageWithData(
+        const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits());
 
     const QList<KQStyledBezierPath> &styledPaths() const { return m_styledPaths; }
     QSizeF size() const { return m_size; }

@@ -3,12 +3,11 @@
 #include <QLinearGradient>
 
 KQSVGLinearGradient::KQSVGLinearGradient(QString identifier, std::optional<QTransform> gradientTransform,
-                                         QPointF startPosition, QPointF endPosition)
+    QPointF startPosition, QPointF endPosition)
     : KQSVGGradient(std::move(identifier), gradientTransform)
     , m_startPosition(startPosition)
     , m_endPosition(endPosition)
-{
-}
+{ }
 
 QGradient KQSVGLinearGradient::geometry() const
 {

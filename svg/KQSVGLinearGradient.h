@@ -8,8 +8,8 @@
 class KQSVGLinearGradient : public KQSVGGradient
 {
 public:
-    KQSVGLinearGradient(QString identifier, std::optional<QTransform> gradientTransform, QPointF startPosition,
-                        QPointF endPosition);
+    KQSVGLinearGradient(QString identifier, std::optional<QTransform> gradientTransform,
+        QPointF startPosition, QPointF endPosition);
 
     QPointF startPosition() const { return m_startPosition; }
     QPointF endPosition() const { return m_endPosition; }

@@ -25,8 +25,7 @@ public:
     EntityExpansion(const QHash<QString, QString> &values, qint64 cap)
         : m_values(values)
         , m_cap(cap)
-    {
-    }
+    { }
 
     qint64 lengthOf(const QString &name, int depth = 0)
     {
@@ -95,7 +94,8 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(const QByteArray &data
     if (data.size() > limits.maximumBytes) {
         parser->m_xmlParser.reset();
         parser->m_outcome = Outcome::Unreadable;
-        parser->m_errorString = QStringLiteral("the document is larger than %1 bytes").arg(limits.maximumBytes);
+        parser->m_errorString
+            = QStringLiteral("the document is larger than %1 bytes").arg(limits.maximumBytes);
     }
     return parser;
 }
@@ -182,7 +182,8 @@ void KQSVGParser::didStartElement(const QString &name, const KQSVGAttributes &at
         m_viewBox = m_pathFactory.getViewboxFromAttributes(attributes);
         if (m_viewBox.width() < 0 || m_viewBox.height() < 0)
             refuse(QStringLiteral("the view box has a negative size"));
-        else if (m_viewBox.width() > m_limits.maximumPageSide || m_viewBox.height() > m_limits.maximumPageSide)
+        else if (m_viewBox.width() > m_limits.maximumPageSide
+            || m_viewBox.height() > m_limits.maximumPageSide)
             refuse(QStringLiteral("the view box is larger than %1 units").arg(m_limits.maximumPageSide));
         return;
     }
@@ -208,7 +209,8 @@ bool KQSVGParser::acceptDocumentType()
 {
     QHash<QString, QString> values;
     for (const QXmlStreamEntityDeclaration &entity : m_xmlParser->entityDeclarations()) {
-        if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty() || !entity.notationName().isEmpty()) {
+        if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty()
+            || !entity.notationName().isEmpty()) {
             refuse(QStringLiteral("the document type declares the external entity \"%1\"")
                        .arg(entity.name().toString()));
             return false;
@@ -226,7 +228,8 @@ bool KQSVGParser::acceptDocumentType()
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         longest = std::max(longest, expansion.lengthOf(it.key()));
     if (longest > m_limits.maximumEntityExpansion) {
-        refuse(QStringLiteral("an entity expands to more than %1 characters").arg(m_limits.maximumEntityExpansion));
+        refuse(QStringLiteral("an entity expands to more than %1 characters")
+                   .arg(m_limits.maximumEntityExpansion));
         return false;
     }
     if (qint64(m_data.count('&')) * longest > m_limits.maximumExpandedCharacters) {

@@ -37,10 +37,10 @@ public:
     // A parser over the whole file. A file that cannot be read, is not a
     // regular file or is larger than the limit gives a parser that parses to
     // Unreadable, with no paths and a zero view box.
-    static std::unique_ptr<KQSVGParser> initWithSVGDocument(const QString &path,
-                                                           const KQSVGLimits &limits = KQSVGLimits());
-    static std::unique_ptr<KQSVGParser> initWithSVGData(const QByteArray &data,
-                                                       const KQSVGLimits &limits = KQSVGLimits());
+    static std::unique_ptr<KQSVGParser> initWithSVGDocument(
+        const QString &path, const KQSVGLimits &limits = KQSVGLimits());
+    static std::unique_ptr<KQSVGParser> initWithSVGData(
+        const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits());
     ~KQSVGParser();
 
     // Reads the document to the end; true when it was read without error. An

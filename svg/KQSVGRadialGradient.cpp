@@ -2,13 +2,12 @@
 
 #include <QRadialGradient>
 
-KQSVGRadialGradient::KQSVGRadialGradient(QString identifier, std::optional<QTransform> gradientTransform,
-                                         QPointF position, double radius)
+KQSVGRadialGradient::KQSVGRadialGradient(
+    QString identifier, std::optional<QTransform> gradientTransform, QPointF position, double radius)
     : KQSVGGradient(std::move(identifier), gradientTransform)
     , m_position(position)
     , m_radius(radius)
-{
-}
+{ }
 
 QGradient KQSVGRadialGradient::geometry() const
 {

@@ -9,8 +9,8 @@
 class KQSVGRadialGradient : public KQSVGGradient
 {
 public:
-    KQSVGRadialGradient(QString identifier, std::optional<QTransform> gradientTransform, QPointF position,
-                        double radius);
+    KQSVGRadialGradient(
+        QString identifier, std::optional<QTransform> gradientTransform, QPointF position, double radius);
 
     QPointF position() const { return m_position; }
     double radius() const { return m_radius; }

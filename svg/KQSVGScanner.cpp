@@ -14,8 +14,7 @@ bool isDigit(QChar c)
 
 KQSVGScanner::KQSVGScanner(QStringView text)
     : m_text(text)
-{
-}
+{ }
 
 QString KQSVGScanner::initialCharacter() const
 {

@@ -94,5 +94,5 @@ QString KQStyledBezierPath::description() const
         .arg(bounds.width())
         .arg(bounds.height())
         .arg(describe(m_style.fillColor), describe(m_style.strokeColor),
-             m_style.gradient ? m_style.gradient->identifier() : QStringLiteral("none"));
+            m_style.gradient ? m_style.gradient->identifier() : QStringLiteral("none"));
 }

@@ -10,7 +10,34 @@
 
 namespace {
 
-const QString commandLetters = QStringLiteral("MmLlCcVvHhAaSsQqTtZz");
+bool isCommandLetter(QChar c)
+{
+    switch (c.unicode()) {
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'C':
+    case 'c':
+    case 'V':
+    case 'v':
+    case 'H':
+    case 'h':
+    case 'A':
+    case 'a':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+    case 'T':
+    case 't':
+    case 'Z':
+    case 'z':
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isCurveCommand(QChar letter)
 {
@@ -29,8 +56,7 @@ struct KQStyledBezierPathFactory::PathState
 
 KQStyledBezierPathFactory::KQStyledBezierPathFactory(qint64 maximumPathCommands)
     : m_remainingPathCommands(maximumPathCommands)
-{
-}
+{ }
 
 KQStyledBezierPathFactory::~KQStyledBezierPathFactory() = default;
 
@@ -66,8 +92,9 @@ void KQStyledBezierPathFactory::addGradientStopWithAttributes(const KQSVGAttribu
 {
     if (m_gradients.isEmpty())
         return;
-    m_gradients.back()->addColorStop(KQSVGGradientColorStop(parseStyleColor(attributes.value(QStringLiteral("style"))),
-                                                            attributes.floatForKey(QStringLiteral("offset"))));
+    m_gradients.back()->addColorStop(
+        KQSVGGradientColorStop(parseStyleColor(attributes.value(QStringLiteral("style"))),
+            attributes.floatForKey(QStringLiteral("offset"))));
 }
 
 void KQStyledBezierPathFactory::addGroupOpacityValueWithAttributes(const KQSVGAttributes &attributes)
@@ -91,12 +118,13 @@ QRectF KQStyledBezierPathFactory::getViewboxFromAttributes(const KQSVGAttributes
     return QRectF(v[0], v[1], v[2], v[3]);
 }
 
-QStringList KQStyledBezierPathFactory::commandListForCommandString(const QString &pathData, qsizetype maximumCount)
+QStringList KQStyledBezierPathFactory::commandListForCommandString(
+    const QString &pathData, qsizetype maximumCount)
 {
     QStringList commands;
     qsizetype start = -1;
     for (qsizetype i = 0; i < pathData.size(); ++i) {
-        if (!commandLetters.contains(pathData[i]))
+        if (!isCommandLetter(pathData[i]))
             continue;
         if (start >= 0)
             commands.append(pathData.sliced(start, i - start));
@@ -109,7 +137,8 @@ QStringList KQStyledBezierPathFactory::commandListForCommandString(const QString
     return commands;
 }
 
-QStringList KQStyledBezierPathFactory::commandListForPolylineString(const QString &points, qsizetype maximumCount)
+QStringList KQStyledBezierPathFactory::commandListForPolylineString(
+    const QString &points, qsizetype maximumCount)
 {
     QStringList commands;
     for (QStringView piece : QStringView(points).split(u' ', Qt::SkipEmptyParts)) {
@@ -183,31 +212,45 @@ QPainterPath KQStyledBezierPathFactory::ellipseWithAttributes(const KQSVGAttribu
 QPainterPath KQStyledBezierPathFactory::rectWithAttributes(const KQSVGAttributes &attributes) const
 {
     QPainterPath path;
-    path.addRect(QRectF(attributes.floatForKey(QStringLiteral("x")), attributes.floatForKey(QStringLiteral("y")),
-                        attributes.floatForKey(QStringLiteral("width")),
-                        attributes.floatForKey(QStringLiteral("height"))));
+    path.addRect(QRectF(attributes.floatForKey(QStringLiteral("x")),
+        attributes.floatForKey(QStringLiteral("y")), attributes.floatForKey(QStringLiteral("width")),
+        attributes.floatForKey(QStringLiteral("height"))));
     return path;
 }
 
 std::optional<QPainterPath> KQStyledBezierPathFactory::pathWithAttributes(const KQSVGAttributes &attributes)
 {
-    const QStringList commands
-        = commandListForCommandString(attributes.value(QStringLiteral("d")), m_remainingPathCommands + 1);
+    const QString pathData = attributes.value(QStringLiteral("d"));
+    // Counting first refuses an oversized path before any piece of it is copied.
+    if (std::count_if(pathData.cbegin(), pathData.cend(), isCommandLetter) > m_remainingPathCommands) {
+        m_isOverLimit = true;
+        return std::nullopt;
+    }
+    const QStringList commands = commandListForCommandString(pathData, m_remainingPathCommands + 1);
     if (!takePathCommands(commands.size()))
         return std::nullopt;
     return bezierPathFromCommandList(commands);
 }
 
-std::optional<QPainterPath> KQStyledBezierPathFactory::polylineWithAttributes(const KQSVGAttributes &attributes)
+std::optional<QPainterPath> KQStyledBezierPathFactory::polylineWithAttributes(
+    const KQSVGAttributes &attributes)
 {
-    const QStringList commands
-        = commandListForPolylineString(attributes.value(QStringLiteral("points")), m_remainingPathCommands + 1);
+    const QString points = attributes.value(QStringLiteral("points"));
+    qint64 pieces = 0;
+    for (qsizetype i = 0; i < points.size(); ++i)
+        pieces += points[i] != u' ' && (i == 0 || points[i - 1] == u' ');
+    if (pieces > m_remainingPathCommands) {
+        m_isOverLimit = true;
+        return std::nullopt;
+    }
+    const QStringList commands = commandListForPolylineString(points, m_remainingPathCommands + 1);
     if (!takePathCommands(commands.size()))
         return std::nullopt;
     return bezierPathFromCommandList(commands);
 }
 
-std::optional<QPainterPath> KQStyledBezierPathFactory::polygonWithAttributes(const KQSVGAttributes &attributes)
+std::optional<QPainterPath> KQStyledBezierPathFactory::polygonWithAttributes(
+    const KQSVGAttributes &attributes)
 {
     std::optional<QPainterPath> path = polylineWithAttributes(attributes);
     if (path)
@@ -225,16 +268,16 @@ QPainterPath KQStyledBezierPathFactory::lineWithAttributes(const KQSVGAttributes
 
 void KQStyledBezierPathFactory::saveLinearGradient(const KQSVGAttributes &attributes)
 {
-    m_gradients.append(std::make_shared<KQSVGLinearGradient>(
-        attributes.value(QStringLiteral("id")), attributes.transformForKey(QStringLiteral("gradientTransform")),
+    m_gradients.append(std::make_shared<KQSVGLinearGradient>(attributes.value(QStringLiteral("id")),
+        attributes.transformForKey(QStringLiteral("gradientTransform")),
         QPointF(attributes.floatForKey(QStringLiteral("x1")), attributes.floatForKey(QStringLiteral("y1"))),
         QPointF(attributes.floatForKey(QStringLiteral("x2")), attributes.floatForKey(QStringLiteral("y2")))));
 }
 
 void KQStyledBezierPathFactory::saveRadialGradient(const KQSVGAttributes &attributes)
 {
-    m_gradients.append(std::make_shared<KQSVGRadialGradient>(
-        attributes.value(QStringLiteral("id")), attributes.transformForKey(QStringLiteral("gradientTransform")),
+    m_gradients.append(std::make_shared<KQSVGRadialGradient>(attributes.value(QStringLiteral("id")),
+        attributes.transformForKey(QStringLiteral("gradientTransform")),
         QPointF(attributes.floatForKey(QStringLiteral("cx")), attributes.floatForKey(QStringLiteral("cy"))),
         attributes.floatForKey(QStringLiteral("r"))));
 }
@@ -370,12 +413,12 @@ std::shared_ptr<KQSVGGradient> KQStyledBezierPathFactory::gradientForFillURL(con
     const qsizetype idEnd = fill.indexOf(u')', idStart);
     const QString identifier = fill.mid(idStart, idEnd < 0 ? -1 : idEnd - idStart);
     const auto found = std::find_if(m_gradients.rbegin(), m_gradients.rend(),
-                                    [&](const auto &gradient) { return gradient->identifier() == identifier; });
+        [&](const auto &gradient) { return gradient->identifier() == identifier; });
     return found == m_gradients.rend() ? nullptr : *found;
 }
 
-KQStyledBezierPath KQStyledBezierPathFactory::createStyledPath(QPainterPath path,
-                                                               const KQSVGAttributes &attributes) const
+KQStyledBezierPath KQStyledBezierPathFactory::createStyledPath(
+    QPainterPath path, const KQSVGAttributes &attributes) const
 {
     std::optional<double> opacity = attributes.opacityForKey(QStringLiteral("opacity"));
     if (m_groupOpacityValue)
@@ -389,17 +432,17 @@ KQStyledBezierPath KQStyledBezierPathFactory::createStyledPath(QPainterPath path
         .miterLimit = attributes.miterLimitForKey(QStringLiteral("stroke-miterlimit")),
         .lineJoin = attributes.lineJoinForKey(QStringLiteral("stroke-linejoin")),
         .lineCap = attributes.lineCapForKey(QStringLiteral("stroke-linecap")),
-        .dashLengths = attributes.dashArrayForKey(QStringLiteral("stroke-dasharray")).value_or(QList<double>()),
+        .dashLengths
+        = attributes.dashArrayForKey(QStringLiteral("stroke-dasharray")).value_or(QList<double>()),
         .dashPhase = 0.0,
     };
     return KQStyledBezierPath(std::move(path), std::move(stroke),
-                              {
-                                  .fillColor = fillsWithGradient
-                                      ? std::nullopt
-                                      : attributes.fillColorForKey(QStringLiteral("fill")),
-                                  .strokeColor = attributes.strokeColorForKey(QStringLiteral("stroke")),
-                                  .gradient = gradientForFillURL(fill),
-                                  .transform = attributes.transformForKey(QStringLiteral("transform")),
-                                  .opacity = opacity,
-                              });
+        {
+            .fillColor
+            = fillsWithGradient ? std::nullopt : attributes.fillColorForKey(QStringLiteral("fill")),
+            .strokeColor = attributes.strokeColorForKey(QStringLiteral("stroke")),
+            .gradient = gradientForFillURL(fill),
+            .transform = attributes.transformForKey(QStringLiteral("transform")),
+            .opacity = opacity,
+        });
 }

@@ -34,8 +34,8 @@ public:
 
     // The styled path of a shape element; none for any other element (a gradient
     // element is stored instead), or when the path command limit is reached.
-    std::optional<KQStyledBezierPath> styledPathFromElementName(const QString &name,
-                                                                const KQSVGAttributes &attributes);
+    std::optional<KQStyledBezierPath> styledPathFromElementName(
+        const QString &name, const KQSVGAttributes &attributes);
     // Adds a stop to the last gradient defined; dropped when there is none yet.
     void addGradientStopWithAttributes(const KQSVGAttributes &attributes);
     // The group's "opacity" (none when it has none) replaces the one in force.

@@ -4,10 +4,9 @@
 #include "svg/KQSVGScanner.h"
 #include "svg/KQStyledBezierPathFactory.h"
 
-#include <gtest/gtest.h>
-
 #include <QPainterPath>
 
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -52,9 +51,20 @@ TEST(KQSVGScanner, readsNumbersAfterWhiteSpaceAndLeavesThePositionOnFailure)
         const char *text;
         std::optional<float> expected;
     } cases[] = {
-        {"50%", 50.0f},        {"  7.5px", 7.5f}, {"\n-3e2", -300.0f}, {".5", 0.5f},  {"+2", 2.0f},
-        {"1e", 1.0f},          {"5.", 5.0f},      {"0.1", 0.1f},       {"abc", {}},   {"-", {}},
-        {".", {}},             {"", {}},          {"1e999", {}},       {"1e-999", 0.0f},
+        {"50%", 50.0f},
+        {"  7.5px", 7.5f},
+        {"\n-3e2", -300.0f},
+        {".5", 0.5f},
+        {"+2", 2.0f},
+        {"1e", 1.0f},
+        {"5.", 5.0f},
+        {"0.1", 0.1f},
+        {"abc", {}},
+        {"-", {}},
+        {".", {}},
+        {"", {}},
+        {"1e999", {}},
+        {"1e-999", 0.0f},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
