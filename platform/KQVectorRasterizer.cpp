@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,7 +21,10 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <optional>
+
+Q_LOGGING_CATEGORY(lcVectorFiles, "ovelin.vectorfiles", QtWarningMsg)
 
 namespace {
 
@@ -106,10 +110,23 @@ struct PdfPage
     QSizeF points;
 };
 
+// The reader's complaints about broken files would flood a batch run's
+// terminal; the caller gets one error string instead. They stay available
+// with QT_LOGGING_RULES="ovelin.vectorfiles.debug=true".
+void routePopplerMessages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Poppler::setDebugErrorFunction([](const QString &message, const QVariant &) { qCDebug(lcVectorFiles) << message; },
+                                       QVariant());
+    });
+}
+
 std::optional<PdfPage> openPdfPage(const QString &path, VectorKind kind, QString *error)
 {
     if (!checkFile(path, error))
         return std::nullopt;
+    routePopplerMessages();
     PdfPage result;
     result.document = Poppler::Document::load(path);
     if (!result.document) {

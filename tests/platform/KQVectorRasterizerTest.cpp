@@ -12,6 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace {
 
 // Every fixture is a 400 x 200 point page: red top-left quadrant, blue
@@ -149,6 +153,29 @@ TEST(KQVectorRasterizer, fillsTheRequestedSizeAntialiasedAndTransparentWhereNoth
             EXPECT_TRUE(TestImages::colourNear(image, w - 1, h - 1, Qt::blue, 8));
         }
     }
+}
+
+TEST(KQVectorRasterizer, drawsOnSeveralThreadsAtOnce)
+{
+    TemporaryFolder folder;
+    writeQuadrantsPdf(folder.filePath("quadrants.pdf"));
+    writeFile(folder.filePath("quadrants.eps"), quadrantsEps);
+    std::atomic<int> good = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back([&, i] {
+            const QString path = folder.filePath(i % 2 ? "quadrants.pdf" : "quadrants.eps");
+            for (int round = 0; round < 3; ++round) {
+                const QImage image = KQVectorRasterizer::rasterize(path, {200 + i, 100});
+                if (!image.isNull() && TestImages::colourNear(image, 40, 20, Qt::red, 8)
+                    && TestImages::colourNear(image, 160, 80, Qt::blue, 8))
+                    ++good;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(good, 18);
 }
 
 TEST(KQVectorRasterizer, drawsPostscriptWithoutBoundingBoxOnTheDefaultPage)
