@@ -28,7 +28,7 @@ Q_LOGGING_CATEGORY(lcVectorFiles, "ovelin.vectorfiles", QtWarningMsg)
 
 namespace {
 
-enum class VectorKind { None, Pdf, Illustrator, Eps };
+enum class VectorKind { None, Pdf, Ai, Eps };
 
 VectorKind kindOf(const QString &path)
 {
@@ -36,7 +36,7 @@ VectorKind kindOf(const QString &path)
     if (suffix == QLatin1String("pdf"))
         return VectorKind::Pdf;
     if (suffix == QLatin1String("ai"))
-        return VectorKind::Illustrator;
+        return VectorKind::Ai;
     if (suffix == QLatin1String("eps"))
         return VectorKind::Eps;
     return VectorKind::None;
@@ -101,7 +101,7 @@ bool checkPixelSize(const QSize &pixelSize, QString *error)
     return true;
 }
 
-// ---- PDF and PDF-compatible Illustrator files, through poppler -------------
+// ---- PDF and PDF-compatible AI files, through poppler ---------------------
 
 struct PdfPage
 {
@@ -130,8 +130,8 @@ std::optional<PdfPage> openPdfPage(const QString &path, VectorKind kind, QString
     PdfPage result;
     result.document = Poppler::Document::load(path);
     if (!result.document) {
-        setError(error, kind == VectorKind::Illustrator
-                            ? QStringLiteral("%1 is not a PDF-compatible Illustrator file").arg(path)
+        setError(error, kind == VectorKind::Ai
+                            ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
                             : QStringLiteral("%1 is not a readable PDF file").arg(path));
         return std::nullopt;
     }
@@ -154,6 +154,10 @@ bool deadlinePassed(const QVariant &deadlineNSecs)
     return QDeadlineTimer::current().deadlineNSecs() >= deadlineNSecs.toLongLong();
 }
 
+// FIXME: the deadline is checked between drawing operations only. Loading the
+// document and decoding one huge embedded image are not interruptible; the
+// file size cap and the pixel limit bound them, a child process would bound
+// their time too.
 QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
                  QString *error)
 {
@@ -252,6 +256,8 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     };
     const QSize renderSize(renderPixels(pixelSize.width(), points.width()),
                            renderPixels(pixelSize.height(), points.height()));
+    if (!checkPixelSize(renderSize, error))
+        return {};
     const double xDpi = renderSize.width() * 72.0 / points.width();
     const double yDpi = renderSize.height() * 72.0 / points.height();
     const QStringList arguments = {
@@ -315,7 +321,7 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
         return {};
     }
 
-    const auto stop = [&process](QString *error, const QString &reason) {
+    const auto stop = [&](const QString &reason) {
         process.kill();
         process.waitForFinished(-1);
         setError(error, reason);
@@ -324,11 +330,11 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     QByteArray png;
     while (process.state() != QProcess::NotRunning) {
         if (deadline.hasExpired())
-            return stop(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
+            return stop(QStringLiteral("%1 took longer than the time limit to draw").arg(path));
         process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
         png += process.readAllStandardOutput();
         if (png.size() > maxOutputBytes)
-            return stop(error, QStringLiteral("%1 produced more output than its picture can hold").arg(path));
+            return stop(QStringLiteral("%1 produced more output than its picture can hold").arg(path));
     }
     png += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit) {
@@ -378,7 +384,7 @@ QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
 {
     switch (const VectorKind kind = kindOf(path)) {
     case VectorKind::Pdf:
-    case VectorKind::Illustrator:
+    case VectorKind::Ai:
         if (const std::optional<PdfPage> pdf = openPdfPage(path, kind, error))
             return pdf->points;
         return {};
@@ -399,7 +405,7 @@ QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const
         return {};
     switch (const VectorKind kind = kindOf(path)) {
     case VectorKind::Pdf:
-    case VectorKind::Illustrator:
+    case VectorKind::Ai:
         return renderPdf(path, kind, pixelSize, deadline, error);
     case VectorKind::Eps:
         return renderEps(path, pixelSize, deadline, error);

@@ -11,9 +11,9 @@ struct KQRasterizeOptions
     int timeLimitMs = 30000; // for the whole render, loading included
 };
 
-// Turns the first page of a vector picture file into pixels: PDF, Illustrator
-// files saved PDF-compatible ("ai"), and EPS. Decided by the lower-cased file
-// name extension; an Illustrator file that is not PDF-compatible is unreadable.
+// Turns the first page of a vector picture file into pixels: PDF, AI drawings
+// saved PDF-compatible ("ai"), and EPS. Decided by the lower-cased file
+// name extension; an AI file that is not PDF-compatible is unreadable.
 //
 // Hostile files are bounded: files above maxFileBytes, pages whose side is not
 // finite, not positive or above maxPageSidePoints, and rasters above

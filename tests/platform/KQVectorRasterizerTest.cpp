@@ -262,7 +262,7 @@ TEST(KQVectorRasterizer, treatsBrokenAndHostileFilesAsUnreadable)
         {"only-the-header.pdf", pdf.left(16)},
         {"garbage.pdf", garbage(4096)},
         {"huge-page.pdf", handWrittenPdf("/MediaBox [0 0 100000 100000]")},
-        {"postscript-based.ai", "%!PS-Adobe-3.0\n%%Creator: Adobe Illustrator(R) 8.0\n%%BoundingBox: 0 0 100 100\n"
+        {"postscript-based.ai", "%!PS-Adobe-3.0\n%%Creator: a drawing program\n%%BoundingBox: 0 0 100 100\n"
                                 "%%EndComments\n0 0 100 100 rectfill\n"},
         {"empty.eps", ""},
         {"huge-bounding-box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000000 100000000\n%%EndComments\n"
