@@ -255,6 +255,6 @@ TEST(KQBoxBlur, givesNothingForANullImageOrAnImpossibleRadius)
     EXPECT_TRUE(KQBoxBlur(QImage(), 5).image.isNull());
     EXPECT_TRUE(KQBoxBlur(QImage(), 5).extent.isEmpty());
     const QImage input = glyphLikeImage(20, 10);
-    EXPECT_TRUE(KQBoxBlur(input, 70000).image.isNull());
-    EXPECT_TRUE(KQBoxBlur(input, 70000).extent.isEmpty());
+    EXPECT_TRUE(KQBoxBlur(input, 40000).image.isNull());
+    EXPECT_TRUE(KQBoxBlur(input, 40000).extent.isEmpty());
 }
