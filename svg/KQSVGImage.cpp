@@ -1,5 +1,7 @@
 #include "svg/KQSVGImage.h"
 
+#include "platform/KQBitmapContext.h"
+#include "platform/KQImageSource.h"
 #include "svg/KQSVGParser.h"
 
 #include <QPainter>
@@ -54,21 +56,13 @@ QImage KQSVGImage::rasterise(const QSizeF &size) const
 {
     if (isEmpty() || !(size.width() > 0) || !(size.height() > 0))
         return {};
-    const double width = std::ceil(size.width());
-    const double height = std::ceil(size.height());
-    if (width > 65535 || height > 65535 || width * height > double(maximumRasterPixels))
+    // The pixel count is checked before the context is asked for, so that an
+    // absurd size is refused rather than attempted.
+    if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit()))
         return {};
-
-    // FIXME: the shared bitmap-context helper of core/Utility makes the same kind
-    // of surface; use it here once it is in, so that every rasteriser agrees.
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
+    const std::unique_ptr<KQBitmapContext> context = KQCreateBitmapContext(size.width(), size.height());
+    if (!context)
         return {};
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    drawInRect(&painter, QRectF(QPointF(0, 0), size));
-    painter.end();
-    return image;
+    drawInRect(&context->painter(), QRectF(QPointF(0, 0), size));
+    return context->takeImage();
 }

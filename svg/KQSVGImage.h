@@ -46,15 +46,14 @@ public:
     // rectangle of the right shape). Nothing for a picture of zero size.
     void drawInRect(QPainter *painter, const QRectF &rect) const;
 
-    // The picture drawn, stretched and antialiased, into a transparent premultiplied
-    // ARGB image as large as size rounded up to whole pixels (a 2000 × 666.67
-    // size gives 2000 × 667 pixels with the picture over the first 666.67 rows).
-    // Any size may be asked for, so that an output larger than an earlier bitmap
-    // is drawn from the vectors. A null image for a picture of zero size, a size
-    // that is not positive, or an image past maximumRasterPixels or 65535 pixels a side.
+    // The picture drawn, stretched and antialiased, on a transparent surface
+    // made by KQCreateBitmapContext: as large as size rounded up to whole
+    // pixels (2000 × 666.67 gives 2000 × 667 pixels, the picture over the first
+    // 666.67 rows). Any size may be asked for, so that an output larger than an
+    // earlier bitmap is drawn from the vectors rather than enlarged. A null
+    // image for a picture of zero size, a size that is not positive, more
+    // pixels than KQImageSource::pixelLimit(), or a surface that cannot be made.
     QImage rasterise(const QSizeF &size) const;
-
-    static constexpr qint64 maximumRasterPixels = qint64(1) << 28;
 
 private:
     KQSVGImage() = default;

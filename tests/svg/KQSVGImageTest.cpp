@@ -75,8 +75,9 @@ TEST(KQSVGImage, rasterisesAtAnySizeRoundedUpToWholePixels)
 
     EXPECT_EQ(image->rasterise(QSizeF(6000, 2000)).size(), QSize(6000, 2000));
     EXPECT_TRUE(image->rasterise(QSizeF(0, 10)).isNull());
-    EXPECT_TRUE(image->rasterise(QSizeF(70000, 10)).isNull());
-    EXPECT_TRUE(image->rasterise(QSizeF(30000, 30000)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(-5, 10)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(1e300, 1e300)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(40000, 30000)).isNull()); // past the pixel limit, nothing allocated
 }
 
 TEST(KQSVGImage, largerOutputsAreDrawnFromTheVectorsNotEnlarged)
