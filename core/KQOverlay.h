@@ -46,7 +46,8 @@ public:
     KQOverlay &operator=(const KQOverlay &) = delete;
 
     // A deep copy sharing no mutable state with this watermark (shadow,
-    // tracker, per-photo lists, cached images). Subclasses return their own type.
+    // tracker, per-photo lists, cached images). Every subclass overrides it
+    // to return its own type; one that holds watermarks (a group) clones them too.
     virtual KQOverlayPtr clone() const;
 
     // Draws the watermark in overlay space; the base draws nothing. May

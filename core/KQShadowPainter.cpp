@@ -1,71 +1,33 @@
 #include "core/KQShadowPainter.h"
 
 #include "core/KQShadow.h"
+#include "platform/KQBoxBlur.h"
 
 #include <QPainter>
 
 #include <cmath>
-#include <cstdint>
 
 namespace {
 
-// One box pass of an odd width along x (horizontal) or y over premultiplied
-// ARGB; the result grows by width − 1 along that axis, half on each side.
-// FIXME: switch to platform/KQBoxBlur once it lands on main; this stands in
-// with the same growth rule for odd widths.
-QImage boxPass(const QImage &input, int width, bool horizontal)
+// Three box passes approximate a Gaussian of standard deviation sigma. origin
+// is where the result's top left pixel lies in the input's pixels.
+QImage gaussianLike(const QImage &image, double sigma, QPoint &origin)
 {
-    const int reach = width / 2;
-    const int inW = input.width(), inH = input.height();
-    const int outW = horizontal ? inW + 2 * reach : inW;
-    const int outH = horizontal ? inH : inH + 2 * reach;
-    QImage output(outW, outH, QImage::Format_ARGB32_Premultiplied);
-    if (output.isNull())
-        return {};
-
-    const int lines = horizontal ? inH : inW;
-    const int length = horizontal ? inW : inH;
-    const int outLength = horizontal ? outW : outH;
-    auto pixelIn = [&](int line, int i) -> std::uint32_t {
-        if (i < 0 || i >= length)
-            return 0;
-        return horizontal ? reinterpret_cast<const std::uint32_t *>(input.constScanLine(line))[i]
-                          : reinterpret_cast<const std::uint32_t *>(input.constScanLine(i))[line];
-    };
-    for (int line = 0; line < lines; ++line) {
-        std::uint32_t sum[4] = {0, 0, 0, 0};
-        for (int o = 0; o < outLength; ++o) {
-            // Output o covers input o − 2·reach … o.
-            const std::uint32_t entering = pixelIn(line, o);
-            const std::uint32_t leaving = pixelIn(line, o - width);
-            for (int c = 0; c < 4; ++c)
-                sum[c] += ((entering >> (8 * c)) & 0xFF) - ((leaving >> (8 * c)) & 0xFF);
-            std::uint32_t value = 0;
-            for (int c = 0; c < 4; ++c)
-                value |= ((sum[c] + std::uint32_t(width) / 2) / std::uint32_t(width)) << (8 * c);
-            if (horizontal)
-                reinterpret_cast<std::uint32_t *>(output.scanLine(line))[o] = value;
-            else
-                reinterpret_cast<std::uint32_t *>(output.scanLine(o))[line] = value;
-        }
-    }
-    return output;
-}
-
-// Three box passes approximate a Gaussian of standard deviation sigma; the
-// image grows by `grown` pixels on every side.
-QImage gaussianLike(const QImage &image, double sigma, int &grown)
-{
-    grown = 0;
+    origin = QPoint(0, 0);
+    // Three boxes of width w have a variance of 3 (w² − 1) / 12; an odd width keeps the blur centred.
     int width = int(std::lround(std::sqrt(4 * sigma * sigma + 1)));
     if (width % 2 == 0)
         ++width;
     if (width <= 1)
         return image;
     QImage result = image;
-    for (int pass = 0; pass < 3 && !result.isNull(); ++pass)
-        result = boxPass(boxPass(result, width, true), width, false);
-    grown = 3 * (width / 2);
+    for (int pass = 0; pass < 3; ++pass) {
+        const KQBlurredImage blurred = KQBoxBlur(result, width);
+        if (blurred.image.isNull())
+            return {};
+        origin += blurred.extent.topLeft();
+        result = blurred.image;
+    }
     return result;
 }
 
@@ -97,12 +59,12 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
         const double surfacePerLayerPixel = surfacePerUnit * target.width() / source.width();
         const double sigma =
             surfacePerLayerPixel > 0 ? std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel : 0.0;
-        int grown = 0;
-        const QImage blurred = gaussianLike(silhouette, sigma, grown);
+        QPoint origin;
+        const QImage blurred = gaussianLike(silhouette, sigma, origin);
         if (!blurred.isNull()) {
             const double unitX = target.width() / source.width();
             const double unitY = target.height() / source.height();
-            const QRectF shadowTarget(target.x() - grown * unitX, target.y() - grown * unitY,
+            const QRectF shadowTarget(target.x() + origin.x() * unitX, target.y() + origin.y() * unitY,
                                       blurred.width() * unitX, blurred.height() * unitY);
             painter.save();
             painter.setWorldTransform(world * QTransform::fromTranslate(shadow.offset.x(), -shadow.offset.y()));
