@@ -197,3 +197,34 @@ TEST(KQLayoutContext, readsTheEditorsStateOnceAndMakesOutputCanvases)
     EXPECT_FALSE(KQLayoutContext::forOutputImage(editor, 0, QSizeF(1600, 1200), 0));
     EXPECT_FALSE(KQLayoutContext::forOutputImage(editor, 0, QSizeF(0, 1200), 3200));
 }
+
+TEST(KQLayout, readsNothingButItsOwnContext)
+{
+    // The editor's shared state says something else entirely; a batch worker must not see it.
+    KQDataManager &shared = KQDataManager::dataManager();
+    const QRectF sharedCanvas = shared.canvasFrame();
+    const double sharedRatio = shared.photoRatioOfSize();
+    shared.setCanvasFrame({0, 0, 7, 7});
+    shared.setPhotoRatioOfSize(123);
+    shared.setOldAlignment(KQAlignmentCenter);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
+
+    const auto overlay = std::make_shared<KQOverlay>();
+    overlay->setFrame({800, 480, 150, 60});
+    overlay->fillPhotoEntries(2);
+    KQLayout layout({overlay}, canvas(1000, 600, 1.0, KQPositionUnitPixel));
+    overlay->updateAlignmentAndRatio(layout.context());
+    overlay->updateOffsetPixel(layout.context());
+    layout.setContext(canvas(3000, 2000, 3.0, KQPositionUnitPixel));
+    layout.layOutPhoto(1, nullptr, false);
+
+    shared.setCanvasFrame(sharedCanvas);
+    shared.setPhotoRatioOfSize(sharedRatio);
+    shared.setOldAlignment(KQAlignmentNone);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
+
+    EXPECT_EQ(overlay->wmAlignment(), KQAlignmentBottomRight);
+    EXPECT_EQ(overlay->xPixelArray(), (QList<float>{-50, -50})); // batch editing, as the context says
+    EXPECT_NEAR(overlay->frame().right(), 3000 - 150, 1e-9);
+    EXPECT_NEAR(overlay->frame().bottom(), 2000 - 180, 1e-9);
+}
