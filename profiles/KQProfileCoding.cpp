@@ -1,0 +1,388 @@
+#include "profiles/KQProfileCoding.h"
+
+#include "core/KQShadow.h"
+#include "core/Utility/KQColorUtility.h"
+#include "pictures/KQImage.h"
+#include "profiles/KQArchiveClassRegistry.h"
+#include "profiles/KQCoding.h"
+#include "profiles/KQKeyedArchiver.h"
+#include "profiles/KQKeyedUnarchiver.h"
+#include "profiles/KQVersionInfo.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using CodingList = std::vector<std::unique_ptr<KQCoding>>;
+
+const QString OverlaysKey = QStringLiteral("overlays");
+
+// --- writing ------------------------------------------------------------------
+
+// The archived face of a watermark while one archive is written. The
+// archiver tells objects apart by their address, so every face lives until
+// the archive is complete: a face keeps the faces of what it refers to.
+class WatermarkCoding : public KQCoding
+{
+public:
+    explicit WatermarkCoding(const KQOverlay &overlay)
+        : m_overlay(overlay)
+    {
+    }
+
+    QStringList archiveClasses() const override
+    {
+        if (dynamic_cast<const KQImage *>(&m_overlay))
+            return {QStringLiteral("KQImage"), QStringLiteral("KQOverlay")};
+        return {QStringLiteral("KQOverlay")};
+    }
+
+    void encodeWithCoder(KQKeyedArchiver &coder) const override
+    {
+        if (const auto *image = dynamic_cast<const KQImage *>(&m_overlay))
+            KQProfileCoding::encodeImage(coder, *image);
+        else
+            KQProfileCoding::encodeOverlay(coder, m_overlay);
+    }
+
+private:
+    const KQOverlay &m_overlay;
+    mutable CodingList m_children;
+};
+
+class OverlayManagerCoding : public KQCoding
+{
+public:
+    explicit OverlayManagerCoding(const QList<KQOverlayPtr> &overlays)
+    {
+        for (const KQOverlayPtr &overlay : overlays) {
+            if (overlay)
+                m_watermarks.push_back(std::make_unique<WatermarkCoding>(*overlay));
+        }
+    }
+
+    QStringList archiveClasses() const override { return {QStringLiteral("KQOverlayManager")}; }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override { coder.encodeObjectList(OverlaysKey, m_watermarks); }
+
+private:
+    CodingList m_watermarks;
+};
+
+class VersionInfoCoding : public KQCoding
+{
+public:
+    explicit VersionInfoCoding(const KQVersionInfo &info)
+        : m_info(info)
+    {
+    }
+    QStringList archiveClasses() const override { return {QStringLiteral("KQVersionInfo")}; }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override { KQProfileCoding::encodeVersionInfo(coder, m_info); }
+
+private:
+    const KQVersionInfo &m_info;
+};
+
+// --- reading ------------------------------------------------------------------
+
+// What the class factories hand back: the model object inside a KQCoding.
+template <class T>
+struct Decoded : KQCoding
+{
+    explicit Decoded(T decoded)
+        : value(std::move(decoded))
+    {
+    }
+    QStringList archiveClasses() const override { return {}; }
+    void encodeWithCoder(KQKeyedArchiver &) const override {}
+
+    T value;
+};
+
+using DecodedWatermark = Decoded<KQOverlayPtr>;
+using DecodedToken = Decoded<KQTokenPtr>;
+
+// Shared by the factories of one read: stops a hostile archive from making
+// more watermarks than any layout holds.
+struct DecodingBudget
+{
+    qsizetype watermarks = 0;
+    bool isExceeded = false;
+
+    bool take()
+    {
+        if (++watermarks > KQProfileCoding::maxWatermarks)
+            isExceeded = true;
+        return !isExceeded;
+    }
+};
+
+double finite(double value)
+{
+    return std::isfinite(value) ? value : 0.0;
+}
+
+QRectF finiteRect(const QRectF &rect)
+{
+    return {finite(rect.x()), finite(rect.y()), finite(rect.width()), finite(rect.height())};
+}
+
+float decodeFiniteFloat(KQKeyedUnarchiver &coder, const QString &key)
+{
+    return float(finite(coder.decodeFloat(key)));
+}
+
+KQAlignment decodeAlignment(KQKeyedUnarchiver &coder, const QString &key)
+{
+    const qint64 value = coder.decodeInt(key);
+    return value >= 0 && value <= KQAlignmentNone ? KQAlignment(value) : KQAlignmentNone;
+}
+
+// Truncated toward zero, as the archive keeps these numbers.
+qint64 truncatedInteger(float value)
+{
+    if (!std::isfinite(value))
+        return 0;
+    return qint64(std::clamp(double(value), -2147483648.0, 2147483647.0));
+}
+
+bool isUsableComponent(const QString &component)
+{
+    return !component.isEmpty() && component != QLatin1String(".") && component != QLatin1String("..");
+}
+
+QString lastComponent(const QString &path)
+{
+    QString normalized = path;
+    while (normalized.endsWith(QLatin1Char('/')))
+        normalized.chop(1);
+    return normalized.mid(normalized.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QList<KQOverlayPtr> watermarksOf(std::vector<KQArchivedItem> items)
+{
+    QList<KQOverlayPtr> overlays;
+    for (KQArchivedItem &item : items) {
+        if (auto *decoded = dynamic_cast<DecodedWatermark *>(item.object.get()); decoded && decoded->value)
+            overlays.append(decoded->value);
+    }
+    return overlays;
+}
+
+template <class T>
+KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext &context,
+                                                 const std::shared_ptr<DecodingBudget> &budget,
+                                                 void (*decode)(KQKeyedUnarchiver &, T &,
+                                                                const KQProfileDecodingContext &))
+{
+    return [context, budget, decode](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
+        if (!budget->take())
+            return nullptr;
+        auto overlay = std::make_shared<T>();
+        decode(coder, *overlay, context);
+        overlay->finishDecoding(context.layout);
+        return std::make_unique<DecodedWatermark>(overlay);
+    };
+}
+
+KQArchiveClassRegistry registryWithBudget(const KQProfileDecodingContext &context,
+                                          const std::shared_ptr<DecodingBudget> &budget)
+{
+    KQArchiveClassRegistry registry;
+    registry.registerClass(QStringLiteral("KQImage"), watermarkFactory<KQImage>(context, budget, &KQProfileCoding::decodeImage));
+    const KQTokenContext tokenContext = context.tokenContext;
+    registry.registerClass(QStringLiteral("KQToken"),
+                           [tokenContext](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
+                               KQTokenPtr token = KQProfileCoding::decodeToken(coder, tokenContext);
+                               if (!token)
+                                   return nullptr;
+                               return std::make_unique<DecodedToken>(std::move(token));
+                           });
+    return registry;
+}
+
+} // namespace
+
+namespace KQProfileCoding {
+
+std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo,
+                                       QString *error)
+{
+    const VersionInfoCoding version(versionInfo);
+    const OverlayManagerCoding manager(overlays);
+    KQKeyedArchiver archiver;
+    archiver.encodeDictionary(QStringLiteral("root"),
+                              {
+                                  {QStringLiteral("versionInfo"), KQKeyedArchiver::objectValue(&version)},
+                                  {QStringLiteral("overlayManager"), KQKeyedArchiver::objectValue(&manager)},
+                              });
+    return archiver.encodedData(error);
+}
+
+KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingContext &context)
+{
+    if (data.isEmpty())
+        return {.overlays = {}, .reason = QStringLiteral("The profile's layout file is empty.")};
+    auto budget = std::make_shared<DecodingBudget>();
+    KQKeyedUnarchiver unarchiver(data, registryWithBudget(context, budget));
+    if (!unarchiver.isValid())
+        return {.overlays = {}, .reason = unarchiver.errorString()};
+
+    QList<KQOverlayPtr> overlays;
+    bool hasManager = false;
+    bool hasList = false;
+    size_t entries = 0;
+    unarchiver.decodeObject(QStringLiteral("root"), QStringLiteral("NSDictionary"), [&](KQKeyedUnarchiver &root) {
+        hasManager = root.decodeObject(QStringLiteral("overlayManager"), QStringLiteral("KQOverlayManager"),
+                                       [&](KQKeyedUnarchiver &manager) {
+                                           hasList = !manager.containsValue(OverlaysKey)
+                                               || manager.decodeObject(OverlaysKey, QStringLiteral("NSArray"),
+                                                                       [](KQKeyedUnarchiver &) {});
+                                           std::vector<KQArchivedItem> items = manager.decodeList(OverlaysKey);
+                                           entries = items.size();
+                                           overlays = watermarksOf(std::move(items));
+                                       });
+    });
+    if (budget->isExceeded)
+        return {.overlays = {},
+                .reason = QStringLiteral("The profile holds more than %1 watermarks.").arg(maxWatermarks)};
+    if (!unarchiver.errorString().isEmpty())
+        return {.overlays = {}, .reason = unarchiver.errorString()};
+    if (!hasManager)
+        return {.overlays = {}, .reason = QStringLiteral("The archive holds no watermark layout.")};
+    if (!hasList)
+        return {.overlays = {}, .reason = QStringLiteral("The archive's watermark list is not a list.")};
+    // Skipping what is unknown is fine; a list of nothing readable is not a layout.
+    if (entries > 0 && overlays.isEmpty())
+        return {.overlays = {},
+                .reason = QStringLiteral("None of the %1 entries of the watermark list is a watermark.").arg(entries)};
+    return {.overlays = overlays, .reason = {}};
+}
+
+KQArchiveClassRegistry classRegistry(const KQProfileDecodingContext &context)
+{
+    return registryWithBudget(context, std::make_shared<DecodingBudget>());
+}
+
+void encodeShadow(KQKeyedArchiver &coder, const KQShadow &shadow)
+{
+    const QColor color = shadow.color();
+    coder.encodeInt(QStringLiteral("color"), KQPackShadowColor(color));
+    coder.encodeFloat(QStringLiteral("alpha"), color.isValid() ? color.alphaF() : 0.0);
+    coder.encodeInt(QStringLiteral("blur"), truncatedInteger(shadow.blur()));
+    coder.encodeInt(QStringLiteral("angle"), truncatedInteger(shadow.angle()));
+    coder.encodeInt(QStringLiteral("offset"), truncatedInteger(shadow.offset()));
+}
+
+KQShadow decodeShadow(KQKeyedUnarchiver &coder)
+{
+    QColor color = KQUnpackShadowColor(coder.decodeInt32(QStringLiteral("color")));
+    color.setAlphaF(std::clamp(decodeFiniteFloat(coder, QStringLiteral("alpha")), 0.0f, 1.0f));
+    const auto whole = [&](const char *key) {
+        return float(std::clamp<qint64>(coder.decodeInt(QString::fromLatin1(key)), -1000000, 1000000));
+    };
+    return KQShadow(color, whole("blur"), whole("angle"), whole("offset"));
+}
+
+void encodeOverlay(KQKeyedArchiver &coder, const KQOverlay &overlay)
+{
+    coder.encodeRect(QStringLiteral("ratioOfFrameByAlignment"), overlay.ratioOfFrameByAlignment());
+    coder.encodeRect(QStringLiteral("centerRatioOfFrame"), overlay.centerRatioOfFrame());
+    coder.encodeFloat(QStringLiteral("angle"), overlay.angle());
+    coder.encodeFloat(QStringLiteral("opacity"), overlay.opacity());
+    const KQShadow &shadow = overlay.shadow();
+    coder.encodeObject(QStringLiteral("shadow"), {QStringLiteral("KQShadow")},
+                       [&](KQKeyedArchiver &member) { encodeShadow(member, shadow); });
+    coder.encodeInt(QStringLiteral("wmAlignment"), overlay.wmAlignment());
+    coder.encodeFloat(QStringLiteral("xPixel"), overlay.xPixel());
+    coder.encodeFloat(QStringLiteral("yPixel"), overlay.yPixel());
+    coder.encodeRect(QStringLiteral("oldRatioOfFrameByAlignment"), overlay.oldRatioOfFrameByAlignment());
+    coder.encodeFloat(QStringLiteral("oldXPixel"), overlay.oldXPixel());
+    coder.encodeFloat(QStringLiteral("oldYPixel"), overlay.oldYPixel());
+    coder.encodeRect(QStringLiteral("frame"), overlay.frame());
+}
+
+void decodeOverlay(KQKeyedUnarchiver &coder, KQOverlay &overlay)
+{
+    overlay.setRatioOfFrameByAlignment(finiteRect(coder.decodeRect(QStringLiteral("ratioOfFrameByAlignment"))));
+    overlay.setCenterRatioOfFrame(finiteRect(coder.decodeRect(QStringLiteral("centerRatioOfFrame"))));
+    overlay.setAngle(decodeFiniteFloat(coder, QStringLiteral("angle")));
+    overlay.setOpacity(decodeFiniteFloat(coder, QStringLiteral("opacity")));
+    coder.decodeObject(QStringLiteral("shadow"), QStringLiteral("KQShadow"),
+                       [&](KQKeyedUnarchiver &member) { overlay.setShadow(decodeShadow(member)); });
+    overlay.setWmAlignment(decodeAlignment(coder, QStringLiteral("wmAlignment")));
+    overlay.setXPixel(decodeFiniteFloat(coder, QStringLiteral("xPixel")));
+    overlay.setYPixel(decodeFiniteFloat(coder, QStringLiteral("yPixel")));
+    overlay.setOldRatioOfFrameByAlignment(finiteRect(coder.decodeRect(QStringLiteral("oldRatioOfFrameByAlignment"))));
+    overlay.setOldXPixel(decodeFiniteFloat(coder, QStringLiteral("oldXPixel")));
+    overlay.setOldYPixel(decodeFiniteFloat(coder, QStringLiteral("oldYPixel")));
+    const QRectF frame = finiteRect(coder.decodeRect(QStringLiteral("frame")));
+    overlay.setFrame(frame);
+    overlay.tracker().setFrame(frame);
+}
+
+void encodeImage(KQKeyedArchiver &coder, const KQImage &image)
+{
+    encodeOverlay(coder, image);
+    coder.encodeString(QStringLiteral("imagePath"), image.imagePath());
+    coder.encodeString(QStringLiteral("imageName"), image.imageName());
+    coder.encodeString(QStringLiteral("oldPath"), image.oldPath());
+    coder.encodeBool(QStringLiteral("isFromFinder"), image.isFromFinder());
+}
+
+void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodingContext &context)
+{
+    decodeOverlay(coder, image);
+    const QString storedPath = coder.decodeString(QStringLiteral("imagePath"));
+    image.setImageName(coder.decodeString(QStringLiteral("imageName")));
+    image.setOldPath(coder.decodeString(QStringLiteral("oldPath")));
+    image.setFromFinder(coder.decodeBool(QStringLiteral("isFromFinder")));
+
+    if (image.isFromFinder() && !context.packageFolder.isEmpty()) {
+        const QString file = lastComponent(image.imageName());
+        const QString copy = context.packageFolder + QStringLiteral("/Stickers/") + file;
+        if (isUsableComponent(file) && QFileInfo(copy).isFile()) {
+            image.setImagePath(copy);
+            return;
+        }
+    }
+    image.setImagePath(KQImage::resolvedImagePath(storedPath, image.imageName(), image.isFromFinder(),
+                                                  context.userDataFolder, context.resourceFolder));
+}
+
+void encodeToken(KQKeyedArchiver &coder, const KQToken &token)
+{
+    coder.encodeString(QStringLiteral("codingName"), token.name());
+    coder.encodeString(QStringLiteral("CodingShowName"), token.showName());
+    coder.encodeMenuPlaceholder(QStringLiteral("CodingMenu"));
+    coder.encodeInt(QStringLiteral("CodingTokenUsingLocal"), token.usingLocal());
+}
+
+KQTokenPtr decodeToken(KQKeyedUnarchiver &coder, const KQTokenContext &context)
+{
+    // The menu is never read: the token builds a fresh one.
+    const QVariantMap archive {
+        {QStringLiteral("codingName"), coder.decodeString(QStringLiteral("codingName"))},
+        {QStringLiteral("CodingShowName"), coder.decodeString(QStringLiteral("CodingShowName"))},
+        {QStringLiteral("CodingTokenUsingLocal"), coder.decodeInt32(QStringLiteral("CodingTokenUsingLocal"))},
+    };
+    for (const QString &className : coder.classes()) {
+        if (KQTokenPtr token = KQToken::decode(className, archive, context))
+            return token;
+    }
+    return nullptr;
+}
+
+void encodeVersionInfo(KQKeyedArchiver &coder, const KQVersionInfo &versionInfo)
+{
+    coder.encodeString(QStringLiteral("productName"), versionInfo.productName);
+    coder.encodeString(QStringLiteral("company"), versionInfo.company);
+    coder.encodeString(QStringLiteral("version"), versionInfo.version);
+    coder.encodeInt(QStringLiteral("projectVersion"), versionInfo.projectVersion);
+}
+
+} // namespace KQProfileCoding
