@@ -61,7 +61,7 @@ Qt::Alignment KQArchivedText::alignmentFromArchive(qint64 number)
     }
 }
 
-qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQAttributedText &textStorage)
+qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQArchiveAttributedText &textStorage)
 {
     if (textStorage.runs.isEmpty() || textStorage.runs.first().start != 0)
         return textAlignment;
@@ -74,7 +74,7 @@ qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQAt
     return textAlignment;
 }
 
-QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQTextAttributes &attributes)
+QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQArchiveTextAttributes &attributes)
 {
     return coder.referenceToNewObject({QStringLiteral("NSDictionary")}, [&](KQKeyedArchiver &c) {
         QVariantList keys, objects;
@@ -114,7 +114,7 @@ QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQT
 }
 
 QVariant KQArchivedText::referenceToText(
-    KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate)
+    KQKeyedArchiver &coder, const KQArchiveAttributedText &text, const KQCoding *delegate)
 {
     const QStringList classes {QStringLiteral("NSTextStorage"), QStringLiteral("NSMutableAttributedString"),
         QStringLiteral("NSAttributedString")};
@@ -122,13 +122,13 @@ QVariant KQArchivedText::referenceToText(
         c.setMember(QStringLiteral("NSString"),
             c.referenceToNewObject({QStringLiteral("NSMutableString"), QStringLiteral("NSString")},
                 [&](KQKeyedArchiver &s) { s.setMember(QStringLiteral("NS.string"), text.text); }));
-        const QList<KQTextRun> &runs = text.runs;
+        const QList<KQArchiveTextRun> &runs = text.runs;
         if (runs.size() == 1 && runs.first().start == 0 && runs.first().length == text.text.size()) {
             c.setMember(QStringLiteral("NSAttributes"), referenceToAttributes(c, runs.first().attributes));
         } else if (!runs.isEmpty()) {
-            QList<KQTextAttributes> table;
+            QList<KQArchiveTextAttributes> table;
             QByteArray info;
-            for (const KQTextRun &run : runs) {
+            for (const KQArchiveTextRun &run : runs) {
                 qsizetype index = table.indexOf(run.attributes);
                 if (index < 0) {
                     index = table.size();
@@ -140,7 +140,7 @@ QVariant KQArchivedText::referenceToText(
             c.setMember(QStringLiteral("NSAttributes"),
                 c.referenceToNewObject({QStringLiteral("NSArray")}, [&](KQKeyedArchiver &list) {
                     QVariantList references;
-                    for (const KQTextAttributes &attributes : table)
+                    for (const KQArchiveTextAttributes &attributes : table)
                         references.append(referenceToAttributes(list, attributes));
                     list.setMember(QStringLiteral("NS.objects"), references);
                 }));
@@ -150,9 +150,9 @@ QVariant KQArchivedText::referenceToText(
     });
 }
 
-KQTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref)
+KQArchiveTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref)
 {
-    KQTextAttributes attributes;
+    KQArchiveTextAttributes attributes;
     coder.enter(ref, QStringLiteral("NSDictionary"), [&] {
         const QVariantMap entries = coder.m_stack.back().entries;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -185,16 +185,16 @@ KQTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QV
     return attributes;
 }
 
-KQAttributedText KQArchivedText::textAt(KQKeyedUnarchiver &coder, const QVariant &ref)
+KQArchiveAttributedText KQArchivedText::textAt(KQKeyedUnarchiver &coder, const QVariant &ref)
 {
-    KQAttributedText text;
+    KQArchiveAttributedText text;
     coder.enter(ref, QStringLiteral("NSAttributedString"), [&] { text = currentText(coder); });
     return text;
 }
 
-KQAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
+KQArchiveAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
 {
-    KQAttributedText text;
+    KQArchiveAttributedText text;
     text.text = coder.decodeString(QStringLiteral("NSString"));
     const QVariant attributes = coder.member(QStringLiteral("NSAttributes"));
     const QStringList classes = coder.classesAt(attributes);
@@ -204,7 +204,7 @@ KQAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
     }
     if (!classes.contains(QLatin1String("NSArray")))
         return text;
-    QList<KQTextAttributes> table;
+    QList<KQArchiveTextAttributes> table;
     coder.enter(attributes, QString(), [&] {
         for (const QVariant &element : coder.listElements())
             table.append(attributesAt(coder, element));
@@ -228,7 +228,7 @@ KQAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
         if (clipped == 0)
             continue;
         text.runs.append({start, clipped,
-            *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQTextAttributes()});
+            *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQArchiveTextAttributes()});
         start += clipped;
     }
     return text;

@@ -9,7 +9,7 @@
 // The attributes of a run of text as profile archives store them. Absent
 // members (nullopt, an invalid colour, style 0) are written as absent keys and
 // read back absent. Plain data.
-struct KQTextAttributes
+struct KQArchiveTextAttributes
 {
     // "NSFont"
     std::optional<QFont> font {};
@@ -31,6 +31,6 @@ struct KQTextAttributes
     // "NSParagraphStyle": its alignment.
     std::optional<Qt::Alignment> alignment {};
 
-    friend bool operator==(const KQTextAttributes &, const KQTextAttributes &) = default;
+    friend bool operator==(const KQArchiveTextAttributes &, const KQArchiveTextAttributes &) = default;
 };
-Q_DECLARE_METATYPE(KQTextAttributes)
+Q_DECLARE_METATYPE(KQArchiveTextAttributes)
