@@ -7,9 +7,13 @@
 #include "profiles/KQCoding.h"
 #include "profiles/KQKeyedArchiver.h"
 #include "profiles/KQKeyedUnarchiver.h"
+#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQArchivedText.h"
 #include "profiles/KQVersionInfo.h"
+#include "text/KQText.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <cmath>
 #include <limits>
@@ -19,6 +23,8 @@
 namespace {
 
 using CodingList = std::vector<std::unique_ptr<KQCoding>>;
+
+constexpr char16_t AttachmentCharacter = 0xFFFC;
 
 const QString OverlaysKey = QStringLiteral("overlays");
 
@@ -37,6 +43,8 @@ public:
 
     QStringList archiveClasses() const override
     {
+        if (dynamic_cast<const KQText *>(&m_overlay))
+            return {QStringLiteral("KQText"), QStringLiteral("KQOverlay")};
         if (dynamic_cast<const KQImage *>(&m_overlay))
             return {QStringLiteral("KQImage"), QStringLiteral("KQOverlay")};
         return {QStringLiteral("KQOverlay")};
@@ -44,7 +52,9 @@ public:
 
     void encodeWithCoder(KQKeyedArchiver &coder) const override
     {
-        if (const auto *image = dynamic_cast<const KQImage *>(&m_overlay))
+        if (const auto *text = dynamic_cast<const KQText *>(&m_overlay))
+            KQProfileCoding::encodeText(coder, *text, this, m_children);
+        else if (const auto *image = dynamic_cast<const KQImage *>(&m_overlay))
             KQProfileCoding::encodeImage(coder, *image);
         else
             KQProfileCoding::encodeOverlay(coder, m_overlay);
@@ -52,7 +62,21 @@ public:
 
 private:
     const KQOverlay &m_overlay;
-    mutable CodingList m_children;
+    mutable KQCodingList m_children;
+};
+
+class TokenCoding : public KQCoding
+{
+public:
+    explicit TokenCoding(KQTokenPtr token)
+        : m_token(std::move(token))
+    {
+    }
+    QStringList archiveClasses() const override { return {m_token->className(), QStringLiteral("KQToken")}; }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override { KQProfileCoding::encodeToken(coder, *m_token); }
+
+private:
+    KQTokenPtr m_token;
 };
 
 class OverlayManagerCoding : public KQCoding
@@ -121,19 +145,19 @@ struct DecodingBudget
     }
 };
 
-double finite(double value)
+double finiteOrZero(double value)
 {
     return std::isfinite(value) ? value : 0.0;
 }
 
 QRectF finiteRect(const QRectF &rect)
 {
-    return {finite(rect.x()), finite(rect.y()), finite(rect.width()), finite(rect.height())};
+    return {finiteOrZero(rect.x()), finiteOrZero(rect.y()), finiteOrZero(rect.width()), finiteOrZero(rect.height())};
 }
 
 float decodeFiniteFloat(KQKeyedUnarchiver &coder, const QString &key)
 {
-    return float(finite(coder.decodeFloat(key)));
+    return float(finiteOrZero(coder.decodeFloat(key)));
 }
 
 KQAlignment decodeAlignment(KQKeyedUnarchiver &coder, const QString &key)
@@ -173,6 +197,77 @@ QList<KQOverlayPtr> watermarksOf(std::vector<KQArchivedItem> items)
     return overlays;
 }
 
+Qt::Alignment paragraphAlignment(KQTextAlignment alignment)
+{
+    switch (alignment) {
+    case KQTextAlignmentRight:
+        return Qt::AlignRight | Qt::AlignAbsolute;
+    case KQTextAlignmentCenter:
+        return Qt::AlignHCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignAbsolute;
+    }
+}
+
+// 0 left, 1 right, 2 centre; other numbers (justified, natural, hostile) left.
+KQTextAlignment textAlignmentOf(qint64 number)
+{
+    return number >= 0 && number <= KQTextAlignmentCenter ? KQTextAlignment(number) : KQTextAlignmentLeft;
+}
+
+KQArchiveTextAttributes archived(const KQTextAttributes &attributes)
+{
+    KQArchiveTextAttributes out;
+    out.font = attributes.font;
+    out.foregroundColor = attributes.foregroundColor;
+    out.strokeWidth = attributes.strokeWidth;
+    out.strokeColor = attributes.strokeColor;
+    out.underlineStyle = attributes.underlineStyle;
+    out.underlineColor = attributes.underlineColor;
+    out.strikethroughStyle = attributes.strikethroughStyle;
+    out.strikethroughColor = attributes.strikethroughColor;
+    return out;
+}
+
+KQTextAttributes unarchived(const KQArchiveTextAttributes &attributes)
+{
+    KQTextAttributes out;
+    out.font = attributes.font.value_or(KQText::defaultFont());
+    out.foregroundColor = attributes.foregroundColor;
+    out.strokeWidth = finiteOrZero(attributes.strokeWidth.value_or(0));
+    out.strokeColor = attributes.strokeColor;
+    out.underlineStyle = attributes.underlineStyle;
+    out.underlineColor = attributes.underlineColor;
+    out.strikethroughStyle = attributes.strikethroughStyle;
+    out.strikethroughColor = attributes.strikethroughColor;
+    return out;
+}
+
+KQTokenPtr tokenOf(const std::shared_ptr<const KQCoding> &coding)
+{
+    const auto *decoded = dynamic_cast<const DecodedToken *>(coding.get());
+    return decoded ? decoded->value : nullptr;
+}
+
+KQAttributedText storageFrom(const KQArchiveAttributedText &archive, const KQTextAttributes &fallback)
+{
+    KQAttributedText storage;
+    qsizetype covered = 0;
+    for (const KQArchiveTextRun &run : archive.runs) {
+        const QString characters = archive.text.mid(run.start, run.length);
+        const KQTokenPtr token = tokenOf(run.attributes.attachment);
+        if (token && characters == QString(QChar(AttachmentCharacter)))
+            storage.appendToken(token, unarchived(run.attributes));
+        else
+            storage.appendString(characters, unarchived(run.attributes));
+        covered = run.start + run.length;
+    }
+    storage.appendString(archive.text.mid(covered), fallback);
+    if (!archive.runs.isEmpty() && archive.runs.first().start == 0 && archive.runs.first().attributes.alignment)
+        storage.setAlignment(textAlignmentOf(KQArchivedText::archiveAlignment(*archive.runs.first().attributes.alignment)));
+    return storage;
+}
+
 template <class T>
 KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext &context,
                                                  const std::shared_ptr<DecodingBudget> &budget,
@@ -193,6 +288,7 @@ KQArchiveClassRegistry registryWithBudget(const KQProfileDecodingContext &contex
                                           const std::shared_ptr<DecodingBudget> &budget)
 {
     KQArchiveClassRegistry registry;
+    registry.registerClass(QStringLiteral("KQText"), watermarkFactory<KQText>(context, budget, &KQProfileCoding::decodeText));
     registry.registerClass(QStringLiteral("KQImage"), watermarkFactory<KQImage>(context, budget, &KQProfileCoding::decodeImage));
     const KQTokenContext tokenContext = context.tokenContext;
     registry.registerClass(QStringLiteral("KQToken"),
@@ -352,6 +448,104 @@ void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodi
     }
     image.setImagePath(KQImage::resolvedImagePath(storedPath, image.imageName(), image.isFromFinder(),
                                                   context.userDataFolder, context.resourceFolder));
+}
+
+void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self, KQCodingList &keep)
+{
+    // A token met twice (a piece and its field run) is archived once.
+    QHash<const KQToken *, std::shared_ptr<const KQCoding>> tokens;
+    const auto tokenCoding = [&](const KQTokenPtr &token) {
+        std::shared_ptr<const KQCoding> &coding = tokens[token.get()];
+        if (!coding) {
+            coding = std::make_shared<TokenCoding>(token);
+            keep.push_back(coding);
+        }
+        return coding;
+    };
+
+    encodeOverlay(coder, text);
+    coder.encodeFloat(QStringLiteral("strokeWidth"), text.strokeWidth());
+    coder.encodeInt(QStringLiteral("strokeColor"), KQPackTextColor(text.strokeColor()));
+    coder.encodeFloat(QStringLiteral("glowBlur"), text.glowBlur());
+    coder.encodeFloat(QStringLiteral("glowWidth"), text.glowWidth());
+    coder.encodeInt(QStringLiteral("glowColor"), KQPackTextColor(text.glowColor()));
+    coder.encodeFloat(QStringLiteral("tileHeight"), text.tileHeight());
+    coder.encodeFloat(QStringLiteral("tileSpace"), text.tileSpace());
+    coder.encodeTextAttributes(QStringLiteral("fontDic"), archived(text.fontDic()));
+    coder.encodeInt(QStringLiteral("textAlignment"), text.textAlignment());
+    coder.encodeInt(QStringLiteral("lineCounts"), text.lineCounts());
+    coder.encodeInt(QStringLiteral("oldLineCounts"), text.oldLineCounts());
+    QVariantList pieces;
+    for (const KQTokenPiece &piece : text.textArray()) {
+        if (const auto *string = std::get_if<QString>(&piece))
+            pieces.append(*string);
+        else if (const KQTokenPtr &token = std::get<KQTokenPtr>(piece))
+            pieces.append(KQKeyedArchiver::objectValue(tokenCoding(token).get()));
+    }
+    coder.encodeList(QStringLiteral("textArray"), pieces);
+    coder.encodeBool(QStringLiteral("isStrokeEnable"), text.isStrokeEnable());
+    coder.encodeBool(QStringLiteral("isGlowEnable"), text.isGlowEnable());
+    coder.encodeBool(QStringLiteral("isShadowEnable"), text.isShadowEnable());
+    coder.encodeInt(QStringLiteral("textType"), text.textType());
+    coder.encodePoint(QStringLiteral("scriptOrigin"), text.scriptOrigin());
+    coder.encodeSize(QStringLiteral("textSizeOfScript"), text.textSizeOfScript());
+    coder.encodeRect(QStringLiteral("limitRectRatio"), text.limitRectRatio());
+
+    // The storage as runs of equal attributes, each field one attachment character.
+    const KQAttributedText &storage = text.textStorage();
+    KQArchiveAttributedText archive;
+    archive.text = storage.string();
+    qsizetype start = 0;
+    for (const KQTextRun &run : storage.runs()) {
+        KQArchiveTextAttributes attributes = archived(run.attributes);
+        attributes.alignment = paragraphAlignment(storage.alignment());
+        if (run.isToken())
+            attributes.attachment = tokenCoding(run.token);
+        if (!archive.runs.isEmpty() && !attributes.attachment && archive.runs.last().attributes == attributes)
+            archive.runs.last().length += run.length();
+        else
+            archive.runs.append({start, run.length(), attributes});
+        start += run.length();
+    }
+    coder.encodeAttributedText(QStringLiteral("textStorage"), archive, self);
+}
+
+void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingContext &)
+{
+    decodeOverlay(coder, text);
+    text.setStrokeWidth(decodeFiniteFloat(coder, QStringLiteral("strokeWidth")));
+    text.setStrokeColor(KQUnpackTextColor(coder.decodeInt32(QStringLiteral("strokeColor"))));
+    text.setGlowBlur(decodeFiniteFloat(coder, QStringLiteral("glowBlur")));
+    text.setGlowWidth(decodeFiniteFloat(coder, QStringLiteral("glowWidth")));
+    text.setGlowColor(KQUnpackTextColor(coder.decodeInt32(QStringLiteral("glowColor"))));
+    text.setTileHeight(decodeFiniteFloat(coder, QStringLiteral("tileHeight")));
+    text.setTileSpace(decodeFiniteFloat(coder, QStringLiteral("tileSpace")));
+    if (coder.containsValue(QStringLiteral("fontDic")))
+        text.setFontDic(unarchived(coder.decodeTextAttributes(QStringLiteral("fontDic"))));
+    text.setLineCounts(coder.decodeInt(QStringLiteral("lineCounts")));
+    text.setOldLineCounts(coder.decodeInt(QStringLiteral("oldLineCounts")));
+    KQTokenPieces pieces;
+    for (KQArchivedItem &item : coder.decodeList(QStringLiteral("textArray"))) {
+        if (item.value.typeId() == QMetaType::QString)
+            pieces.append(item.value.toString());
+        else if (KQTokenPtr token = tokenOf(std::shared_ptr<const KQCoding>(std::move(item.object))))
+            pieces.append(token);
+    }
+    text.setTextArray(pieces);
+    text.setStrokeEnable(coder.decodeBool(QStringLiteral("isStrokeEnable")));
+    text.setGlowEnable(coder.decodeBool(QStringLiteral("isGlowEnable")));
+    text.setShadowEnable(coder.decodeBool(QStringLiteral("isShadowEnable")));
+    text.setTextType(coder.decodeInt32(QStringLiteral("textType")));
+    const QPointF origin = coder.decodePoint(QStringLiteral("scriptOrigin"));
+    text.setScriptOrigin(QPointF(finiteOrZero(origin.x()), finiteOrZero(origin.y())));
+    const QSizeF tile = coder.decodeSize(QStringLiteral("textSizeOfScript"));
+    text.setTextSizeOfScript(QSizeF(finiteOrZero(tile.width()), finiteOrZero(tile.height())));
+    text.setLimitRectRatio(finiteRect(coder.decodeRect(QStringLiteral("limitRectRatio"))));
+
+    const KQArchiveAttributedText storage = coder.decodeAttributedText(QStringLiteral("textStorage"));
+    text.setTextStorage(storageFrom(storage, text.fontDic()));
+    text.setTextAlignment(
+        textAlignmentOf(KQArchivedText::textAlignmentFromArchive(coder.decodeInt(QStringLiteral("textAlignment")), storage)));
 }
 
 void encodeToken(KQKeyedArchiver &coder, const KQToken &token)

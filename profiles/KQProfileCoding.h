@@ -8,14 +8,22 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 class KQArchiveClassRegistry;
+class KQCoding;
+class KQText;
 class KQImage;
 class KQKeyedArchiver;
 class KQKeyedUnarchiver;
 class KQShadow;
 struct KQVersionInfo;
+
+// Archived objects that must outlive an archiver run: it tells objects
+// apart by their address.
+using KQCodingList = std::vector<std::shared_ptr<const KQCoding>>;
 
 // Where the watermarks read from a profile are placed and where their
 // pictures are looked for.
@@ -95,6 +103,16 @@ void encodeImage(KQKeyedArchiver &coder, const KQImage &image);
 // where KQImage::resolvedImagePath puts it; a built-in sticker is in the
 // resources' "Stickers".
 void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodingContext &context);
+
+// Base keys, then the text's: the colours packed as 0xAARRGGBB, fontDic and
+// textStorage in the platform's attribute forms (the storage's field runs as
+// attachment characters carrying their token), textArray's strings and
+// tokens. self is the text's own archived object (the storage's delegate);
+// keep receives the archived tokens.
+void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self, KQCodingList &keep);
+// Reads the keys into text; "textAlignment" is corrected where the writer
+// stored centre and right swapped. The image cache stays empty.
+void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingContext &context);
 
 // "codingName", "CodingShowName", a placeholder "CodingMenu" and
 // "CodingTokenUsingLocal".
