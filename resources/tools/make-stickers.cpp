@@ -71,7 +71,8 @@ void fill(Art &art, const QPainterPath &path, const QColor &colour)
 
 void cut(Art &art, const QPainterPath &path)
 {
-    art.push_back({.path = path, .brush = QColor(Qt::black), .mode = QPainter::CompositionMode_DestinationOut});
+    art.push_back(
+        {.path = path, .brush = QColor(Qt::black), .mode = QPainter::CompositionMode_DestinationOut});
 }
 
 // ---------------------------------------------------------------------------
@@ -124,7 +125,7 @@ QPainterPath scaledToHeight(const QPainterPath &path, qreal height)
 }
 
 QPainterPath stroked(const QPainterPath &path, qreal width, Qt::PenJoinStyle join = Qt::MiterJoin,
-                     Qt::PenCapStyle cap = Qt::FlatCap, const QList<qreal> &dashes = {})
+    Qt::PenCapStyle cap = Qt::FlatCap, const QList<qreal> &dashes = {})
 {
     QPainterPathStroker stroker;
     stroker.setWidth(width);
@@ -222,7 +223,7 @@ enum class ArcSide { Top, Bottom };
 // on top the baseline lies on the circle and letters stand outside it, below
 // they hang inside it. Returns the angle the text spans through spanOut.
 QPainterPath arcText(const QString &text, const QFont &font, qreal tracking, QPointF centre, qreal radius,
-                     ArcSide side, qreal *spanOut = nullptr)
+    ArcSide side, qreal *spanOut = nullptr)
 {
     const QFontMetricsF metrics(font);
     qreal total = -tracking;
@@ -309,7 +310,9 @@ class ValueNoise
 {
 public:
     ValueNoise(QSize size, int cell, quint32 seed)
-        : m_cell(cell), m_columns(size.width() / cell + 3), m_rows(size.height() / cell + 3)
+        : m_cell(cell)
+        , m_columns(size.width() / cell + 3)
+        , m_rows(size.height() / cell + 3)
     {
         QRandomGenerator random(seed);
         m_values.resize(size_t(m_columns) * m_rows);
@@ -361,7 +364,7 @@ void wearLikeInk(QImage &image, quint32 seed)
             const float keep = density * (1 - holes);
             const QRgb pixel = row[x];
             row[x] = qRgba(int(qRed(pixel) * keep + 0.5f), int(qGreen(pixel) * keep + 0.5f),
-                           int(qBlue(pixel) * keep + 0.5f), int(qAlpha(pixel) * keep + 0.5f));
+                int(qBlue(pixel) * keep + 0.5f), int(qAlpha(pixel) * keep + 0.5f));
         }
     }
 }
@@ -386,12 +389,14 @@ QImage copyrightSeal(const QColor &ink)
 
     qreal topSpan = 0, bottomSpan = 0;
     const qreal tracking = font.pixelSize() * 0.12;
-    fill(art, arcText(QStringLiteral("ALL RIGHTS RESERVED"), font, tracking, centre, bandInner + padding, ArcSide::Top,
-                      &topSpan),
-         ink);
-    fill(art, arcText(QStringLiteral("PHOTOGRAPHY"), font, tracking * 1.6, centre, bandOuter - padding,
-                      ArcSide::Bottom, &bottomSpan),
-         ink);
+    fill(art,
+        arcText(QStringLiteral("ALL RIGHTS RESERVED"), font, tracking, centre, bandInner + padding,
+            ArcSide::Top, &topSpan),
+        ink);
+    fill(art,
+        arcText(QStringLiteral("PHOTOGRAPHY"), font, tracking * 1.6, centre, bandOuter - padding,
+            ArcSide::Bottom, &bottomSpan),
+        ink);
     // A star in the middle of each gap between the two texts.
     const qreal gapMiddle = (topSpan - bottomSpan) / 4;
     const qreal starRadius = (bandInner + bandOuter) / 2;
@@ -432,11 +437,13 @@ BadgeLockup badgeLockup()
     const qreal middleY = 0;
     lockup.sign = copyrightSign(QPointF(signRadius, middleY), signRadius, signRadius * 0.15);
     const qreal dividerX = 2 * signRadius + capHeight * 0.55;
-    lockup.divider = stroked(line(QPointF(dividerX, middleY - blockHeight * 0.62), QPointF(dividerX, middleY + blockHeight * 0.62)), 6);
+    lockup.divider = stroked(line(QPointF(dividerX, middleY - blockHeight * 0.62),
+                                 QPointF(dividerX, middleY + blockHeight * 0.62)),
+        6);
     const qreal textLeft = dividerX + capHeight * 0.55;
     title.translate(textLeft - titleBox.left(), middleY - blockHeight / 2 - titleBox.top());
-    sub.translate(textLeft - sub.boundingRect().left(),
-                  middleY + blockHeight / 2 - sub.boundingRect().bottom());
+    sub.translate(
+        textLeft - sub.boundingRect().left(), middleY + blockHeight / 2 - sub.boundingRect().bottom());
     lockup.words = title;
     lockup.words.addPath(sub);
 
@@ -454,7 +461,8 @@ QImage copyrightBadge(const QColor &ink)
     const qreal outer = 16, inner = 5, gap = 18;
     fill(art, stroked(roundedRect(lockup.box, 54), outer), ink);
     const qreal inset = outer / 2 + gap + inner / 2;
-    fill(art, stroked(roundedRect(lockup.box.adjusted(inset, inset, -inset, -inset), 54 - inset), inner), ink);
+    fill(
+        art, stroked(roundedRect(lockup.box.adjusted(inset, inset, -inset, -inset), 54 - inset), inner), ink);
     fill(art, lockup.sign, ink);
     fill(art, lockup.divider, ink);
     fill(art, lockup.words, ink);
@@ -521,7 +529,8 @@ QImage stamp(const QString &word, const QColor &ink, qreal angle, quint32 seed)
     const qreal capHeight = textBox.height();
 
     const qreal thin = capHeight * 0.045, thick = capHeight * 0.12, gap = capHeight * 0.055;
-    const QRectF innerLine = textBox.adjusted(-capHeight * 0.42, -capHeight * 0.36, capHeight * 0.42, capHeight * 0.36);
+    const QRectF innerLine
+        = textBox.adjusted(-capHeight * 0.42, -capHeight * 0.36, capHeight * 0.42, capHeight * 0.36);
     const qreal reach = thin / 2 + gap + thick / 2;
     const QRectF outerLine = innerLine.adjusted(-reach, -reach, reach, reach);
     const qreal radius = capHeight * 0.08;
@@ -555,15 +564,16 @@ QImage signature(const QString &word, const QString &caption, const QColor &ink)
     // descenders, as a pen finishing a signature would.
     const qreal y = std::min(box.bottom(), size * 0.16) + size * 0.06;
     QPainterPath swash(QPointF(box.left() + w * 0.10, y + size * 0.02));
-    swash.cubicTo(QPointF(box.left() + w * 0.45, y + size * 0.14), QPointF(box.left() + w * 0.85, y + size * 0.07),
-                  QPointF(box.right() + w * 0.08, y - size * 0.10));
+    swash.cubicTo(QPointF(box.left() + w * 0.45, y + size * 0.14),
+        QPointF(box.left() + w * 0.85, y + size * 0.07), QPointF(box.right() + w * 0.08, y - size * 0.10));
 
     Art art;
     fill(art, text, ink);
     fill(art, taperedStroke(swash, size * 0.065), ink);
     if (!caption.isEmpty()) {
         const QPainterPath line = textPath(caption, face(sans, 100), 100 * 0.42);
-        const qreal scale = std::min(w * 0.5 / line.boundingRect().width(), size * 0.12 / line.boundingRect().height());
+        const qreal scale
+            = std::min(w * 0.5 / line.boundingRect().width(), size * 0.12 / line.boundingRect().height());
         fill(art, centred(line, QPointF(box.center().x() + w * 0.03, y + size * 0.32), scale), ink);
     }
     return render(art, 1400, 0, 0.03);
@@ -654,7 +664,7 @@ QImage ribbon(const QString &label, const QColor &band, const QColor &ink, bool 
     const qreal near = 0.50 * side, far = 0.93 * side;
     const qreal over = 60;
     auto bandEdge = [&](qreal from) {
-        return std::pair{QPointF(side - from - over, -over), QPointF(side + over, from + over)};
+        return std::pair {QPointF(side - from - over, -over), QPointF(side + over, from + over)};
     };
     const auto [n1, n2] = bandEdge(near);
     const auto [f1, f2] = bandEdge(far);
@@ -742,7 +752,8 @@ QImage aperture(const QColor &ink)
         const qreal a = pi / 12 + i * pi / 3, b = a + pi / 3;
         const QPointF from(opening * std::cos(a), opening * std::sin(a));
         const QPointF through(opening * std::cos(b), opening * std::sin(b));
-        const QPointF direction = (through - from) / std::hypot(through.x() - from.x(), through.y() - from.y());
+        const QPointF direction
+            = (through - from) / std::hypot(through.x() - from.x(), through.y() - from.y());
         cut(art, stroked(line(from, from + direction * radius * 2), gap));
         i == 0 ? hexagon.moveTo(from) : hexagon.lineTo(from);
     }
@@ -770,9 +781,10 @@ QImage curvedArrow(const QColor &ink)
     const qreal weight = 50;
     Art art;
     fill(art, stroked(curve, weight, Qt::RoundJoin, Qt::RoundCap), ink);
-    fill(art, stroked(arrowHead(QPointF(1000, 170), curve.angleAtPercent(1), 230, 38), weight, Qt::RoundJoin,
-                      Qt::RoundCap),
-         ink);
+    fill(art,
+        stroked(arrowHead(QPointF(1000, 170), curve.angleAtPercent(1), 230, 38), weight, Qt::RoundJoin,
+            Qt::RoundCap),
+        ink);
     return render(art, 1200, 0, 0.03);
 }
 
@@ -804,7 +816,7 @@ std::vector<StickerDefinition> library()
     };
     auto addFrame = [&](const char *name, Tone tone, FrameStyle style, QColor ink) {
         stickers.push_back({QString::fromLatin1(name), tone,
-                            [style, ink](qreal lineScale) { return frame(style, ink, lineScale); }, 3.2});
+            [style, ink](qreal lineScale) { return frame(style, ink, lineScale); }, 3.2});
     };
     const QColor darkPlate(20, 20, 22, 150), lightPlate(255, 255, 255, 205);
 
@@ -820,12 +832,14 @@ std::vector<StickerDefinition> library()
     add("copyright-symbol-dark", Tone::Dark, [] { return copyrightSymbol(softBlack); });
 
     add("stamp-sample-red", Tone::Dark, [] { return stamp(QStringLiteral("SAMPLE"), stampRed, -7, 11); });
-    add("stamp-sample-white", Tone::Light, [] { return stamp(QStringLiteral("SAMPLE"), paperWhite, -7, 12); });
+    add("stamp-sample-white", Tone::Light,
+        [] { return stamp(QStringLiteral("SAMPLE"), paperWhite, -7, 12); });
     add("stamp-proof-red", Tone::Dark, [] { return stamp(QStringLiteral("PROOF"), stampRed, -6, 13); });
     add("stamp-proof-white", Tone::Light, [] { return stamp(QStringLiteral("PROOF"), paperWhite, -6, 14); });
     add("stamp-draft-blue", Tone::Dark, [] { return stamp(QStringLiteral("DRAFT"), stampBlue, -5, 15); });
     add("stamp-draft-white", Tone::Light, [] { return stamp(QStringLiteral("DRAFT"), paperWhite, -5, 16); });
-    add("stamp-confidential-red", Tone::Dark, [] { return stamp(QStringLiteral("CONFIDENTIAL"), stampRed, -4, 17); });
+    add("stamp-confidential-red", Tone::Dark,
+        [] { return stamp(QStringLiteral("CONFIDENTIAL"), stampRed, -4, 17); });
     add("stamp-confidential-white", Tone::Light,
         [] { return stamp(QStringLiteral("CONFIDENTIAL"), paperWhite, -4, 18); });
 
@@ -837,10 +851,12 @@ std::vector<StickerDefinition> library()
         [] { return signature(QStringLiteral("Fine Art"), QStringLiteral("PHOTOGRAPHY"), paperWhite); });
     add("signature-fine-art-dark", Tone::Dark,
         [] { return signature(QStringLiteral("Fine Art"), QStringLiteral("PHOTOGRAPHY"), softBlack); });
-    add("signature-limited-edition-white", Tone::Light,
-        [] { return signature(QStringLiteral("Limited Edition"), QStringLiteral("ORIGINAL PRINT"), paperWhite); });
-    add("signature-limited-edition-dark", Tone::Dark,
-        [] { return signature(QStringLiteral("Limited Edition"), QStringLiteral("ORIGINAL PRINT"), softBlack); });
+    add("signature-limited-edition-white", Tone::Light, [] {
+        return signature(QStringLiteral("Limited Edition"), QStringLiteral("ORIGINAL PRINT"), paperWhite);
+    });
+    add("signature-limited-edition-dark", Tone::Dark, [] {
+        return signature(QStringLiteral("Limited Edition"), QStringLiteral("ORIGINAL PRINT"), softBlack);
+    });
 
     addFrame("frame-thin-white", Tone::Light, FrameStyle::Thin, paperWhite);
     addFrame("frame-thin-dark", Tone::Dark, FrameStyle::Thin, softBlack);
@@ -912,9 +928,11 @@ QPainterPath hills(qreal width, qreal height, qreal baseline, qreal amplitude, q
     QPainterPath path(QPointF(0, height));
     for (int x = 0; x <= int(width); x += 4) {
         const qreal t = x / width;
-        const qreal y = baseline - amplitude * (0.55 * std::sin(2 * pi * (t * 1.3 + phase))
-                                                + 0.30 * std::sin(2 * pi * (t * 2.9 + phase * 1.7))
-                                                + 0.15 * std::sin(2 * pi * (t * 6.1 + phase * 2.3)));
+        const qreal y = baseline
+            - amplitude
+                * (0.55 * std::sin(2 * pi * (t * 1.3 + phase))
+                    + 0.30 * std::sin(2 * pi * (t * 2.9 + phase * 1.7))
+                    + 0.15 * std::sin(2 * pi * (t * 6.1 + phase * 2.3)));
         path.lineTo(x, y);
     }
     path.lineTo(width, height);
@@ -983,7 +1001,7 @@ QImage profileBackground()
         for (int x = 0; x < result.width(); ++x) {
             const int n = int(random.bounded(7)) - 3;
             row[x] = qRgb(std::clamp(qRed(row[x]) + n, 0, 255), std::clamp(qGreen(row[x]) + n, 0, 255),
-                          std::clamp(qBlue(row[x]) + n, 0, 255));
+                std::clamp(qBlue(row[x]) + n, 0, 255));
         }
     }
     return result;
@@ -1015,7 +1033,8 @@ int main(int argc, char **argv)
     }
     for (const char *family : {sans, sansNarrow, gothic, script}) {
         if (!QFontDatabase::hasFamily(QString::fromLatin1(family))) {
-            std::fprintf(stderr, "ovelin-make-stickers: font family \"%s\" is missing (fonts-urw-base35)\n", family);
+            std::fprintf(
+                stderr, "ovelin-make-stickers: font family \"%s\" is missing (fonts-urw-base35)\n", family);
             return 1;
         }
     }
@@ -1035,15 +1054,17 @@ int main(int argc, char **argv)
         const QString stickerPath = stickerFolder + QLatin1Char('/') + file;
         const QString thumbnailPath = thumbnailFolder + QLatin1Char('/') + file;
         const QImage image = sticker.draw(1);
-        const QImage thumbnailSource = sticker.thumbnailLineScale == 1 ? image : sticker.draw(sticker.thumbnailLineScale);
-        if (!savePng(image, stickerPath) || !savePng(thumbnail(thumbnailSource, sticker.tone), thumbnailPath)) {
+        const QImage thumbnailSource
+            = sticker.thumbnailLineScale == 1 ? image : sticker.draw(sticker.thumbnailLineScale);
+        if (!savePng(image, stickerPath)
+            || !savePng(thumbnail(thumbnailSource, sticker.tone), thumbnailPath)) {
             std::fprintf(stderr, "ovelin-make-stickers: cannot write %s\n", qPrintable(stickerPath));
             return 1;
         }
         written.insert(file);
         total += fileSize(stickerPath) + fileSize(thumbnailPath);
         std::printf("%-36s %5d x %-5d %7lld bytes\n", qPrintable(file), image.width(), image.height(),
-                    fileSize(stickerPath));
+            fileSize(stickerPath));
     }
 
     const QString backgroundPath = resources.filePath(QStringLiteral("profileBackground.jpg"));
@@ -1059,7 +1080,7 @@ int main(int argc, char **argv)
     for (const QString &folder : {stickerFolder, thumbnailFolder})
         for (const QString &file : QDir(folder).entryList(QDir::Files))
             if (!written.contains(file))
-                std::fprintf(stderr, "ovelin-make-stickers: %s/%s is not part of the library\n", qPrintable(folder),
-                             qPrintable(file));
+                std::fprintf(stderr, "ovelin-make-stickers: %s/%s is not part of the library\n",
+                    qPrintable(folder), qPrintable(file));
     return 0;
 }

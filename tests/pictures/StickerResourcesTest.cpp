@@ -8,9 +8,8 @@
 #include <QImage>
 #include <QSet>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
