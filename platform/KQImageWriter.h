@@ -16,7 +16,7 @@ inline constexpr char TIFF[] = "public.tiff";
 struct KQImageWriteOptions
 {
     double quality = 0.85;  // JPEG only, 0 … 1
-    QVariantMap properties; // source properties; their metadata goes into JPEG and TIFF files
+    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files
 };
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF

@@ -5,6 +5,7 @@
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQJpegRestartDecoder.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -120,6 +122,13 @@ void convertCmykToRgb(QImage &image, bool isInverted)
     }
 }
 
+// Threads for a reduced decode in pieces: a few, as other photos are
+// decoded on other threads at the same time.
+int decodeThreadCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 class JpegSource final : public KQImageSource
 {
 public:
@@ -133,6 +142,7 @@ public:
         , m_size(size)
         , m_colourspace(colourspace)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
+        , m_restartDecoder(m_data)
     {
     }
 
@@ -241,8 +251,14 @@ private:
             return {};
         }
         const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : FourByteFormat;
+        using Samples = KQJpegRestartDecoder::Samples;
+        const bool isDecodedInPieces = scale.num < scale.denom
+            && m_restartDecoder.decode(m_data, scale.num, scale.denom,
+                                       isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32, image,
+                                       decodeThreadCount());
         // LIMITSCANS refuses progressive files built to take forever.
-        if (tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
+        if (!isDecodedInPieces
+            && tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
                           int(image.bytesPerLine()), scaled.height(), pixelFormat, TJFLAG_LIMITSCANS)
             != 0) {
             const QString message = turboMessage(m_handle.get());
@@ -274,6 +290,7 @@ private:
     QSize m_size; // as stored
     int m_colourspace;
     KQImageMetadata m_metadata;
+    KQJpegRestartDecoder m_restartDecoder;
     QString m_error;
 };
 

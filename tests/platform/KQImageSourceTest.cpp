@@ -398,10 +398,12 @@ TEST(KQImageSource, survivesEveryCutOfEveryFormat)
                 source->properties(i);
                 const QImage thumbnail = source->thumbnail(i, {.maxPixelSize = 8});
                 const QImage image = source->decodeImage(i);
-                if (image.isNull())
+                if (image.isNull()) {
                     EXPECT_FALSE(source->errorString().isEmpty());
-                if (name == "jpeg" || name == "progressive" || name == "cmyk")
+                }
+                if (name == "jpeg" || name == "progressive" || name == "cmyk") {
                     EXPECT_TRUE(image.isNull() && thumbnail.isNull()) << "a cut JPEG is never a picture";
+                }
             }
         }
     }

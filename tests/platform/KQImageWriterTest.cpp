@@ -94,8 +94,9 @@ TEST(KQWriteImage, carriesSourceMetadataIntoJpegAndTiffOnlyWithOrientationReset)
         ASSERT_TRUE(written);
         EXPECT_EQ(written->imageSize(0), QSize(64, 48));
         const QImage decoded = written->decodeImage(0);
-        if (c.tolerance == 0)
+        if (c.tolerance == 0) {
             EXPECT_EQ(TestImages::maxChannelDifference(decoded, upright), 0);
+        }
         for (const QPoint corner : {QPoint(16, 12), QPoint(48, 12), QPoint(48, 36), QPoint(16, 36)})
             EXPECT_TRUE(TestImages::colourNear(decoded, corner.x(), corner.y(), upright.pixelColor(corner), 12));
     }
