@@ -1,16 +1,14 @@
 #include "platform/KQHeifCodec.h"
 
 #include "platform/KQImageMetadata.h"
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <libheif/heif.h>
 
-#include <new>
+#include <vector>
 
 namespace {
 
@@ -94,7 +92,7 @@ public:
 
     int imageCount() const override { return 1; }
 
-    QSize imageSize(int index) override { return hasImage(index) ? m_size : QSize(); }
+    QSize imageSize(int index) override { return isImageIndex(index, &m_error) ? m_size : QSize(); }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
 
@@ -105,29 +103,15 @@ public:
 
     QVariantMap properties(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        QVariantMap properties{{KQImageProperties::PixelWidth, m_size.width()},
-                               {KQImageProperties::PixelHeight, m_size.height()},
-                               {KQImageProperties::Orientation, m_metadata.orientation()}};
-        m_metadata.addProperties(properties);
-        return properties;
+        return isImageIndex(index, &m_error) ? m_metadata.properties(m_size) : QVariantMap();
     }
 
     QString errorString() const override { return m_error; }
 
 private:
-    bool hasImage(int index)
-    {
-        if (index == 0)
-            return true;
-        m_error = QStringLiteral("the file holds no image %1").arg(index);
-        return false;
-    }
-
     QImage decode(int index, int maxPixelSize)
     {
-        if (!hasImage(index) || !isWithinPixelLimit(m_size, &m_error))
+        if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error))
             return {};
         const bool hasAlpha = heif_image_handle_has_alpha_channel(m_handle.get());
         std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
@@ -189,15 +173,10 @@ std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *e
             *error = reason;
         return nullptr;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
     QByteArray data;
-    try {
-        data = file.readAll();
-    } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("not enough memory to read the file"));
-    }
+    QString reason;
+    if (!readFile(path, &data, &reason))
+        return fail(reason);
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return fail(QStringLiteral("not enough memory to read the file"));

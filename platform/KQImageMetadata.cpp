@@ -248,9 +248,12 @@ void KQImageMetadata::readOrientation()
     }
 }
 
-void KQImageMetadata::addProperties(QVariantMap &properties) const
+QVariantMap KQImageMetadata::properties(QSize uprightSize) const
 {
     namespace P = KQImageProperties;
+    QVariantMap properties{{P::PixelWidth, uprightSize.width()},
+                           {P::PixelHeight, uprightSize.height()},
+                           {P::Orientation, m_orientation}};
     QVariantMap exifDictionary;
     QVariantMap tiffDictionary;
     try {
@@ -286,6 +289,7 @@ void KQImageMetadata::addProperties(QVariantMap &properties) const
         properties.insert(P::TIFFDictionary, tiffDictionary);
     if (!isEmpty())
         properties.insert(P::SourceMetadata, pack());
+    return properties;
 }
 
 QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels,

@@ -2,7 +2,6 @@
 
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQJpegRestartDecoder.h"
@@ -150,9 +149,7 @@ public:
 
     QSize imageSize(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        return KQOrientedSize(m_size, m_metadata.orientation());
+        return isImageIndex(index, &m_error) ? KQOrientedSize(m_size, m_metadata.orientation()) : QSize();
     }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
@@ -164,41 +161,19 @@ public:
 
     QVariantMap properties(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        const QSize upright = imageSize(index);
-        QVariantMap properties{{KQImageProperties::PixelWidth, upright.width()},
-                               {KQImageProperties::PixelHeight, upright.height()},
-                               {KQImageProperties::Orientation, m_metadata.orientation()}};
-        m_metadata.addProperties(properties);
-        return properties;
+        return isImageIndex(index, &m_error) ? m_metadata.properties(imageSize(index)) : QVariantMap();
     }
 
     QString errorString() const override { return m_error; }
 
 private:
-    bool hasImage(int index)
-    {
-        if (index == 0)
-            return true;
-        m_error = QStringLiteral("the file holds no image %1").arg(index);
-        return false;
-    }
-
     bool loadWholeFile()
     {
         if (m_isComplete)
             return true;
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("the file can no longer be read: %1").arg(file.errorString());
-            return false;
-        }
-        try {
-            m_data = file.readAll();
-        } catch (const std::bad_alloc &) {
-            m_data.clear();
-            m_error = QStringLiteral("not enough memory to read the file");
+        QString reason;
+        if (!KQImageCodec::readFile(m_path, &m_data, &reason)) {
+            m_error = QStringLiteral("the file can no longer be read: %1").arg(reason);
             return false;
         }
         m_isComplete = true;
@@ -236,7 +211,7 @@ private:
 
     QImage decode(int index, int maxPixelSize)
     {
-        if (!hasImage(index) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
+        if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
             return {};
 
         const tjscalingfactor scale = scaleFor(maxPixelSize);

@@ -6,6 +6,7 @@
 #include "tests/support/TestMetadata.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QTransform>
 
@@ -143,20 +144,21 @@ TEST(KQImageSource, turnsEveryExifOrientationUprightOnce)
         {8, QTransform(0, 1, -1, 0, 0, 0)},  // quarter turn clockwise
     };
     const QImage upright = TestImages::quadrants(64, 48);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.orientation);
-        TemporaryFolder folder;
-        const QString path = savePicture(folder, "o.jpg", upright.transformed(c.stored), KQImageType::JPEG,
-                                         {.quality = 0.95});
-        ASSERT_TRUE(TestMetadata::set(path, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
-        const auto source = openSource(path);
-        ASSERT_TRUE(source);
-        EXPECT_EQ(source->imageSize(0), QSize(64, 48));
-        expectUprightQuadrants(source->decodeImage(0), {64, 48}, 10);
-        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 32}), {32, 24}, 10);
-        const QVariantMap properties = source->properties(0);
-        EXPECT_EQ(properties.value(P::Orientation).toInt(), c.orientation);
-        EXPECT_EQ(properties.value(P::PixelWidth).toInt(), 64);
+    for (const char *type : {KQImageType::JPEG, KQImageType::TIFF}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, orientation %2").arg(type).arg(c.orientation).toStdString());
+            TemporaryFolder folder;
+            const QString path = savePicture(folder, "o", upright.transformed(c.stored), type, {.quality = 0.95});
+            ASSERT_TRUE(TestMetadata::set(path, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
+            const auto source = openSource(path);
+            ASSERT_TRUE(source);
+            EXPECT_EQ(source->imageSize(0), QSize(64, 48));
+            expectUprightQuadrants(source->decodeImage(0), {64, 48}, 10);
+            expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 32}), {32, 24}, 10);
+            const QVariantMap properties = source->properties(0);
+            EXPECT_EQ(properties.value(P::Orientation).toInt(), c.orientation);
+            EXPECT_EQ(properties.value(P::PixelWidth).toInt(), 64);
+        }
     }
 }
 
@@ -428,7 +430,8 @@ TEST(KQImageSource, refusesPicturesAboveThePixelLimitBeforeDecoding)
         EXPECT_TRUE(source->errorString().contains("limit")) << source->errorString().toStdString();
         EXPECT_TRUE(source->thumbnail(0, {.maxPixelSize = 16}).isNull());
     }
-    KQImageSource::setPixelLimit(64 * 48);
+    KQImageSource::setPixelLimit(3'000'000'000LL);
+    EXPECT_GE(QImageReader::allocationLimit(), 3'000'000'000LL * 8 / (1 << 20)) << "Qt's own limit follows ours";
     for (const QString &path : paths)
         EXPECT_FALSE(openSource(path)->decodeImage(0).isNull()) << path.toStdString();
 }
