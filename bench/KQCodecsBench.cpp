@@ -111,7 +111,8 @@ void decode(benchmark::State &state, const QString &path, int maxPixelSize, int 
 {
     for (auto _ : state) {
         const auto source = KQImageSource::open(path);
-        const QImage image = maxPixelSize ? source->thumbnail(0, {.maxPixelSize = maxPixelSize}) : source->decodeImage(0);
+        const QImage image
+            = maxPixelSize ? source->thumbnail(0, {.maxPixelSize = maxPixelSize}) : source->decodeImage(0);
         if (image.width() != expectedWidth)
             state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(image.constBits());

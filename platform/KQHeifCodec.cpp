@@ -117,9 +117,8 @@ private:
         std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
         options->convert_hdr_to_8bit = 1;
         heif_image *decoded = nullptr;
-        const heif_error status
-            = heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
-                                hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+        const heif_error status = heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
+            hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
         std::unique_ptr<heif_image, ImageDeleter> image(decoded);
         if (status.code != heif_error_Ok || !image) {
             m_error = QStringLiteral("the HEIF data cannot be decoded (%1)").arg(heifMessage(status));
@@ -138,10 +137,12 @@ private:
             : isPremultiplied                        ? QImage::Format_RGBA8888_Premultiplied
                                                      : QImage::Format_RGBA8888;
         // The wrapper borrows libheif's plane; the conversion makes the copy that outlives it.
-        QImage result = QImage(plane, width, height, stride, planeFormat)
-                            .convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QImage result
+            = QImage(plane, width, height, stride, planeFormat)
+                  .convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         if (result.isNull()) {
-            m_error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(width).arg(height);
+            m_error
+                = QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(width).arg(height);
             return {};
         }
         if (maxPixelSize > 0)
@@ -180,7 +181,8 @@ std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *e
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return fail(QStringLiteral("not enough memory to read the file"));
-    heif_error status = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
+    heif_error status
+        = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
     if (status.code != heif_error_Ok)
         return fail(QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)));
     heif_image_handle *primary = nullptr;

@@ -45,7 +45,6 @@ public:
 
     // image encoded as typeIdentifier, without metadata (the writer facade adds
     // it). Empty, with a reason in *error, on failure.
-    virtual QByteArray write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                             QString *error) const
-        = 0;
+    virtual QByteArray write(const QImage &image, const char *typeIdentifier,
+        const KQImageWriteOptions &options, QString *error) const = 0;
 };

@@ -97,7 +97,8 @@ void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetByte
                 for (int c = 0; c < Channels; ++c)
                     acc[c] += uint32_t(weight[k]) * pixel[c];
             for (int c = 0; c < Channels; ++c)
-                out[size_t(x) * Channels + c] = uchar((acc[c] + (1u << (WeightBits + 7))) >> (WeightBits + 8));
+                out[size_t(x) * Channels + c]
+                    = uchar((acc[c] + (1u << (WeightBits + 7))) >> (WeightBits + 8));
         }
     }
 }
@@ -116,8 +117,8 @@ void downscale(const QImage &source, QImage &target)
         : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
     auto band = [&](int index) {
-        downscaleRows<Channels>(source, bits, bytesPerLine, target.width(), columns, rows, index * rowsPerBand,
-                                std::min(target.height(), (index + 1) * rowsPerBand));
+        downscaleRows<Channels>(source, bits, bytesPerLine, target.width(), columns, rows,
+            index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
     };
     std::vector<std::thread> threads;
     int nextBand = 1;

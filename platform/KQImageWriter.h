@@ -28,5 +28,5 @@ bool KQWriteImage(const QImage &image, const QString &path, const char *typeIden
                   const KQImageWriteOptions &options = {}, QString *error = nullptr);
 
 // The encoded bytes of image in the format of typeIdentifier, empty on failure.
-QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options = {},
-                         QString *error = nullptr);
+QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier,
+    const KQImageWriteOptions &options = {}, QString *error = nullptr);

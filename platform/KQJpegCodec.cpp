@@ -38,7 +38,8 @@ const unsigned char *bytes(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
-constexpr int FourByteFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB; // Format_RGB32 in memory
+constexpr int FourByteFormat
+    = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB; // Format_RGB32 in memory
 
 // The start of a JPEG file up to and including its first start-of-scan
 // segment: all that the header and the metadata need, without reading the
@@ -97,7 +98,8 @@ JpegHead readHead(QFile &file)
 bool isDamageWarning(const QString &message)
 {
     return message.startsWith(QLatin1String("Premature end"))
-        || (message.startsWith(QLatin1String("Corrupt JPEG data")) && !message.contains(QLatin1String("extraneous")));
+        || (message.startsWith(QLatin1String("Corrupt JPEG data"))
+            && !message.contains(QLatin1String("extraneous")));
 }
 
 // CMYK samples as decoded (Adobe writes them inverted, 0 = full ink) to RGB,
@@ -131,7 +133,8 @@ int decodeThreadCount()
 class JpegSource final : public KQImageSource
 {
 public:
-    JpegSource(const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
+    JpegSource(
+        const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
         : m_path(path)
         , m_data(std::move(head.bytes))
         , m_isComplete(m_data.size() >= fileSize)
@@ -227,10 +230,9 @@ private:
         }
         const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : FourByteFormat;
         using Samples = KQJpegRestartDecoder::Samples;
+        const Samples samples = isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32;
         const bool isDecodedInPieces = scale.num < scale.denom
-            && m_restartDecoder.decode(m_data, scale.num, scale.denom,
-                                       isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32, image,
-                                       decodeThreadCount());
+            && m_restartDecoder.decode(m_data, scale.num, scale.denom, samples, image, decodeThreadCount());
         // LIMITSCANS refuses progressive files built to take forever.
         if (!isDecodedInPieces
             && tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
@@ -302,8 +304,8 @@ std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *e
             != 0
         || width <= 0 || height <= 0)
         return fail(QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())));
-    return std::make_unique<JpegSource>(path, std::move(head), file.size(), std::move(handle), QSize(width, height),
-                                        colourspace);
+    return std::make_unique<JpegSource>(
+        path, std::move(head), file.size(), std::move(handle), QSize(width, height), colourspace);
 }
 
 QStringList KQJpegCodec::readableSuffixes() const
@@ -316,8 +318,8 @@ bool KQJpegCodec::canWrite(const char *typeIdentifier) const
     return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0;
 }
 
-QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                              QString *error) const
+QByteArray KQJpegCodec::write(
+    const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error) const
 {
     auto fail = [&](const QString &reason) {
         if (error)
@@ -327,7 +329,8 @@ QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, c
     if (image.isNull())
         return fail(QStringLiteral("there is no picture to write"));
 
-    const bool isGrey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool isGrey
+        = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     // JPEG has no alpha: premultiplied pixels with the alpha dropped stand over black.
     const QImage::Format format = isGrey ? QImage::Format_Grayscale8
         : image.hasAlphaChannel()        ? QImage::Format_ARGB32_Premultiplied
@@ -345,9 +348,9 @@ QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, c
         return fail(turboMessage(nullptr));
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
-    const int status = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
-                                   pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize,
-                                   subsampling, quality, 0);
+    const int status
+        = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
+            pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize, subsampling, quality, 0);
     QByteArray encoded;
     if (status == 0) {
         try {

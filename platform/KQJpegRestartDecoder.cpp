@@ -76,8 +76,8 @@ bool KQJpegRestartDecoder::canSplit() const
         && m_width > 0 && m_height > m_mcuHeight;
 }
 
-bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, int scaleDenominator, Samples samples,
-                                  QImage &image, int threadCount) const
+bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, int scaleDenominator,
+    Samples samples, QImage &image, int threadCount) const
 {
     const int pixelFormat = samples == Samples::Grey ? TJPF_GRAY
         : samples == Samples::CMYK                  ? TJPF_CMYK
@@ -113,7 +113,8 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
         } else if (next == 0xff) {
             ++i;
         } else if (next >= 0xd0 && next <= 0xd7) {
-            if (next - 0xd0 != qsizetype(intervalEnds.size()) % 8 || qint64(intervalEnds.size()) + 1 >= intervalCount)
+            if (next - 0xd0 != qsizetype(intervalEnds.size()) % 8
+                || qint64(intervalEnds.size()) + 1 >= intervalCount)
                 return false;
             intervalEnds.push_back(i);
             intervalStarts.push_back(i + 2);
@@ -145,8 +146,9 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
     for (int firstMcuRow = 0; firstMcuRow < mcuRows; firstMcuRow += rowsPerPiece) {
         const int endMcuRow = std::min(mcuRows, firstMcuRow + rowsPerPiece);
         const int firstInterval = int(qint64(firstMcuRow) * mcusPerRow / m_restartInterval);
-        const int endInterval
-            = endMcuRow == mcuRows ? int(intervalCount) : int(qint64(endMcuRow) * mcusPerRow / m_restartInterval);
+        const int endInterval = endMcuRow == mcuRows
+            ? int(intervalCount)
+            : int(qint64(endMcuRow) * mcusPerRow / m_restartInterval);
         const int pixelTop = firstMcuRow * m_mcuHeight;
         const int pixelHeight = std::min(m_height - pixelTop, (endMcuRow - firstMcuRow) * m_mcuHeight);
 
@@ -156,7 +158,8 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
         qToBigEndian<quint16>(quint16(pixelHeight), jpeg.data() + m_frameHeader + 5);
         for (int k = firstInterval; k < endInterval; ++k) {
             jpeg.append(bytes + intervalStarts[k], intervalEnds[k] - intervalStarts[k]);
-            const char marker[2] = {char(0xff), char(k + 1 < endInterval ? 0xd0 + (k - firstInterval) % 8 : 0xd9)};
+            const char marker[2]
+                = {char(0xff), char(k + 1 < endInterval ? 0xd0 + (k - firstInterval) % 8 : 0xd9)};
             jpeg.append(marker, 2);
         }
         pieces.push_back({std::move(jpeg), pixelTop * scaleNumerator / scaleDenominator,

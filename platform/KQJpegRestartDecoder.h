@@ -30,8 +30,8 @@ public:
     // split as its header promises, when it would make fewer than two pieces,
     // or when any piece reports anything at all: the caller decodes in one go
     // then, which also finds the right error. image may be partly written.
-    bool decode(const QByteArray &data, int scaleNumerator, int scaleDenominator, Samples samples, QImage &image,
-                int threadCount) const;
+    bool decode(const QByteArray &data, int scaleNumerator, int scaleDenominator, Samples samples,
+        QImage &image, int threadCount) const;
 
 private:
     qsizetype m_frameHeader = -1; // SOF marker

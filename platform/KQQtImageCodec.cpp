@@ -43,7 +43,8 @@ public:
             m_error = QStringLiteral("the size of image %1 cannot be read without decoding it").arg(index);
             return {};
         }
-        return reader->transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+        const bool isTurned = reader->transformation() & QImageIOHandler::TransformationRotate90;
+        return isTurned ? stored.transposed() : stored;
     }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
@@ -97,7 +98,9 @@ private:
         }
         while (m_next < index) {
             if (m_reader->read().isNull()) {
-                m_error = QStringLiteral("image %1 cannot be reached: %2").arg(index).arg(m_reader->errorString());
+                m_error = QStringLiteral("image %1 cannot be reached: %2")
+                              .arg(index)
+                              .arg(m_reader->errorString());
                 m_reader.reset();
                 return nullptr;
             }

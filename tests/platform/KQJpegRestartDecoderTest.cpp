@@ -76,8 +76,10 @@ TEST(KQJpegRestartDecoder, decodesInPiecesExactlyWhatOneGoDecodes)
         const QImage oneGo = thumbnailOf(folder, withoutMarkers, width);
         ASSERT_EQ(oneGo.size(), QSize(width, height));
 
-        QImage pieces(width, height, c.samples == Samples::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
-        ASSERT_TRUE(KQJpegRestartDecoder(withMarkers).decode(withMarkers, c.numerator, 8, c.samples, pieces, 4));
+        QImage pieces(
+            width, height, c.samples == Samples::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        ASSERT_TRUE(
+            KQJpegRestartDecoder(withMarkers).decode(withMarkers, c.numerator, 8, c.samples, pieces, 4));
         EXPECT_EQ(TestImages::maxChannelDifference(pieces, oneGo), 0);
         EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withMarkers, width), oneGo), 0);
     }
@@ -101,8 +103,11 @@ TEST(KQJpegRestartDecoder, leavesFilesThatDoNotSplitAsPromisedToTheOneGoDecode)
     EXPECT_TRUE(thumbnailOf(folder, shuffled, 500).isNull());
 
     const QByteArray cut = jpeg.left(jpeg.size() * 2 / 3);
-    EXPECT_FALSE(KQJpegRestartDecoder(cut).decode(cut, 4, 8, KQJpegRestartDecoder::Samples::RGB32, target, 4));
-    EXPECT_FALSE(KQJpegRestartDecoder(jpeg).decode(jpeg, 8, 8, KQJpegRestartDecoder::Samples::RGB32, target, 4))
+    EXPECT_FALSE(
+        KQJpegRestartDecoder(cut).decode(cut, 4, 8, KQJpegRestartDecoder::Samples::RGB32, target, 4));
+    EXPECT_FALSE(
+        KQJpegRestartDecoder(jpeg).decode(jpeg, 8, 8, KQJpegRestartDecoder::Samples::RGB32, target, 4))
         << "full-size decodes upsample across the cuts";
-    EXPECT_FALSE(KQJpegRestartDecoder(jpeg).decode(jpeg, 4, 8, KQJpegRestartDecoder::Samples::RGB32, target, 1));
+    EXPECT_FALSE(
+        KQJpegRestartDecoder(jpeg).decode(jpeg, 4, 8, KQJpegRestartDecoder::Samples::RGB32, target, 1));
 }
