@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "platform/KQSettings.h"
 
 // Text layout and fonts need a GUI application object; no window is ever shown.
 int main(int argc, char **argv)
@@ -9,6 +13,10 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("OvelinTests");
     QCoreApplication::setApplicationName("ovelin-tests");
+    // Keep the user's real data and settings folders out of reach.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settingsFolder;
+    KQSettings::useFile(settingsFolder.filePath("settings.ini"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,52 @@
+#include "core/KQCacheManager.h"
+
+#include "core/Utility/KQFileUtility.h"
+
+KQCacheManager &KQCacheManager::cacheManager()
+{
+    static KQCacheManager instance;
+    return instance;
+}
+
+KQCacheManager::KQCacheManager(qint64 maxBytes)
+    : m_imageCache(maxBytes)
+{
+}
+
+QImage KQCacheManager::imageWithPath(const QString &path)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (const QImage *cached = m_imageCache.object(path))
+            return *cached;
+    }
+    // Decode outside the lock: other threads keep reading cached images meanwhile.
+    const QImage image = KQCreateImageFromFile(path);
+    if (image.isNull())
+        return {};
+    QMutexLocker lock(&m_mutex);
+    m_imageCache.insert(path, new QImage(image), std::max<qint64>(1, image.sizeInBytes()));
+    return image;
+}
+
+void KQCacheManager::insertImage(const QString &path, const QImage &image)
+{
+    if (image.isNull()) {
+        removeCacheWithPath(path);
+        return;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_imageCache.insert(path, new QImage(image), std::max<qint64>(1, image.sizeInBytes()));
+}
+
+void KQCacheManager::removeCacheWithPath(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    m_imageCache.remove(path);
+}
+
+void KQCacheManager::clearCache()
+{
+    QMutexLocker lock(&m_mutex);
+    m_imageCache.clear();
+}

@@ -1,0 +1,239 @@
+#include "core/KQDataManager.h"
+
+#include "core/KQPhotoManager.h"
+#include "core/Utility/KQFileUtility.h"
+#include "platform/KQImageSource.h"
+
+#include <QFileInfo>
+#include <QMutexLocker>
+
+namespace {
+
+constexpr int canvasBitmapMaxSide = 2000;
+
+// Upright pixel size of image frame of the file at path; invalid when unreadable.
+QSize uprightSize(const QString &path, int frame)
+{
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path);
+    return source ? source->imageSize(frame) : QSize();
+}
+
+} // namespace
+
+KQDataManager &KQDataManager::dataManager()
+{
+    static KQDataManager instance;
+    return instance;
+}
+
+KQPhotoManager &KQDataManager::photoManager() const
+{
+    return m_photoManager ? *m_photoManager : KQPhotoManager::photoManager();
+}
+
+void KQDataManager::addItem(const KQImageBrowserItemPtr &entry)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    m_items.append(entry);
+    if (entry->repType == KQRepresentationType::Bitmap && !entry->cgimage.isNull()) {
+        QMutexLocker cacheLock(&m_cacheLock);
+        m_cache.insert(entry->imageKey(), entry->cgimage);
+    }
+    entry->title = QFileInfo(entry->path).fileName();
+}
+
+void KQDataManager::insertItem(const KQImageBrowserItemPtr &entry, qint64 index)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    m_items.insert(std::clamp<qint64>(index, 0, m_items.size()), entry);
+}
+
+void KQDataManager::removeItem(const KQImageBrowserItemPtr &entry)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    const qint64 i = m_items.indexOf(entry);
+    if (i < 0)
+        return;
+    m_items.removeAt(i);
+    KQPhotoManager &photos = photoManager();
+    QMutexLocker photosLock(&photos.lock());
+    if (const KQPhotoPtr photo = photos.photoAtIndex(i)) {
+        {
+            std::lock_guard lock(m_valueMutex);
+            m_cachedPhotos.removeAll(photo);
+        }
+        photos.removePhoto(photo);
+    }
+    photos.renumber();
+}
+
+void KQDataManager::dropCacheOf(const KQImageBrowserItemPtr &entry)
+{
+    QMutexLocker cacheLock(&m_cacheLock);
+    if (m_cache.remove(entry->imageKey()) > 0)
+        entry->cgimage = QImage();
+}
+
+void KQDataManager::removePhotoAtIndex(qint64 index)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return;
+    const KQImageBrowserItemPtr entry = m_items.at(index);
+    dropCacheOf(entry);
+    removeItem(entry);
+}
+
+void KQDataManager::removePhotosWithIndexSet(const std::set<qint64> &indexes)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    for (auto it = indexes.rbegin(); it != indexes.rend(); ++it)
+        removePhotoAtIndex(*it);
+}
+
+void KQDataManager::removeAllPhotos()
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    for (qint64 i = m_items.size() - 1; i >= 0; --i) {
+        const KQImageBrowserItemPtr entry = m_items.at(i);
+        dropCacheOf(entry);
+        removeItem(entry);
+    }
+}
+
+void KQDataManager::removePhotoCacheAtIndexOnly(qint64 index)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return;
+    QMutexLocker cacheLock(&m_cacheLock);
+    m_cache.remove(m_items.at(index)->imageKey());
+}
+
+qint64 KQDataManager::photoCount() const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    return m_items.size();
+}
+
+KQImageBrowserItemPtr KQDataManager::itemAtIndex(qint64 index) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return {};
+    return m_items.at(index);
+}
+
+QList<KQImageBrowserItemPtr> KQDataManager::items() const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    return m_items;
+}
+
+bool KQDataManager::isHasItem(const QString &path) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    return std::any_of(m_items.begin(), m_items.end(),
+                       [&](const KQImageBrowserItemPtr &entry) { return entry->resourePath == path; });
+}
+
+QImage KQDataManager::cacheAtIndex(qint64 index)
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return {};
+    const KQImageBrowserItemPtr entry = m_items.at(index);
+    QMutexLocker cacheLock(&m_cacheLock);
+    if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
+        return it.value();
+
+    QImage bitmap;
+    if (entry->repType == KQRepresentationType::Path) {
+        if (KQFileExists(entry->path)) {
+            if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
+                bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
+        }
+    } else if (entry->repType == KQRepresentationType::Bitmap) {
+        bitmap = entry->cgimage;
+    }
+    if (!bitmap.isNull())
+        m_cache.insert(entry->imageKey(), bitmap);
+    return bitmap;
+}
+
+bool KQDataManager::hasCacheAtIndex(qint64 index) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return false;
+    QMutexLocker cacheLock(&m_cacheLock);
+    return m_cache.contains(m_items.at(index)->imageKey());
+}
+
+void KQDataManager::GetPhotoSize(qint64 index)
+{
+    const KQPhotoPtr photo = photoManager().photoAtIndex(index);
+    const KQImageBrowserItemPtr entry = itemAtIndex(index);
+    if (!photo || !entry || isRemoveAllPhotos())
+        return;
+    if (photo->photoSize().width() != 0)
+        return;
+
+    if (entry->repType == KQRepresentationType::Path) {
+        const QSize size = uprightSize(photo->path, 0);
+        if (size.isValid() && !isRemoveAllPhotos())
+            photo->setPhotoSize(size);
+        return;
+    }
+    if (entry->repType != KQRepresentationType::Bitmap)
+        return;
+    if (KQIsVectorFileType(KQFileTypeCode(entry->path))) {
+        photo->setPhotoSize(entry->frameSize);
+        return;
+    }
+    // A frame of a multi-frame file: the file is the entry's path without its last component.
+    const QString file = QFileInfo(entry->path).path();
+    if (!KQIsImportablePicture(file))
+        return;
+    const QSize size = uprightSize(file, int(entry->frameCount));
+    if (size.isValid())
+        photo->setPhotoSize(size);
+}
+
+#define KQ_ACCESSORS(Type, ParameterType, getter, setter, member) \
+    Type KQDataManager::getter() const \
+    { \
+        std::lock_guard lock(m_valueMutex); \
+        return member; \
+    } \
+    void KQDataManager::setter(ParameterType value) \
+    { \
+        std::lock_guard lock(m_valueMutex); \
+        member = value; \
+    }
+#define KQ_SCALAR_ACCESSORS(Type, getter, setter, member) KQ_ACCESSORS(Type, Type, getter, setter, member)
+#define KQ_VALUE_ACCESSORS(Type, getter, setter, member) KQ_ACCESSORS(Type, const Type &, getter, setter, member)
+
+KQ_SCALAR_ACCESSORS(unsigned, sizeMode, setSizeMode, m_sizeMode)
+KQ_SCALAR_ACCESSORS(double, percentage, setPercentage, m_percentage)
+KQ_SCALAR_ACCESSORS(double, outputWidth, setOutputWidth, m_outputWidth)
+KQ_SCALAR_ACCESSORS(double, outputHeight, setOutputHeight, m_outputHeight)
+KQ_SCALAR_ACCESSORS(unsigned, resizeWay, setResizeWay, m_resizeWay)
+KQ_SCALAR_ACCESSORS(double, photoRatioOfSize, setPhotoRatioOfSize, m_photoRatioOfSize)
+KQ_VALUE_ACCESSORS(QStringList, exportNames, setExportNames, m_exportNames)
+KQ_SCALAR_ACCESSORS(unsigned, type, setType, m_type)
+KQ_SCALAR_ACCESSORS(double, quality, setQuality, m_quality)
+KQ_VALUE_ACCESSORS(QString, exportFormat, setExportFormat, m_exportFormat)
+KQ_SCALAR_ACCESSORS(KQAlignment, watermarkAlignmenWay, setWatermarkAlignmenWay, m_watermarkAlignmenWay)
+KQ_SCALAR_ACCESSORS(KQAlignment, unionFrameAlignment, setUnionFrameAlignment, m_unionFrameAlignment)
+KQ_SCALAR_ACCESSORS(KQAlignment, offsetAlignment, setOffsetAlignment, m_offsetAlignment)
+KQ_SCALAR_ACCESSORS(KQAlignment, oldAlignment, setOldAlignment, m_oldAlignment)
+KQ_SCALAR_ACCESSORS(KQPositionUnit, pUnit, setPUnit, m_pUnit)
+KQ_VALUE_ACCESSORS(QList<KQPhotoPtr>, cachedPhotos, setCachedPhotos, m_cachedPhotos)
+KQ_VALUE_ACCESSORS(QList<QAction *>, menuItems, setMenuItems, m_menuItems)
+KQ_VALUE_ACCESSORS(QRectF, canvasFrame, setCanvasFrame, m_canvasFrame)
+KQ_VALUE_ACCESSORS(QRectF, previewFrame, setPreviewFrame, m_previewFrame)
+
+#undef KQ_VALUE_ACCESSORS
+#undef KQ_SCALAR_ACCESSORS
+#undef KQ_ACCESSORS

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+
+// How an entry holds its picture.
+enum class KQRepresentationType {
+    Path,          // decoded from the file at path
+    Bitmap,        // cgimage: a frame of a multi-frame file or a rasterised vector file
+    PlatformImage, // image
+};
+
+// One photo entry of the photo list, as the photo strip shows it.
+class KQImageBrowserItem
+{
+public:
+    QImage image;
+    QImage cgimage;
+    QString title;
+    QString path;           // identity: key of the canvas cache and of the strip
+    KQRepresentationType repType = KQRepresentationType::PlatformImage;
+    qint64 frameCount = 0;  // index of the frame within its file
+    QString resourePath;    // the photo's file itself
+    QSizeF frameSize;       // natural size of a rasterised vector file
+    QVariantMap propertiesDic;
+    QVariantMap fileAttributesDic;
+
+    KQRepresentationType imageRepresentationType() const { return repType; }
+    QString imageUID() const;
+    QString imageTitle() const;
+    QString imageKey() const { return path; }
+};
+
+using KQImageBrowserItemPtr = std::shared_ptr<KQImageBrowserItem>;

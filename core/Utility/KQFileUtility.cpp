@@ -1,0 +1,130 @@
+#include "core/Utility/KQFileUtility.h"
+
+#include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QImageReader>
+
+bool KQFileExists(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+int KQFileTypeCode(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == "tiff" || ext == "tif")
+        return KQFileTypeTIFF;
+    if (ext == "bmp")
+        return KQFileTypeBMP;
+    if (ext == "gif")
+        return KQFileTypeGIF;
+    if (ext == "png")
+        return KQFileTypePNG;
+    if (ext == "eps")
+        return KQFileTypeEPS;
+    if (ext == "ai")
+        return KQFileTypeAI;
+    if (ext == "svg")
+        return KQFileTypeSVG;
+    if (ext == "pdf")
+        return KQFileTypePDF;
+    return KQFileTypeJPEG;
+}
+
+bool KQIsVectorFileType(int code)
+{
+    return code >= KQFileTypeEPS && code <= KQFileTypePDF;
+}
+
+bool KQIsImportablePicture(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        return false;
+    const QString ext = info.suffix().toLower();
+    if (ext == "eps" || ext == "ai" || ext == "svg" || ext == "pdf")
+        return true;
+    if (!ext.isEmpty())
+        return KQImageSource::readableSuffixes().contains(ext);
+    // No extension: the content tells.
+    return !QImageReader::imageFormat(path).isEmpty();
+}
+
+bool KQContainsImportablePicture(const QStringList &paths)
+{
+    return std::any_of(paths.begin(), paths.end(), KQIsImportablePicture);
+}
+
+QImage KQCreateImageFromFile(const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return {};
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path, error);
+    if (!source)
+        return {};
+    QImage image = source->decodeImage(0);
+    if (image.isNull() && error)
+        *error = source->errorString();
+    return image;
+}
+
+const char *KQOutputTypeIdentifier(const QString &path)
+{
+    const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext == "jpg")
+        return KQImageType::JPEG;
+    if (ext == "png")
+        return KQImageType::PNG;
+    if (ext == "bmp")
+        return KQImageType::BMP;
+    if (ext == "tiff")
+        return KQImageType::TIFF;
+    return nullptr;
+}
+
+QString KQFreeOutputPath(const QString &folder, const QString &name, const QString &extension)
+{
+    QString path = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
+    for (int n = 1; KQFileExists(path); ++n)
+        path = QStringLiteral("%1/%2_%3.%4").arg(folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
+    return path;
+}
+
+QStringList KQPicturesInFolder(const QString &folder)
+{
+    QStringList pictures;
+    if (!KQFileExists(folder))
+        return pictures;
+    const QDir root(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString path = QStringLiteral("%1/%2").arg(folder, root.relativeFilePath(it.filePath()));
+        if (!it.fileInfo().isDir() && KQIsImportablePicture(path))
+            pictures << path;
+    }
+    return pictures;
+}
+
+QStringList KQFilesInFolder(const QString &folder, const QString &extension, bool includeSubfolders)
+{
+    QStringList files;
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return files;
+    const QString wanted = extension.toLower();
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot,
+                    includeSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (wanted == "*" || it.fileInfo().suffix().toLower() == wanted)
+            files << path;
+    }
+    return files;
+}

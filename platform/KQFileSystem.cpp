@@ -1,0 +1,39 @@
+#include "platform/KQFileSystem.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace KQFileSystem {
+
+QVariantMap attributes(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    const QDateTime modified = info.lastModified();
+    const QDateTime born = info.birthTime();
+    return {
+        {KQFileAttributes::CreationDate, born.isValid() ? born : modified},
+        {KQFileAttributes::ModificationDate, modified},
+        {KQFileAttributes::Size, info.size()},
+    };
+}
+
+QString userDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace KQFileSystem

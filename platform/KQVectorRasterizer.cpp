@@ -1,0 +1,417 @@
+#include "platform/KQVectorRasterizer.h"
+
+#include "platform/KQImageSource.h"
+
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <poppler/qt6/poppler-qt6.h>
+
+#include <libspectre/spectre.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+Q_LOGGING_CATEGORY(lcVectorFiles, "ovelin.vectorfiles", QtWarningMsg)
+
+namespace {
+
+enum class VectorKind { None, Pdf, Ai, Eps };
+
+VectorKind kindOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("pdf"))
+        return VectorKind::Pdf;
+    if (suffix == QLatin1String("ai"))
+        return VectorKind::Ai;
+    if (suffix == QLatin1String("eps"))
+        return VectorKind::Eps;
+    return VectorKind::None;
+}
+
+void setError(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+}
+
+bool checkFile(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        setError(error, QStringLiteral("%1 does not exist").arg(path));
+        return false;
+    }
+    if (!info.isFile()) {
+        setError(error, QStringLiteral("%1 is not a file").arg(path));
+        return false;
+    }
+    if (info.size() > KQVectorRasterizer::maxFileBytes) {
+        setError(error, QStringLiteral("%1 is larger than %2 MiB")
+                            .arg(path)
+                            .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)));
+        return false;
+    }
+    return true;
+}
+
+bool checkPageSize(const QSizeF &points, const QString &path, QString *error)
+{
+    const auto acceptable = [](double side) {
+        return std::isfinite(side) && side > 0 && side <= KQVectorRasterizer::maxPageSidePoints;
+    };
+    if (!acceptable(points.width()) || !acceptable(points.height())) {
+        setError(error, QStringLiteral("%1 has an unusable page size of %2 x %3 points")
+                            .arg(path)
+                            .arg(points.width())
+                            .arg(points.height()));
+        return false;
+    }
+    return true;
+}
+
+bool checkPixelSize(const QSize &pixelSize, QString *error)
+{
+    if (pixelSize.width() <= 0 || pixelSize.height() <= 0) {
+        setError(error, QStringLiteral("cannot rasterise to an empty size of %1 x %2 pixels")
+                            .arg(pixelSize.width())
+                            .arg(pixelSize.height()));
+        return false;
+    }
+    if (qint64(pixelSize.width()) * pixelSize.height() > KQImageSource::pixelLimit()) {
+        setError(error, QStringLiteral("%1 x %2 pixels is above the limit of %3 pixels")
+                            .arg(pixelSize.width())
+                            .arg(pixelSize.height())
+                            .arg(KQImageSource::pixelLimit()));
+        return false;
+    }
+    return true;
+}
+
+// ---- PDF and PDF-compatible AI files, through poppler ---------------------
+
+struct PdfPage
+{
+    std::unique_ptr<Poppler::Document> document;
+    std::unique_ptr<Poppler::Page> page;
+    QSizeF points;
+};
+
+// The reader's complaints about broken files would flood a batch run's
+// terminal; the caller gets one error string instead. They stay available
+// with QT_LOGGING_RULES="ovelin.vectorfiles.debug=true".
+void routePopplerMessages()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        Poppler::setDebugErrorFunction([](const QString &message, const QVariant &) { qCDebug(lcVectorFiles) << message; },
+                                       QVariant());
+    });
+}
+
+std::optional<PdfPage> openPdfPage(const QString &path, VectorKind kind, QString *error)
+{
+    if (!checkFile(path, error))
+        return std::nullopt;
+    routePopplerMessages();
+    PdfPage result;
+    result.document = Poppler::Document::load(path);
+    if (!result.document) {
+        setError(error, kind == VectorKind::Ai
+                            ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
+                            : QStringLiteral("%1 is not a readable PDF file").arg(path));
+        return std::nullopt;
+    }
+    if (result.document->isLocked()) {
+        setError(error, QStringLiteral("%1 is protected by a password").arg(path));
+        return std::nullopt;
+    }
+    if (result.document->numPages() < 1 || !(result.page = result.document->page(0))) {
+        setError(error, QStringLiteral("%1 has no readable page").arg(path));
+        return std::nullopt;
+    }
+    result.points = result.page->pageSizeF();
+    if (!checkPageSize(result.points, path, error))
+        return std::nullopt;
+    return result;
+}
+
+bool deadlinePassed(const QVariant &deadlineNSecs)
+{
+    return QDeadlineTimer::current().deadlineNSecs() >= deadlineNSecs.toLongLong();
+}
+
+// FIXME: the deadline is checked between drawing operations only. Loading the
+// document and decoding one huge embedded image are not interruptible; the
+// file size cap and the pixel limit bound them, a child process would bound
+// their time too.
+QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
+                 QString *error)
+{
+    std::optional<PdfPage> pdf = openPdfPage(path, kind, error);
+    if (!pdf)
+        return {};
+    pdf->document->setRenderBackend(Poppler::Document::SplashBackend);
+    pdf->document->setRenderHint(Poppler::Document::Antialiasing);
+    pdf->document->setRenderHint(Poppler::Document::TextAntialiasing);
+    pdf->document->setRenderHint(Poppler::Document::ThinLineShape);
+    // Keeps the page transparent where it draws nothing instead of composing it on white.
+    pdf->document->setRenderHint(Poppler::Document::IgnorePaperColor);
+
+    const double xDpi = pixelSize.width() * 72.0 / pdf->points.width();
+    const double yDpi = pixelSize.height() * 72.0 / pdf->points.height();
+    QImage image = pdf->page->renderToImage(xDpi, yDpi, 0, 0, pixelSize.width(), pixelSize.height(),
+                                            Poppler::Page::Rotate0, nullptr, nullptr, deadlinePassed,
+                                            QVariant(deadline.deadlineNSecs()));
+    if (deadline.hasExpired()) {
+        setError(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
+        return {};
+    }
+    if (image.isNull()) {
+        setError(error, QStringLiteral("%1 could not be drawn").arg(path));
+        return {};
+    }
+    if (image.size() != pixelSize)
+        image = image.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// ---- EPS ------------------------------------------------------------------
+
+// Reads the bounding box from the document structure comments only: no
+// PostScript runs here.
+QSizeF epsPageSize(const QString &path, QString *error)
+{
+    if (!checkFile(path, error))
+        return {};
+    const std::unique_ptr<SpectreDocument, decltype(&spectre_document_free)> document(spectre_document_new(),
+                                                                                      spectre_document_free);
+    spectre_document_load(document.get(), QFile::encodeName(path).constData());
+    const SpectreStatus status = spectre_document_status(document.get());
+    if (status != SPECTRE_STATUS_SUCCESS) {
+        setError(error, QStringLiteral("%1 is not a readable EPS file: %2")
+                            .arg(path, QString::fromUtf8(spectre_status_to_string(status))));
+        return {};
+    }
+    int width = 0;
+    int height = 0;
+    spectre_document_get_page_size(document.get(), &width, &height);
+    const QSizeF points(width, height);
+    if (!checkPageSize(points, path, error))
+        return {};
+    return points;
+}
+
+struct ChildLimits
+{
+    rlim_t cpuSeconds;
+    rlim_t addressSpaceBytes;
+    rlim_t fileBytes;
+};
+
+// FIXME: a bounding box given only at the end of the file, "(atend)", is not
+// applied by Ghostscript's cropping; the page then keeps its origin at zero.
+// libspectre reads the box but does not expose its origin.
+//
+// Ghostscript's safe mode still lets a program write and delete files in the
+// temporary folder, so it gets a private, empty one of its own. It runs in a
+// child process because an interpreter cannot be stopped from inside once a
+// program loops, and because a crash there must not take the caller with it.
+// libspectre's own renderer runs Ghostscript in-process, hence it is not used.
+QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
+{
+    const QSizeF points = epsPageSize(path, error);
+    if (points.isEmpty())
+        return {};
+    const QString ghostscript = QStandardPaths::findExecutable(QStringLiteral("gs"));
+    if (ghostscript.isEmpty()) {
+        setError(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
+        return {};
+    }
+    const QTemporaryDir scratch;
+    if (!scratch.isValid()) {
+        setError(error, QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
+        return {};
+    }
+
+    // Ghostscript's halftone set-up fails below about 2 dpi: an axis that low is
+    // drawn larger and scaled down afterwards.
+    constexpr double minDpi = 18.0;
+    const auto renderPixels = [](int pixels, double points) {
+        const double dpi = pixels * 72.0 / points;
+        return dpi >= minDpi ? pixels : int(pixels * std::ceil(minDpi / dpi));
+    };
+    const QSize renderSize(renderPixels(pixelSize.width(), points.width()),
+                           renderPixels(pixelSize.height(), points.height()));
+    if (!checkPixelSize(renderSize, error))
+        return {};
+    const double xDpi = renderSize.width() * 72.0 / points.width();
+    const double yDpi = renderSize.height() * 72.0 / points.height();
+    const QStringList arguments = {
+        QStringLiteral("-q"),
+        QStringLiteral("-dSAFER"),
+        QStringLiteral("-dBATCH"),
+        QStringLiteral("-dNOPAUSE"),
+        QStringLiteral("-dNOPROMPT"),
+        QStringLiteral("-dNOPLATFONTS"),
+        QStringLiteral("-dEPSCrop"),
+        // The page for files without a bounding box: the one the size was read as.
+        QStringLiteral("-dDEVICEWIDTHPOINTS=%1").arg(qRound(points.width())),
+        QStringLiteral("-dDEVICEHEIGHTPOINTS=%1").arg(qRound(points.height())),
+        QStringLiteral("-dFirstPage=1"),
+        QStringLiteral("-dLastPage=1"),
+        QStringLiteral("-sDEVICE=pngalpha"),
+        QStringLiteral("-dGraphicsAlphaBits=4"),
+        QStringLiteral("-dTextAlphaBits=4"),
+        QStringLiteral("-r%1x%2").arg(xDpi, 0, 'f', 6).arg(yDpi, 0, 'f', 6),
+        // What the program prints must not end up inside the picture on stdout.
+        QStringLiteral("-sstdout=%stderr"),
+        QStringLiteral("-sOutputFile=-"),
+        // -f: the next argument is a file even if it looked like an option.
+        QStringLiteral("-f"),
+        QFileInfo(path).absoluteFilePath(),
+    };
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GS_OPTIONS")); // could turn the safe mode off
+    environment.insert(QStringLiteral("TMPDIR"), scratch.path());
+    environment.insert(QStringLiteral("TEMP"), scratch.path());
+
+    const qint64 rasterBytes = qint64(renderSize.width()) * renderSize.height() * 4;
+    // A PNG of incompressible RGBA rows is barely larger than the raw pixels.
+    const qint64 maxOutputBytes = rasterBytes + rasterBytes / 8 + 16 * 1024 * 1024;
+    const ChildLimits limits = {
+        .cpuSeconds = rlim_t(std::max<qint64>(1, deadline.remainingTime() / 1000 + 1)),
+        .addressSpaceBytes = rlim_t(1024LL * 1024 * 1024 + 2 * rasterBytes),
+        .fileBytes = rlim_t(256LL * 1024 * 1024 + rasterBytes),
+    };
+
+    QProcess process;
+    process.setProgram(ghostscript);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
+    process.setWorkingDirectory(scratch.path());
+    process.setStandardInputFile(QProcess::nullDevice());
+    // Unread, an error stream can grow without bound; the exit code says enough.
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.setChildProcessModifier([limits] {
+        const rlimit cpu = {limits.cpuSeconds, limits.cpuSeconds};
+        const rlimit addressSpace = {limits.addressSpaceBytes, limits.addressSpaceBytes};
+        const rlimit fileSize = {limits.fileBytes, limits.fileBytes};
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_AS, &addressSpace);
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+    });
+    process.start();
+    if (!process.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime())))) {
+        setError(error, QStringLiteral("cannot draw %1: Ghostscript did not start: %2").arg(path, process.errorString()));
+        return {};
+    }
+
+    const auto stop = [&](const QString &reason) {
+        process.kill();
+        process.waitForFinished(-1);
+        setError(error, reason);
+        return QImage();
+    };
+    QByteArray png;
+    while (process.state() != QProcess::NotRunning) {
+        if (deadline.hasExpired())
+            return stop(QStringLiteral("%1 took longer than the time limit to draw").arg(path));
+        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
+        png += process.readAllStandardOutput();
+        if (png.size() > maxOutputBytes)
+            return stop(QStringLiteral("%1 produced more output than its picture can hold").arg(path));
+    }
+    png += process.readAllStandardOutput();
+    if (process.exitStatus() != QProcess::NormalExit) {
+        setError(error, QStringLiteral("drawing %1 was stopped: it needed too much memory or time").arg(path));
+        return {};
+    }
+    if (process.exitCode() != 0) {
+        setError(error, QStringLiteral("%1 could not be drawn: its PostScript failed (Ghostscript exit code %2)")
+                            .arg(path)
+                            .arg(process.exitCode()));
+        return {};
+    }
+
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage image = reader.read();
+    if (image.isNull()) {
+        setError(error, QStringLiteral("%1 could not be drawn: %2").arg(path, reader.errorString()));
+        return {};
+    }
+    // Ghostscript rounds the page to whole pixels and prefers a high-resolution
+    // bounding box; anything further off means it cropped another page.
+    const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= std::max(2, expected / 50); };
+    if (!near(image.width(), renderSize.width()) || !near(image.height(), renderSize.height())) {
+        setError(error, QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
+                            .arg(path)
+                            .arg(image.width())
+                            .arg(image.height())
+                            .arg(renderSize.width())
+                            .arg(renderSize.height()));
+        return {};
+    }
+    if (image.size() != pixelSize)
+        image = image.scaled(pixelSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+bool KQVectorRasterizer::canRasterize(const QString &path)
+{
+    return kindOf(path) != VectorKind::None;
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
+{
+    switch (const VectorKind kind = kindOf(path)) {
+    case VectorKind::Pdf:
+    case VectorKind::Ai:
+        if (const std::optional<PdfPage> pdf = openPdfPage(path, kind, error))
+            return pdf->points;
+        return {};
+    case VectorKind::Eps:
+        return epsPageSize(path, error);
+    case VectorKind::None:
+        break;
+    }
+    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
+    return {};
+}
+
+QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
+    const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
+    if (!checkPixelSize(pixelSize, error))
+        return {};
+    switch (const VectorKind kind = kindOf(path)) {
+    case VectorKind::Pdf:
+    case VectorKind::Ai:
+        return renderPdf(path, kind, pixelSize, deadline, error);
+    case VectorKind::Eps:
+        return renderEps(path, pixelSize, deadline, error);
+    case VectorKind::None:
+        break;
+    }
+    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
+    return {};
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+// Budget of one rasterisation. A file that needs more counts as unreadable.
+struct KQRasterizeOptions
+{
+    int timeLimitMs = 30000; // for the whole render, loading included
+};
+
+// Turns the first page of a vector picture file into pixels: PDF, AI drawings
+// saved PDF-compatible ("ai"), and EPS. Decided by the lower-cased file
+// name extension; an AI file that is not PDF-compatible is unreadable.
+//
+// Hostile files are bounded: files above maxFileBytes, pages whose side is not
+// finite, not positive or above maxPageSidePoints, and rasters above
+// KQImageSource::pixelLimit() are refused before any drawing; renders stop at
+// the time limit. PostScript runs in a separate Ghostscript process in safe
+// mode with its own empty temporary folder, so it can neither write nor delete
+// files, and a program that loops or floods memory is killed.
+//
+// Stateless and thread-safe: every call opens the file anew.
+class KQVectorRasterizer
+{
+public:
+    // Largest accepted page side, 200 inches.
+    static constexpr double maxPageSidePoints = 14400.0;
+    // Largest accepted file, 512 MiB.
+    static constexpr qint64 maxFileBytes = 512LL * 1024 * 1024;
+
+    // Whether path has an extension this class reads ("pdf", "ai", "eps", any case).
+    // Says nothing about the file's contents.
+    static bool canRasterize(const QString &path);
+
+    // Size of the first page in points (1/72 inch): the crop box of a PDF page,
+    // the bounding box of an EPS. Empty size, with a reason in *error when given,
+    // when the file is missing, unreadable, encrypted or over a limit.
+    static QSizeF naturalSize(const QString &path, QString *error = nullptr);
+
+    // The first page scaled to fill exactly pixelSize (its aspect ratio is the
+    // caller's choice), antialiased, in QImage::Format_ARGB32_Premultiplied,
+    // transparent where the page draws nothing. Null image, with a reason in
+    // *error when given, when naturalSize fails, pixelSize is empty or above the
+    // pixel limit, the render fails or runs out of time.
+    static QImage rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options = {},
+                            QString *error = nullptr);
+};

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "svg/KQSVGLimits.h"
+#include "svg/KQStyledBezierPath.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+class KQSVGParser;
+class QPainter;
+
+// A vector picture read from an SVG file: its styled paths in painting order
+// and its size, the width and height of the document's view box (the view
+// box's origin is not used: elements are drawn at their own coordinates).
+// Immutable; copies share their paths, so one picture may be drawn from
+// several threads at once.
+class KQSVGImage
+{
+public:
+    // The picture of an SVG file. Broken XML still gives a picture of what was
+    // read before the error (possibly nothing, possibly of zero size). None when
+    // the file cannot be read or the document is refused (past a limit, or
+    // declaring an external entity).
+    static std::optional<KQSVGImage> imageWithContentsOfFile(
+        const QString &path, const KQSVGLimits &limits = KQSVGLimits());
+    // As imageWithContentsOfFile, over a document already in memory.
+    static std::optional<KQSVGImage> imageWithData(
+        const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits());
+
+    const QList<KQStyledBezierPath> &styledPaths() const { return m_styledPaths; }
+    QSizeF size() const { return m_size; }
+    double scale() const { return m_scale; }
+    bool isEmpty() const { return m_size.width() <= 0 || m_size.height() <= 0; }
+
+    // Draws every path in order with painter, scaled by scale(), in the painter's
+    // current coordinates (y downwards, as in the document). The painter's state
+    // is left as it was.
+    void drawInContext(QPainter *painter) const;
+    // Draws the picture stretched to rect (no aspect ratio kept: callers pass a
+    // rectangle of the right shape). Nothing for a picture of zero size.
+    void drawInRect(QPainter *painter, const QRectF &rect) const;
+
+    // The picture drawn, stretched and antialiased, on a transparent surface
+    // made by KQCreateBitmapContext: as large as size rounded up to whole
+    // pixels (2000 × 666.67 gives 2000 × 667 pixels, the picture over the first
+    // 666.67 rows). Any size may be asked for, so that an output larger than an
+    // earlier bitmap is drawn from the vectors rather than enlarged. A null
+    // image for a picture of zero size, a size that is not positive, more
+    // pixels than KQImageSource::pixelLimit(), or a surface that cannot be made.
+    QImage rasterise(const QSizeF &size) const;
+
+private:
+    KQSVGImage() = default;
+    // Parses the document of parser; none when it is refused.
+    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser);
+
+    QList<KQStyledBezierPath> m_styledPaths;
+    QSizeF m_size;
+    double m_scale = 1.0;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+
+// How much work one SVG document may ask for. A document past any of these
+// limits is refused as unreadable rather than read in part, so that a hostile
+// or broken file can neither hang a run nor exhaust memory.
+struct KQSVGLimits
+{
+    // Size of the file or data read.
+    qint64 maximumBytes = 64 * 1024 * 1024;
+    // Elements of any kind in the document.
+    int maximumElements = 500'000;
+    // Depth of nested elements.
+    int maximumDepth = 256;
+    // Path commands of all shapes together (a point of a polyline counts as one).
+    qint64 maximumPathCommands = 2'000'000;
+    // Width or height of the view box, in user units.
+    double maximumPageSide = 1'000'000;
+    // Characters that one entity of the document type may expand to.
+    int maximumEntityExpansion = 4096;
+    // Characters that all entity references together may expand to.
+    qint64 maximumExpandedCharacters = 16 * 1024 * 1024;
+    // Time to read the document.
+    std::chrono::milliseconds timeLimit {10'000};
+};

@@ -1,0 +1,98 @@
+#include "svg/KQStyledBezierPath.h"
+
+#include "svg/KQSVGGradient.h"
+
+#include <QPainter>
+#include <QPainterPathStroker>
+
+#include <algorithm>
+
+namespace {
+
+QString describe(const std::optional<QColor> &color)
+{
+    return color ? color->name(QColor::HexArgb) : QStringLiteral("none");
+}
+
+// Lengths the stroker can take: none negative, not all zero, an even count.
+// Anything else strokes solid.
+QList<qreal> usableDashes(const QList<double> &lengths)
+{
+    if (lengths.isEmpty() || std::any_of(lengths.begin(), lengths.end(), [](double l) { return l < 0; })
+        || std::all_of(lengths.begin(), lengths.end(), [](double l) { return l == 0; }))
+        return {};
+    QList<qreal> dashes(lengths.begin(), lengths.end());
+    if (dashes.size() % 2 != 0)
+        dashes.append(QList<qreal>(dashes));
+    return dashes;
+}
+
+} // namespace
+
+KQStyledBezierPath::KQStyledBezierPath(QPainterPath path, KQStrokeStyle strokeStyle, Style style)
+    : m_path(std::move(path))
+    , m_strokeStyle(std::move(strokeStyle))
+    , m_style(std::move(style))
+{
+    m_path.setFillRule(Qt::WindingFill);
+}
+
+void KQStyledBezierPath::drawStyledPath(QPainter *painter) const
+{
+    if (!painter || !painter->isActive())
+        return;
+    painter->save();
+    if (m_style.transform)
+        painter->setTransform(*m_style.transform, true);
+    if (m_style.opacity)
+        painter->setOpacity(*m_style.opacity);
+
+    if (m_style.fillColor)
+        painter->fillPath(m_path, *m_style.fillColor);
+    if (m_style.gradient)
+        fillWithGradient(painter);
+    if (m_style.strokeColor && m_strokeStyle.lineWidth > 0) {
+        // The outline of the stroke is built here rather than through a QPen:
+        // a pen measures dashes in line widths except on thin untransformed
+        // lines, where it draws one-pixel cosmetic lines with pixel dashes.
+        QPainterPathStroker stroker;
+        stroker.setWidth(m_strokeStyle.lineWidth);
+        stroker.setMiterLimit(m_strokeStyle.miterLimit);
+        stroker.setJoinStyle(m_strokeStyle.lineJoin);
+        stroker.setCapStyle(m_strokeStyle.lineCap);
+        QList<qreal> dashes = usableDashes(m_strokeStyle.dashLengths);
+        if (!dashes.isEmpty()) {
+            for (qreal &d : dashes)
+                d /= m_strokeStyle.lineWidth;
+            stroker.setDashPattern(dashes);
+            stroker.setDashOffset(m_strokeStyle.dashPhase / m_strokeStyle.lineWidth);
+        }
+        QPainterPath outline = stroker.createStroke(m_path);
+        outline.setFillRule(Qt::WindingFill);
+        painter->fillPath(outline, *m_style.strokeColor);
+    }
+    painter->restore();
+}
+
+void KQStyledBezierPath::fillWithGradient(QPainter *painter) const
+{
+    if (!painter || !painter->isActive() || !m_style.gradient)
+        return;
+    const QBrush brush = m_style.gradient->brush();
+    if (brush.style() == Qt::NoBrush)
+        return;
+    painter->fillPath(m_path, brush);
+}
+
+QString KQStyledBezierPath::description() const
+{
+    const QRectF bounds = m_path.boundingRect();
+    return QStringLiteral("path: %1 elements in (%2, %3, %4, %5); fill: %6; stroke: %7; gradient: %8")
+        .arg(m_path.elementCount())
+        .arg(bounds.x())
+        .arg(bounds.y())
+        .arg(bounds.width())
+        .arg(bounds.height())
+        .arg(describe(m_style.fillColor), describe(m_style.strokeColor),
+            m_style.gradient ? m_style.gradient->identifier() : QStringLiteral("none"));
+}

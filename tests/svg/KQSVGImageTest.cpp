@@ -1,0 +1,169 @@
+#include "svg/KQSVGImage.h"
+
+#include "svg/KQSVGParser.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestImages.h"
+
+#include <QFile>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor clear(0, 0, 0, 0);
+const QColor red(255, 0, 0);
+
+QString writeFile(const TemporaryFolder &folder, const QString &name, const QByteArray &contents)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+    return path;
+}
+
+} // namespace
+
+TEST(KQSVGImage, sizeIsTheViewBoxSizeWhateverWidthAndHeightSay)
+{
+    const auto image = KQSVGImage::imageWithData("<svg width=\"1e30\" height=\"5cm\" viewBox=\"0 0 200 "
+                                                 "100\"><rect width=\"10\" height=\"10\"/></svg>");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSizeF(200, 100));
+    EXPECT_EQ(image->scale(), 1.0);
+    EXPECT_EQ(image->styledPaths().size(), 1);
+}
+
+TEST(KQSVGImage, viewBoxOriginDoesNotShiftTheDrawing)
+{
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"50 50 100 100\"><rect width=\"10\" height=\"10\" fill=\"#FF0000\"/></svg>");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSizeF(100, 100));
+    const QImage pixels = image->rasterise(QSizeF(100, 100));
+    EXPECT_TRUE(TestImages::colourNear(pixels, 5, 5, red, 0));
+    EXPECT_TRUE(TestImages::colourNear(pixels, 55, 55, clear, 0));
+}
+
+TEST(KQSVGImage, drawInRectStretchesWithoutKeepingTheAspectRatio)
+{
+    const auto image = KQSVGImage::imageWithData("<svg viewBox=\"0 0 200 100\"><rect x=\"10\" y=\"10\" "
+                                                 "width=\"20\" height=\"20\" fill=\"#FF0000\"/></svg>");
+    ASSERT_TRUE(image);
+    QImage canvas(500, 500, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    image->drawInRect(&painter, QRectF(100, 50, 400, 400)); // twice as wide, four times as high
+    painter.end();
+    // The rectangle lands on x 120 … 160, y 90 … 170.
+    for (auto [x, y, expected] : {std::tuple {121, 91, red}, {159, 169, red}, {118, 100, clear},
+             {161, 100, clear}, {130, 88, clear}, {130, 171, clear}})
+        EXPECT_TRUE(TestImages::colourNear(canvas, x, y, expected, 0)) << x << "," << y;
+}
+
+TEST(KQSVGImage, rasterisesAtAnySizeRoundedUpToWholePixels)
+{
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 300 100\"><rect width=\"300\" height=\"100\" fill=\"#FF0000\"/></svg>");
+    ASSERT_TRUE(image);
+    const QImage fitted = image->rasterise(QSizeF(2000, 2000.0 / 3));
+    EXPECT_EQ(fitted.size(), QSize(2000, 667));
+    EXPECT_EQ(fitted.format(), QImage::Format_ARGB32_Premultiplied);
+    EXPECT_TRUE(TestImages::colourNear(fitted, 1000, 665, red, 0));
+    EXPECT_LT(fitted.pixelColor(1000, 666).alpha(), 255); // the last row is only partly covered
+
+    EXPECT_EQ(image->rasterise(QSizeF(6000, 2000)).size(), QSize(6000, 2000));
+    EXPECT_TRUE(image->rasterise(QSizeF(0, 10)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(-5, 10)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(1e300, 1e300)).isNull());
+    EXPECT_TRUE(image->rasterise(QSizeF(40000, 30000)).isNull()); // past the pixel limit, nothing allocated
+}
+
+TEST(KQSVGImage, largerOutputsAreDrawnFromTheVectorsNotEnlarged)
+{
+    // A diagonal edge stays one pixel soft at any size.
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 10 10\"><path d=\"M0,0 L10,0 L0,10 Z\" fill=\"#000000\"/></svg>");
+    ASSERT_TRUE(image);
+    const QImage large = image->rasterise(QSizeF(1000, 1000));
+    int soft = 0;
+    for (int x = 0; x < 1000; ++x) {
+        const int alpha = large.pixelColor(x, 500).alpha();
+        soft += alpha > 0 && alpha < 255;
+    }
+    EXPECT_LE(soft, 2);
+}
+
+TEST(KQSVGImage, documentWithoutViewBoxHasZeroSizeAndDrawsNothing)
+{
+    const auto image = KQSVGImage::imageWithData(
+        "<svg width=\"100\" height=\"100\"><rect width=\"10\" height=\"10\"/></svg>");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSizeF(0, 0));
+    EXPECT_TRUE(image->isEmpty());
+    EXPECT_TRUE(image->rasterise(QSizeF(100, 100)).isNull());
+    QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    image->drawInRect(&painter, QRectF(0, 0, 20, 20));
+    painter.end();
+    EXPECT_TRUE(TestImages::colourNear(canvas, 5, 5, clear, 0));
+}
+
+TEST(KQSVGImage, brokenXmlKeepsWhatWasReadBeforeTheError)
+{
+    const QByteArray truncated
+        = "<svg viewBox=\"0 0 10 10\"><rect width=\"5\" height=\"5\"/><rect width=\"1\"";
+    auto parser = KQSVGParser::initWithSVGData(truncated);
+    EXPECT_FALSE(parser->parseSVGDocument());
+    EXPECT_EQ(parser->outcome(), KQSVGParser::Outcome::MalformedDocument);
+    EXPECT_FALSE(parser->errorString().isEmpty());
+
+    const auto image = KQSVGImage::imageWithData(truncated);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->styledPaths().size(), 1);
+    EXPECT_EQ(image->size(), QSizeF(10, 10));
+
+    const auto mismatched = KQSVGImage::imageWithData("<svg viewBox=\"0 0 10 10\"><g><rect/></svg>");
+    ASSERT_TRUE(mismatched);
+    EXPECT_EQ(mismatched->styledPaths().size(), 1);
+}
+
+TEST(KQSVGImage, readsFilesAndRefusesWhatIsNotARegularReadableFile)
+{
+    TemporaryFolder folder;
+    const QString good
+        = writeFile(folder, "good.svg", "<svg viewBox=\"0 0 4 3\"><rect width=\"1\" height=\"1\"/></svg>");
+    const auto image = KQSVGImage::imageWithContentsOfFile(good);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSizeF(4, 3));
+
+    EXPECT_FALSE(KQSVGImage::imageWithContentsOfFile(folder.filePath("missing.svg")));
+    EXPECT_FALSE(KQSVGImage::imageWithContentsOfFile(folder.path()));
+    ASSERT_TRUE(QFile::link("/dev/zero", folder.filePath("endless.svg")));
+    EXPECT_FALSE(KQSVGImage::imageWithContentsOfFile(folder.filePath("endless.svg")));
+    EXPECT_FALSE(KQSVGImage::imageWithContentsOfFile(good, {.maximumBytes = 10}));
+}
+
+TEST(KQSVGImage, sampleLogoRendersItsShapes)
+{
+    const auto image
+        = KQSVGImage::imageWithContentsOfFile(QStringLiteral(OVELIN_TEST_DATA_DIR "/svg/sample-logo.svg"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSizeF(240, 160));
+    const QImage pixels = image->rasterise(QSizeF(480, 320));
+    ASSERT_EQ(pixels.size(), QSize(480, 320));
+    if (qEnvironmentVariableIsSet("OVELIN_SAVE_SVG_RENDER"))
+        pixels.save(qEnvironmentVariable("OVELIN_SAVE_SVG_RENDER"));
+    // The page: a vertical gradient from deep blue at the top to teal at the bottom.
+    const QColor top = pixels.pixelColor(20, 4);
+    const QColor bottom = pixels.pixelColor(20, 316);
+    EXPECT_GT(top.blue(), top.green());
+    EXPECT_GT(bottom.green(), top.green());
+    // The sun in the upper right: a radial gradient, pale in the middle.
+    EXPECT_TRUE(TestImages::colourNear(pixels, 360, 100, QColor(255, 244, 200), 24));
+    // The white star on the left and the orange wave across the bottom.
+    EXPECT_TRUE(TestImages::colourNear(pixels, 120, 140, Qt::white, 8));
+    EXPECT_TRUE(TestImages::colourNear(pixels, 240, 290, QColor(255, 138, 0), 8));
+}
