@@ -192,7 +192,9 @@ private:
     }
 
     // The scaling factor of the smallest DCT-domain decode whose largest side
-    // still reaches maxPixelSize; 1/1 when no reduction is wanted.
+    // still reaches maxPixelSize; 1/1 when no reduction is wanted. Only the
+    // 1/n factors are taken: libjpeg-turbo has SIMD inverse transforms for
+    // those, so 1/2 and a larger resample beat 3/8 and a smaller one.
     tjscalingfactor scaleFor(int maxPixelSize) const
     {
         tjscalingfactor best{1, 1};
@@ -204,7 +206,7 @@ private:
         int bestSide = largest;
         for (int i = 0; factors && i < count; ++i) {
             const int side = TJSCALED(largest, factors[i]);
-            if (side >= maxPixelSize && side < bestSide) {
+            if (side >= maxPixelSize && side < bestSide && factors[i].num == 1) {
                 best = factors[i];
                 bestSide = side;
             }

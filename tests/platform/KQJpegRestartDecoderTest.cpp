@@ -59,8 +59,9 @@ TEST(KQJpegRestartDecoder, decodesInPiecesExactlyWhatOneGoDecodes)
     using Samples = KQJpegRestartDecoder::Samples;
     const Case cases[] = {
         {"4:2:0 at 1/2", QImage::Format_RGB32, 0.85, 4, Samples::RGB32},
-        {"4:2:0 at 3/8", QImage::Format_RGB32, 0.85, 3, Samples::RGB32},
-        {"4:4:4 at 3/8", QImage::Format_RGB32, 0.95, 3, Samples::RGB32},
+        {"4:2:0 at 1/4", QImage::Format_RGB32, 0.85, 2, Samples::RGB32},
+        {"4:4:4 at 1/4", QImage::Format_RGB32, 0.95, 2, Samples::RGB32},
+        {"4:4:4 at 1/8", QImage::Format_RGB32, 0.95, 1, Samples::RGB32},
         {"grey at 1/4", QImage::Format_Grayscale8, 0.9, 2, Samples::Grey},
     };
     TemporaryFolder folder;
