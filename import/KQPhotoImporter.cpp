@@ -173,7 +173,9 @@ void KQPhotoImporter::addItemsWithURLs(const QStringList &paths, Run &run)
             run.result.isCanceled = true;
             return;
         }
-        if (!KQIsImportablePicture(path)) {
+        // Only regular files: reading a pipe or a device named like a
+        // picture would block the run or never end.
+        if (!QFileInfo(path).isFile() || !KQIsImportablePicture(path)) {
             run.isHasAddItem = true;
             run.result.skippedFiles.append({path, QStringLiteral("“%1” is not a picture file that can be imported").arg(path)});
             continue;

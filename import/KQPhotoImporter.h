@@ -33,8 +33,9 @@ class QThreadPool;
 //   a file of type code 3 (JPEG and every extension without a code of its own,
 //   HEIC among them) also gets its image properties (EXIF) now.
 // A file whose path is already some entry's resourePath is a duplicate: it is
-// refused as a whole and its file name collected in repeatedFileNames. Files
-// that are not importable pictures are skipped.
+// refused as a whole and its file name collected in repeatedFileNames. What is
+// not a regular file (folders, pipes, devices) or not an importable picture
+// (KQIsImportablePicture) is skipped.
 //
 // For every new photo, each top-level watermark gets an entry in its per-photo
 // lists, a copy of the entry of the photo being edited (KQPhotoManager

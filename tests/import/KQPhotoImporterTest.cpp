@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <functional>
 
@@ -409,6 +411,8 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
     const QByteArray hugeGif = QByteArray("GIF89a\xff\xff\xff\xff\x00\x00\x00", 13)
                              + QByteArray(",\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;", 17);
     QDir(folder.path()).mkdir("folder.png");
+    // Reading a pipe would wait for a writer that never comes.
+    ASSERT_EQ(mkfifo(folder.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
 
     const QStringList files = {
         writePicture(folder, "first.png", {8, 8}),
@@ -421,6 +425,7 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
         writeBytes(folder, "noise.svg", noise),
         writeBytes(folder, "noise.jpg", noise),
         folder.filePath("missing.png"),
+        folder.filePath("pipe.jpg"),
         writePicture(folder, "last.jpg", {8, 8}),
     };
     const KQImportResult result = importer.importFiles(files);
@@ -432,7 +437,7 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
     EXPECT_EQ(paths.last(), "last.jpg");
     const QStringList skipped = skippedNames(result);
     // The frame over the pixel limit is named by its synthetic path.
-    for (const QString name : {"noise.gif", "huge.gif/huge", "noise.tiff", "empty.tif", "folder.png", "missing.png"})
+    for (const QString name : {"noise.gif", "huge.gif/huge", "noise.tiff", "empty.tif", "folder.png", "missing.png", "pipe.jpg"})
         EXPECT_TRUE(skipped.contains(name)) << name.toStdString();
     EXPECT_FALSE(paths.contains("huge.gif/huge"));
     EXPECT_TRUE(paths.contains("noise.svg")) << "a vector file without a picture is an empty photo";
