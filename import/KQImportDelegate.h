@@ -18,7 +18,9 @@ public:
 
     // --- import run -----------------------------------------------------------
     // Shows the processing view with the title "Loading..." and a cancel button
-    // that calls KQPhotoImporter::cancel().
+    // that calls KQPhotoImporter::cancel(). After a cancel the run stops before
+    // its next file and ends as usual: it hides the view and shows the
+    // duplicate alert (once) itself.
     virtual void showProcessingView() {}
     // A photo is about to join the list: the processing view's text becomes
     // "%@:%@" of the localised "LoadingPhoto" and path (the photo's path, the

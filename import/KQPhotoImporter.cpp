@@ -41,6 +41,19 @@ void onMainThread(const std::function<void()> &work)
     QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
 }
 
+// A new entry of kind for frame frameCount of the file at resourePath.
+KQImageBrowserItemPtr makeItem(KQRepresentationType kind, const QString &path, const QString &resourePath,
+                               qint64 frameCount, const QVariantMap &attributes)
+{
+    auto item = std::make_shared<KQImageBrowserItem>();
+    item->repType = kind;
+    item->path = path;
+    item->resourePath = resourePath;
+    item->frameCount = frameCount;
+    item->fileAttributesDic = attributes;
+    return item;
+}
+
 KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
 {
     auto photo = std::make_shared<KQPhoto>();
@@ -230,13 +243,8 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
             run.result.skippedFiles.append({framePath, source->errorString()});
             continue;
         }
-        auto item = std::make_shared<KQImageBrowserItem>();
-        item->repType = KQRepresentationType::Bitmap;
-        item->path = framePath;
-        item->resourePath = path;
-        item->frameCount = i;
+        const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         item->cgimage = std::move(thumbnail);
-        item->fileAttributesDic = attributes;
         performAddItem(item, run);
     }
 }
@@ -250,16 +258,11 @@ void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attr
     if (!picture.isEmpty())
         bitmap = picture.rasterise(size, &reason);
 
-    auto item = std::make_shared<KQImageBrowserItem>();
-    item->repType = KQRepresentationType::Bitmap;
-    item->path = path;
-    item->resourePath = path;
-    item->frameCount = 0;
+    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
     item->cgimage = bitmap;
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.
     item->frameSize = bitmap.isNull() ? QSizeF(0, 0) : size;
-    item->fileAttributesDic = attributes;
     if (bitmap.isNull())
         run.result.emptyPhotos.append({path, reason});
     performAddItem(item, run);
@@ -267,12 +270,7 @@ void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attr
 
 void KQPhotoImporter::addPlainFile(const QString &path, int fileTypeCode, const QVariantMap &attributes, Run &run)
 {
-    auto item = std::make_shared<KQImageBrowserItem>();
-    item->repType = KQRepresentationType::Path;
-    item->path = path;
-    item->resourePath = path;
-    item->frameCount = 0;
-    item->fileAttributesDic = attributes;
+    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
     if (fileTypeCode == KQFileTypeJPEG) {
         if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(path))
             item->propertiesDic = source->properties(0);

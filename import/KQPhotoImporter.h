@@ -84,7 +84,7 @@ public:
     // decoders read plus "svg", "ai", "pdf" and "eps".
     static QStringList allowedFileSuffixes();
 
-    // --- removal (main thread) ------------------------------------------------
+    // --- removal (main thread; the delegate is called directly) -----------------
     // Removes photo selectedIndex (the strip's selection) with its watermark
     // entries, after asking confirmRemovingAllPhotos when it is the only one
     // left; when no photo remains, every watermark goes too. False when the

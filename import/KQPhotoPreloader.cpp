@@ -124,8 +124,9 @@ void KQPhotoPreloader::scheduleCacheImages(qint64 selectedIndex, std::chrono::mi
 
 void KQPhotoPreloader::cancelPendingCacheImages()
 {
+    // A request scheduled before finds the generation changed when its timer
+    // fires and does nothing; the timer itself belongs to another thread.
     ++m_generation;
-    QMetaObject::invokeMethod(m_timer.get(), [timer = m_timer.get()] { timer->stop(); });
 }
 
 void KQPhotoPreloader::waitForDone()
