@@ -2,8 +2,11 @@
 
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlayManager.h"
+#include "core/Utility/KQQuartzUtility.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
 
 #include <QPainter>
 
@@ -55,8 +58,8 @@ QList<KQOverlayPtr> withoutNull(QList<KQOverlayPtr> overlays)
     return overlays;
 }
 
-// Gives overlay exactly count per-photo entries, all holding its current values.
-void resetPhotoEntries(KQOverlay &overlay, qsizetype count)
+// Empties every per-photo list of overlay.
+void clearPhotoEntries(KQOverlay &overlay)
 {
     const qsizetype longest = std::max({overlay.ratioOfFrameByAlignmentArray().size(),
                                         overlay.oldRatioOfFrameByAlignmentArray().size(),
@@ -64,7 +67,8 @@ void resetPhotoEntries(KQOverlay &overlay, qsizetype count)
                                         overlay.wmAlignmentArray().size(), overlay.angleArray().size()});
     for (qsizetype i = longest - 1; i >= 0; --i)
         overlay.removePhotoEntry(i);
-    overlay.fillPhotoEntries(count);
+    if (auto *text = dynamic_cast<KQText *>(&overlay))
+        text->setScriptOriginArray({});
 }
 
 } // namespace
@@ -158,6 +162,8 @@ void KQGroup::updateOverlayFrameRatioOfGroup()
     for (const KQOverlayPtr &member : m_overlaysOfGroup) {
         const QRectF ratio = ratioInGroup(member->frame(), group);
         member->setCenterRatioOfFrame(ratio);
+        if (auto *text = dynamic_cast<KQText *>(member.get()))
+            text->setLimitRectRatio(ratio);
         if (auto *nested = dynamic_cast<KQGroup *>(member.get()))
             nested->updateOverlayFrameRatioOfGroup();
     }
@@ -199,7 +205,23 @@ void KQGroup::updateTextContentsAndImageFrameOfGroup(const std::shared_ptr<KQPho
             nested->updateTextContentsAndImageFrameOfGroup(photo, isTokenName);
             continue;
         }
-        (void)group;
+        auto *text = dynamic_cast<KQText *>(member.get());
+        if (!text)
+            continue;
+        KQUpdateTextString(*text, photo, KQTokenPieces(text->textArray()), isTokenName);
+        const QRectF limit = frameInGroup(text->limitRectRatio(), group);
+        if (!isPositive(limit.width()) || !isPositive(limit.height())) {
+            // No box to fit into: the text only takes the width of its new content.
+            text->updateTextFrameOfGroup();
+            continue;
+        }
+        text->setFrame(limit);
+        text->updateTextFrameOfGroup();
+        const QSizeF fitted = KQAspectFitRect(text->frame(), limit).size();
+        text->setFrame(QRectF(limit.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted));
+        const QRectF ratio = text->centerRatioOfFrame();
+        const QRectF fittedRatio = ratioInGroup(text->frame(), group);
+        text->setCenterRatioOfFrame({ratio.x(), ratio.y(), fittedRatio.width(), fittedRatio.height()});
     }
 }
 
@@ -224,7 +246,7 @@ void KQGroup::unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &e
         // The member's lists are as old as the group: photos added or
         // removed since then never reached them. It starts again with its
         // place on this photo for every photo.
-        resetPhotoEntries(*member, 0);
+        clearPhotoEntries(*member);
         member->updateAlignmentAndRatio(context);
         member->updateOffsetPixel(context);
         member->fillPhotoEntries(qsizetype(std::max<qint64>(0, context.photoCount)));

@@ -4,6 +4,7 @@
 #include "naming/KQDateToken.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageProperties.h"
+#include "text/KQText.h"
 
 #include <QDateTime>
 #include <QVariantList>
@@ -144,4 +145,13 @@ QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, boo
             result += KQInfoStampValue(*token, photo, isTokenName);
     }
     return result;
+}
+
+void KQUpdateTextString(KQText &text, const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces,
+                        bool isTokenName)
+{
+    // pieces may be the text's own list: build everything before replacing it.
+    const KQTokenPieces kept = pieces;
+    text.updateText(KQInfoStampString(kept, photo.get(), isTokenName));
+    text.setTextArray(kept);
 }

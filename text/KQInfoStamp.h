@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class KQPhoto;
+class KQText;
 class KQToken;
 
 // Info stamp fields: the tokens a text watermark may hold among its literal
@@ -27,3 +30,10 @@ QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isToke
 // The text pieces stand for on photo: literal strings as they are, each
 // token replaced by its KQInfoStampValue, a null token by nothing.
 QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, bool isTokenName);
+
+// What updateTextString of text does: the string of pieces on photo goes to
+// text.updateText, and pieces become its textArray. Neither refits nor
+// re-renders; the caller does (updateTextFrame or the group's refit, then
+// updateRenderTextImage).
+void KQUpdateTextString(KQText &text, const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces,
+                        bool isTokenName);

@@ -2,9 +2,13 @@
 
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQPhoto.h"
+#include "naming/KQNameToken.h"
 #include "platform/KQNotificationNames.h"
 #include "tests/naming/PostedNotifications.h"
 #include "tests/support/TestImages.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
 
 #include <QImage>
 #include <QPainter>
@@ -63,6 +67,25 @@ void expectRectNear(const QRectF &actual, const QRectF &expected, double toleran
     EXPECT_NEAR(actual.y(), expected.y(), tolerance);
     EXPECT_NEAR(actual.width(), expected.width(), tolerance);
     EXPECT_NEAR(actual.height(), expected.height(), tolerance);
+}
+
+KQPhotoPtr photoAt(const QString &path)
+{
+    auto photo = std::make_shared<KQPhoto>();
+    photo->path = path;
+    return photo;
+}
+
+// A text holding only the file name field, filled in for photo and fitted.
+std::shared_ptr<KQText> fileNameText(const KQPhotoPtr &photo, const KQLayoutContext &context)
+{
+    auto text = std::make_shared<KQText>(QStringLiteral("Name"), context, context.canvasFrame);
+    KQTokenPtr field = KQNameToken::createNameToken();
+    field->setName(QStringLiteral("NAME"));
+    field->setUsingLocal(KQTokenInInfoStamp);
+    KQUpdateTextString(*text, photo, {field}, false);
+    text->updateTextFrame();
+    return text;
 }
 
 QPointF turned(const QPointF &point, const QPointF &centre, double theta)
@@ -265,4 +288,63 @@ TEST(KQGroup, isCopiedDeepAndRefitByTheLayoutPasses)
     copied->setFrame({0, 0, 300, 150});
     copy.updateOverlaysOfGroup();
     expectRectNear(copied->overlaysOfGroup().at(1)->frame(), {200, 100, 100, 50});
+}
+
+TEST(KQGroup, refitsALongerTextIntoItsBox)
+{
+    const KQLayoutContext context = canvas(1000, 600);
+    const KQPhotoPtr shortName = photoAt("/photos/ABCD.jpg");
+    const KQPhotoPtr longName = photoAt("/photos/ABCDABCD.jpg");
+    const std::shared_ptr<KQText> text = fileNameText(shortName, context);
+    const QRectF box = text->frame();
+    const KQOverlayPtr logo = swatch({box.right() + 10, box.y(), 40, 40});
+    const KQGroupPtr group = KQGroup::groupOverlayWithOverlays({text, logo}, context);
+    const QRectF limit = text->limitRectRatio();
+    EXPECT_EQ(limit, text->centerRatioOfFrame());
+
+    group->updateTextContentsAndImageFrameOfGroup(longName, false);
+    EXPECT_EQ(text->textStorage().string(), "ABCDABCD");
+    const QSizeF natural = text->naturalSize();
+    EXPECT_NEAR(text->frame().width(), box.width(), 1e-3);
+    EXPECT_NEAR(text->frame().height(), box.width() * natural.height() / natural.width(), 1e-3);
+    EXPECT_LT(text->frame().height(), box.height() * 0.6) << "scaled down to the box width";
+    EXPECT_NEAR(text->frame().center().x(), box.center().x(), 1e-9);
+    EXPECT_NEAR(text->frame().center().y(), box.center().y(), 1e-9);
+    EXPECT_EQ(text->limitRectRatio(), limit);
+    EXPECT_NEAR(text->centerRatioOfFrame().height(), text->frame().height() / group->frame().height(), 1e-12);
+    EXPECT_EQ(text->centerRatioOfFrame().topLeft(), limit.topLeft());
+    EXPECT_EQ(logo->frame(), QRectF(box.right() + 10, box.y(), 40, 40));
+
+    group->updateTextContentsAndImageFrameOfGroup(longName, true);
+    EXPECT_EQ(text->textStorage().string(), "{NAME}");
+    group->updateTextContentsAndImageFrameOfGroup(shortName, false);
+    EXPECT_NEAR(text->frame().width(), box.width(), 1e-3);
+    EXPECT_NEAR(text->frame().height(), box.height(), 1e-3);
+    ASSERT_EQ(text->textArray().size(), 1);
+    EXPECT_EQ(std::get<KQTokenPtr>(text->textArray().first())->name(), "NAME");
+}
+
+TEST(KQGroup, refillsNestedTextsInTheLayoutPassesAndHandsThemBackWithFreshEntries)
+{
+    const KQLayoutContext context = canvas(1000, 600, 2);
+    const std::shared_ptr<KQText> text = fileNameText(photoAt("/photos/ABCD.jpg"), context);
+    text->setScriptOrigin({0.5, 0});
+    text->fillPhotoEntries(5); // out of step with the photo list
+    const KQGroupPtr inner = KQGroup::groupOverlayWithOverlays({text, swatch({0, 0, 20, 20})}, context);
+    const KQGroupPtr outer = KQGroup::groupOverlayWithOverlays({inner, swatch({900, 500, 20, 20})}, context);
+    outer->fillPhotoEntries(2);
+
+    KQLayout layout({outer}, context);
+    layout.layOutPhoto(1, photoAt("/photos/IMG_0002.jpg"), true);
+    EXPECT_EQ(text->textStorage().string(), "{NAME}");
+    layout.layOutPhoto(1, photoAt("/photos/IMG_0002.jpg"), false);
+    EXPECT_EQ(text->textStorage().string(), "IMG_0002");
+
+    KQOverlayManager manager;
+    manager.addOverlay(outer);
+    QList<KQOverlayPtr> editing;
+    KQGroup::ungroupOverlays(outer, manager, editing, context);
+    EXPECT_EQ(manager.overlayCount(), 3);
+    EXPECT_EQ(text->scriptOriginArray(), QList<QPointF>(2, QPointF(0.5, 0)));
+    EXPECT_EQ(text->angleArray().size(), 2);
 }
