@@ -1,14 +1,7 @@
 #include "text/KQText.h"
 
 #include "core/KQLayoutContext.h"
-#include "core/KQShadowPainter.h"
-#include "platform/KQBitmapContext.h"
-#include "platform/KQBoxBlur.h"
-#include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
-
-#include <QPainter>
-#include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +18,6 @@ void setAt(QList<T> &list, qsizetype index, const T &value)
 {
     if (index >= 0 && index < list.size())
         list[index] = value;
-}
-
-double scaleFactorOf(const KQLayoutContext &context)
-{
-    return isPositive(context.screenScaleFactor) ? context.screenScaleFactor : 1.0;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 
 class KQPhoto;
 class KQText;
+struct KQShadowStyle;
 using KQTextPtr = std::shared_ptr<KQText>;
 
 // A range of characters of a text's storage.
@@ -200,12 +201,13 @@ protected:
     void loadOwnLayoutOfPhoto(qsizetype index) override;
 
 private:
-    void drawGlowInContext(QPainter &painter, const class KQTextLayout &layout, const QSizeF &frameSize);
-    void drawPattern(QPainter &painter, const KQLayoutContext &context);
+    void drawPattern(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadow);
 
     QImage m_textImage;
     QRectF m_textImageRect;
     QSizeF m_frameSize;
+    // naturalSize when textImage was rendered (the shadow's reference needs it).
+    QSizeF m_renderedNaturalSize;
     bool m_isStrokeEnable = false;
     bool m_isGlowEnable = false;
     bool m_isShadowEnable = false;
