@@ -2,6 +2,7 @@
 
 #include "core/KQShadow.h"
 #include "core/Utility/KQColorUtility.h"
+#include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "profiles/KQArchiveClassRegistry.h"
 #include "profiles/KQCoding.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace {
-
-using CodingList = std::vector<std::unique_ptr<KQCoding>>;
 
 constexpr char16_t AttachmentCharacter = 0xFFFC;
 
@@ -45,6 +44,8 @@ public:
     {
         if (dynamic_cast<const KQText *>(&m_overlay))
             return {QStringLiteral("KQText"), QStringLiteral("KQOverlay")};
+        if (dynamic_cast<const KQGroup *>(&m_overlay))
+            return {QStringLiteral("KQGroup"), QStringLiteral("KQOverlay")};
         if (dynamic_cast<const KQImage *>(&m_overlay))
             return {QStringLiteral("KQImage"), QStringLiteral("KQOverlay")};
         return {QStringLiteral("KQOverlay")};
@@ -54,6 +55,8 @@ public:
     {
         if (const auto *text = dynamic_cast<const KQText *>(&m_overlay))
             KQProfileCoding::encodeText(coder, *text, this, m_children);
+        else if (const auto *group = dynamic_cast<const KQGroup *>(&m_overlay))
+            KQProfileCoding::encodeGroup(coder, *group, m_children);
         else if (const auto *image = dynamic_cast<const KQImage *>(&m_overlay))
             KQProfileCoding::encodeImage(coder, *image);
         else
@@ -79,22 +82,36 @@ private:
     KQTokenPtr m_token;
 };
 
+// The archived faces of overlays, kept in keep.
+QVariantList watermarkList(const QList<KQOverlayPtr> &overlays, KQCodingList &keep)
+{
+    QVariantList items;
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (!overlay)
+            continue;
+        keep.push_back(std::make_shared<WatermarkCoding>(*overlay));
+        items.append(KQKeyedArchiver::objectValue(keep.back().get()));
+    }
+    return items;
+}
+
 class OverlayManagerCoding : public KQCoding
 {
 public:
     explicit OverlayManagerCoding(const QList<KQOverlayPtr> &overlays)
+        : m_overlays(overlays)
     {
-        for (const KQOverlayPtr &overlay : overlays) {
-            if (overlay)
-                m_watermarks.push_back(std::make_unique<WatermarkCoding>(*overlay));
-        }
     }
 
     QStringList archiveClasses() const override { return {QStringLiteral("KQOverlayManager")}; }
-    void encodeWithCoder(KQKeyedArchiver &coder) const override { coder.encodeObjectList(OverlaysKey, m_watermarks); }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override
+    {
+        coder.encodeList(OverlaysKey, watermarkList(m_overlays, m_watermarks));
+    }
 
 private:
-    CodingList m_watermarks;
+    const QList<KQOverlayPtr> &m_overlays;
+    mutable KQCodingList m_watermarks;
 };
 
 class VersionInfoCoding : public KQCoding
@@ -290,6 +307,7 @@ KQArchiveClassRegistry registryWithBudget(const KQProfileDecodingContext &contex
     KQArchiveClassRegistry registry;
     registry.registerClass(QStringLiteral("KQText"), watermarkFactory<KQText>(context, budget, &KQProfileCoding::decodeText));
     registry.registerClass(QStringLiteral("KQImage"), watermarkFactory<KQImage>(context, budget, &KQProfileCoding::decodeImage));
+    registry.registerClass(QStringLiteral("KQGroup"), watermarkFactory<KQGroup>(context, budget, &KQProfileCoding::decodeGroup));
     const KQTokenContext tokenContext = context.tokenContext;
     registry.registerClass(QStringLiteral("KQToken"),
                            [tokenContext](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
@@ -546,6 +564,18 @@ void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingC
     text.setTextStorage(storageFrom(storage, text.fontDic()));
     text.setTextAlignment(
         textAlignmentOf(KQArchivedText::textAlignmentFromArchive(coder.decodeInt(QStringLiteral("textAlignment")), storage)));
+}
+
+void encodeGroup(KQKeyedArchiver &coder, const KQGroup &group, KQCodingList &keep)
+{
+    encodeOverlay(coder, group);
+    coder.encodeList(QStringLiteral("overlaysOfGroup"), watermarkList(group.overlaysOfGroup(), keep));
+}
+
+void decodeGroup(KQKeyedUnarchiver &coder, KQGroup &group, const KQProfileDecodingContext &)
+{
+    decodeOverlay(coder, group);
+    group.setOverlaysOfGroup(watermarksOf(coder.decodeList(QStringLiteral("overlaysOfGroup"))));
 }
 
 void encodeToken(KQKeyedArchiver &coder, const KQToken &token)

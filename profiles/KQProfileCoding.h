@@ -14,6 +14,7 @@
 
 class KQArchiveClassRegistry;
 class KQCoding;
+class KQGroup;
 class KQText;
 class KQImage;
 class KQKeyedArchiver;
@@ -113,6 +114,13 @@ void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self
 // Reads the keys into text; "textAlignment" is corrected where the writer
 // stored centre and right swapped. The image cache stays empty.
 void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingContext &context);
+
+// Base keys, then "overlaysOfGroup": every member a whole archived
+// watermark, whose archived objects go to keep.
+void encodeGroup(KQKeyedArchiver &coder, const KQGroup &group, KQCodingList &keep);
+// Reads the keys and the members (each with its per-photo entries); the
+// members' ratios and frames stay as read.
+void decodeGroup(KQKeyedUnarchiver &coder, KQGroup &group, const KQProfileDecodingContext &context);
 
 // "codingName", "CodingShowName", a placeholder "CodingMenu" and
 // "CodingTokenUsingLocal".

@@ -4,6 +4,7 @@
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageWriter.h"
@@ -46,6 +47,8 @@ void forEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<v
         if (!overlay)
             continue;
         visit(*overlay);
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            forEachWatermark(group->overlaysOfGroup(), visit);
     }
 }
 
@@ -244,7 +247,12 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
         }
         const QString file = QStringLiteral("Stickers_%1.png").arg(k);
         QString reason;
-        const QByteArray bytes = KQEncodeImage(picture, KQImageType::TIFF, {}, &reason);
+        // TIFF keeps alpha premultiplied; premultiplied the way drawing
+        // premultiplies, the copy draws exactly as the user's file does.
+        const QImage pixels = picture.hasAlphaChannel()
+            ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+            : picture;
+        const QByteArray bytes = KQEncodeImage(pixels, KQImageType::TIFF, {}, &reason);
         if (bytes.isEmpty() || !KQFileSystem::writeFileAtomically(folder + QLatin1Char('/') + file, bytes, &reason)) {
             problems << QStringLiteral("The picture “%1” could not be copied: %2").arg(image->imagePath(), reason);
             return;

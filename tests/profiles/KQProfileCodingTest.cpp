@@ -8,12 +8,17 @@
 #include "profiles/KQKeyedArchiver.h"
 #include "profiles/KQKeyedUnarchiver.h"
 #include "profiles/KQVersionInfo.h"
+#include "pictures/KQGroup.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
+#include "text/KQWildcard.h"
 #include "tests/profiles/ArchiveTestSupport.h"
 #include "tests/profiles/ProfileTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QJsonArray>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
@@ -293,10 +298,24 @@ TEST(KQProfileCoding, readsValuesOfTheWrongKindAsZeroFalseOrEmpty)
                                   {"unknownKey", b.add("ignored")}},
                                  {"KQImage", "KQOverlay"});
     const QVariant alien = b.obj({{"frame", b.add("{{0, 0}, {1, 1}}")}}, {"KQLine", "KQOverlay"});
-    const KQDecodedLayout layout
-        = decode(profileWith(b, b.obj({{"NS.objects", QVariantList {image, alien, b.add("text")}}}, {"NSArray"})));
+    // A group among its own members, and a text whose storage is its own text.
+    const QVariant group = b.reserve();
+    b.put(group, b.members({{"overlaysOfGroup", b.obj({{"NS.objects", QVariantList {group, image}}}, {"NSArray"})}},
+                           {"KQGroup", "KQOverlay"}));
+    const QVariant text = b.reserve();
+    b.put(text, b.members({{"textStorage", text}, {"textArray", text}, {"fontDic", text}}, {"KQText", "KQOverlay"}));
+    const KQDecodedLayout layout = decode(
+        profileWith(b, b.obj({{"NS.objects", QVariantList {image, alien, b.add("text"), group, text}}}, {"NSArray"})));
     ASSERT_TRUE(layout.isReadable()) << layout.reason.toStdString();
-    ASSERT_EQ(layout.overlays.size(), 1);
+    ASSERT_EQ(layout.overlays.size(), 3);
+    const auto *readGroup = dynamic_cast<const KQGroup *>(layout.overlays[1].get());
+    ASSERT_TRUE(readGroup);
+    ASSERT_EQ(readGroup->overlaysOfGroup().size(), 1);
+    EXPECT_TRUE(dynamic_cast<const KQImage *>(readGroup->overlaysOfGroup()[0].get()));
+    const auto *readText = dynamic_cast<const KQText *>(layout.overlays[2].get());
+    ASSERT_TRUE(readText);
+    EXPECT_TRUE(readText->textStorage().isEmpty());
+    EXPECT_TRUE(readText->textArray().isEmpty());
     const auto *read = static_cast<const KQImage *>(layout.overlays[0].get());
     EXPECT_EQ(read->frame(), QRectF());
     EXPECT_EQ(read->ratioOfFrameByAlignment(), QRectF());
@@ -313,10 +332,16 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
 {
     auto image = picture("/resources/Stickers/star.png", true);
     image->setImageName("/x/A.ovlt/Stickers/Stickers_0.png");
+    auto text = std::make_shared<KQText>("Hello", canvas(0), canvas(0).canvasFrame);
+    text->setStrokeColor(QColor::fromRgbF(1, 1, 1, 1));
+    text->setGlowColor(QColor::fromRgbF(1, 0, 0, 1));
+    KQUpdateTextString(*text, nullptr, {QString("No. "), KQWildcardToken(5)}, false);
+    text->textStorage().appendToken(std::get<KQTokenPtr>(text->textArray()[1]), text->fontDic());
+    auto group = KQGroup::groupOverlayWithOverlays({text, image}, canvas(0));
     TemporaryFolder folder;
     QFile file(folder.filePath("info.xml"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(encode({image}));
+    file.write(encode({group}));
     file.close();
 
     const QJsonObject forms = QJsonDocument::fromJson(runArchiveScript({"forms", file.fileName()})).object();
@@ -329,18 +354,52 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
     QVariantMap imageForms = overlayForms;
     imageForms.insert({{"imagePath", "string"}, {"imageName", "string"}, {"oldPath", "string"},
                        {"isFromFinder", "bool"}});
+    QVariantMap textForms = overlayForms;
+    textForms.insert({{"strokeWidth", "float"}, {"strokeColor", "integer"}, {"glowBlur", "float"},
+                      {"glowWidth", "float"}, {"glowColor", "integer"}, {"tileHeight", "float"},
+                      {"tileSpace", "float"}, {"fontDic", "object:NSDictionary"}, {"textAlignment", "integer"},
+                      {"lineCounts", "integer"}, {"oldLineCounts", "integer"},
+                      {"textArray", "object:NSMutableArray"}, {"isStrokeEnable", "bool"},
+                      {"isGlowEnable", "bool"}, {"isShadowEnable", "bool"}, {"textType", "integer"},
+                      {"scriptOrigin", "pair"}, {"textSizeOfScript", "pair"}, {"limitRectRatio", "rect"},
+                      {"textStorage", "object:NSTextStorage"}});
+    QVariantMap groupForms = overlayForms;
+    groupForms.insert("overlaysOfGroup", "object:NSMutableArray");
     const QVariantMap expected {
         {"KQImage", imageForms},
+        {"KQText", textForms},
+        {"KQGroup", groupForms},
         {"KQShadow", QVariantMap {{"color", "integer"}, {"alpha", "float"}, {"blur", "integer"},
                                   {"angle", "integer"}, {"offset", "integer"}}},
+        {"KQNameToken", QVariantMap {{"codingName", "string"}, {"CodingShowName", "string"},
+                                     {"CodingMenu", "object:NSMenu"}, {"CodingTokenUsingLocal", "integer"}}},
+        {"NSMenu", QVariantMap {{"NSTitle", "string"}, {"NSMenuItems", "object:NSMutableArray"}}},
         {"KQOverlayManager", QVariantMap {{"overlays", "object:NSMutableArray"}}},
         {"KQVersionInfo", QVariantMap {{"productName", "string"}, {"company", "string"}, {"version", "string"},
                                        {"projectVersion", "integer"}}},
+        {"NSTextStorage", QVariantMap {{"NSString", "object:NSMutableString"}, {"NSAttributes", "object:NSArray"},
+                                       {"NSAttributeInfo", "plain:bytes"}, {"NSDelegate", "object:KQText"}}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
         EXPECT_EQ(forms.value(it.key()).toObject().toVariantMap(), it.value().toMap());
     }
-    const QVariantMap root = forms.value("NSDictionary").toObject().toVariantMap();
-    EXPECT_EQ(root.value("NS.keys"), "inline:list");
+
+    // Opaque white as the signed 32-bit 0xFFFFFFFF; the field run is its token.
+    const QJsonObject graph = QJsonDocument::fromJson(runArchiveScript({"dump", file.fileName()})).object();
+    const QJsonObject root = graph.value("root").toObject();
+    const QJsonArray keys = root.value("NS.keys").toArray();
+    const QJsonArray values = root.value("NS.objects").toArray();
+    ASSERT_EQ(keys.size(), 2);
+    const QJsonObject manager = values[keys[0] == "overlayManager" ? 0 : 1].toObject();
+    const QJsonObject archivedText
+        = manager["overlays"]["NS.objects"][0]["overlaysOfGroup"]["NS.objects"][0].toObject();
+    EXPECT_EQ(archivedText.value("strokeColor").toInteger(), -1);
+    EXPECT_EQ(archivedText.value("glowColor").toInteger(), qint64(qint32(0xFFFF0000)));
+    EXPECT_EQ(archivedText["textStorage"]["NSString"]["NS.string"].toString(),
+              QStringLiteral("No. %1\uFFFC").arg(KQInfoStampValue(*KQWildcardToken(5), nullptr, false)));
+    const QJsonArray runs = archivedText["textStorage"]["NSAttributes"]["NS.objects"].toArray();
+    ASSERT_EQ(runs.size(), 2);
+    const QJsonArray runKeys = runs[1]["NS.keys"].toArray();
+    EXPECT_TRUE(runKeys.contains("KQTokenAttachment")) << QJsonDocument(runs[1].toObject()).toJson().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
 #include "pictures/KQImage.h"
+#include "text/KQText.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
@@ -214,9 +215,11 @@ TEST(KQProfilePackage, writesNothingForABadNameOrAnUnusableFolder)
 TEST(KQProfilePackage, appliesAProfileInItsStoredOrderInPlaceOfTheLayout)
 {
     ProfileFolders folders;
+    auto pattern = std::make_shared<KQText>("Pattern", canvas(0), canvas(0).canvasFrame);
+    pattern->setTextType(1);
+    pattern->fillPhotoEntries(3);
     const QList<KQOverlayPtr> saved {picture(folders.sticker, false, {0, 0, 10, 10}),
-                                     picture(folders.sticker, false, {100, 0, 20, 20}),
-                                     picture(folders.sticker, false, {200, 0, 30, 30})};
+                                     picture(folders.sticker, false, {100, 0, 20, 20}), pattern};
     ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Order", saved), folders.locations).isSaved());
 
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
@@ -228,8 +231,11 @@ TEST(KQProfilePackage, appliesAProfileInItsStoredOrderInPlaceOfTheLayout)
     request.context.photoRatioOfSize = 0.25;
     KQProfilePackage::performProfile(folders.myProfiles() + "/Order.ovlt/Order.jpg", manager, request);
 
+    // [A, B, P] gives [A, B, P].
     ASSERT_EQ(manager.overlayCount(), 3);
-    for (qsizetype i = 0; i < 3; ++i) {
+    EXPECT_TRUE(manager.overlayAtIndex(2)->isRepeatedPatternText());
+    EXPECT_EQ(manager.overlayAtIndex(2)->frame(), request.context.canvasFrame);
+    for (qsizetype i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         const KQOverlayPtr read = manager.overlayAtIndex(i);
         EXPECT_EQ(read->ratioOfFrameByAlignment(), saved[i]->ratioOfFrameByAlignment());

@@ -2,8 +2,10 @@
 
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlay.h"
+#include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQPropertyList.h"
+#include "text/KQText.h"
 
 #include <QFile>
 #include <QImage>
@@ -95,6 +97,94 @@ inline void expectSameOverlay(const KQOverlay &actual, const KQOverlay &expected
     EXPECT_FLOAT_EQ(float(a.color().greenF()), float(std::trunc(255 * e.color().greenF()) / 255));
     EXPECT_FLOAT_EQ(float(a.color().blueF()), float(std::trunc(255 * e.color().blueF()) / 255));
     EXPECT_EQ(float(a.color().alphaF()), float(e.color().alphaF()));
+}
+
+inline void expectSameAttributes(const KQTextAttributes &actual, const KQTextAttributes &expected)
+{
+    EXPECT_EQ(actual.font.family(), expected.font.family());
+    EXPECT_EQ(actual.font.weight(), expected.font.weight());
+    EXPECT_EQ(actual.font.italic(), expected.font.italic());
+    EXPECT_EQ(actual.font.pointSizeF(), expected.font.pointSizeF());
+    EXPECT_EQ(actual.foregroundColor, expected.foregroundColor);
+    EXPECT_EQ(actual.strokeWidth, expected.strokeWidth);
+    EXPECT_EQ(actual.strokeColor, expected.strokeColor);
+    EXPECT_EQ(actual.underlineStyle, expected.underlineStyle);
+    EXPECT_EQ(actual.underlineColor, expected.underlineColor);
+    EXPECT_EQ(actual.strikethroughStyle, expected.strikethroughStyle);
+    EXPECT_EQ(actual.strikethroughColor, expected.strikethroughColor);
+}
+
+inline void expectSamePieces(const KQTokenPieces &actual, const KQTokenPieces &expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (qsizetype i = 0; i < actual.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(actual[i].index(), expected[i].index());
+        if (const auto *string = std::get_if<QString>(&expected[i])) {
+            EXPECT_EQ(std::get<QString>(actual[i]), *string);
+            continue;
+        }
+        const KQToken &a = *std::get<KQTokenPtr>(actual[i]), &e = *std::get<KQTokenPtr>(expected[i]);
+        EXPECT_EQ(a.className(), e.className());
+        EXPECT_EQ(a.name(), e.name());
+        EXPECT_EQ(a.showName(), e.showName());
+        EXPECT_EQ(a.usingLocal(), e.usingLocal());
+        EXPECT_EQ(a.index(), 0);
+    }
+}
+
+// Every stored field of a watermark of any class, members of groups too.
+inline void expectSameWatermark(const KQOverlay &actual, const KQOverlay &expected)
+{
+    expectSameOverlay(actual, expected);
+    if (const auto *e = dynamic_cast<const KQImage *>(&expected)) {
+        const auto *a = dynamic_cast<const KQImage *>(&actual);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->imageName(), e->imageName());
+        EXPECT_EQ(a->oldPath(), e->oldPath());
+        EXPECT_EQ(a->isFromFinder(), e->isFromFinder());
+    }
+    if (const auto *e = dynamic_cast<const KQText *>(&expected)) {
+        const auto *a = dynamic_cast<const KQText *>(&actual);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->isStrokeEnable(), e->isStrokeEnable());
+        EXPECT_EQ(a->isGlowEnable(), e->isGlowEnable());
+        EXPECT_EQ(a->isShadowEnable(), e->isShadowEnable());
+        EXPECT_EQ(a->textType(), e->textType());
+        EXPECT_EQ(float(a->strokeWidth()), float(e->strokeWidth()));
+        EXPECT_EQ(a->strokeColor(), e->strokeColor());
+        EXPECT_EQ(float(a->glowBlur()), float(e->glowBlur()));
+        EXPECT_EQ(float(a->glowWidth()), float(e->glowWidth()));
+        EXPECT_EQ(a->glowColor(), e->glowColor());
+        EXPECT_EQ(float(a->tileHeight()), float(e->tileHeight()));
+        EXPECT_EQ(float(a->tileSpace()), float(e->tileSpace()));
+        expectSameAttributes(a->fontDic(), e->fontDic());
+        EXPECT_EQ(a->textAlignment(), e->textAlignment());
+        EXPECT_EQ(a->lineCounts(), e->lineCounts());
+        EXPECT_EQ(a->oldLineCounts(), e->oldLineCounts());
+        expectSamePieces(a->textArray(), e->textArray());
+        EXPECT_EQ(a->scriptOrigin(), e->scriptOrigin());
+        EXPECT_EQ(a->textSizeOfScript(), e->textSizeOfScript());
+        EXPECT_EQ(a->limitRectRatio(), e->limitRectRatio());
+        EXPECT_EQ(a->textStorage().string(), e->textStorage().string());
+        EXPECT_EQ(a->textStorage().alignment(), e->textStorage().alignment());
+        ASSERT_EQ(a->textStorage().runs().size(), e->textStorage().runs().size());
+        for (qsizetype i = 0; i < a->textStorage().runs().size(); ++i) {
+            const KQTextRun &ar = a->textStorage().runs()[i], &er = e->textStorage().runs()[i];
+            EXPECT_EQ(ar.isToken(), er.isToken());
+            EXPECT_EQ(ar.length(), er.length());
+            expectSameAttributes(ar.attributes, er.attributes);
+        }
+    }
+    if (const auto *e = dynamic_cast<const KQGroup *>(&expected)) {
+        const auto *a = dynamic_cast<const KQGroup *>(&actual);
+        ASSERT_TRUE(a);
+        ASSERT_EQ(a->overlaysOfGroup().size(), e->overlaysOfGroup().size());
+        for (qsizetype i = 0; i < a->overlaysOfGroup().size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "member " << i);
+            expectSameWatermark(*a->overlaysOfGroup()[i], *e->overlaysOfGroup()[i]);
+        }
+    }
 }
 
 // One entry per photo, each equal to the current values.
