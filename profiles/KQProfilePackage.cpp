@@ -6,6 +6,7 @@
 #include "core/Utility/KQFileUtility.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQBitmapContext.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageWriter.h"
 #include "platform/KQNotificationCenter.h"
@@ -102,15 +103,13 @@ QImage layoutLayer(const KQProfileSaveRequest &request, const QSize &size)
         : double(size.width());
     const std::optional<KQLayoutContext> context
         = KQLayoutContext::forOutputImage(request.context, request.photoIndex, QSizeF(size), photoWidth);
-    QImage layer(size, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    if (!context)
-        return layer;
+    const std::unique_ptr<KQBitmapContext> layer = KQCreateBitmapContext(size.width(), size.height());
+    if (!layer || !context)
+        return {};
     KQLayout layout = KQLayout(request.overlays, *context).copy();
     layout.layOutPhoto(request.photoIndex, request.photo, true);
-    QPainter painter(&layer);
-    layout.drawOverlays(painter);
-    return layer;
+    layout.drawOverlays(layer->painter());
+    return layer->takeImage();
 }
 
 } // namespace
@@ -200,15 +199,19 @@ KQProfileSaveResult KQProfilePackage::saveProfile(const KQProfileSaveRequest &re
 QImage KQProfilePackage::profilePreviewImage(const KQProfileSaveRequest &request, const QString &resourceFolder)
 {
     const QSize size(previewWidth, previewHeight);
-    QImage preview(size, QImage::Format_RGB32);
-    preview.fill(QColor(96, 96, 96));
-    QPainter painter(&preview);
+    const std::unique_ptr<KQBitmapContext> preview = KQCreateBitmapContext(size.width(), size.height());
+    if (!preview)
+        return {};
+    QPainter &painter = preview->painter();
     const QImage background = KQCreateImageFromFile(resourceFolder + QStringLiteral("/profileBackground.jpg"));
-    if (!background.isNull())
+    if (background.isNull())
+        painter.fillRect(QRect(QPoint(0, 0), size), QColor(96, 96, 96));
+    else
         painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), background);
-    painter.drawImage(QPointF(0, 0), layoutLayer(request, size));
-    painter.end();
-    return preview;
+    const QImage layer = layoutLayer(request, size);
+    if (!layer.isNull())
+        painter.drawImage(QPointF(0, 0), layer);
+    return preview->takeImage();
 }
 
 bool KQProfilePackage::saveProfileImageToPath(const QString &packagePath, const KQProfileSaveRequest &request,

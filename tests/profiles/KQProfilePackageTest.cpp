@@ -20,31 +20,6 @@ using namespace ProfileTest;
 
 namespace {
 
-// A data folder, a resource folder with a sticker and the preview
-// background, and two user pictures.
-struct ProfileFolders
-{
-    TemporaryFolder root;
-    KQProfileLocations locations {.userDataFolder = root.filePath("data"), .resourceFolder = root.filePath("res")};
-    QString logo = root.filePath("user/logo.png");
-    QString photo = root.filePath("user/photo.png");
-    QString sticker = root.filePath("res/Stickers/star.png");
-
-    ProfileFolders()
-    {
-        QDir().mkpath(root.filePath("user"));
-        QDir().mkpath(root.filePath("res/Stickers"));
-        writePicture(logo, {40, 20}, Qt::red);
-        writePicture(photo, {30, 30}, Qt::green);
-        writePicture(sticker, {20, 40}, Qt::blue);
-        QImage background(800, 600, QImage::Format_RGB32);
-        background.fill(QColor(200, 220, 240));
-        background.save(root.filePath("res/profileBackground.jpg"), "JPEG");
-    }
-
-    QString myProfiles() const { return locations.myProfilesFolder(); }
-};
-
 std::shared_ptr<KQImage> picture(const QString &path, bool isFromFinder, const QRectF &frame)
 {
     auto image = std::make_shared<KQImage>(path);
@@ -136,7 +111,7 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
     ASSERT_EQ(manager.overlayCount(), 3);
     const QString expectedPaths[] = {package + "/Stickers/Stickers_0.png", folders.sticker,
                                      package + "/Stickers/Stickers_1.png"};
-    const QColor expectedColors[] = {Qt::red, Qt::blue, Qt::green};
+    const QString sources[] = {folders.logo, folders.sticker, folders.photo};
     for (qsizetype i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const auto *image = dynamic_cast<const KQImage *>(manager.overlayAtIndex(i).get());
@@ -144,7 +119,8 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
         EXPECT_EQ(image->imagePath(), expectedPaths[i]);
         const QImage drawn = KQCacheManager::cacheManager().imageWithPath(image->imagePath());
         ASSERT_FALSE(drawn.isNull());
-        EXPECT_EQ(drawn.pixelColor(0, 0), expectedColors[i]);
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  QImage(sources[i]).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         expectSameOverlay(*image, i == 0 ? *logo : i == 1 ? *sticker : *photo);
         expectEntriesForEveryPhoto(*image, 5);
     }

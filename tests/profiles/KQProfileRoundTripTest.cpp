@@ -2,6 +2,7 @@
 #include "core/KQOverlayManager.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQBitmapContext.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQProfilePackage.h"
 #include "tests/profiles/ArchiveTestSupport.h"
@@ -13,7 +14,6 @@
 #include "naming/KQNumberToken.h"
 
 #include <QDir>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -132,11 +132,9 @@ QImage output(const QList<KQOverlayPtr> &overlays, qint64 index)
     EXPECT_TRUE(context);
     KQLayout layout = KQLayout(overlays, *context).copy();
     layout.layOutPhoto(index, photoAt(index), false);
-    QImage image(600, 480, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    layout.drawOverlays(painter);
-    return image;
+    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(600, 480);
+    layout.drawOverlays(surface->painter());
+    return surface->takeImage();
 }
 
 qsizetype paintedPixels(const QImage &image)
@@ -148,32 +146,11 @@ qsizetype paintedPixels(const QImage &image)
     return count;
 }
 
-struct Folders
-{
-    TemporaryFolder root;
-    KQProfileLocations locations {.userDataFolder = root.filePath("data"), .resourceFolder = root.filePath("res")};
-    QString logo = root.filePath("logo.png");
-    QString photo = root.filePath("photo.png");
-    QString sticker = root.filePath("res/Stickers/star.png");
-
-    Folders()
-    {
-        QDir().mkpath(root.filePath("res/Stickers"));
-        QImage gradient(64, 32, QImage::Format_ARGB32);
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 64; ++x)
-                gradient.setPixelColor(x, y, QColor(x * 4, y * 8, 128, 64 + y * 6));
-        gradient.save(logo);
-        writePicture(photo, {30, 30}, QColor(0, 200, 0));
-        writePicture(sticker, {20, 40}, QColor(0, 0, 255, 200));
-    }
-};
-
 } // namespace
 
 TEST(KQProfileRoundTrip, keepsEveryFieldAndDrawsTheSameOutputsOnEveryPhoto)
 {
-    Folders folders;
+    ProfileFolders folders;
     const QList<KQOverlayPtr> original = fullLayout(folders.logo, folders.photo, folders.sticker);
     KQProfileSaveRequest request {.name = "Everything", .overlays = original, .context = canvas(3), .photoIndex = 0,
                                   .photo = photoAt(0)};

@@ -5,7 +5,11 @@
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQPropertyList.h"
+#include "profiles/KQProfilePackage.h"
+#include "tests/support/TemporaryFolder.h"
 #include "text/KQText.h"
+
+#include <QDir>
 
 #include <QFile>
 #include <QImage>
@@ -34,6 +38,32 @@ inline void writePicture(const QString &path, QSize size, QColor color)
     image.fill(color);
     ASSERT_TRUE(image.save(path, "PNG")) << path.toStdString();
 }
+
+// A data folder, a resource folder with a built-in sticker, and two user
+// pictures: a translucent gradient and an opaque square.
+struct ProfileFolders
+{
+    TemporaryFolder root;
+    KQProfileLocations locations {.userDataFolder = root.filePath("data"), .resourceFolder = root.filePath("res")};
+    QString logo = root.filePath("user/logo.png");
+    QString photo = root.filePath("user/photo.png");
+    QString sticker = root.filePath("res/Stickers/star.png");
+
+    ProfileFolders()
+    {
+        QDir().mkpath(root.filePath("user"));
+        QDir().mkpath(root.filePath("res/Stickers"));
+        QImage gradient(64, 32, QImage::Format_ARGB32);
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                gradient.setPixelColor(x, y, QColor(x * 4, y * 8, 128, 64 + y * 6));
+        gradient.save(logo);
+        writePicture(photo, {30, 30}, QColor(0, 200, 0));
+        writePicture(sticker, {20, 40}, QColor(0, 0, 255, 200));
+    }
+
+    QString myProfiles() const { return locations.myProfilesFolder(); }
+};
 
 inline QByteArray readFile(const QString &path)
 {
