@@ -31,6 +31,8 @@ KQProfileDecodingContext decodingContext()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
+    // The reader's warnings about odd archives would drown the fuzzer's output.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication application(*argc, *argv);
     return 0;

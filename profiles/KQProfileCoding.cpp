@@ -377,11 +377,6 @@ KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingCont
     return {.overlays = overlays, .reason = {}};
 }
 
-KQArchiveClassRegistry classRegistry(const KQProfileDecodingContext &context)
-{
-    return registryWithBudget(context, std::make_shared<DecodingBudget>());
-}
-
 void encodeShadow(KQKeyedArchiver &coder, const KQShadow &shadow)
 {
     const QColor color = shadow.color();

@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-class KQArchiveClassRegistry;
 class KQCoding;
 class KQGroup;
 class KQText;
@@ -71,8 +70,9 @@ namespace KQProfileCoding {
 inline constexpr qsizetype maxWatermarks = 10000;
 
 // The archive of a layout: the root dictionary with "versionInfo" and
-// "overlayManager", in the binary property-list form. nullopt, with the
-// reason, when a watermark of a class without an archive form is met.
+// "overlayManager", in the binary property-list form; null watermarks are
+// left out. nullopt, with the reason, when the property list cannot be
+// written.
 std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo,
                                        QString *error = nullptr);
 
@@ -82,9 +82,6 @@ std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, cons
 // Every watermark read gets one per-photo entry per photo of context and is
 // placed on its canvas by ratio.
 KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingContext &context);
-
-// The factories of every archived class, reading with context.
-KQArchiveClassRegistry classRegistry(const KQProfileDecodingContext &context);
 
 // --- one pair per class ------------------------------------------------------
 // "color" (0x00BBGGRR), "alpha", and "blur", "angle", "offset" truncated.
