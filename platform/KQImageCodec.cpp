@@ -1,0 +1,16 @@
+#include "platform/KQImageCodec.h"
+
+#include "platform/KQHeifCodec.h"
+#include "platform/KQJpegCodec.h"
+#include "platform/KQQtImageCodec.h"
+
+std::span<const KQImageCodec *const> KQImageCodec::all()
+{
+    // JPEG first, so the TurboJPEG engine (not Qt's plugin) reads every JPEG;
+    // Qt last, as it claims whatever any of its plugins recognises.
+    static const KQJpegCodec jpeg;
+    static const KQHeifCodec heif;
+    static const KQQtImageCodec qt;
+    static const KQImageCodec *const codecs[] = {&jpeg, &heif, &qt};
+    return codecs;
+}
