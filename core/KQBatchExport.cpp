@@ -199,7 +199,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     KQBatchSummary summary;
     summary.photoCount = m_job.photos.size();
     const QString extension = m_job.exportFormat.toLower();
-    if (!QFileInfo(m_job.folder).isDir()) {
+    if (mode == Mode::Write && !QFileInfo(m_job.folder).isDir()) {
         summary.end = KQBatchSummary::End::Unwritable;
         summary.reason = QStringLiteral("the output folder “%1” does not exist").arg(m_job.folder);
         return summary;

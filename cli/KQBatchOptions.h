@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/KQQuickLayout.h"
+#include "naming/KQResizeRule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What ovelin-batch was asked to do, as read from its command line.
+struct KQBatchOptions
+{
+    enum class OnExists { Ask, Rename, Replace, Stop };
+
+    QStringList inputs;
+    bool isRecursive = false;
+    QList<KQQuickImage> images;
+    QString outputFolder;
+    QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
+    int quality = 85;                       // 1 … 100
+    KQResizeRule resize = {};
+    QString namePattern = QStringLiteral("{Name}");
+    OnExists onExists = OnExists::Ask;
+    int jobs = 0; // 0 = the number of cores
+    bool isDryRun = false;
+    bool isJson = false;
+    bool isHelp = false;
+    bool isVersion = false;
+};

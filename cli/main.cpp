@@ -1,0 +1,149 @@
+// ovelin-batch: the batch run on the command line. A thin recipe: read the
+// options, fill a photo list and a layout, make one call to the batch engine,
+// report and return its status.
+
+#include "cli/KQBatchCommandLine.h"
+#include "cli/KQBatchTerminal.h"
+#include "core/KQBatchControl.h"
+#include "core/KQBatchExport.h"
+#include "core/KQBatchInput.h"
+#include "core/KQDataManager.h"
+#include "core/KQPhotoManager.h"
+#include "core/KQRenamePatternText.h"
+#include "naming/KQExportNames.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+enum ExitStatus { AllWritten = 0, SomeNotWritten = 1, BadUsage = 2 };
+
+int badUsage(const QString &message)
+{
+    std::fprintf(stderr, "ovelin-batch: %s\nTry 'ovelin-batch --help' for more information.\n",
+                 message.toLocal8Bit().constData());
+    return BadUsage;
+}
+
+// Turns Ctrl-C and termination into a cancel of the run, on a thread of its
+// own (signals are blocked everywhere else); a second one ends the process
+// at once, which loses nothing since files appear only when complete.
+class CancelOnSignal
+{
+public:
+    explicit CancelOnSignal(KQBatchControl &control)
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGUSR2);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_thread = std::thread([this, &control] {
+            for (bool isCancelled = false;;) {
+                int signal = 0;
+                if (sigwait(&m_signals, &signal) != 0 || signal == SIGUSR2)
+                    return;
+                if (isCancelled)
+                    _exit(130);
+                isCancelled = true;
+                control.cancel();
+            }
+        });
+    }
+    ~CancelOnSignal()
+    {
+        pthread_kill(m_thread.native_handle(), SIGUSR2);
+        m_thread.join();
+    }
+
+private:
+    sigset_t m_signals;
+    std::thread m_thread;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Text is drawn with the platform fonts, which need a GUI application;
+    // no display is needed.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ovelin-batch"));
+
+    QString error;
+    const std::optional<KQBatchOptions> options = KQBatchCommandLine::parse(application.arguments().mid(1), &error);
+    if (!options)
+        return badUsage(error);
+    if (options->isHelp) {
+        std::fputs(KQBatchCommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return AllWritten;
+    }
+    if (options->isVersion) {
+        std::printf("ovelin-batch %s\n", OVELIN_VERSION);
+        return AllWritten;
+    }
+
+    KQBatchTerminal terminal({.onExists = options->onExists,
+                              .isJson = options->isJson,
+                              .isDryRun = options->isDryRun,
+                              .showsProgress = isatty(STDERR_FILENO) == 1});
+
+    KQPhotoManager records;
+    KQDataManager data;
+    data.setPhotoManager(&records);
+    QStringList problems;
+    KQBatchInput::addPictures(data, options->inputs,
+                              options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
+                                                   : KQBatchInput::Folders::TopLevelOnly,
+                              &problems);
+    for (const QString &problem : std::as_const(problems))
+        terminal.warn(problem);
+
+    QList<KQNamedPhoto> named;
+    QList<QSizeF> photoSizes;
+    for (const KQPhotoPtr &photo : records.photos()) {
+        named << KQNamedPhoto{.path = photo->path, .fileAttributes = photo->fileAttributesDic};
+        photoSizes << photo->photoSize();
+    }
+    const QLocale locale;
+    data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(options->namePattern, {.locale = locale}),
+                                           named, locale));
+    data.setExportFormat(options->format);
+    data.setQuality(options->quality / 100.0);
+    data.setResizeWay(options->resize.resizeWay);
+    data.setOutputWidth(options->resize.outputWidth);
+    data.setOutputHeight(options->resize.outputHeight);
+    data.setPercentage(options->resize.percentage);
+
+    KQQuickLayout layout(photoSizes);
+    for (const KQQuickImage &image : options->images) {
+        if (!layout.addImage(image, &error))
+            return badUsage(error);
+    }
+    data.setPUnit(layout.positionUnit());
+
+    const QString folder = QDir(options->outputFolder).absolutePath();
+    if (!options->isDryRun && !QDir().mkpath(folder))
+        return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
+
+    KQBatchJob job = KQBatchJob::snapshot(data, layout.overlays(), folder);
+    job.jobs = options->jobs;
+    KQBatchControl control;
+    KQBatchSummary summary;
+    {
+        const CancelOnSignal cancelOnSignal(control);
+        summary = KQBatchExport(std::move(job), terminal, &terminal, &control)
+                      .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
+    }
+    terminal.finish(summary, folder, problems.size());
+    return summary.isAllWritten() && problems.isEmpty() ? AllWritten : SomeNotWritten;
+}
