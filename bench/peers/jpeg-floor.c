@@ -14,7 +14,8 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
-typedef struct {
+typedef struct
+{
     const char *folder;
     char **photos;
     int target_width; // 0 keeps the size
@@ -23,10 +24,11 @@ typedef struct {
     tjhandle *encoders;
 } options;
 
-typedef struct {
-    int first;      // first source sample
-    int count;      // number of taps
-    int32_t *taps;  // weights in 1/16384, summing to 16384
+typedef struct
+{
+    int first; // first source sample
+    int count; // number of taps
+    int32_t *taps; // weights in 1/16384, summing to 16384
 } filter_row;
 
 enum { weight_bits = 14 };
@@ -204,7 +206,7 @@ static int process(int index, int worker, void *context)
         goto done;
     }
     const int target = o->target_width > 0 ? o->target_width : width;
-    const tjscalingfactor scale = o->target_width > 0 ? pick_scale(width, target) : (tjscalingfactor){1, 1};
+    const tjscalingfactor scale = o->target_width > 0 ? pick_scale(width, target) : (tjscalingfactor) {1, 1};
     const int dw = TJSCALED(width, scale), dh = TJSCALED(height, scale);
     pixels = malloc((size_t)dw * (size_t)dh * 3);
     if (!pixels || tjDecompress2(decoder, jpeg, size, pixels, dw, 0, dh, TJPF_RGB, 0) != 0) {
@@ -231,7 +233,8 @@ static int process(int index, int worker, void *context)
         image = resized;
     }
     tjhandle encoder = o->encoders[worker];
-    if (tjCompress2(encoder, image, ow, 0, oh, TJPF_RGB, &encoded, &encoded_size, TJSAMP_420, o->quality, 0) != 0) {
+    if (tjCompress2(encoder, image, ow, 0, oh, TJPF_RGB, &encoded, &encoded_size, TJSAMP_420, o->quality, 0)
+        != 0) {
         fprintf(stderr, "jpeg-floor: %s: %s\n", path, tjGetErrorStr2(encoder));
         goto done;
     }

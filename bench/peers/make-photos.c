@@ -14,14 +14,16 @@
 #include <turbojpeg.h>
 #include <unistd.h>
 
-typedef struct {
+typedef struct
+{
     const char *folder;
     int width;
     int height;
     int quality;
 } options;
 
-typedef struct {
+typedef struct
+{
     float cx, cy, rx, ry;
     float r, g, b;
 } shape;
@@ -43,7 +45,8 @@ static float unit(uint32_t h)
     return (float)(h >> 8) * (1.0f / 16777216.0f);
 }
 
-typedef struct {
+typedef struct
+{
     int cell;
     int columns;
     float *values;
@@ -56,7 +59,8 @@ static lattice make_lattice(int width, int height, int cell, uint32_t seed)
     l.values = malloc(sizeof(float) * (size_t)l.columns * (size_t)rows);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < l.columns; ++x)
-            l.values[y * l.columns + x] = unit(mix(seed ^ mix((uint32_t)(y * 7919 + x) + (uint32_t)cell * 104729U)));
+            l.values[y * l.columns + x]
+                = unit(mix(seed ^ mix((uint32_t)(y * 7919 + x) + (uint32_t)cell * 104729U)));
     return l;
 }
 
@@ -95,7 +99,7 @@ static void paint(unsigned char *pixels, const options *o, uint32_t seed)
     for (int i = 0; i < shape_count; ++i) {
         uint32_t s = mix(seed + 0x9e3779b9U * (uint32_t)(i + 1));
         float size = (0.03f + 0.12f * unit(mix(s + 1))) * (float)h;
-        shapes[i] = (shape){
+        shapes[i] = (shape) {
             .cx = unit(mix(s + 2)) * (float)w,
             .cy = (0.35f + 0.6f * unit(mix(s + 3))) * (float)h,
             .rx = size * (0.6f + 0.8f * unit(mix(s + 4))),
@@ -117,7 +121,8 @@ static void paint(unsigned char *pixels, const options *o, uint32_t seed)
                 coarse += weights[i] * sample(&octaves[i], x, y);
             for (int i = 2; i < octave_count; ++i)
                 fine += weights[i] * sample(&octaves[i], x, y);
-            const float horizon = 0.5f + 0.06f * sinf(u * 8.17f + phase) + 0.03f * sinf(u * 29.5f + 2.0f * phase);
+            const float horizon
+                = 0.5f + 0.06f * sinf(u * 8.17f + phase) + 0.03f * sinf(u * 29.5f + 2.0f * phase);
             float r, g, b;
             if (v < horizon) {
                 const float t = v / horizon;
@@ -176,8 +181,8 @@ static int make_photo(int index, int worker, void *context)
     tjhandle encoder = tjInitCompress();
     unsigned char *jpeg = NULL;
     unsigned long size = 0;
-    int failed = tjCompress2(encoder, pixels, o->width, 0, o->height, TJPF_RGB, &jpeg, &size, TJSAMP_422,
-                             o->quality, 0);
+    int failed = tjCompress2(
+        encoder, pixels, o->width, 0, o->height, TJPF_RGB, &jpeg, &size, TJSAMP_422, o->quality, 0);
     free(pixels);
     if (failed) {
         fprintf(stderr, "make-photos: %s\n", tjGetErrorStr2(encoder));
@@ -221,8 +226,9 @@ int main(int argc, char **argv)
         }
     }
     if (!o.folder) {
-        fprintf(stderr, "usage: make-photos --out DIR [--count 8] [--width 6000] [--height 4000] "
-                        "[--quality 92] [--jobs N]\n");
+        fprintf(stderr,
+            "usage: make-photos --out DIR [--count 8] [--width 6000] [--height 4000] "
+            "[--quality 92] [--jobs N]\n");
         return 2;
     }
     if (o.quality > 100) {

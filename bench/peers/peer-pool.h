@@ -16,7 +16,8 @@
 
 typedef int (*peer_work_fn)(int index, int worker, void *context);
 
-typedef struct {
+typedef struct
+{
     peer_work_fn work;
     void *context;
     int count;
@@ -24,7 +25,8 @@ typedef struct {
     atomic_int failures;
 } peer_pool;
 
-typedef struct {
+typedef struct
+{
     peer_pool *pool;
     int worker;
 } peer_pool_thread;
@@ -56,14 +58,14 @@ static inline int peer_pool_run(int count, int jobs, peer_work_fn work, void *co
     peer_pool_thread *args = calloc((size_t)jobs, sizeof *args);
     int started = 0;
     for (int i = 0; i < jobs; ++i) {
-        args[i] = (peer_pool_thread){.pool = &pool, .worker = i};
+        args[i] = (peer_pool_thread) {.pool = &pool, .worker = i};
         if (pthread_create(&threads[i], NULL, peer_pool_loop, &args[i]) != 0)
             break;
         ++started;
     }
     // With no thread at all the caller's thread does the work.
     if (started == 0) {
-        args[0] = (peer_pool_thread){.pool = &pool, .worker = 0};
+        args[0] = (peer_pool_thread) {.pool = &pool, .worker = 0};
         peer_pool_loop(&args[0]);
     }
     for (int i = 0; i < started; ++i)

@@ -1,12 +1,18 @@
 // A libvips peer of the batch run, for the benchmark only (libvips is never
-// linked into Ovelin). For each photo: load (JPEG shrink-on-load, then a
-// resize to the exact width, when resizing), put a text with a black outline at the
-// bottom right (4 % of the photo height, 3 % from the edges) and the logo at
-// 60 % opacity at the top left (12 % of the height, 3 % from the edges), save
-// as JPEG quality 85. A thread pool runs whole photos and vips itself runs one
-// thread per photo, so the parallelism is across photos as in ovelin-batch.
-// The overlays are blended in place: only the pixels under each overlay are
-// composited, the rest of the photo streams through untouched.
+// linked into Ovelin). For each photo: load with JPEG shrink-on-load and
+// resize to the exact width when resizing, put a text with a black outline at
+// the bottom right (4 % of the photo height, 3 % from the edges) and the logo
+// at 60 % opacity at the top left (12 % of the height, 3 % from the edges),
+// save as JPEG quality 85. A thread pool runs whole photos and vips itself
+// runs one thread per photo, so the parallelism is across photos as in
+// ovelin-batch. The overlays are blended in place: only the pixels under each
+// overlay are composited into the decoded photo.
+//
+// Why the photo is decoded into memory rather than streamed: blending only
+// the overlay areas reads them a second time beside the main stream, which
+// vips's sequential JPEG read refuses ("out of order read") for some sizes;
+// compositing over the whole photo streams but costs about half a second of
+// CPU per 24-megapixel photo more than the decode itself.
 //
 //   vips-watermark --out DIR --logo LOGO.png --text TEXT [--font-file F]
 //                  [--width W] [--jobs N] photos...
@@ -17,14 +23,15 @@
 #include <math.h>
 #include <vips/vips.h>
 
-typedef struct {
+typedef struct
+{
     const char *folder;
     const char *logo_path;
     const char *text;
     const char *font_file;
     char **photos;
     int target_width; // 0 keeps the size
-    VipsImage *logo;  // premultiplied RGBA float, shared read-only by the workers
+    VipsImage *logo; // premultiplied RGBA float, shared read-only by the workers
 } options;
 
 static const double text_height = 0.04;
@@ -52,12 +59,11 @@ static int blend_in_place(VipsObject *context, VipsImage **photo, VipsImage *ove
     vips_rect_intersectrect(&area, &bounds, &area);
     if (vips_rect_isempty(&area))
         return 0;
-    if (vips_crop(*photo, &t[0], area.left, area.top, area.width, area.height, NULL) ||
-        vips_crop(overlay, &t[1], area.left - x, area.top - y, area.width, area.height, NULL) ||
-        vips_composite2(t[0], t[1], &t[2], VIPS_BLEND_MODE_OVER, NULL) ||
-        vips_extract_band(t[2], &t[3], 0, "n", (*photo)->Bands, NULL) ||
-        vips_cast_uchar(t[3], &t[4], NULL) ||
-        vips_insert(*photo, t[4], &t[5], area.left, area.top, NULL))
+    if (vips_crop(*photo, &t[0], area.left, area.top, area.width, area.height, NULL)
+        || vips_crop(overlay, &t[1], area.left - x, area.top - y, area.width, area.height, NULL)
+        || vips_composite2(t[0], t[1], &t[2], VIPS_BLEND_MODE_OVER, NULL)
+        || vips_extract_band(t[2], &t[3], 0, "n", (*photo)->Bands, NULL) || vips_cast_uchar(t[3], &t[4], NULL)
+        || vips_insert(*photo, t[4], &t[5], area.left, area.top, NULL))
         return -1;
     *photo = t[5];
     return 0;
@@ -68,10 +74,10 @@ static int blend_in_place(VipsObject *context, VipsImage **photo, VipsImage *ove
 static int coloured(VipsObject *context, VipsImage *alpha, double value, VipsImage **out)
 {
     VipsImage **t = (VipsImage **)vips_object_local_array(context, 3);
-    return vips_black(&t[0], alpha->Xsize, alpha->Ysize, "bands", 3, NULL) ||
-           vips_linear1(t[0], &t[1], 1.0, value, "uchar", TRUE, NULL) ||
-           vips_bandjoin2(t[1], alpha, &t[2], NULL) ||
-           vips_copy(t[2], out, "interpretation", VIPS_INTERPRETATION_sRGB, NULL);
+    return vips_black(&t[0], alpha->Xsize, alpha->Ysize, "bands", 3, NULL)
+        || vips_linear1(t[0], &t[1], 1.0, value, "uchar", TRUE, NULL)
+        || vips_bandjoin2(t[1], alpha, &t[2], NULL)
+        || vips_copy(t[2], out, "interpretation", VIPS_INTERPRETATION_sRGB, NULL);
 }
 
 // The text in white with a black outline, as RGBA uchar in memory; `*inset` is the outline
@@ -79,7 +85,8 @@ static int coloured(VipsObject *context, VipsImage *alpha, double value, VipsIma
 static int make_text(VipsObject *context, const options *o, int photo_height, VipsImage **out, int *inset)
 {
     VipsImage **t = (VipsImage **)vips_object_local_array(context, 6);
-    const int size = (int)lround(photo_height * text_height) > 4 ? (int)lround(photo_height * text_height) : 4;
+    const int size
+        = (int)lround(photo_height * text_height) > 4 ? (int)lround(photo_height * text_height) : 4;
     const int radius = (int)lround(size * outline_share) > 1 ? (int)lround(size * outline_share) : 1;
     char font[64];
     snprintf(font, sizeof font, "Nimbus Sans Bold %d", size);
@@ -94,12 +101,13 @@ static int make_text(VipsObject *context, const options *o, int photo_height, Vi
             *VIPS_MATRIX(disc, i, j) = dx * dx + dy * dy <= radius * radius ? 255.0 : 128.0;
         }
 
-    const int rendered = o->font_file ? vips_text(&t[0], o->text, "font", font, "dpi", 72, "fontfile", o->font_file, NULL)
-                                      : vips_text(&t[0], o->text, "font", font, "dpi", 72, NULL);
-    if (rendered ||
-        vips_embed(t[0], &t[1], radius + 1, radius + 1, t[0]->Xsize + 2 * radius + 2, t[0]->Ysize + 2 * radius + 2,
-                   NULL) ||
-        vips_morph(t[1], &t[2], disc, VIPS_OPERATION_MORPHOLOGY_DILATE, NULL) ||
+    const int rendered = o->font_file
+        ? vips_text(&t[0], o->text, "font", font, "dpi", 72, "fontfile", o->font_file, NULL)
+        : vips_text(&t[0], o->text, "font", font, "dpi", 72, NULL);
+    if (rendered
+        || vips_embed(t[0], &t[1], radius + 1, radius + 1, t[0]->Xsize + 2 * radius + 2,
+            t[0]->Ysize + 2 * radius + 2, NULL)
+        || vips_morph(t[1], &t[2], disc, VIPS_OPERATION_MORPHOLOGY_DILATE, NULL) ||
         // The dilation is binary; a slight blur gives the outline back a soft edge.
         vips_gaussblur(t[2], &t[3], 0.7, "precision", VIPS_PRECISION_INTEGER, NULL))
         return -1;
@@ -111,7 +119,8 @@ static int make_text(VipsObject *context, const options *o, int photo_height, Vi
         return -1;
     vips_object_local(context, fill);
     *inset = radius + 1;
-    if (vips_composite2(outline, fill, &t[4], VIPS_BLEND_MODE_OVER, NULL) || vips_cast_uchar(t[4], &t[5], NULL))
+    if (vips_composite2(outline, fill, &t[4], VIPS_BLEND_MODE_OVER, NULL)
+        || vips_cast_uchar(t[4], &t[5], NULL))
         return -1;
     // Rendered once into memory: the blending reads it tile by tile.
     return (*out = vips_image_copy_memory(t[5])) ? 0 : -1;
@@ -124,10 +133,9 @@ static int make_logo(VipsObject *context, const options *o, int height, VipsImag
     const double scale = (double)height / o->logo->Ysize;
     const double factors[4] = {1.0, 1.0, 1.0, logo_opacity};
     const double zeros[4] = {0.0, 0.0, 0.0, 0.0};
-    return vips_resize(o->logo, &t[0], scale, NULL) ||
-           vips_unpremultiply(t[0], &t[1], NULL) ||
-           vips_linear(t[1], &t[2], factors, zeros, 4, "uchar", TRUE, NULL) ||
-           !(*out = vips_image_copy_memory(t[2]));
+    return vips_resize(o->logo, &t[0], scale, NULL) || vips_unpremultiply(t[0], &t[1], NULL)
+        || vips_linear(t[1], &t[2], factors, zeros, 4, "uchar", TRUE, NULL)
+        || !(*out = vips_image_copy_memory(t[2]));
 }
 
 // Loads the photo into memory: with JPEG shrink-on-load to the smallest
@@ -151,9 +159,7 @@ static int load(VipsObject *context, const options *o, const char *path, VipsIma
             return -1;
         photo = t[2];
     }
-    // Decoded (and resized) once into memory, in order. The crops of the
-    // blending read the photo a second time, out of step with the main
-    // stream, which a sequential JPEG read cannot serve.
+    // Decoded (and resized) once into memory, in order: see the top of the file.
     return (*out = vips_image_copy_memory(photo)) ? 0 : -1;
 }
 
@@ -176,10 +182,11 @@ static int process(int index, int worker, void *context_)
         const int w = photo->Xsize, h = photo->Ysize;
         const int dx = (int)lround(w * edge_offset), dy = (int)lround(h * edge_offset);
         const int logo_rows = (int)lround(h * logo_height) > 1 ? (int)lround(h * logo_height) : 1;
-        failed = make_text(context, o, h, &t[1], &inset) || make_logo(context, o, logo_rows, &t[2]) ||
-                 blend_in_place(context, &photo, t[2], dx, dy) ||
-                 blend_in_place(context, &photo, t[1], w - dx - t[1]->Xsize + inset, h - dy - t[1]->Ysize + inset) ||
-                 vips_jpegsave(photo, output, "Q", 85, NULL);
+        failed = make_text(context, o, h, &t[1], &inset) || make_logo(context, o, logo_rows, &t[2])
+            || blend_in_place(context, &photo, t[2], dx, dy)
+            || blend_in_place(
+                context, &photo, t[1], w - dx - t[1]->Xsize + inset, h - dy - t[1]->Ysize + inset)
+            || vips_jpegsave(photo, output, "Q", 85, NULL);
     }
     if (failed)
         fail(path);
@@ -217,8 +224,9 @@ int main(int argc, char **argv)
             photos[count++] = argv[i];
     }
     if (!o.folder || !o.logo_path || !o.text || count == 0) {
-        fprintf(stderr, "usage: vips-watermark --out DIR --logo LOGO.png --text TEXT [--font-file F] "
-                        "[--width W] [--jobs N] photos...\n");
+        fprintf(stderr,
+            "usage: vips-watermark --out DIR --logo LOGO.png --text TEXT [--font-file F] "
+            "[--width W] [--jobs N] photos...\n");
         return 2;
     }
     o.photos = photos;
@@ -231,12 +239,11 @@ int main(int argc, char **argv)
     // The logo is decoded once, given an alpha band if it has none and
     // premultiplied so that scaling it does not darken its soft edges.
     VipsImage *t[4] = {0};
-    if (!(t[0] = vips_image_new_from_file(o.logo_path, NULL)) ||
-        (vips_image_hasalpha(t[0]) ? vips_copy(t[0], &t[1], NULL)
-                          : vips_bandjoin_const1(t[0], &t[1], 255.0, NULL)) ||
-        vips_colourspace(t[1], &t[2], VIPS_INTERPRETATION_sRGB, NULL) ||
-        vips_premultiply(t[2], &t[3], NULL) ||
-        !(o.logo = vips_image_copy_memory(t[3])))
+    if (!(t[0] = vips_image_new_from_file(o.logo_path, NULL))
+        || (vips_image_hasalpha(t[0]) ? vips_copy(t[0], &t[1], NULL)
+                                      : vips_bandjoin_const1(t[0], &t[1], 255.0, NULL))
+        || vips_colourspace(t[1], &t[2], VIPS_INTERPRETATION_sRGB, NULL)
+        || vips_premultiply(t[2], &t[3], NULL) || !(o.logo = vips_image_copy_memory(t[3])))
         return fail(o.logo_path) + 1;
     for (int i = 0; i < 4; ++i)
         if (t[i])
