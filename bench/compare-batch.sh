@@ -273,7 +273,10 @@ name_of() {
   esac
 }
 
-printf '\n%-18s %-6s %4s %9s %9s %9s %8s %8s  %s\n' tool mode jobs seconds photos/s "peak MB" "time/fl" "mem/fl" target
+average_mb=$(du -cb "${photos[@]}" | awk 'END { printf "%.1f", $1 / n / 1048576 }' n="${#photos[@]}")
+printf '\n%d photos, %dx%d, JPEG quality %d, %s MB on average; %d cores; best of %d run(s)\n' \
+  "${#photos[@]}" "$photo_width" "$photo_height" "$photo_quality" "$average_mb" "$cores" "$runs"
+printf '%-18s %-6s %4s %9s %9s %9s %8s %8s  %s\n' tool mode jobs seconds photos/s "peak MB" "time/fl" "mem/fl" target
 for width in full "$resize_width"; do
   for jobs in $job_counts; do
     floor_s=${seconds[floor,$width,$jobs]}
@@ -303,4 +306,12 @@ for width in full "$resize_width"; do
         }'
     done
   done
+done
+echo "time/fl, mem/fl: ratios to the floor in the same mode and jobs."
+echo "convert's peak MB: the sum of the <jobs> largest per-process peaks (an upper bound)."
+for jobs in $job_counts; do
+  if [ "$jobs" -gt "${#photos[@]}" ]; then
+    echo "jobs $jobs > ${#photos[@]} photos: every tool runs at most ${#photos[@]} photos at once."
+    break
+  fi
 done
