@@ -68,12 +68,22 @@ private:
     std::thread m_thread;
 };
 
+// Qt's own diagnostics (a missing runtime folder, font fallbacks) mean
+// nothing to the user of a command; OVELIN_DEBUG lets them through.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     // Text is drawn with the platform fonts, which need a GUI application;
     // no display is needed.
+    if (qEnvironmentVariableIsEmpty("OVELIN_DEBUG"))
+        qInstallMessageHandler(quietMessages);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
