@@ -1,16 +1,14 @@
 #include "platform/KQHeifCodec.h"
 
 #include "platform/KQImageMetadata.h"
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 
-#include <QFile>
 #include <QtEndian>
 
 #include <libheif/heif.h>
 
-#include <new>
+#include <vector>
 
 namespace {
 
@@ -94,7 +92,7 @@ public:
 
     int imageCount() const override { return 1; }
 
-    QSize imageSize(int index) override { return hasImage(index) ? m_size : QSize(); }
+    QSize imageSize(int index) override { return isImageIndex(index, &m_error) ? m_size : QSize(); }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
 
@@ -105,37 +103,22 @@ public:
 
     QVariantMap properties(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        QVariantMap properties{{KQImageProperties::PixelWidth, m_size.width()},
-                               {KQImageProperties::PixelHeight, m_size.height()},
-                               {KQImageProperties::Orientation, m_metadata.orientation()}};
-        m_metadata.addProperties(properties);
-        return properties;
+        return isImageIndex(index, &m_error) ? m_metadata.properties(m_size) : QVariantMap();
     }
 
     QString errorString() const override { return m_error; }
 
 private:
-    bool hasImage(int index)
-    {
-        if (index == 0)
-            return true;
-        m_error = QStringLiteral("the file holds no image %1").arg(index);
-        return false;
-    }
-
     QImage decode(int index, int maxPixelSize)
     {
-        if (!hasImage(index) || !isWithinPixelLimit(m_size, &m_error))
+        if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error))
             return {};
         const bool hasAlpha = heif_image_handle_has_alpha_channel(m_handle.get());
         std::unique_ptr<heif_decoding_options, OptionsDeleter> options(heif_decoding_options_alloc());
         options->convert_hdr_to_8bit = 1;
         heif_image *decoded = nullptr;
-        const heif_error status
-            = heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
-                                hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
+        const heif_error status = heif_decode_image(m_handle.get(), &decoded, heif_colorspace_RGB,
+            hasAlpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
         std::unique_ptr<heif_image, ImageDeleter> image(decoded);
         if (status.code != heif_error_Ok || !image) {
             m_error = QStringLiteral("the HEIF data cannot be decoded (%1)").arg(heifMessage(status));
@@ -154,10 +137,12 @@ private:
             : isPremultiplied                        ? QImage::Format_RGBA8888_Premultiplied
                                                      : QImage::Format_RGBA8888;
         // The wrapper borrows libheif's plane; the conversion makes the copy that outlives it.
-        QImage result = QImage(plane, width, height, stride, planeFormat)
-                            .convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        QImage result
+            = QImage(plane, width, height, stride, planeFormat)
+                  .convertToFormat(hasAlpha ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
         if (result.isNull()) {
-            m_error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(width).arg(height);
+            m_error
+                = QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(width).arg(height);
             return {};
         }
         if (maxPixelSize > 0)
@@ -189,19 +174,15 @@ std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *e
             *error = reason;
         return nullptr;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
     QByteArray data;
-    try {
-        data = file.readAll();
-    } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("not enough memory to read the file"));
-    }
+    QString reason;
+    if (!readFile(path, &data, &reason))
+        return fail(reason);
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return fail(QStringLiteral("not enough memory to read the file"));
-    heif_error status = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
+    heif_error status
+        = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
     if (status.code != heif_error_Ok)
         return fail(QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)));
     heif_image_handle *primary = nullptr;

@@ -4,6 +4,10 @@
 #include "platform/KQJpegCodec.h"
 #include "platform/KQQtImageCodec.h"
 
+#include <QFile>
+
+#include <new>
+
 std::span<const KQImageCodec *const> KQImageCodec::all()
 {
     // JPEG first, so the TurboJPEG engine (not Qt's plugin) reads every JPEG;
@@ -13,4 +17,23 @@ std::span<const KQImageCodec *const> KQImageCodec::all()
     static const KQQtImageCodec qt;
     static const KQImageCodec *const codecs[] = {&jpeg, &heif, &qt};
     return codecs;
+}
+
+bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    try {
+        *data = file.readAll();
+    } catch (const std::bad_alloc &) {
+        data->clear();
+        if (error)
+            *error = QStringLiteral("not enough memory to read the file");
+        return false;
+    }
+    return true;
 }

@@ -39,9 +39,12 @@ public:
     // Whether write() encodes the type identifier (KQImageType).
     virtual bool canWrite(const char *typeIdentifier) const = 0;
 
+    // For the engines: the whole file at path into *data. False, with a
+    // reason in *error, when it cannot be read or does not fit in memory.
+    static bool readFile(const QString &path, QByteArray *data, QString *error);
+
     // image encoded as typeIdentifier, without metadata (the writer facade adds
     // it). Empty, with a reason in *error, on failure.
-    virtual QByteArray write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                             QString *error) const
-        = 0;
+    virtual QByteArray write(const QImage &image, const char *typeIdentifier,
+        const KQImageWriteOptions &options, QString *error) const = 0;
 };

@@ -51,15 +51,19 @@ bool isStorageTag(uint16_t tag)
 {
     switch (tag) {
     case 0x00fe: case 0x00ff: // NewSubfileType, SubfileType
-    case 0x0100: case 0x0101: case 0x0102: case 0x0103: // ImageWidth, ImageLength, BitsPerSample, Compression
+    case 0x0100: case 0x0101: // ImageWidth, ImageLength
+    case 0x0102: case 0x0103: // BitsPerSample, Compression
     case 0x0106: case 0x0107: case 0x010a: // PhotometricInterpretation, Thresholding, FillOrder
-    case 0x0111: case 0x0115: case 0x0116: case 0x0117: // StripOffsets, SamplesPerPixel, RowsPerStrip, StripByteCounts
+    case 0x0111: case 0x0115: // StripOffsets, SamplesPerPixel
+    case 0x0116: case 0x0117: // RowsPerStrip, StripByteCounts
     case 0x011c: case 0x013d: case 0x0140: // PlanarConfiguration, Predictor, ColorMap
     case 0x0142: case 0x0143: case 0x0144: case 0x0145: // tiles
-    case 0x014a: case 0x0152: case 0x0153: case 0x0154: case 0x0155: // SubIFDs, ExtraSamples, sample format and range
+    case 0x014a: case 0x0152: // SubIFDs, ExtraSamples
+    case 0x0153: case 0x0154: case 0x0155: // sample format and range
     case 0x015b: case 0x0201: case 0x0202: // JPEGTables, JPEGInterchangeFormat(Length)
     case 0x0211: case 0x0212: case 0x0214: // YCbCrCoefficients, YCbCrSubSampling, ReferenceBlackWhite
-    case 0x02bc: case 0x83bb: case 0x8649: case 0x8773: // XMLPacket, IPTCNAA, ImageResources, InterColorProfile
+    case 0x02bc: case 0x83bb: // XMLPacket, IPTCNAA
+    case 0x8649: case 0x8773: // ImageResources, InterColorProfile
         return true;
     default:
         return false;
@@ -173,14 +177,16 @@ KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
         if (image->iccProfileDefined())
             metadata.m_icc = toByteArray(image->iccProfile()->pData_, image->iccProfile()->size_);
     } catch (const std::exception &) {
-        // Unknown types and damaged metadata leave the picture without metadata; decoding decides about the pixels.
+        // Unknown types and damaged metadata leave the picture without
+        // metadata; the decoder decides about the pixels.
         return {};
     }
     metadata.readOrientation();
     return metadata;
 }
 
-KQImageMetadata KQImageMetadata::fromParts(const QByteArray &exif, const QByteArray &xmp, const QByteArray &icc)
+KQImageMetadata KQImageMetadata::fromParts(
+    const QByteArray &exif, const QByteArray &xmp, const QByteArray &icc)
 {
     initialiseExiv2();
     KQImageMetadata metadata;
@@ -189,8 +195,9 @@ KQImageMetadata KQImageMetadata::fromParts(const QByteArray &exif, const QByteAr
     const QByteArray tiff = exif.startsWith(QByteArray(ExifPrefix, sizeof ExifPrefix)) ? exif.mid(6) : exif;
     try {
         Exiv2::ExifData data;
-        const Exiv2::ByteOrder order
-            = tiff.isEmpty() ? Exiv2::littleEndian : Exiv2::ExifParser::decode(data, bytes(tiff), uint32_t(tiff.size()));
+        const Exiv2::ByteOrder order = tiff.isEmpty()
+            ? Exiv2::littleEndian
+            : Exiv2::ExifParser::decode(data, bytes(tiff), uint32_t(tiff.size()));
         keepPictureTags(data);
         metadata.m_exif = encodeExif(data, order);
     } catch (const std::exception &) {
@@ -248,9 +255,12 @@ void KQImageMetadata::readOrientation()
     }
 }
 
-void KQImageMetadata::addProperties(QVariantMap &properties) const
+QVariantMap KQImageMetadata::properties(QSize uprightSize) const
 {
     namespace P = KQImageProperties;
+    QVariantMap properties{{P::PixelWidth, uprightSize.width()},
+                           {P::PixelHeight, uprightSize.height()},
+                           {P::Orientation, m_orientation}};
     QVariantMap exifDictionary;
     QVariantMap tiffDictionary;
     try {
@@ -286,6 +296,7 @@ void KQImageMetadata::addProperties(QVariantMap &properties) const
         properties.insert(P::TIFFDictionary, tiffDictionary);
     if (!isEmpty())
         properties.insert(P::SourceMetadata, pack());
+    return properties;
 }
 
 QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels,
@@ -340,7 +351,8 @@ QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize
         return toByteArray(written.pData_, written.size_);
     } catch (const std::exception &failure) {
         if (error)
-            *error = QStringLiteral("the metadata could not be written: %1").arg(QString::fromLocal8Bit(failure.what()));
+            *error = QStringLiteral("the metadata could not be written: %1")
+                         .arg(QString::fromLocal8Bit(failure.what()));
         return {};
     }
 }

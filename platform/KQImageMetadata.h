@@ -33,9 +33,11 @@ public:
     // The EXIF orientation tag 1…8 as stored; 1 when absent or invalid.
     int orientation() const { return m_orientation; }
 
-    // Adds the "{Exif}" and "{TIFF}" dictionaries and, when there is any
-    // metadata, "{SourceMetadata}" to properties.
-    void addProperties(QVariantMap &properties) const;
+    // The properties of a picture of uprightSize with this metadata:
+    // PixelWidth, PixelHeight, Orientation, the "{Exif}" and "{TIFF}"
+    // dictionaries when they have entries, "{SourceMetadata}" when there is
+    // any metadata.
+    QVariantMap properties(QSize uprightSize) const;
 
     // encoded (the bytes of a JPEG or TIFF file) with this metadata written
     // into it, for pixels that are already upright: Orientation reset to 1,

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -57,47 +59,80 @@ Taps areaTaps(int sourceLength, int targetLength)
 }
 
 // Channels per pixel is a template argument so the inner loops unroll.
+// Rows first: averaging whole rows runs over contiguous memory and
+// vectorises; the narrower horizontal step then works on one row per output row.
+template<int Channels>
+void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
+                   const Taps &columns, const Taps &rows, int firstRow, int endRow)
+{
+    const size_t rowLength = size_t(source.width()) * Channels;
+    std::vector<uint32_t> sums(rowLength);
+    std::vector<uint16_t> averagedRow(rowLength); // 8.8 fixed point
+
+    for (int y = firstRow; y < endRow; ++y) {
+        const Span &rowSpan = rows.spans[y];
+        const uint16_t *rowWeights = &rows.weights[rowSpan.weightIndex];
+        {
+            const uchar *line = source.constScanLine(rowSpan.first);
+            const uint32_t weight = rowWeights[0];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] = weight * line[i];
+        }
+        for (int r = 1; r < rowSpan.count; ++r) {
+            const uchar *line = source.constScanLine(rowSpan.first + r);
+            const uint32_t weight = rowWeights[r];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] += weight * line[i];
+        }
+        for (size_t i = 0; i < rowLength; ++i)
+            averagedRow[i] = uint16_t((sums[i] + (1u << (WeightBits - 9))) >> (WeightBits - 8));
+
+        uchar *out = targetBits + y * targetBytesPerLine;
+        for (int x = 0; x < targetWidth; ++x) {
+            const Span &span = columns.spans[x];
+            const uint16_t *weight = &columns.weights[span.weightIndex];
+            const uint16_t *pixel = &averagedRow[size_t(span.first) * Channels];
+            uint32_t acc[Channels] = {};
+            for (int k = 0; k < span.count; ++k, pixel += Channels)
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += uint32_t(weight[k]) * pixel[c];
+            for (int c = 0; c < Channels; ++c)
+                out[size_t(x) * Channels + c]
+                    = uchar((acc[c] + (1u << (WeightBits + 7))) >> (WeightBits + 8));
+        }
+    }
+}
+
+// Large pictures are reduced in bands of rows on a few threads: the canvas
+// waits for these thumbnails.
 template<int Channels>
 void downscale(const QImage &source, QImage &target)
 {
-    const int targetWidth = target.width();
-    const Taps columns = areaTaps(source.width(), targetWidth);
+    const Taps columns = areaTaps(source.width(), target.width());
     const Taps rows = areaTaps(source.height(), target.height());
-
-    // One source row reduced horizontally, in 8.8 fixed point, and the index
-    // of the row it holds: neighbouring output rows share their border row.
-    std::vector<uint16_t> reducedRow(size_t(targetWidth) * Channels);
-    int reducedRowIndex = -1;
-    std::vector<uint32_t> sums(size_t(targetWidth) * Channels);
-
-    for (int y = 0; y < target.height(); ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
-        const Span &rowSpan = rows.spans[y];
-        for (int r = 0; r < rowSpan.count; ++r) {
-            const int sourceY = rowSpan.first + r;
-            if (sourceY != reducedRowIndex) {
-                const uchar *line = source.constScanLine(sourceY);
-                for (int x = 0; x < targetWidth; ++x) {
-                    const Span &span = columns.spans[x];
-                    const uint16_t *weight = &columns.weights[span.weightIndex];
-                    const uchar *pixel = line + size_t(span.first) * Channels;
-                    uint32_t acc[Channels] = {};
-                    for (int k = 0; k < span.count; ++k, pixel += Channels)
-                        for (int c = 0; c < Channels; ++c)
-                            acc[c] += uint32_t(weight[k]) * pixel[c];
-                    for (int c = 0; c < Channels; ++c)
-                        reducedRow[size_t(x) * Channels + c] = uint16_t((acc[c] + (1u << 5)) >> (WeightBits - 8));
-                }
-                reducedRowIndex = sourceY;
-            }
-            const uint32_t weight = rows.weights[rowSpan.weightIndex + r];
-            for (size_t i = 0; i < sums.size(); ++i)
-                sums[i] += weight * reducedRow[i];
-        }
-        uchar *out = target.scanLine(y);
-        for (size_t i = 0; i < sums.size(); ++i)
-            out[i] = uchar((sums[i] + (1u << (WeightBits + 7))) >> (WeightBits + 8));
+    uchar *const bits = target.bits();
+    const qsizetype bytesPerLine = target.bytesPerLine();
+    const int bandCount = qint64(source.width()) * source.height() < 1000000
+        ? 1
+        : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
+    auto band = [&](int index) {
+        downscaleRows<Channels>(source, bits, bytesPerLine, target.width(), columns, rows,
+            index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
+    };
+    std::vector<std::thread> threads;
+    int nextBand = 1;
+    try {
+        for (; nextBand < bandCount; ++nextBand)
+            threads.emplace_back(band, nextBand);
+    } catch (const std::system_error &) {
+        // Without more threads the remaining bands are done here.
     }
+    band(0);
+    for (int index = nextBand; index < bandCount; ++index)
+        band(index);
+    for (std::thread &thread : threads)
+        thread.join();
 }
 
 } // namespace

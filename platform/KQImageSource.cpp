@@ -72,6 +72,15 @@ bool KQImageSource::isWithinPixelLimit(QSize size, QString *error)
     return false;
 }
 
+bool KQImageSource::isImageIndex(int index, QString *error) const
+{
+    if (index >= 0 && index < imageCount())
+        return true;
+    if (error)
+        *error = QStringLiteral("the file holds no image %1").arg(index);
+    return false;
+}
+
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
     readPixelLimitSetting();

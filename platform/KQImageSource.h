@@ -47,8 +47,10 @@ public:
     virtual QImage decodeImage(int index) = 0;
 
     // Image index scaled so its largest side is at most options.maxPixelSize,
-    // upright, always made from the full image (never an embedded preview).
-    // JPEGs are decoded with DCT scaling. Null image on failure.
+    // upright, always made from the full image (never an embedded preview),
+    // reduced by area averaging. JPEGs are decoded reduced in the DCT domain
+    // first, on a few threads when the file has restart markers. Null image on
+    // failure; a damaged or truncated JPEG is a failure, not a grey-filled picture.
     virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
 
     // Properties of image index (KQImageProperties keys): always the upright
@@ -63,4 +65,8 @@ protected:
     // For the engines: whether an image of size may be decoded; false, with the
     // reason in *error, above pixelLimit().
     static bool isWithinPixelLimit(QSize size, QString *error);
+
+    // For the engines: whether index names an image of the file; false, with
+    // the reason in *error, otherwise.
+    bool isImageIndex(int index, QString *error) const;
 };

@@ -27,7 +27,8 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
     }
     if (!encoder) {
         if (error)
-            *error = QStringLiteral("“%1” is not a type that can be written").arg(QString::fromLatin1(typeIdentifier));
+            *error = QStringLiteral("“%1” is not a type that can be written")
+                         .arg(QString::fromLatin1(typeIdentifier));
         return {};
     }
     QByteArray encoded = encoder->write(image, typeIdentifier, options, error);
@@ -36,7 +37,8 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
 
     const KQImageMetadata metadata
         = KQImageMetadata::unpack(options.properties.value(KQImageProperties::SourceMetadata).toByteArray());
-    const bool isGrey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool isGrey
+        = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     return metadata.embedInto(encoded, image.size(),
                               isGrey ? KQImageMetadata::Pixels::Grey : KQImageMetadata::Pixels::RGB, error);
 }

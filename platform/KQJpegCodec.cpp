@@ -2,9 +2,9 @@
 
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQJpegRestartDecoder.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -37,7 +38,8 @@ const unsigned char *bytes(const QByteArray &data)
     return reinterpret_cast<const unsigned char *>(data.constData());
 }
 
-constexpr int FourByteFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB; // Format_RGB32 in memory
+constexpr int FourByteFormat
+    = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB; // Format_RGB32 in memory
 
 // The start of a JPEG file up to and including its first start-of-scan
 // segment: all that the header and the metadata need, without reading the
@@ -96,7 +98,8 @@ JpegHead readHead(QFile &file)
 bool isDamageWarning(const QString &message)
 {
     return message.startsWith(QLatin1String("Premature end"))
-        || (message.startsWith(QLatin1String("Corrupt JPEG data")) && !message.contains(QLatin1String("extraneous")));
+        || (message.startsWith(QLatin1String("Corrupt JPEG data"))
+            && !message.contains(QLatin1String("extraneous")));
 }
 
 // CMYK samples as decoded (Adobe writes them inverted, 0 = full ink) to RGB,
@@ -120,10 +123,18 @@ void convertCmykToRgb(QImage &image, bool isInverted)
     }
 }
 
+// Threads for a reduced decode in pieces: a few, as other photos are
+// decoded on other threads at the same time.
+int decodeThreadCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
 class JpegSource final : public KQImageSource
 {
 public:
-    JpegSource(const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
+    JpegSource(
+        const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
         : m_path(path)
         , m_data(std::move(head.bytes))
         , m_isComplete(m_data.size() >= fileSize)
@@ -133,6 +144,7 @@ public:
         , m_size(size)
         , m_colourspace(colourspace)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
+        , m_restartDecoder(m_data)
     {
     }
 
@@ -140,9 +152,7 @@ public:
 
     QSize imageSize(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        return KQOrientedSize(m_size, m_metadata.orientation());
+        return isImageIndex(index, &m_error) ? KQOrientedSize(m_size, m_metadata.orientation()) : QSize();
     }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
@@ -154,41 +164,19 @@ public:
 
     QVariantMap properties(int index) override
     {
-        if (!hasImage(index))
-            return {};
-        const QSize upright = imageSize(index);
-        QVariantMap properties{{KQImageProperties::PixelWidth, upright.width()},
-                               {KQImageProperties::PixelHeight, upright.height()},
-                               {KQImageProperties::Orientation, m_metadata.orientation()}};
-        m_metadata.addProperties(properties);
-        return properties;
+        return isImageIndex(index, &m_error) ? m_metadata.properties(imageSize(index)) : QVariantMap();
     }
 
     QString errorString() const override { return m_error; }
 
 private:
-    bool hasImage(int index)
-    {
-        if (index == 0)
-            return true;
-        m_error = QStringLiteral("the file holds no image %1").arg(index);
-        return false;
-    }
-
     bool loadWholeFile()
     {
         if (m_isComplete)
             return true;
-        QFile file(m_path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            m_error = QStringLiteral("the file can no longer be read: %1").arg(file.errorString());
-            return false;
-        }
-        try {
-            m_data = file.readAll();
-        } catch (const std::bad_alloc &) {
-            m_data.clear();
-            m_error = QStringLiteral("not enough memory to read the file");
+        QString reason;
+        if (!KQImageCodec::readFile(m_path, &m_data, &reason)) {
+            m_error = QStringLiteral("the file can no longer be read: %1").arg(reason);
             return false;
         }
         m_isComplete = true;
@@ -204,7 +192,9 @@ private:
     }
 
     // The scaling factor of the smallest DCT-domain decode whose largest side
-    // still reaches maxPixelSize; 1/1 when no reduction is wanted.
+    // still reaches maxPixelSize; 1/1 when no reduction is wanted. Only the
+    // 1/n factors are taken: libjpeg-turbo has SIMD inverse transforms for
+    // those, so 1/2 and a larger resample beat 3/8 and a smaller one.
     tjscalingfactor scaleFor(int maxPixelSize) const
     {
         tjscalingfactor best{1, 1};
@@ -216,7 +206,7 @@ private:
         int bestSide = largest;
         for (int i = 0; factors && i < count; ++i) {
             const int side = TJSCALED(largest, factors[i]);
-            if (side >= maxPixelSize && side < bestSide) {
+            if (side >= maxPixelSize && side < bestSide && factors[i].num == 1) {
                 best = factors[i];
                 bestSide = side;
             }
@@ -226,7 +216,7 @@ private:
 
     QImage decode(int index, int maxPixelSize)
     {
-        if (!hasImage(index) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
+        if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
             return {};
 
         const tjscalingfactor scale = scaleFor(maxPixelSize);
@@ -241,8 +231,13 @@ private:
             return {};
         }
         const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : FourByteFormat;
+        using Samples = KQJpegRestartDecoder::Samples;
+        const Samples samples = isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32;
+        const bool isDecodedInPieces = scale.num < scale.denom
+            && m_restartDecoder.decode(m_data, scale.num, scale.denom, samples, image, decodeThreadCount());
         // LIMITSCANS refuses progressive files built to take forever.
-        if (tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
+        if (!isDecodedInPieces
+            && tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
                           int(image.bytesPerLine()), scaled.height(), pixelFormat, TJFLAG_LIMITSCANS)
             != 0) {
             const QString message = turboMessage(m_handle.get());
@@ -274,6 +269,7 @@ private:
     QSize m_size; // as stored
     int m_colourspace;
     KQImageMetadata m_metadata;
+    KQJpegRestartDecoder m_restartDecoder;
     QString m_error;
 };
 
@@ -310,8 +306,8 @@ std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *e
             != 0
         || width <= 0 || height <= 0)
         return fail(QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())));
-    return std::make_unique<JpegSource>(path, std::move(head), file.size(), std::move(handle), QSize(width, height),
-                                        colourspace);
+    return std::make_unique<JpegSource>(
+        path, std::move(head), file.size(), std::move(handle), QSize(width, height), colourspace);
 }
 
 QStringList KQJpegCodec::readableSuffixes() const
@@ -324,8 +320,8 @@ bool KQJpegCodec::canWrite(const char *typeIdentifier) const
     return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0;
 }
 
-QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                              QString *error) const
+QByteArray KQJpegCodec::write(
+    const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error) const
 {
     auto fail = [&](const QString &reason) {
         if (error)
@@ -335,7 +331,8 @@ QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, c
     if (image.isNull())
         return fail(QStringLiteral("there is no picture to write"));
 
-    const bool isGrey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool isGrey
+        = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     // JPEG has no alpha: premultiplied pixels with the alpha dropped stand over black.
     const QImage::Format format = isGrey ? QImage::Format_Grayscale8
         : image.hasAlphaChannel()        ? QImage::Format_ARGB32_Premultiplied
@@ -353,9 +350,9 @@ QByteArray KQJpegCodec::write(const QImage &image, const char *typeIdentifier, c
         return fail(turboMessage(nullptr));
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
-    const int status = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
-                                   pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize,
-                                   subsampling, quality, 0);
+    const int status
+        = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
+            pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize, subsampling, quality, 0);
     QByteArray encoded;
     if (status == 0) {
         try {

@@ -1,12 +1,10 @@
 #include "platform/KQQtImageCodec.h"
 
 #include "platform/KQImageMetadata.h"
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -45,7 +43,8 @@ public:
             m_error = QStringLiteral("the size of image %1 cannot be read without decoding it").arg(index);
             return {};
         }
-        return reader->transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+        const bool isTurned = reader->transformation() & QImageIOHandler::TransformationRotate90;
+        return isTurned ? stored.transposed() : stored;
     }
 
     QImage decodeImage(int index) override { return decode(index, 0); }
@@ -65,11 +64,7 @@ public:
                 return {};
             upright = image.size();
         }
-        QVariantMap properties{{KQImageProperties::PixelWidth, upright.width()},
-                               {KQImageProperties::PixelHeight, upright.height()},
-                               {KQImageProperties::Orientation, m_metadata.orientation()}};
-        m_metadata.addProperties(properties);
-        return properties;
+        return m_metadata.properties(upright);
     }
 
     QString errorString() const override { return m_error; }
@@ -89,10 +84,8 @@ private:
     // their place between calls, and start again to go back.
     QImageReader *readerAt(int index)
     {
-        if (index < 0 || index >= m_count) {
-            m_error = QStringLiteral("the file holds no image %1").arg(index);
+        if (!isImageIndex(index, &m_error))
             return nullptr;
-        }
         if (m_canJump || !m_reader || index < m_next)
             openReader();
         if (m_canJump) {
@@ -105,7 +98,9 @@ private:
         }
         while (m_next < index) {
             if (m_reader->read().isNull()) {
-                m_error = QStringLiteral("image %1 cannot be reached: %2").arg(index).arg(m_reader->errorString());
+                m_error = QStringLiteral("image %1 cannot be reached: %2")
+                              .arg(index)
+                              .arg(m_reader->errorString());
                 m_reader.reset();
                 return nullptr;
             }
@@ -171,15 +166,10 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
             *error = reason;
         return nullptr;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
     QByteArray data;
-    try {
-        data = file.readAll();
-    } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("not enough memory to read the file"));
-    }
+    QString reason;
+    if (!readFile(path, &data, &reason))
+        return fail(reason);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);

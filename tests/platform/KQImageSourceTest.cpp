@@ -6,7 +6,9 @@
 #include "tests/support/TestMetadata.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTransform>
 
 #include <gtest/gtest.h>
@@ -143,20 +145,23 @@ TEST(KQImageSource, turnsEveryExifOrientationUprightOnce)
         {8, QTransform(0, 1, -1, 0, 0, 0)},  // quarter turn clockwise
     };
     const QImage upright = TestImages::quadrants(64, 48);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.orientation);
-        TemporaryFolder folder;
-        const QString path = savePicture(folder, "o.jpg", upright.transformed(c.stored), KQImageType::JPEG,
-                                         {.quality = 0.95});
-        ASSERT_TRUE(TestMetadata::set(path, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
-        const auto source = openSource(path);
-        ASSERT_TRUE(source);
-        EXPECT_EQ(source->imageSize(0), QSize(64, 48));
-        expectUprightQuadrants(source->decodeImage(0), {64, 48}, 10);
-        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 32}), {32, 24}, 10);
-        const QVariantMap properties = source->properties(0);
-        EXPECT_EQ(properties.value(P::Orientation).toInt(), c.orientation);
-        EXPECT_EQ(properties.value(P::PixelWidth).toInt(), 64);
+    for (const char *type : {KQImageType::JPEG, KQImageType::TIFF}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1, orientation %2").arg(type).arg(c.orientation).toStdString());
+            TemporaryFolder folder;
+            const QString path
+                = savePicture(folder, "o", upright.transformed(c.stored), type, {.quality = 0.95});
+            ASSERT_TRUE(
+                TestMetadata::set(path, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
+            const auto source = openSource(path);
+            ASSERT_TRUE(source);
+            EXPECT_EQ(source->imageSize(0), QSize(64, 48));
+            expectUprightQuadrants(source->decodeImage(0), {64, 48}, 10);
+            expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 32}), {32, 24}, 10);
+            const QVariantMap properties = source->properties(0);
+            EXPECT_EQ(properties.value(P::Orientation).toInt(), c.orientation);
+            EXPECT_EQ(properties.value(P::PixelWidth).toInt(), 64);
+        }
     }
 }
 
@@ -210,7 +215,8 @@ TEST(KQImageSource, decodesGreyJpegAsGrey)
         for (int x = 0; x < grey.width(); ++x)
             grey.scanLine(y)[x] = uchar(x * 6);
     TemporaryFolder folder;
-    const auto source = openSource(savePicture(folder, "grey.jpg", grey, KQImageType::JPEG, {.quality = 1.0}));
+    const auto source
+        = openSource(savePicture(folder, "grey.jpg", grey, KQImageType::JPEG, {.quality = 1.0}));
     ASSERT_TRUE(source);
     const QImage decoded = source->decodeImage(0);
     ASSERT_EQ(decoded.format(), QImage::Format_Grayscale8);
@@ -296,11 +302,13 @@ TEST(KQImageSource, readsHeicUprightWithItsExifAndExportsItAsJpeg)
     expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 32}), {32, 24}, 16);
     const QVariantMap properties = source->properties(0);
     EXPECT_EQ(properties.value(P::TIFFDictionary).toMap().value(P::Model).toString(), "KQ-H Phone");
-    EXPECT_EQ(properties.value(P::ExifDictionary).toMap().value(P::ISOSpeedRatings).toList(), QVariantList{64});
+    EXPECT_EQ(
+        properties.value(P::ExifDictionary).toMap().value(P::ISOSpeedRatings).toList(), QVariantList {64});
     EXPECT_DOUBLE_EQ(properties.value(P::ExifDictionary).toMap().value(P::FNumber).toDouble(), 1.8);
 
     TemporaryFolder folder;
-    const QString jpeg = savePicture(folder, "from-heic.jpg", image, KQImageType::JPEG, {.properties = properties});
+    const QString jpeg
+        = savePicture(folder, "from-heic.jpg", image, KQImageType::JPEG, {.properties = properties});
     EXPECT_EQ(TestMetadata::value(jpeg, "Exif.Image.Model"), "KQ-H Phone");
     EXPECT_EQ(TestMetadata::value(jpeg, "Exif.Image.Orientation"), "1");
     const auto exported = openSource(jpeg);
@@ -338,7 +346,8 @@ TEST(KQImageSource, detectsTheFormatFromTheContentNotTheName)
 TEST(KQImageSource, refusesMissingEmptyAndFolderPathsWithAReason)
 {
     TemporaryFolder folder;
-    const QString paths[] = {folder.filePath("missing.jpg"), saveBytes(folder, "empty.jpg", {}), folder.path(), {}};
+    const QString paths[]
+        = {folder.filePath("missing.jpg"), saveBytes(folder, "empty.jpg", {}), folder.path(), {}};
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         QString error;
@@ -353,7 +362,8 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     const QByteArray whole = KQEncodeImage(noise(120, 80), KQImageType::JPEG);
     ASSERT_GT(whole.size(), 1000);
 
-    const auto truncated = openSource(saveBytes(folder, "truncated-in-the-scan.jpg", whole.left(whole.size() * 3 / 5)));
+    const auto truncated
+        = openSource(saveBytes(folder, "truncated-in-the-scan.jpg", whole.left(whole.size() * 3 / 5)));
     ASSERT_TRUE(truncated) << "the header is whole";
     EXPECT_EQ(truncated->imageSize(0), QSize(120, 80));
     EXPECT_TRUE(truncated->decodeImage(0).isNull());
@@ -361,7 +371,8 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     EXPECT_TRUE(truncated->thumbnail(0, {.maxPixelSize = 30}).isNull());
 
     QString error;
-    EXPECT_FALSE(KQImageSource::open(saveBytes(folder, "truncated-in-the-header.jpg", whole.left(40)), &error));
+    EXPECT_FALSE(
+        KQImageSource::open(saveBytes(folder, "truncated-in-the-header.jpg", whole.left(40)), &error));
     EXPECT_FALSE(error.isEmpty());
 
     // Bytes after the end marker (some cameras append data) do no harm.
@@ -372,6 +383,11 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
 
 TEST(KQImageSource, survivesEveryCutOfEveryFormat)
 {
+    // The Qt plugins complain about every cut file (libpng straight to stderr,
+    // past this); the test checks what the reader returns.
+    const QtMessageHandler previousHandler
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const auto restoreHandler = qScopeGuard([&] { qInstallMessageHandler(previousHandler); });
     TemporaryFolder folder;
     const QImage picture = noise(48, 32);
     const QList<std::pair<QString, QByteArray>> files = {
@@ -389,7 +405,8 @@ TEST(KQImageSource, survivesEveryCutOfEveryFormat)
         ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
         const qsizetype step = std::max<qsizetype>(1, bytes.size() / 23);
         for (qsizetype cut = 1; cut < bytes.size(); cut += step) {
-            SCOPED_TRACE(QStringLiteral("%1 cut at %2 of %3").arg(name).arg(cut).arg(bytes.size()).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 cut at %2 of %3").arg(name).arg(cut).arg(bytes.size()).toStdString());
             const auto source = KQImageSource::open(saveBytes(folder, "cut", bytes.left(cut)));
             if (!source)
                 continue;
@@ -398,10 +415,12 @@ TEST(KQImageSource, survivesEveryCutOfEveryFormat)
                 source->properties(i);
                 const QImage thumbnail = source->thumbnail(i, {.maxPixelSize = 8});
                 const QImage image = source->decodeImage(i);
-                if (image.isNull())
+                if (image.isNull()) {
                     EXPECT_FALSE(source->errorString().isEmpty());
-                if (name == "jpeg" || name == "progressive" || name == "cmyk")
+                }
+                if (name == "jpeg" || name == "progressive" || name == "cmyk") {
                     EXPECT_TRUE(image.isNull() && thumbnail.isNull()) << "a cut JPEG is never a picture";
+                }
             }
         }
     }
@@ -426,7 +445,9 @@ TEST(KQImageSource, refusesPicturesAboveThePixelLimitBeforeDecoding)
         EXPECT_TRUE(source->errorString().contains("limit")) << source->errorString().toStdString();
         EXPECT_TRUE(source->thumbnail(0, {.maxPixelSize = 16}).isNull());
     }
-    KQImageSource::setPixelLimit(64 * 48);
+    KQImageSource::setPixelLimit(3'000'000'000LL);
+    EXPECT_GE(QImageReader::allocationLimit(), 3'000'000'000LL * 8 / (1 << 20))
+        << "Qt's own limit follows ours";
     for (const QString &path : paths)
         EXPECT_FALSE(openSource(path)->decodeImage(0).isNull()) << path.toStdString();
 }
@@ -455,8 +476,8 @@ TEST(KQImageSource, keepsThumbnailsWithinTheLargestSide)
                              .arg(c.maxPixelSize)
                              .arg(type)
                              .toStdString());
-            const auto source
-                = openSource(savePicture(folder, "t", TestImages::quadrants(c.size.width(), c.size.height()), type));
+            const auto source = openSource(
+                savePicture(folder, "t", TestImages::quadrants(c.size.width(), c.size.height()), type));
             ASSERT_TRUE(source);
             expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = c.maxPixelSize}), c.expected, 12);
         }

@@ -37,7 +37,8 @@ QString makeCameraJpeg(const TemporaryFolder &folder)
                                          {"Iptc.Application2.Byline", "A. Photographer"},
                                          {"Xmp.dc.title", "Harbour at dawn"},
                                          {"Xmp.tiff.Orientation", "6"}}));
-    EXPECT_TRUE(TestMetadata::setExifThumbnail(path, KQEncodeImage(stored.scaled(12, 16), KQImageType::JPEG)));
+    EXPECT_TRUE(
+        TestMetadata::setExifThumbnail(path, KQEncodeImage(stored.scaled(12, 16), KQImageType::JPEG)));
     EXPECT_TRUE(TestMetadata::setIccProfile(path, QColorSpace(QColorSpace::SRgb).iccProfile()));
     return path;
 }
@@ -69,7 +70,8 @@ TEST(KQWriteImage, carriesSourceMetadataIntoJpegAndTiffOnlyWithOrientationReset)
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(c.name);
         QString error;
-        ASSERT_TRUE(KQWriteImage(upright, path, c.type, {.properties = properties}, &error)) << error.toStdString();
+        ASSERT_TRUE(KQWriteImage(upright, path, c.type, {.properties = properties}, &error))
+            << error.toStdString();
 
         // Read back by exiv2 itself, not through the program's reader.
         if (c.carriesMetadata) {
@@ -94,10 +96,12 @@ TEST(KQWriteImage, carriesSourceMetadataIntoJpegAndTiffOnlyWithOrientationReset)
         ASSERT_TRUE(written);
         EXPECT_EQ(written->imageSize(0), QSize(64, 48));
         const QImage decoded = written->decodeImage(0);
-        if (c.tolerance == 0)
+        if (c.tolerance == 0) {
             EXPECT_EQ(TestImages::maxChannelDifference(decoded, upright), 0);
+        }
         for (const QPoint corner : {QPoint(16, 12), QPoint(48, 12), QPoint(48, 36), QPoint(16, 36)})
-            EXPECT_TRUE(TestImages::colourNear(decoded, corner.x(), corner.y(), upright.pixelColor(corner), 12));
+            EXPECT_TRUE(
+                TestImages::colourNear(decoded, corner.x(), corner.y(), upright.pixelColor(corner), 12));
     }
 }
 
@@ -120,7 +124,8 @@ TEST(KQWriteImage, leavesNoHalfFileAndKeepsTheOldOneOnFailure)
     const Case cases[] = {
         {"no picture", QImage(), existing, KQImageType::JPEG},
         {"unknown type", TestImages::quadrants(8, 8), existing, "public.heic"},
-        {"missing folder", TestImages::quadrants(8, 8), folder.filePath("missing/out.jpg"), KQImageType::JPEG},
+        {"missing folder", TestImages::quadrants(8, 8), folder.filePath("missing/out.jpg"),
+            KQImageType::JPEG},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

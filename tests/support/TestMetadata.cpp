@@ -87,7 +87,8 @@ QByteArray iccProfile(const QString &path)
         auto image = openFile(path);
         if (!image->iccProfileDefined())
             return {};
-        return QByteArray(reinterpret_cast<const char *>(image->iccProfile()->pData_), image->iccProfile()->size_);
+        return QByteArray(
+            reinterpret_cast<const char *>(image->iccProfile()->pData_), image->iccProfile()->size_);
     } catch (const std::exception &) {
         return {};
     }
