@@ -56,5 +56,6 @@ std::optional<KQLayoutContext> KQLayoutContext::forOutputImage(const KQLayoutCon
     context.canvasFrame = QRectF(QPointF(0, 0), outputSize);
     context.photoRatioOfSize = outputSize.width() / photoWidth;
     context.selectedPhoto = photoIndex;
+    context.screenScaleFactor = 1;
     return context;
 }

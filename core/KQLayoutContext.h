@@ -33,6 +33,10 @@ struct KQLayoutContext
     KQAlignment oldAlignment = KQAlignmentNone;
     // The position picked on the position grid; 9 when none.
     KQAlignment watermarkAlignmenWay = KQAlignmentNone;
+    // Pixels per canvas unit of the surface the cached text images end up on:
+    // the screen's scale factor for the editor's canvas (2 on a high-density
+    // screen), 1 for an output image, whose canvas unit is one pixel.
+    double screenScaleFactor = 1;
 
     // Whether the canvas has a finite, positive width and height. The
     // placement operations refuse to run against any other canvas.
@@ -48,7 +52,8 @@ struct KQLayoutContext
 
     // The context of one output image of outputSize made from photo
     // photoIndex whose pixel width is photoWidth: canvas (0, 0, outputSize),
-    // scale outputSize.width / photoWidth, edits written to that photo.
+    // scale outputSize.width / photoWidth, edits written to that photo, texts
+    // rendered at one pixel per unit.
     // None when the output size or the photo width is not finite and positive.
     static std::optional<KQLayoutContext> forOutputImage(const KQLayoutContext &editor, qint64 photoIndex,
                                                          const QSizeF &outputSize, double photoWidth);

@@ -1,0 +1,308 @@
+#include "text/KQText.h"
+
+#include "core/KQLayout.h"
+#include "core/KQLayoutContext.h"
+#include "text/KQTextGeometry.h"
+#include "text/KQTextLayout.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+KQLayoutContext canvas(double w, double h)
+{
+    return {.canvasFrame = QRectF(0, 0, w, h), .photoRatioOfSize = 1.0};
+}
+
+// A text of string in one colour, fitted to a frame of height at origin.
+std::shared_ptr<KQText> makeText(const QString &string, const QColor &color, const QPointF &origin, double height)
+{
+    auto text = std::make_shared<KQText>();
+    KQTextAttributes attributes = text->fontDic();
+    attributes.foregroundColor = color;
+    text->setFontDic(attributes);
+    text->updateText(string);
+    text->setFrame(QRectF(origin, QSizeF(1, height)));
+    text->updateTextFrame();
+    text->setOpacity(1.0);
+    return text;
+}
+
+QImage transparentCanvas(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QImage drawn(KQText &text, const KQLayoutContext &context, QSize size)
+{
+    QImage image = transparentCanvas(size.width(), size.height());
+    QPainter painter(&image);
+    text.drawIncontext(painter, context);
+    painter.end();
+    return image;
+}
+
+// The bounding box of the pixels with any alpha.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) > 0)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// The stem of a capital I, in the text's frame-local canvas units.
+QRectF stemOf(const KQText &text)
+{
+    const KQTextLayout layout(text.textStorage());
+    const double s = text.frame().height() / layout.usedSize().height();
+    const QRectF ink = layout.inkBounds();
+    return QRectF(ink.x() * s, ink.y() * s, ink.width() * s, ink.height() * s);
+}
+
+QColor imagePixel(const QImage &image, const QPointF &at)
+{
+    return image.pixelColor(int(std::floor(at.x())), int(std::floor(at.y()))).toRgb();
+}
+
+} // namespace
+
+TEST(KQTextRendering, glowLiesUnderTheBorderAndTheBorderUnderTheFill)
+{
+    const KQLayoutContext context = canvas(1000, 800);
+    auto text = makeText(QStringLiteral("I"), Qt::blue, QPointF(100, 100), 200);
+    text->setStrokeEnable(true);
+    text->setStrokeWidth(40); // 10 % of 36 points: 14.4 units wide at scale 4
+    text->setStrokeColor(Qt::green);
+    text->setGlowEnable(true);
+    text->setGlowWidth(300); // an outline 36 units wide
+    text->setGlowBlur(3);
+    text->setGlowColor(Qt::red);
+    text->updateRenderTextImage(context);
+    ASSERT_FALSE(text->textImage().isNull());
+
+    const QImage image = text->textImage().convertToFormat(QImage::Format_ARGB32);
+    const QRectF rect = text->textImageRect();
+    const QRectF stem = stemOf(*text).translated(-rect.topLeft());
+    const double y = stem.center().y();
+    EXPECT_EQ(imagePixel(image, {stem.center().x(), y}), QColor(Qt::blue));
+    // The inner half of the border is under the fill.
+    EXPECT_EQ(imagePixel(image, {stem.right() - 3, y}), QColor(Qt::blue));
+    EXPECT_EQ(imagePixel(image, {stem.left() + 3, y}), QColor(Qt::blue));
+    // The outer half shows, over the glow.
+    EXPECT_EQ(imagePixel(image, {stem.right() + 3.6, y}), QColor(Qt::green));
+    EXPECT_EQ(imagePixel(image, {stem.left() - 3.6, y}), QColor(Qt::green));
+    // The glow reaches beyond the border.
+    EXPECT_EQ(imagePixel(image, {stem.right() + 12, y}), QColor(Qt::red));
+    EXPECT_EQ(imagePixel(image, {stem.left() - 12, y}), QColor(Qt::red));
+    // The image has room for the whole glow: nothing is cut at its edges.
+    EXPECT_GE(stem.left() - 22, 0);
+    EXPECT_EQ(imagePixel(image, {stem.left() - 22, y}).alpha(), 0);
+    EXPECT_EQ(imagePixel(image, {stem.right() + 22, y}).alpha(), 0);
+}
+
+TEST(KQTextRendering, inkFitsTheFrameWithTheSameLayoutAtEverySize)
+{
+    // Descenders, an overhanging J and round letters at both ends.
+    const QString string = QStringLiteral("Jagged quay, Opp");
+    QRectF relative[2];
+    int k = 0;
+    for (const double height : {50.0, 500.0}) {
+        SCOPED_TRACE(height);
+        const KQLayoutContext context = canvas(4000, 1000);
+        auto text = makeText(string, Qt::white, QPointF(20.25, 30.5), height);
+        text->updateRenderTextImage(context);
+        const QImage image = drawn(*text, context, QSize(4000, 1000));
+        const QRectF f = text->frame();
+        const QRect ink = inkBox(image);
+        ASSERT_FALSE(ink.isEmpty());
+        // Inside the frame, within antialiasing.
+        EXPECT_GE(ink.left(), std::floor(f.left()) - 1);
+        EXPECT_GE(ink.top(), std::floor(f.top()) - 1);
+        EXPECT_LE(ink.right(), std::ceil(f.right()) + 1);
+        EXPECT_LE(ink.bottom(), std::ceil(f.bottom()) + 1);
+        // Nothing of the glyphs is cut: the ink reaches as far as the outlines do.
+        const QRectF outlines = stemOf(*text).translated(f.topLeft());
+        EXPECT_NEAR(ink.top(), outlines.top(), 1.0);
+        EXPECT_NEAR(ink.bottom() + 1, outlines.bottom(), 1.0);
+        EXPECT_NEAR(ink.left(), outlines.left(), 1.0);
+        EXPECT_NEAR(ink.right() + 1, outlines.right(), 1.0);
+        relative[k++] = QRectF((ink.left() - f.left()) / f.height(), (ink.top() - f.top()) / f.height(),
+                               ink.width() / f.height(), ink.height() / f.height());
+    }
+    // One pixel of the small rendering is 1/50 of the height; antialiasing
+    // may add one at either end.
+    EXPECT_NEAR(relative[0].x(), relative[1].x(), 0.025);
+    EXPECT_NEAR(relative[0].y(), relative[1].y(), 0.025);
+    EXPECT_NEAR(relative[0].width(), relative[1].width(), 0.045);
+    EXPECT_NEAR(relative[0].height(), relative[1].height(), 0.045);
+}
+
+TEST(KQTextRendering, shadowFallsAtTheSettingsOffsetAndAngleAtTheTextsOpacity)
+{
+    struct Case
+    {
+        double textDegrees;
+        float shadowDegrees;
+        double opacity;
+    };
+    for (const Case c : {Case{0, 0, 1.0}, Case{0, 90, 1.0}, Case{0, 225, 1.0}, Case{90, 0, 1.0}, Case{0, 0, 0.5},
+                         Case{30, 300, 0.5}}) {
+        SCOPED_TRACE(testing::Message() << c.textDegrees << "° text, " << c.shadowDegrees << "° shadow, opacity "
+                                        << c.opacity);
+        const KQLayoutContext context = canvas(800, 600);
+        auto text = makeText(QStringLiteral("I"), Qt::white, QPointF(350, 250), 100);
+        text->setAngle(c.textDegrees / 180 * std::numbers::pi);
+        text->setOpacity(c.opacity);
+        text->setShadowEnable(true);
+        // Offset 100 % of the drawn font size (36 × 2 at scale 2), no blur.
+        text->setShadow(KQShadow(QColor(0, 0, 0, 255), 0, c.shadowDegrees, 100));
+        const QImage image = drawn(*text, context, QSize(800, 600)).convertToFormat(QImage::Format_ARGB32);
+
+        const double scale = text->frame().width() / text->naturalSize().width();
+        const double d = 36 * scale;
+        const double a = c.shadowDegrees / 180.0 * std::numbers::pi;
+        const QPointF stem = text->convertPointToPreview(stemOf(*text).center() + text->frame().topLeft());
+        // Shadow angles turn clockwise on screen: 90° falls straight below.
+        const QPointF shadowAt = stem + QPointF(std::cos(a) * d, std::sin(a) * d);
+
+        const QColor textPixel = imagePixel(image, stem);
+        EXPECT_NEAR(textPixel.alpha(), 255 * c.opacity, 2);
+        EXPECT_GT(textPixel.red(), 250);
+        const QColor shadowPixel = imagePixel(image, shadowAt);
+        EXPECT_NEAR(shadowPixel.alpha(), 255 * c.opacity, 2);
+        EXPECT_LT(shadowPixel.red(), 5);
+        // Nothing on the opposite side.
+        EXPECT_EQ(imagePixel(image, stem - (shadowAt - stem)).alpha(), 0);
+    }
+}
+
+TEST(KQTextRendering, patternCoversTheWholeCanvasAtAnyAngle)
+{
+    const QSize size(1000, 800);
+    const KQLayoutContext context = canvas(size.width(), size.height());
+    for (const double degrees : {0.0, 30.0, 90.0}) {
+        SCOPED_TRACE(degrees);
+        auto text = makeText(QStringLiteral("Wm"), Qt::white, QPointF(0, 0), 40);
+        text->setTextType(1);
+        text->setTileHeight(40);
+        text->setTileSpace(20);
+        text->setScriptOrigin(QPointF(0.25, 0.5));
+        text->setAngle(degrees / 180 * std::numbers::pi);
+        ASSERT_TRUE(text->updateFrameByAlignmentRatio(false, context));
+        text->updateRenderTextImage(context);
+        const QImage image = drawn(*text, context, size);
+
+        // Where every canvas pixel must take its colour from: the tile grid
+        // through the anchor, turned about the canvas centre.
+        const QImage tile = text->textImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QSizeF tileSize = text->frameSize();
+        const KQPatternGrid grid =
+            KQPatternGridOf(context.canvasFrame, tileSize, text->scriptOrigin(), text->textSizeOfScript());
+        EXPECT_EQ(text->frame(), grid.frame);
+        const QPointF centre = context.canvasFrame.center();
+        const double a = -degrees / 180 * std::numbers::pi;
+        int samples = 0, wrong = 0, inked = 0;
+        for (int y = 1; y < size.height(); y += 7) {
+            for (int x = 2; x < size.width(); x += 7) {
+                const QPointF p(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+                const QPointF q(p.x() * std::cos(a) - p.y() * std::sin(a) + centre.x() - grid.anchor.x(),
+                                p.x() * std::sin(a) + p.y() * std::cos(a) + centre.y() - grid.anchor.y());
+                const double u = q.x() - std::floor(q.x() / tileSize.width()) * tileSize.width();
+                const double v = q.y() - std::floor(q.y() / tileSize.height()) * tileSize.height();
+                const int expected = qAlpha(tile.pixel(std::min(int(u / tileSize.width() * tile.width()), tile.width() - 1),
+                                                       std::min(int(v / tileSize.height() * tile.height()), tile.height() - 1)));
+                const int actual = qAlpha(image.pixel(x, y));
+                ++samples;
+                inked += actual > 128;
+                wrong += std::abs(actual - expected) > 128;
+            }
+        }
+        EXPECT_LT(wrong, samples / 200) << wrong << " of " << samples;
+        EXPECT_GT(inked, samples / 10);
+        // No band along any edge is left bare.
+        for (const QRect band : {QRect(0, 0, 1000, 120), QRect(0, 680, 1000, 120), QRect(0, 0, 120, 800),
+                                 QRect(880, 0, 120, 800)})
+            EXPECT_FALSE(inkBox(image.copy(band)).isEmpty());
+    }
+}
+
+TEST(KQTextRendering, theCacheIsRenderedAtTheScreensScaleFactor)
+{
+    KQLayoutContext context = canvas(800, 600);
+    auto text = makeText(QStringLiteral("Sample"), Qt::white, QPointF(10, 10), 30);
+    text->updateRenderTextImage(context);
+    const QSize single = text->textImage().size();
+    context.screenScaleFactor = 2;
+    text->updateRenderTextImage(context);
+    // The edges snap to half units now, so the width may differ by a pixel.
+    EXPECT_EQ(text->textImage().height(), single.height() * 2);
+    EXPECT_NEAR(text->textImage().width(), single.width() * 2, 1);
+    EXPECT_EQ(text->textImage().deviceIndependentSize(), text->textImageRect().size());
+    EXPECT_EQ(text->textImageRect().height(), 30);
+}
+
+TEST(KQTextRendering, anExportRendersTextsForTheOutputSizeOnACopyOfTheLayout)
+{
+    KQLayoutContext editor = canvas(800, 600);
+    editor.photoCount = 1;
+    editor.screenScaleFactor = 2;
+    auto text = std::make_shared<KQText>(QStringLiteral("Sample"), editor, QRectF(0, 0, 800, 600));
+    text->updateAlignmentAndRatio(editor);
+    text->updateOffsetPixel(editor);
+    text->fillPhotoEntries(1);
+    const KQLayout layout({text}, editor);
+    const QSize editorImage = text->textImage().size();
+
+    KQLayout output = layout.copy();
+    output.setContext(*KQLayoutContext::forOutputImage(editor, 0, QSizeF(6000, 4500), 6000));
+    output.layOutPhoto(0, nullptr, false);
+    const auto exported = std::static_pointer_cast<KQText>(output.overlays().first());
+    EXPECT_NE(exported.get(), text.get());
+    EXPECT_NEAR(exported->frame().height(), 0.05 * 4500, 1e-6);
+    EXPECT_NEAR(exported->frame().x(), text->frame().x() * 7.5, 1e-6);
+    // One output pixel per canvas unit, not a stretched canvas rendering.
+    EXPECT_EQ(exported->textImage().devicePixelRatio(), 1.0);
+    EXPECT_EQ(exported->textImage().size(), exported->textImageRect().size().toSize());
+    EXPECT_NEAR(exported->textImageRect().height(), 0.05 * 4500, 1.0);
+    EXPECT_EQ(text->textImage().size(), editorImage);
+}
+
+TEST(KQTextRendering, aPatternTileTakesInWhatItsNeighboursGlowReachesOverItsEdge)
+{
+    const KQLayoutContext context = canvas(1000, 800);
+    auto text = makeText(QStringLiteral("H"), Qt::white, QPointF(0, 0), 40);
+    text->setTextType(1);
+    text->setTileSpace(100); // spacing far wider than the glow
+    text->setGlowEnable(true);
+    text->setGlowWidth(100);
+    text->setGlowBlur(11);
+    text->updateRenderTextImage(context);
+    const QImage tile = text->textImage();
+    ASSERT_FALSE(tile.isNull());
+    // The H stands at the tile's left edge; the glow left of it belongs to
+    // the right edge of the tile before.
+    int lastColumn = 0, middleOfSpacing = 0;
+    const auto geometry = KQPatternTileOf(text->naturalSize(), context.canvasFrame, 50, 100);
+    ASSERT_TRUE(geometry.has_value());
+    const int spacingColumn =
+        int((geometry->textWidth + geometry->spacing / 2) / geometry->size.width() * tile.width());
+    for (int y = 0; y < tile.height(); ++y) {
+        lastColumn = std::max(lastColumn, qAlpha(tile.pixel(tile.width() - 1, y)));
+        middleOfSpacing = std::max(middleOfSpacing, qAlpha(tile.pixel(spacingColumn, y)));
+    }
+    EXPECT_GT(lastColumn, 0);
+    EXPECT_EQ(middleOfSpacing, 0);
+}

@@ -1,0 +1,295 @@
+#include "text/KQText.h"
+
+#include "core/KQLayoutContext.h"
+#include "core/KQShadowPainter.h"
+#include "platform/KQBitmapContext.h"
+#include "platform/KQBoxBlur.h"
+#include "text/KQTextGeometry.h"
+#include "text/KQTextLayout.h"
+
+#include <QPaintDevice>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace {
+
+bool isPositive(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// Where copies of a drawing go inside a surface. A pattern tile gets every
+// neighbouring tile's copy that reaches into it, so that what sticks out of
+// one tile (a border, a glow, an overhanging glyph) shows in the next one as
+// if the tiles had been drawn unclipped; a single text gets one copy.
+QList<QPointF> copiesReaching(const QRectF &ink, const QRectF &surface, const std::optional<QSizeF> &tile)
+{
+    if (!tile)
+        return {QPointF(0, 0)};
+    QList<QPointF> offsets;
+    for (int j = -1; j <= 1; ++j) {
+        for (int i = -1; i <= 1; ++i) {
+            const QPointF offset(i * tile->width(), j * tile->height());
+            if (ink.translated(offset).intersects(surface))
+                offsets << offset;
+        }
+    }
+    return offsets;
+}
+
+// What the three passes need to know about where they draw: the surface
+// covers rect (in the text's own canvas units, origin at the frame's or
+// tile's top left) with pixels, and the text is laid out at scale.
+struct Passes
+{
+    const KQTextLayout &layout;
+    double scale = 1;
+    QRectF rect;
+    QList<QPointF> copies;
+};
+
+void setSurfaceTransform(QPainter &painter, const QRectF &rect, const QSize &pixels)
+{
+    painter.setTransform(QTransform::fromTranslate(-rect.x(), -rect.y())
+                         * QTransform::fromScale(pixels.width() / rect.width(), pixels.height() / rect.height()));
+}
+
+void drawStrokeInContext(QPainter &painter, const Passes &passes, double width, const QColor &color)
+{
+    for (const QPointF &copy : passes.copies) {
+        painter.save();
+        painter.translate(copy);
+        painter.scale(passes.scale, passes.scale);
+        passes.layout.drawStroke(painter, width * 0.25, color);
+        painter.restore();
+    }
+}
+
+void drawTextInContext(QPainter &painter, const Passes &passes)
+{
+    for (const QPointF &copy : passes.copies) {
+        painter.save();
+        painter.translate(copy);
+        painter.scale(passes.scale, passes.scale);
+        passes.layout.drawText(painter);
+        painter.restore();
+    }
+}
+
+// The glow: the outline of width glowWidth / 3 in the glow colour, drawn on a
+// surface of its own at one pixel per unit, box-blurred, and drawn back by the
+// blurred image's extent (which starts at (−t, −t)).
+void drawGlowInContext(QPainter &painter, const Passes &passes, double glowBlur, double glowWidth,
+                       const QColor &glowColor, const std::optional<QSizeF> &tile)
+{
+    const QSize pixels(std::max(1, int(std::lround(passes.rect.width()))),
+                       std::max(1, int(std::lround(passes.rect.height()))));
+    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(pixels.width(), pixels.height());
+    if (!surface)
+        return;
+    setSurfaceTransform(surface->painter(), passes.rect, pixels);
+    drawStrokeInContext(surface->painter(), passes, double(float(glowWidth / 3)), glowColor);
+    const KQGlowPlacement placement = KQGlowPlacementOf(glowBlur);
+    const KQBlurredImage blurred = KQBoxBlur(surface->takeImage(), placement.radius);
+    if (blurred.image.isNull())
+        return;
+    const double unitX = passes.rect.width() / pixels.width(), unitY = passes.rect.height() / pixels.height();
+    const QRectF target(passes.rect.x() + blurred.extent.x() * unitX, passes.rect.y() + blurred.extent.y() * unitY,
+                        double(float(blurred.extent.width() * unitX)), double(float(blurred.extent.height() * unitY)));
+    for (const QPointF &copy : copiesReaching(target, passes.rect, tile))
+        painter.drawImage(target.translated(copy), blurred.image);
+}
+
+QRectF scaled(const QRectF &rect, double scale)
+{
+    return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
+}
+
+} // namespace
+
+void KQText::clearTextImageCache()
+{
+    m_textImage = QImage();
+}
+
+void KQText::updateRenderTextImage(const KQLayoutContext &context)
+{
+    clearTextImageCache();
+    m_frameSize = frame().size();
+    m_textImageRect = QRectF();
+    m_renderedNaturalSize = QSizeF();
+    if (m_textStorage.isEmpty())
+        return;
+    const KQTextLayout layout(m_textStorage);
+    const QSizeF n = layout.usedSize();
+    m_renderedNaturalSize = n;
+    if (!isPositive(n.width()) || !isPositive(n.height()))
+        return;
+
+    const bool isPattern = m_textType == 1;
+    double textHeight = m_frameSize.height();
+    if (isPattern) {
+        const std::optional<KQPatternTile> tile = KQPatternTileOf(n, context.canvasFrame, m_tileHeight, m_tileSpace);
+        if (!tile)
+            return;
+        m_textSizeOfScript = m_frameSize = tile->size;
+        textHeight = tile->textHeight;
+    }
+    const double scale = double(float(textHeight / n.height()));
+    if (!isPositive(scale) || !isPositive(m_frameSize.width()) || !isPositive(m_frameSize.height()))
+        return;
+    const double pixelsPerUnit = isPositive(context.screenScaleFactor) ? context.screenScaleFactor : 1.0;
+
+    // How far beyond the glyph outlines a pass may draw, in canvas units.
+    double outlineReach = 0;
+    for (const KQTextRun &run : m_textStorage.runs())
+        outlineReach = std::max(outlineReach, std::fabs(run.attributes.strokeWidth));
+    if (m_isStrokeEnable)
+        outlineReach = std::max(outlineReach, std::fabs(m_strokeWidth) * 0.25);
+    if (m_isGlowEnable)
+        outlineReach = std::max(outlineReach, std::fabs(m_glowWidth) / 3 * 0.25);
+    const double reach = outlineReach / 100 * layout.largestPointSize() / 2 * scale
+                       + (m_isGlowEnable ? KQGlowPlacementOf(m_glowBlur).radius : 0) + 1;
+    const QRectF ink = scaled(layout.inkBounds(), scale).adjusted(-reach, -reach, reach, reach);
+
+    QRectF rect(QPointF(0, 0), m_frameSize);
+    QSize pixels;
+    std::optional<QSizeF> tile;
+    if (isPattern) {
+        tile = m_frameSize;
+        pixels = QSize(std::max(1, int(std::lround(m_frameSize.width() * pixelsPerUnit))),
+                       std::max(1, int(std::lround(m_frameSize.height() * pixelsPerUnit))));
+    } else {
+        // Room for what reaches beyond the frame, with the edges on whole
+        // pixels of the surface the frame is drawn on, so that an upright
+        // text is copied onto an output image pixel for pixel.
+        rect |= ink;
+        const QPointF at = frame().topLeft();
+        const double left = std::floor((at.x() + rect.left()) * pixelsPerUnit);
+        const double top = std::floor((at.y() + rect.top()) * pixelsPerUnit);
+        const double right = std::ceil((at.x() + rect.right()) * pixelsPerUnit);
+        const double bottom = std::ceil((at.y() + rect.bottom()) * pixelsPerUnit);
+        if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)
+            || right - left > 1e9 || bottom - top > 1e9)
+            return;
+        rect = QRectF(left / pixelsPerUnit - at.x(), top / pixelsPerUnit - at.y(), (right - left) / pixelsPerUnit,
+                      (bottom - top) / pixelsPerUnit);
+        pixels = QSize(int(right - left), int(bottom - top));
+    }
+
+    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(pixels.width(), pixels.height());
+    if (!surface)
+        return;
+    QPainter &painter = surface->painter();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    setSurfaceTransform(painter, rect, pixels);
+    const Passes passes{.layout = layout, .scale = scale, .rect = rect, .copies = copiesReaching(ink, rect, tile)};
+
+    if (m_isGlowEnable)
+        drawGlowInContext(painter, passes, m_glowBlur, m_glowWidth, m_glowColor, tile);
+    if (m_isStrokeEnable)
+        drawStrokeInContext(painter, passes, m_strokeWidth, m_strokeColor);
+    drawTextInContext(painter, passes);
+
+    m_textImage = surface->takeImage();
+    m_textImage.setDevicePixelRatio(pixels.width() / rect.width());
+    m_textImageRect = rect;
+}
+
+void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
+{
+    if (m_textStorage.isEmpty())
+        return;
+    painter.save();
+    if (m_textImage.isNull())
+        updateRenderTextImage(context);
+
+    std::optional<KQShadowStyle> shadowStyle;
+    if (m_isShadowEnable && isPositive(m_renderedNaturalSize.width())) {
+        const double pointSize = m_textStorage.attributesAt(0)->font.pointSizeF();
+        const double drawnWidth = m_textType == 1 ? m_textSizeOfScript.width() : frame().width();
+        const float k = float(drawnWidth / m_renderedNaturalSize.width());
+        shadowStyle = KQShadowStyleOf(shadow(), float(pointSize * k));
+    }
+
+    const QPointF centre = frame().center();
+    painter.translate(centre);
+    painter.rotate(angle() * 180 / std::numbers::pi);
+    painter.translate(-centre);
+    painter.setOpacity(painter.opacity() * opacity());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+    if (!m_textImage.isNull() && m_textType == 0 && isPositive(m_frameSize.width())
+        && isPositive(m_frameSize.height())) {
+        // A frame changed since the rendering stretches the image with it.
+        const QRectF f = frame();
+        const double kx = f.width() / m_frameSize.width(), ky = f.height() / m_frameSize.height();
+        const QRectF target(f.x() + m_textImageRect.x() * kx, f.y() + m_textImageRect.y() * ky,
+                            m_textImageRect.width() * kx, m_textImageRect.height() * ky);
+        if (shadowStyle)
+            KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle);
+        else
+            painter.drawImage(target, m_textImage);
+    } else if (!m_textImage.isNull() && m_textType == 1) {
+        drawPattern(painter, context, shadowStyle ? &*shadowStyle : nullptr);
+    }
+    painter.restore();
+}
+
+void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadowStyle)
+{
+    if (!context.hasUsableCanvas() || !isPositive(m_frameSize.width()) || !isPositive(m_frameSize.height()))
+        return;
+    const KQPatternGrid grid = KQPatternGridOf(context.canvasFrame, m_frameSize, m_scriptOrigin, m_textSizeOfScript);
+    setFrame(grid.frame);
+    tracker().setFrame(grid.frame);
+
+    QImage tile = m_textImage;
+    tile.setDevicePixelRatio(1);
+    QBrush brush(tile);
+    brush.setTransform(QTransform::fromScale(m_frameSize.width() / tile.width(), m_frameSize.height() / tile.height())
+                       * QTransform::fromTranslate(grid.anchor.x(), grid.anchor.y()));
+
+    // The whole clip area, in the painter's current coordinates.
+    const QPaintDevice *device = painter.device();
+    const double devicePixelRatio = device->devicePixelRatioF();
+    // Pictures count their size in pixels, widgets in device-independent units.
+    const bool countsPixels = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
+    const QRectF deviceRect(0, 0, device->width() / (countsPixels ? devicePixelRatio : 1.0),
+                            device->height() / (countsPixels ? devicePixelRatio : 1.0));
+    const QTransform toDevice = painter.combinedTransform();
+    QRectF area = toDevice.inverted().mapRect(deviceRect);
+    if (painter.hasClipping())
+        area &= painter.clipBoundingRect();
+    if (area.isEmpty())
+        return;
+
+    if (!shadowStyle) {
+        painter.fillRect(area, brush);
+        return;
+    }
+    // The shadow is cast by all tiles together: draw them onto one layer of
+    // the device's pixels and let that layer cast it.
+    const QRect layerRect = (toDevice.mapRect(area) & deviceRect).toAlignedRect();
+    if (layerRect.isEmpty())
+        return;
+    const std::unique_ptr<KQBitmapContext> layer =
+        KQCreateBitmapContext(int(std::ceil(layerRect.width() * devicePixelRatio)),
+                              int(std::ceil(layerRect.height() * devicePixelRatio)));
+    if (!layer)
+        return;
+    layer->painter().setRenderHint(QPainter::SmoothPixmapTransform);
+    layer->painter().setTransform(toDevice * QTransform::fromTranslate(-layerRect.x(), -layerRect.y())
+                                  * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
+    layer->painter().fillRect(area, brush);
+    const QImage layerImage = layer->takeImage();
+    painter.save();
+    painter.resetTransform();
+    KQDrawImageWithShadow(painter, layerImage, QRectF(layerRect), *shadowStyle);
+    painter.restore();
+}
