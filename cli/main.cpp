@@ -8,8 +8,10 @@
 #include "core/KQBatchExport.h"
 #include "core/KQBatchInput.h"
 #include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "core/KQRenamePatternText.h"
+#include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 
 #include <QDir>
@@ -110,13 +112,21 @@ int main(int argc, char *argv[])
     KQPhotoManager records;
     KQDataManager data;
     data.setPhotoManager(&records);
+    KQOverlayManager noWatermarksYet;
     QStringList problems;
-    KQBatchInput::addPictures(data, options->inputs,
-                              options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
-                                                   : KQBatchInput::Folders::TopLevelOnly,
-                              &problems);
+    const QStringList files = KQBatchInput::picturePaths(options->inputs,
+                                                         options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
+                                                                              : KQBatchInput::Folders::TopLevelOnly,
+                                                         &problems);
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
+    for (const KQImportProblem &problem : imported.skippedFiles)
+        problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
+    if (!imported.repeatedFileNames.isEmpty())
+        problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
     for (const QString &problem : std::as_const(problems))
         terminal.warn(problem);
+    for (qint64 i = 0; i < data.photoCount(); ++i)
+        data.GetPhotoSize(i);
 
     QList<KQNamedPhoto> named;
     QList<QSizeF> photoSizes;

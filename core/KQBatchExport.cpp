@@ -224,7 +224,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
 
     std::set<FileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
-        for (const QString &path : {photo.sourceFile, photo.path}) {
+        for (const QString &path : {photo.sourceFile, photo.entry->path, photo.entry->resourePath}) {
             if (const std::optional<FileIdentity> identity = identityOf(path))
                 sources.insert(*identity);
         }
@@ -283,7 +283,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.path));
+            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;
@@ -349,9 +349,10 @@ int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outpu
         const double outputPixels = double(output.width()) * output.height();
         const double photoPixels = photoSize.width() * photoSize.height();
         const bool isShrinking = output.width() < photoSize.width() && output.height() < photoSize.height();
+        const KQImageBrowserItem &entry = *job.photos[i].entry;
         // A JPEG shrinks while it is decoded, to at most about twice each side.
-        const double decoded = isShrinking && job.photos[i].repType == KQRepresentationType::Path
-                && KQFileTypeCode(job.photos[i].path) == KQFileTypeJPEG
+        const double decoded = isShrinking && entry.repType == KQRepresentationType::Path
+                && KQFileTypeCode(entry.path) == KQFileTypeJPEG
             ? std::min(photoPixels, 4 * outputPixels)
             : std::max(photoPixels, outputPixels);
         const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)

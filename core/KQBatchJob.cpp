@@ -52,16 +52,12 @@ KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &
         const KQPhotoPtr photo = records.photoAtIndex(i);
         if (!entry || !photo)
             continue;
-        KQBatchPhoto batchPhoto{
+        job.photos << KQBatchPhoto{
             .photo = copyOfPhoto(*photo, i),
-            .repType = entry->repType,
-            .path = entry->path,
+            .entry = std::make_shared<KQImageBrowserItem>(*entry),
             .sourceFile = sourceFileOf(*entry),
-            .frameIndex = int(entry->frameCount),
-            .bitmap = entry->repType == KQRepresentationType::Bitmap ? entry->cgimage : entry->image,
             .name = names.value(i),
         };
-        job.photos << batchPhoto;
     }
     return job;
 }

@@ -5,7 +5,6 @@
 #include "core/KQPhoto.h"
 #include "naming/KQResizeRule.h"
 
-#include <QImage>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -16,13 +15,12 @@ class KQDataManager;
 // One photo of a batch run, copied out of the photo list.
 struct KQBatchPhoto
 {
-    KQPhotoPtr photo = {};          // a record of its own (index = position), for the info stamp fields
-    KQRepresentationType repType = KQRepresentationType::Path;
-    QString path = {};              // the entry's path: the file decoded for the path kind
-    QString sourceFile = {};        // the file that must still exist: path, or the file holding a frame
-    int frameIndex = 0;        // image of the file (path kind)
-    QImage bitmap = {};             // the picture itself for the bitmap and platform-image kinds
-    QString name = {};              // output file name without extension
+    KQPhotoPtr photo = {};              // a record of its own, for the info stamp fields; index() is
+                                        // the photo's position in the list
+    KQImageBrowserItemPtr entry = {};   // a copy of the photo's entry: where its picture comes from
+    QString sourceFile = {};            // the file that must still exist: the entry's path, or the
+                                        // file holding a frame
+    QString name = {};                  // output file name without extension
 };
 
 // Everything a batch run reads, copied in before it starts, so that the run

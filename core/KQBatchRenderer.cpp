@@ -2,6 +2,7 @@
 
 #include "core/KQBatchJob.h"
 #include "core/Utility/KQFileUtility.h"
+#include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
@@ -60,27 +61,27 @@ QSize KQBatchRenderer::roundedSize(const QSizeF &outputSize)
 
 QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error)
 {
-    if (photo.repType != KQRepresentationType::Path) {
-        if (photo.bitmap.isNull()) {
-            *error = QStringLiteral("the photo holds no picture");
-            return {};
-        }
-        return resampled(photo.bitmap, size);
+    const KQImageBrowserItem &entry = *photo.entry;
+    if (entry.repType != KQRepresentationType::Path) {
+        // Frames and vector files: from their files at full size or rasterised
+        // at the output size.
+        const QImage picture = KQCreatePhotoSourceImage(entry, size, error);
+        return picture.isNull() ? picture : resampled(picture, size);
     }
     QString reason;
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(photo.path, &reason);
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
     if (!source) {
         *error = reason;
         return {};
     }
-    const QSize stored = source->imageSize(photo.frameIndex);
+    const QSize stored = source->imageSize(0);
     QImage picture;
     if (stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height()) {
         // The codec reduces in the DCT domain to the smallest scale that still
         // covers the largest side and averages from there.
-        picture = source->thumbnail(photo.frameIndex, {.maxPixelSize = std::max(size.width(), size.height())});
+        picture = source->thumbnail(0, {.maxPixelSize = std::max(size.width(), size.height())});
     } else {
-        picture = source->decodeImage(photo.frameIndex);
+        picture = source->decodeImage(0);
     }
     if (picture.isNull()) {
         *error = source->errorString();

@@ -222,3 +222,19 @@ TEST(OvelinBatch, interruptedOrKilledRunsLeaveOnlyCompleteFiles)
         }
     }
 }
+
+TEST(OvelinBatch, framesAndVectorFilesBecomeOnePhotoEach)
+{
+    TemporaryFolder out;
+    const QString data = QStringLiteral(OVELIN_TEST_DATA_DIR);
+    const Finished finished = run({"--format", "png", "--resize", "width:300", "--out", out.path(),
+                                   data + "/platform/two-pages-red-blue.tif", data + "/svg/sample-logo.svg"});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    const QStringList written = out.entries();
+    EXPECT_EQ(written, (QStringList{"sample-logo.png", "two-pages-red-blue_frame01.png",
+                                    "two-pages-red-blue_frame02.png"}));
+    for (const QString &name : written)
+        EXPECT_EQ(sizeOf(out.filePath(name)).width(), 300) << name.toStdString();
+    const QImage blue = KQImageSource::open(out.filePath("two-pages-red-blue_frame02.png"))->decodeImage(0);
+    EXPECT_TRUE(TestImages::colourNear(blue, 5, 5, Qt::blue, 10));
+}

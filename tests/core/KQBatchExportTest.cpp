@@ -1,11 +1,12 @@
 #include "core/KQBatchControl.h"
 #include "core/KQBatchExport.h"
-#include "core/KQBatchInput.h"
 #include "core/KQBatchProgress.h"
 #include "core/KQBatchQuestions.h"
 #include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "core/KQQuickLayout.h"
+#include "import/KQPhotoImporter.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 #include "tests/support/TemporaryFolder.h"
@@ -80,13 +81,14 @@ struct PhotoList
 {
     KQPhotoManager records;
     KQDataManager data;
+    KQOverlayManager noWatermarks;
 
     explicit PhotoList(const QStringList &files, const QStringList &names = {})
     {
         data.setPhotoManager(&records);
-        QStringList problems;
-        KQBatchInput::addPictures(data, files, KQBatchInput::Folders::TopLevelOnly, &problems);
-        EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+        EXPECT_EQ(KQPhotoImporter(data, noWatermarks).importFiles(files).addedPhotos, files.size());
+        for (qint64 i = 0; i < data.photoCount(); ++i)
+            data.GetPhotoSize(i);
         QStringList exportNames = names;
         for (const QString &file : files.mid(names.size()))
             exportNames << QFileInfo(file).completeBaseName();
@@ -166,7 +168,7 @@ TEST(KQBatchExport, sizesOfAnUnknownRuleFollowThePhotoBefore)
     for (int i = 0; i < 2; ++i) {
         auto photo = std::make_shared<KQPhoto>();
         photo->setPhotoSize({4000, 3000});
-        job.photos << KQBatchPhoto{.photo = photo};
+        job.photos << KQBatchPhoto{.photo = photo, .entry = std::make_shared<KQImageBrowserItem>()};
     }
     EXPECT_EQ(KQBatchOutputSizes(job), (QList<QSizeF>{{500, 500}, {500, 500}}));
     job.resizeRule = {.resizeWay = KQResizeByWidth, .outputWidth = 800};
@@ -521,7 +523,10 @@ TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
     for (int i = 0; i < 20; ++i) {
         auto photo = std::make_shared<KQPhoto>();
         photo->setPhotoSize({6000, 4000});
-        job.photos << KQBatchPhoto{.photo = photo, .path = "p.jpg"};
+        auto entry = std::make_shared<KQImageBrowserItem>();
+        entry->repType = KQRepresentationType::Path;
+        entry->path = "p.jpg";
+        job.photos << KQBatchPhoto{.photo = photo, .entry = entry};
     }
     const QList<QSizeF> full = KQBatchOutputSizes(job);
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, -1), 8);
