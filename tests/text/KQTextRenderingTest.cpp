@@ -306,3 +306,29 @@ TEST(KQTextRendering, aPatternTileTakesInWhatItsNeighboursGlowReachesOverItsEdge
     EXPECT_GT(lastColumn, 0);
     EXPECT_EQ(middleOfSpacing, 0);
 }
+
+TEST(KQTextRendering, nothingIsRenderedForAnEmptyTextAFlatFrameOrAnAbsurdOne)
+{
+    const KQLayoutContext context = canvas(800, 600);
+    struct Case
+    {
+        QString string;
+        double height;
+        qint32 type;
+        double tileHeight;
+    };
+    for (const Case &c : {Case{QString(), 40, 0, 50}, Case{QStringLiteral("a"), 0, 0, 50},
+                          Case{QStringLiteral("a"), 1e7, 0, 50}, Case{QStringLiteral("a"), 40, 1, 1e12},
+                          Case{QStringLiteral("a"), 40, 1, -5}}) {
+        SCOPED_TRACE(c.height);
+        auto text = makeText(QStringLiteral("x"), Qt::white, QPointF(10, 10), 40);
+        text->updateText(c.string);
+        text->setFrame(QRectF(10, 10, c.height * 2, c.height));
+        text->setTextType(c.type);
+        text->setTileHeight(c.tileHeight);
+        text->updateRenderTextImage(context);
+        EXPECT_TRUE(text->textImage().isNull());
+        const QImage image = drawn(*text, context, QSize(800, 600));
+        EXPECT_TRUE(inkBox(image).isEmpty());
+    }
+}
