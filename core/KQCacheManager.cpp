@@ -22,11 +22,19 @@ QImage KQCacheManager::imageWithPath(const QString &path)
     }
     // Decode outside the lock: other threads keep reading cached images meanwhile.
     const QImage image = KQCreateImageFromFile(path);
-    if (image.isNull())
-        return {};
+    if (!image.isNull())
+        insertImage(path, image);
+    return image;
+}
+
+void KQCacheManager::insertImage(const QString &path, const QImage &image)
+{
+    if (image.isNull()) {
+        removeCacheWithPath(path);
+        return;
+    }
     QMutexLocker lock(&m_mutex);
     m_imageCache.insert(path, new QImage(image), std::max<qint64>(1, image.sizeInBytes()));
-    return image;
 }
 
 void KQCacheManager::removeCacheWithPath(const QString &path)

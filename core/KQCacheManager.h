@@ -16,6 +16,9 @@ public:
     // The image of the file at path, from the cache or decoded and cached; a
     // null image (nothing cached) when the file cannot be read.
     QImage imageWithPath(const QString &path);
+    // Keeps image as the picture of path (a picture decoded elsewhere); a null
+    // image removes the entry.
+    void insertImage(const QString &path, const QImage &image);
     void removeCacheWithPath(const QString &path);
     void clearCache();
 

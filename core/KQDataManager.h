@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/KQAlignment.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQPhoto.h"
 
@@ -16,11 +17,6 @@
 
 class QAction;
 class KQPhotoManager;
-
-// Anchor of a watermark on the photo (also the position grid's choice).
-using KQAlignment = unsigned;
-// How watermarks keep their distance from the anchor: 0 percentage, 1 pixel.
-using KQPositionUnit = unsigned;
 
 // The photo entries, the canvas bitmaps, the output settings and the shared
 // editing state. The entries are guarded by two recursive locks, always taken

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/KQAlignment.h"
+
+#include <QRectF>
+#include <QSizeF>
+
+#include <optional>
+
+class KQDataManager;
+
+// Everything the placement rules read besides the watermark itself: the
+// canvas they place against, its scale, and where an edit is written back.
+// The editor fills one from the process-wide objects before each operation;
+// the batch run makes one per output image, so that its workers never read
+// the shared state the editor changes.
+struct KQLayoutContext
+{
+    // The photo's rectangle in overlay space.
+    QRectF canvasFrame;
+    // Canvas units per photo pixel.
+    double photoRatioOfSize = 0;
+    KQPositionUnit pUnit = KQPositionUnitPercentage;
+    // Number of photos in the list (entries a freshly loaded watermark gets).
+    qint64 photoCount = 0;
+    // The photo being edited: in single-photo editing, edits go to its entries
+    // only. −1 when there is none.
+    qint64 selectedPhoto = -1;
+    // The "BatchControlOverlay" setting: true sends edits to every photo's
+    // entries, false to selectedPhoto's only.
+    bool batchControlOverlay = true;
+    // Alignment held while a text's content or font changes; 9 when none.
+    KQAlignment oldAlignment = KQAlignmentNone;
+    // The position picked on the position grid; 9 when none.
+    KQAlignment watermarkAlignmenWay = KQAlignmentNone;
+
+    // Whether the canvas has a finite, positive width and height. The
+    // placement operations refuse to run against any other canvas.
+    bool hasUsableCanvas() const;
+    // Whether photoRatioOfSize is finite and positive (pixel offsets need it).
+    bool hasUsableScale() const;
+
+    // The editor's context: the given data manager, its photo records and the
+    // "BatchControlOverlay" setting.
+    static KQLayoutContext editorContext(const KQDataManager &data);
+    // As above, from the process-wide objects.
+    static KQLayoutContext editorContext();
+
+    // The context of one output image of outputSize made from photo
+    // photoIndex whose pixel width is photoWidth: canvas (0, 0, outputSize),
+    // scale outputSize.width / photoWidth, edits written to that photo.
+    // None when the output size or the photo width is not finite and positive.
+    static std::optional<KQLayoutContext> forOutputImage(const KQLayoutContext &editor, qint64 photoIndex,
+                                                         const QSizeF &outputSize, double photoWidth);
+};

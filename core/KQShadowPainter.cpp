@@ -1,0 +1,76 @@
+#include "core/KQShadowPainter.h"
+
+#include "core/KQShadow.h"
+#include "platform/KQBoxBlur.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+// Three box passes approximate a Gaussian of standard deviation sigma. origin
+// is where the result's top left pixel lies in the input's pixels.
+QImage gaussianLike(const QImage &image, double sigma, QPoint &origin)
+{
+    origin = QPoint(0, 0);
+    // Three boxes of width w have a variance of 3 (w² − 1) / 12; an odd width keeps the blur centred.
+    int width = int(std::lround(std::sqrt(4 * sigma * sigma + 1)));
+    if (width % 2 == 0)
+        ++width;
+    if (width <= 1)
+        return image;
+    QImage result = image;
+    for (int pass = 0; pass < 3; ++pass) {
+        const KQBlurredImage blurred = KQBoxBlur(result, width);
+        if (blurred.image.isNull())
+            return {};
+        origin += blurred.extent.topLeft();
+        result = blurred.image;
+    }
+    return result;
+}
+
+} // namespace
+
+KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference)
+{
+    return {.offset = shadow.offsetWithReference(reference), .blur = shadow.blur(), .color = shadow.color()};
+}
+
+void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow)
+{
+    if (layer.isNull() || !(target.width() > 0) || !(target.height() > 0))
+        return;
+    const QImage source = layer.format() == QImage::Format_ARGB32_Premultiplied
+        ? layer
+        : layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+
+    if (shadow.color.isValid() && shadow.color.alpha() > 0 && std::isfinite(shadow.blur)) {
+        QImage silhouette = source;
+        {
+            QPainter tint(&silhouette);
+            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+            tint.fillRect(silhouette.rect(), shadow.color);
+        }
+        // The blur is measured on the output surface: convert it to layer pixels.
+        const QTransform world = painter.worldTransform();
+        const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
+        const double surfacePerLayerPixel = surfacePerUnit * target.width() / source.width();
+        const double sigma =
+            surfacePerLayerPixel > 0 ? std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel : 0.0;
+        QPoint origin;
+        const QImage blurred = gaussianLike(silhouette, sigma, origin);
+        if (!blurred.isNull()) {
+            const double unitX = target.width() / source.width();
+            const double unitY = target.height() / source.height();
+            const QRectF shadowTarget(target.x() + origin.x() * unitX, target.y() + origin.y() * unitY,
+                                      blurred.width() * unitX, blurred.height() * unitY);
+            painter.save();
+            painter.setWorldTransform(world * QTransform::fromTranslate(shadow.offset.x(), -shadow.offset.y()));
+            painter.drawImage(shadowTarget, blurred);
+            painter.restore();
+        }
+    }
+    painter.drawImage(target, source);
+}

@@ -1,0 +1,99 @@
+#include "core/KQShadow.h"
+#include "core/KQShadowPainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+namespace {
+
+QImage whiteSquare()
+{
+    QImage layer(20, 20, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::white);
+    return layer;
+}
+
+// Draws the white square into (20, 20, 20, 20) of a transparent 64 × 64
+// surface with a shadow falling 10 down and 10 right.
+QImage drawn(const KQShadowStyle &style, double opacity = 1.0, double turn = 0)
+{
+    QImage surface(64, 64, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    painter.setOpacity(opacity);
+    painter.translate(30, 30);
+    painter.rotate(turn);
+    painter.translate(-30, -30);
+    KQDrawImageWithShadow(painter, whiteSquare(), {20, 20, 20, 20}, style);
+    return surface;
+}
+
+int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
+
+} // namespace
+
+TEST(KQShadowPainter, castsTheLayersShapeDownAndRightUnderTheLayer)
+{
+    const QImage image = drawn({.offset = {10, -10}, .blur = 0, .color = Qt::black});
+    EXPECT_EQ(image.pixel(35, 35), qRgba(255, 255, 255, 255)); // the layer on top
+    EXPECT_EQ(image.pixel(45, 45), qRgba(0, 0, 0, 255));       // shadow only
+    EXPECT_EQ(alphaAt(image, 15, 15), 0);
+    EXPECT_EQ(alphaAt(image, 25, 45), 0);
+    EXPECT_EQ(alphaAt(image, 45, 25), 0);
+}
+
+TEST(KQShadowPainter, blendsByTheShadowAlphaAndThePaintersOpacity)
+{
+    const struct {
+        const char *what;
+        QColor colour;
+        double opacity;
+        int shadowAlpha, layerAlpha;
+    } cases[] = {
+        {"half-transparent shadow colour", QColor(0, 0, 0, 128), 1.0, 128, 255},
+        {"painter at half opacity", QColor(0, 0, 0), 0.5, 128, 191}, // the layer over its shadow
+        {"invisible shadow", QColor(0, 0, 0, 0), 1.0, 0, 255},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QImage image = drawn({.offset = {10, -10}, .blur = 0, .color = c.colour}, c.opacity);
+        EXPECT_NEAR(alphaAt(image, 45, 45), c.shadowAlpha, 2);
+        EXPECT_NEAR(alphaAt(image, 35, 35), c.layerAlpha, 2);
+    }
+}
+
+TEST(KQShadowPainter, keepsTheOffsetOnTheSurfaceWhenThePainterTurns)
+{
+    const QImage image = drawn({.offset = {10, -10}, .blur = 0, .color = Qt::black}, 1.0, 90);
+    EXPECT_EQ(alphaAt(image, 45, 45), 255);
+    EXPECT_EQ(alphaAt(image, 15, 45), 0);
+}
+
+TEST(KQShadowPainter, softensTheEdgeByTheBlur)
+{
+    const QImage image = drawn({.offset = {10, -10}, .blur = 8, .color = Qt::black});
+    // Along y = 40, halfway down the shadow, the sharp shadow would end at x = 50.
+    EXPECT_GT(alphaAt(image, 42, 40), 230);
+    EXPECT_NEAR(alphaAt(image, 50, 40), 128, 20);
+    EXPECT_LT(alphaAt(image, 57, 40), 25);
+    EXPECT_EQ(alphaAt(image, 63, 40), 0);
+    for (int x = 42; x < 63; ++x)
+        EXPECT_GE(alphaAt(image, x, 40), alphaAt(image, x + 1, 40)) << x;
+}
+
+TEST(KQShadowPainter, takesItsStyleFromTheShadowSettings)
+{
+    const KQShadow shadow(QColor(255, 0, 0, 100), 3, 90, 50);
+    const KQShadowStyle style = KQShadowStyleOf(shadow, 20);
+    EXPECT_NEAR(style.offset.x(), 0, 1e-5);
+    EXPECT_NEAR(style.offset.y(), -10, 1e-5);
+    EXPECT_EQ(style.blur, 3);
+    EXPECT_EQ(style.color, QColor(255, 0, 0, 100));
+}
