@@ -22,10 +22,8 @@ QImage KQCacheManager::imageWithPath(const QString &path)
     }
     // Decode outside the lock: other threads keep reading cached images meanwhile.
     const QImage image = KQCreateImageFromFile(path);
-    if (image.isNull())
-        return {};
-    QMutexLocker lock(&m_mutex);
-    m_imageCache.insert(path, new QImage(image), std::max<qint64>(1, image.sizeInBytes()));
+    if (!image.isNull())
+        insertImage(path, image);
     return image;
 }
 

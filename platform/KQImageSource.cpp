@@ -1,37 +1,116 @@
 #include "platform/KQImageSource.h"
 
-#include <QImageReader>
+#include "platform/KQImageCodec.h"
+#include "platform/KQQtImageCodec.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
-std::atomic<qint64> g_pixelLimit{1000000000LL};
+
+constexpr qint64 DefaultPixelLimit = 1000000000LL;
+std::atomic<qint64> g_pixelLimit{DefaultPixelLimit};
+std::once_flag g_pixelLimitRead;
+
+void readPixelLimitSetting()
+{
+    std::call_once(g_pixelLimitRead, [] {
+        const qint64 stored = KQSettings::shared().contains(KQSettingKeys::DecodePixelLimit.key)
+            ? KQSettings::shared().intValue(KQSettingKeys::DecodePixelLimit)
+            : 0;
+        if (stored > 0)
+            g_pixelLimit.store(stored);
+        KQQtImageCodec::allowPixels(g_pixelLimit.load());
+    });
 }
+
+} // namespace
 
 QStringList KQImageSource::readableSuffixes()
 {
     QStringList suffixes;
-    for (const QByteArray &format : QImageReader::supportedImageFormats())
-        suffixes << QString::fromLatin1(format).toLower();
-    suffixes << "jpg" << "jpeg";
+    for (const KQImageCodec *codec : KQImageCodec::all())
+        suffixes << codec->readableSuffixes();
     suffixes.removeDuplicates();
     return suffixes;
 }
 
 qint64 KQImageSource::pixelLimit()
 {
+    readPixelLimitSetting();
     return g_pixelLimit.load();
 }
 
 void KQImageSource::setPixelLimit(qint64 pixels)
 {
+    readPixelLimitSetting();
+    if (pixels < 1)
+        return;
     g_pixelLimit.store(pixels);
+    KQQtImageCodec::allowPixels(pixels);
 }
 
-// FIXME: no decoders yet; every file reads as unreadable.
+bool KQImageSource::isWithinPixelLimit(QSize size, QString *error)
+{
+    const qint64 pixels = qint64(size.width()) * size.height();
+    const qint64 limit = pixelLimit();
+    if (pixels <= limit)
+        return true;
+    if (error) {
+        const QLocale c = QLocale::c();
+        *error = QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
+                     .arg(size.width())
+                     .arg(size.height())
+                     .arg(c.toString(pixels), c.toString(limit));
+    }
+    return false;
+}
+
+bool KQImageSource::isImageIndex(int index, QString *error) const
+{
+    if (index >= 0 && index < imageCount())
+        return true;
+    if (error)
+        *error = QStringLiteral("the file holds no image %1").arg(index);
+    return false;
+}
+
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
-    if (error)
-        *error = QStringLiteral("no decoder for %1").arg(path);
-    return nullptr;
+    readPixelLimitSetting();
+    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        return fail(QStringLiteral("there is no file at “%1”").arg(path));
+    if (info.isDir())
+        return fail(QStringLiteral("“%1” is a folder").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString()));
+    const QByteArray header = file.read(KQImageCodec::headerSize);
+    file.close();
+    if (header.isEmpty())
+        return fail(QStringLiteral("“%1” is empty").arg(path));
+
+    // The content decides, never the name: a PNG called .jpg reads as a PNG.
+    for (const KQImageCodec *codec : KQImageCodec::all()) {
+        if (!codec->canRead(header))
+            continue;
+        QString reason;
+        std::unique_ptr<KQImageSource> source = codec->read(path, &reason);
+        if (!source)
+            return fail(QStringLiteral("“%1” cannot be read: %2").arg(path, reason));
+        return source;
+    }
+    return fail(QStringLiteral("“%1” is not a picture file that can be read").arg(path));
 }

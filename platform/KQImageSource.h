@@ -31,7 +31,9 @@ public:
     static QStringList readableSuffixes();
 
     // Images refuse to decode above this many pixels (checked before anything
-    // is allocated). Default 1,000,000,000; the settings store may lower or raise it.
+    // is allocated; imageSize still answers). Default 1,000,000,000; on first use
+    // the value of the setting "DecodePixelLimit" replaces it when that is set
+    // and positive. setPixelLimit overrides both; values below 1 are ignored.
     static qint64 pixelLimit();
     static void setPixelLimit(qint64 pixels);
 
@@ -45,13 +47,26 @@ public:
     virtual QImage decodeImage(int index) = 0;
 
     // Image index scaled so its largest side is at most options.maxPixelSize,
-    // upright, always made from the full image (never an embedded preview).
-    // JPEGs are decoded with DCT scaling. Null image on failure.
+    // upright, always made from the full image (never an embedded preview),
+    // reduced by area averaging. JPEGs are decoded reduced in the DCT domain
+    // first, on a few threads when the file has restart markers. Null image on
+    // failure; a damaged or truncated JPEG is a failure, not a grey-filled picture.
     virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
 
-    // Properties of image index (KQImageProperties keys); empty when there are none.
+    // Properties of image index (KQImageProperties keys): always the upright
+    // PixelWidth and PixelHeight and the stored Orientation, then whatever
+    // metadata the file carries. Empty on failure.
     virtual QVariantMap properties(int index) = 0;
 
     // Why the last operation failed.
     virtual QString errorString() const = 0;
+
+protected:
+    // For the engines: whether an image of size may be decoded; false, with the
+    // reason in *error, above pixelLimit().
+    static bool isWithinPixelLimit(QSize size, QString *error);
+
+    // For the engines: whether index names an image of the file; false, with
+    // the reason in *error, otherwise.
+    bool isImageIndex(int index, QString *error) const;
 };

@@ -16,7 +16,7 @@ inline constexpr char TIFF[] = "public.tiff";
 struct KQImageWriteOptions
 {
     double quality = 0.85;  // JPEG only, 0 … 1
-    QVariantMap properties; // source properties; their metadata goes into JPEG and TIFF files
+    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files
 };
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF
@@ -28,5 +28,5 @@ bool KQWriteImage(const QImage &image, const QString &path, const char *typeIden
                   const KQImageWriteOptions &options = {}, QString *error = nullptr);
 
 // The encoded bytes of image in the format of typeIdentifier, empty on failure.
-QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options = {},
-                         QString *error = nullptr);
+QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier,
+    const KQImageWriteOptions &options = {}, QString *error = nullptr);

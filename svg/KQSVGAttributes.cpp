@@ -1,6 +1,6 @@
 #include "svg/KQSVGAttributes.h"
 
-#include "svg/KQColorFromHexString.h"
+#include "svg/KQSVGColor.h"
 #include "svg/KQSVGScanner.h"
 
 KQSVGAttributes::KQSVGAttributes(std::initializer_list<std::pair<QString, QString>> values)
@@ -23,14 +23,14 @@ std::optional<double> KQSVGAttributes::opacityForKey(const QString &key) const
 
 std::optional<QColor> KQSVGAttributes::fillColorForKey(const QString &key) const
 {
-    return KQColorFromHexString(contains(key) ? m_values.value(key) : QStringLiteral("#000000"));
+    return KQSVGColor(contains(key) ? m_values.value(key) : QStringLiteral("#000000"));
 }
 
 std::optional<QColor> KQSVGAttributes::strokeColorForKey(const QString &key) const
 {
     if (!contains(key))
         return std::nullopt;
-    return KQColorFromHexString(m_values.value(key));
+    return KQSVGColor(m_values.value(key));
 }
 
 double KQSVGAttributes::strokeWeightForKey(const QString &key) const

@@ -29,7 +29,7 @@ public:
     double floatForKey(const QString &key) const;
     // The value's leading number (0 when unreadable); none when the key is absent.
     std::optional<double> opacityForKey(const QString &key) const;
-    // "#RRGGBB" read by KQColorFromHexString; "none" gives none; an absent key reads as black.
+    // "#RRGGBB" read by KQSVGColor; "none" gives none; an absent key reads as black.
     std::optional<QColor> fillColorForKey(const QString &key) const;
     // As fillColorForKey, but an absent key gives none.
     std::optional<QColor> strokeColorForKey(const QString &key) const;

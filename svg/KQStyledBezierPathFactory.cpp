@@ -1,6 +1,6 @@
 #include "svg/KQStyledBezierPathFactory.h"
 
-#include "svg/KQColorFromHexString.h"
+#include "svg/KQSVGColor.h"
 #include "svg/KQSVGAttributes.h"
 #include "svg/KQSVGLinearGradient.h"
 #include "svg/KQSVGRadialGradient.h"
@@ -392,7 +392,7 @@ std::optional<QColor> KQStyledBezierPathFactory::parseStyleColor(const QString &
     if (!style.startsWith(colorKey))
         return std::nullopt;
     const QStringView rest = QStringView(style).sliced(colorKey.size());
-    std::optional<QColor> color = KQColorFromHexString(rest);
+    std::optional<QColor> color = KQSVGColor(rest);
     if (!color)
         return std::nullopt;
     const qsizetype at = rest.indexOf(opacityKey);

@@ -1,5 +1,9 @@
 #include "core/KQDataManager.h"
 #include "core/KQPhotoManager.h"
+#include "platform/KQImageWriter.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestMetadata.h"
 
 #include <QImage>
 
@@ -196,5 +200,47 @@ TEST_F(PhotoList, staysInStepUnderConcurrentUse)
     for (qint64 i = 0; i < data.photoCount(); ++i) {
         ASSERT_EQ(photos.photos().at(i)->index(), i);
         EXPECT_EQ(photos.photoAtIndex(i)->path, data.itemAtIndex(i)->path);
+    }
+}
+
+TEST_F(PhotoList, measuresAndShowsAPortraitPhotoUpright)
+{
+    TemporaryFolder folder;
+    const QString path = folder.filePath("portrait.jpg");
+    // Stored 3000 x 1000 with the tag that turns it a quarter clockwise: upright it is 1000 x 3000.
+    ASSERT_TRUE(KQWriteImage(TestImages::quadrants(3000, 1000), path, KQImageType::JPEG, {.quality = 0.9}));
+    ASSERT_TRUE(TestMetadata::set(path, {{"Exif.Image.Orientation", "6"}}));
+    add(path);
+
+    data.GetPhotoSize(0);
+    EXPECT_EQ(photos.photoAtIndex(0)->photoSize(), QSizeF(1000, 3000));
+    EXPECT_DOUBLE_EQ(photos.photoAtIndex(0)->ratio(), 3.0);
+
+    const QImage canvas = data.cacheAtIndex(0);
+    ASSERT_FALSE(canvas.isNull());
+    EXPECT_EQ(std::max(canvas.width(), canvas.height()), 2000);
+    EXPECT_LT(canvas.width(), canvas.height());
+    // The stored top-left quadrant (red) is at the top right once turned upright.
+    EXPECT_TRUE(TestImages::colourNear(canvas, canvas.width() - 10, 10, Qt::red, 40));
+    EXPECT_TRUE(data.hasCacheAtIndex(0));
+
+    data.removePhotoCacheAtIndexOnly(0);
+    EXPECT_FALSE(data.hasCacheAtIndex(0));
+    EXPECT_EQ(data.cacheAtIndex(0).size(), canvas.size()); // decoded again
+}
+
+TEST_F(PhotoList, aMissingOrBrokenFileHasNoSizeAndNoCanvasBitmap)
+{
+    TemporaryFolder folder;
+    QFile broken(folder.filePath("broken.jpg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\xFF\xD8\xFF\xE0 not really a jpeg");
+    broken.close();
+    add(folder.filePath("broken.jpg"));
+    add(folder.filePath("deleted.jpg"));
+    for (qint64 i = 0; i < 2; ++i) {
+        data.GetPhotoSize(i);
+        EXPECT_EQ(photos.photoAtIndex(i)->photoSize(), QSizeF(0, 0));
+        EXPECT_TRUE(data.cacheAtIndex(i).isNull());
     }
 }

@@ -21,16 +21,11 @@ KQLayoutContext canvas(double w, double h)
     return {.canvasFrame = QRectF(0, 0, w, h), .photoRatioOfSize = 1.0};
 }
 
-// Writes image as a PNG file and makes sure the picture cache reads it back.
+// Writes image as a PNG file that the picture cache reads afresh.
 QString saved(const QImage &image, const QString &path)
 {
     EXPECT_TRUE(image.save(path, "PNG")) << path.toStdString();
-    KQCacheManager &cache = KQCacheManager::cacheManager();
-    cache.removeCacheWithPath(path);
-    // FIXME: the codec facade reads no file yet; until it does, the file is
-    // decoded here and handed to the cache as the facade would.
-    if (cache.imageWithPath(path).isNull())
-        cache.insertImage(path, QImage(path));
+    KQCacheManager::cacheManager().removeCacheWithPath(path);
     return path;
 }
 

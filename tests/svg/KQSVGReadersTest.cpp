@@ -1,4 +1,4 @@
-#include "svg/KQColorFromHexString.h"
+#include "svg/KQSVGColor.h"
 #include "svg/KQSVGAttributes.h"
 #include "svg/KQSVGGradient.h"
 #include "svg/KQSVGScanner.h"
@@ -20,7 +20,7 @@ KQSVGAttributes one(const char *value)
 
 } // namespace
 
-TEST(KQColorFromHexString, skipsTheFirstCharacterAndReadsTheLow24Bits)
+TEST(KQSVGColor, readsHexadecimalNamesAndShortForms)
 {
     struct Case
     {
@@ -29,18 +29,27 @@ TEST(KQColorFromHexString, skipsTheFirstCharacterAndReadsTheLow24Bits)
     } cases[] = {
         {"#FF8000", QColor(255, 128, 0)},
         {"#ff8000", QColor(255, 128, 0)},
-        {"FF8000", QColor(15, 128, 0)}, // the first F is skipped, F8000 is read
-        {"#abc", QColor(0, 0x0A, 0xBC)},
+        {"FF8000", QColor(15, 128, 0)}, // the first character is skipped, F8000 is read
+        {"#abc", QColor(0xAA, 0xBB, 0xCC)},
+        {"#abc;stop-opacity:0.5", QColor(0xAA, 0xBB, 0xCC)},
         {"#FF0000;stop-opacity:1", QColor(255, 0, 0)},
         {"#0x00FF00", QColor(0, 255, 0)},
         {"#", QColor(0, 0, 0)},
-        {"red", QColor(0, 0, 0xED)}, // names are not colours here: "ed" is hexadecimal
+        {"red", QColor(255, 0, 0)},
+        {"white", QColor(255, 255, 255)},
+        {"SteelBlue", QColor(70, 130, 180)},
+        {"blue;stop-opacity:1", QColor(0, 0, 255)},
+        {"nosuchname", QColor(0, 0, 0)}, // not a name: read as hexadecimal after the first character
         {"#FFFFFFFFFF", QColor(255, 255, 255)},
         {"none", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(KQColorFromHexString(QString::fromUtf8(c.text)), c.expected);
+        const std::optional<QColor> color = KQSVGColor(QString::fromUtf8(c.text));
+        ASSERT_EQ(color.has_value(), c.expected.has_value());
+        if (color) {
+            EXPECT_EQ(color->rgba(), c.expected->rgba());
+        }
     }
 }
 

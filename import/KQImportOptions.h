@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// How one import run adds its photos.
+struct KQImportOptions
+{
+    // None: the photos are appended to the list. A position: they are inserted
+    // there one after the other (the strip's drop index), in file order.
+    // Clamped to the list; a negative position appends.
+    std::optional<qint64> insertAtIndex;
+};
+
+// A file an import run left out or could not draw, and why.
+struct KQImportProblem
+{
+    QString path;
+    QString reason;
+};
+
+// What one import run did.
+struct KQImportResult
+{
+    // Photos added (one per frame of a multi-frame file).
+    qint64 addedPhotos = 0;
+    // Last path components of the files already in the list, joined by ","
+    // without a space, in the order met; empty when there were none.
+    QString repeatedFileNames;
+    // Files that are not importable pictures or cannot be opened, and frames
+    // that cannot be read (under their synthetic paths), in the order met.
+    // Duplicates are not listed here.
+    QList<KQImportProblem> skippedFiles;
+    // Vector files that yielded no picture and became photos of zero size.
+    QList<KQImportProblem> emptyPhotos;
+    // Whether the run was cancelled before its last file.
+    bool isCanceled = false;
+};

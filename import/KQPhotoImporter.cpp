@@ -1,0 +1,390 @@
+#include "import/KQPhotoImporter.h"
+
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "core/Utility/KQFileUtility.h"
+#include "import/KQImportDelegate.h"
+#include "import/KQVectorPicture.h"
+#include "platform/KQFileSystem.h"
+#include "platform/KQImageSource.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
+
+#include <functional>
+
+namespace {
+
+// Frames of multi-frame files are kept as bitmaps of at most this side.
+constexpr int frameThumbnailMaxSide = 2000;
+
+bool isMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+// Runs work on the main thread and waits for it to finish; at once when
+// already there, or when there is no application object to hop to.
+void onMainThread(const std::function<void()> &work)
+{
+    if (isMainThread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), work, Qt::BlockingQueuedConnection);
+}
+
+// A new entry of kind for frame frameCount of the file at resourePath.
+KQImageBrowserItemPtr makeItem(KQRepresentationType kind, const QString &path, const QString &resourePath,
+                               qint64 frameCount, const QVariantMap &attributes)
+{
+    auto item = std::make_shared<KQImageBrowserItem>();
+    item->repType = kind;
+    item->path = path;
+    item->resourePath = resourePath;
+    item->frameCount = frameCount;
+    item->fileAttributesDic = attributes;
+    return item;
+}
+
+KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
+{
+    auto photo = std::make_shared<KQPhoto>();
+    photo->path = item.path;
+    photo->resourcePath = item.path;
+    photo->propertiesDic = item.propertiesDic;
+    photo->fileAttributesDic = item.fileAttributesDic;
+    return photo;
+}
+
+} // namespace
+
+struct KQPhotoImporter::Run
+{
+    // Insert at insertAtIndex rather than append.
+    bool isInsert = false;
+    qint64 insertAtIndex = -1;
+    // The strip needs reloading at the end.
+    bool isHasAddItem = false;
+    KQImportResult result;
+};
+
+KQPhotoImporter::KQPhotoImporter(KQDataManager &data, KQOverlayManager &overlays, KQImportDelegate *delegate)
+    : m_data(data)
+    , m_overlays(overlays)
+    , m_delegate(delegate)
+    , m_preloader(data)
+    , m_pool(std::make_unique<QThreadPool>())
+{
+    // Runs one after the other, so two drops never interleave their photos.
+    m_pool->setMaxThreadCount(1);
+}
+
+KQPhotoImporter::~KQPhotoImporter()
+{
+    m_isShuttingDown = true;
+    waitForDone();
+}
+
+void KQPhotoImporter::waitForDone()
+{
+    if (!isMainThread()) {
+        m_pool->waitForDone();
+        return;
+    }
+    // The runs hop to this thread and wait for it: serve them while waiting.
+    while (!m_pool->waitForDone(5))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+QStringList KQPhotoImporter::allowedFileSuffixes()
+{
+    QStringList suffixes = KQImageSource::readableSuffixes();
+    suffixes << "svg" << "ai" << "pdf" << "eps";
+    suffixes.removeDuplicates();
+    return suffixes;
+}
+
+void KQPhotoImporter::addItemsFromURLs(const QList<QUrl> &urls, bool isInsert, qint64 insertAtIndex)
+{
+    QStringList paths;
+    for (const QUrl &url : urls)
+        paths << (url.isLocalFile() ? url.toLocalFile() : QString());
+    KQImportOptions options;
+    if (isInsert)
+        options.insertAtIndex = insertAtIndex;
+    ++m_runningCount;
+    m_pool->start([this, paths, options] {
+        runImport(paths, options);
+        --m_runningCount;
+    });
+}
+
+KQImportResult KQPhotoImporter::importFiles(const QStringList &paths, const KQImportOptions &options)
+{
+    ++m_runningCount;
+    KQImportResult result = runImport(paths, options);
+    --m_runningCount;
+    return result;
+}
+
+KQImportResult KQPhotoImporter::runImport(const QStringList &paths, const KQImportOptions &options)
+{
+    if (m_isShuttingDown)
+        return {};
+    Run run;
+    run.isInsert = options.insertAtIndex.has_value() && *options.insertAtIndex >= 0;
+    run.insertAtIndex = options.insertAtIndex.value_or(-1);
+
+    onMainThread([&] {
+        if (m_delegate)
+            m_delegate->showProcessingView();
+    });
+    m_processCanceled = false;
+    addItemsWithURLs(paths, run);
+    onMainThread([&] {
+        if (m_delegate)
+            m_delegate->hideProcessingView();
+    });
+
+    m_data.setRemoveAllPhotos(false);
+    m_data.setSelectedPhotoChanged(true);
+    m_preloader.cancelPendingCacheImages();
+
+    if (run.isHasAddItem) {
+        onMainThread([&] {
+            const qint64 count = m_data.photoCount();
+            if (count > 0 && m_delegate) {
+                const qint64 last = run.isInsert ? run.insertAtIndex - 1 : count - 1;
+                m_delegate->reloadStrip(std::clamp<qint64>(last, 0, count - 1));
+                m_delegate->refreshStartView();
+            }
+        });
+    }
+    onMainThread([&] {
+        if (!m_delegate)
+            return;
+        if (!run.result.repeatedFileNames.isEmpty())
+            m_delegate->showDuplicateAlert(run.result.repeatedFileNames);
+        m_delegate->importDidFinish(run.result);
+    });
+    return run.result;
+}
+
+void KQPhotoImporter::addItemsWithURLs(const QStringList &paths, Run &run)
+{
+    for (const QString &path : paths) {
+        if (isCanceled()) {
+            run.result.isCanceled = true;
+            return;
+        }
+        // Only regular files: reading a pipe or a device named like a
+        // picture would block the run or never end.
+        if (!QFileInfo(path).isFile() || !KQIsImportablePicture(path)) {
+            run.isHasAddItem = true;
+            run.result.skippedFiles.append({path, QStringLiteral("“%1” is not a picture file that can be imported").arg(path)});
+            continue;
+        }
+        if (!isAddItem(path, run))
+            continue;
+
+        const QVariantMap attributes = KQFileSystem::attributes(path);
+        const int code = KQFileTypeCode(path);
+        if (code == KQFileTypeTIFF || code == KQFileTypeGIF)
+            addFrames(path, attributes, run);
+        else if (KQIsVectorFileType(code))
+            addVectorFile(path, attributes, run);
+        else
+            addPlainFile(path, code, attributes, run);
+        run.isHasAddItem = true;
+    }
+}
+
+bool KQPhotoImporter::isAddItem(const QString &path, Run &run)
+{
+    if (!m_data.isHasItem(path))
+        return true;
+    QString &names = run.result.repeatedFileNames;
+    const QString name = QFileInfo(path).fileName();
+    names = names.isEmpty() ? name : QStringLiteral("%1,%2").arg(names, name);
+    return false;
+}
+
+void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attributes, Run &run)
+{
+    QString reason;
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path, &reason);
+    if (!source) {
+        run.result.skippedFiles.append({path, reason});
+        return;
+    }
+    const int frames = source->imageCount();
+    if (frames < 1) {
+        run.result.skippedFiles.append({path, QStringLiteral("“%1” holds no frames").arg(path)});
+        return;
+    }
+    const QString name = QFileInfo(path).completeBaseName();
+    for (int i = 0; i < frames && !m_isShuttingDown; ++i) {
+        const QString framePath = frames == 1
+            ? QStringLiteral("%1/%2").arg(path, name)
+            : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
+        QImage thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
+        // A frame that cannot be read would be a photo that can be neither
+        // shown nor exported: leave it out and keep the others.
+        if (thumbnail.isNull()) {
+            run.result.skippedFiles.append({framePath, source->errorString()});
+            continue;
+        }
+        const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
+        item->cgimage = std::move(thumbnail);
+        performAddItem(item, run);
+    }
+}
+
+void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attributes, Run &run)
+{
+    QString reason;
+    const KQVectorPicture picture = KQVectorPicture::open(path, &reason);
+    const QSizeF size = picture.importSize();
+    QImage bitmap;
+    if (!picture.isEmpty())
+        bitmap = picture.rasterise(size, &reason);
+
+    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
+    item->cgimage = bitmap;
+    // A picture that could not be drawn counts as none: an empty photo, not
+    // one that claims a size and shows nothing.
+    item->frameSize = bitmap.isNull() ? QSizeF(0, 0) : size;
+    if (bitmap.isNull())
+        run.result.emptyPhotos.append({path, reason});
+    performAddItem(item, run);
+}
+
+void KQPhotoImporter::addPlainFile(const QString &path, int fileTypeCode, const QVariantMap &attributes, Run &run)
+{
+    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
+    if (fileTypeCode == KQFileTypeJPEG) {
+        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(path))
+            item->propertiesDic = source->properties(0);
+    }
+    performAddItem(item, run);
+}
+
+void KQPhotoImporter::performAddItem(const KQImageBrowserItemPtr &item, Run &run)
+{
+    onMainThread([&] {
+        if (m_delegate)
+            m_delegate->willAddPhoto(item->path);
+        if (run.isInsert)
+            insertItem(item, run);
+        else
+            addItem(item);
+    });
+    ++run.result.addedPhotos;
+}
+
+void KQPhotoImporter::addItem(const KQImageBrowserItemPtr &item)
+{
+    QMutexLocker itemsLock(&m_data.itemsLock());
+    KQPhotoManager &photos = m_data.photoManager();
+    const qint64 index = m_data.photoCount();
+    const qint64 selected = photos.selectedPhoto();
+    m_data.addItem(item);
+    for (const KQOverlayPtr &overlay : m_overlays.overlays())
+        overlay->insertPhotoEntry(index, selected);
+    const KQPhotoPtr photo = makePhoto(*item);
+    photo->setIndex(index);
+    photos.addPhoto(photo);
+}
+
+void KQPhotoImporter::insertItem(const KQImageBrowserItemPtr &item, Run &run)
+{
+    QMutexLocker itemsLock(&m_data.itemsLock());
+    KQPhotoManager &photos = m_data.photoManager();
+    const qint64 count = m_data.photoCount();
+    const qint64 index = std::clamp<qint64>(run.insertAtIndex, 0, count);
+    const qint64 selected = photos.selectedPhoto();
+    m_data.insertItem(item, index);
+    // The copy is taken before the insertion shifts the selected photo's entry.
+    for (const KQOverlayPtr &overlay : m_overlays.overlays())
+        overlay->insertPhotoEntry(index, selected);
+    const KQPhotoPtr photo = makePhoto(*item);
+    photo->setIndex(count);
+    photos.insertDraggingPhoto(photo, index);
+    run.insertAtIndex = index + 1;
+}
+
+bool KQPhotoImporter::removePhotoAction(qint64 selectedIndex)
+{
+    if (m_data.photoCount() == 1 && m_delegate && !m_delegate->confirmRemovingAllPhotos())
+        return false;
+    if (m_isLock)
+        return false;
+    m_isLock = true;
+
+    bool removed = false;
+    KQPhotoManager &photos = m_data.photoManager();
+    {
+        QMutexLocker itemsLock(&m_data.itemsLock());
+        const qint64 count = m_data.photoCount();
+        if (selectedIndex >= 0 && selectedIndex < count) {
+            m_data.removePhotoAtIndex(selectedIndex);
+            for (const KQOverlayPtr &overlay : m_overlays.overlays())
+                overlay->removePhotoEntry(selectedIndex);
+            removed = true;
+        }
+    }
+    const qint64 remaining = m_data.photoCount();
+    if (removed && remaining > 0) {
+        const qint64 next = std::min(selectedIndex, remaining - 1);
+        photos.setSelectedPhoto(next);
+        if (m_delegate)
+            m_delegate->reloadStrip(next);
+    }
+    if (remaining == 0) {
+        photos.setSelectedPhoto(-1);
+        m_overlays.removeAllOverlay();
+        if (m_delegate) {
+            m_delegate->photoListDidBecomeEmpty();
+            m_delegate->reloadStrip(-1);
+        }
+    }
+
+    m_data.setSelectedPhotoChanged(true);
+    m_preloader.cancelPendingCacheImages();
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    if (m_delegate) {
+        m_delegate->refreshStartView();
+        m_delegate->reselectWatermarks();
+    }
+    m_isLock = false;
+    return removed;
+}
+
+bool KQPhotoImporter::removeAllPhotosAction()
+{
+    if (m_delegate && !m_delegate->confirmRemovingAllPhotos())
+        return false;
+    m_data.removeAllPhotos();
+    m_data.setRemoveAllPhotos(true);
+    m_data.setSelectedPhotoChanged(true);
+    m_preloader.cancelPendingCacheImages();
+    m_data.photoManager().setSelectedPhoto(-1);
+    m_overlays.removeAllOverlay();
+    if (m_delegate) {
+        m_delegate->photoListDidBecomeEmpty();
+        m_delegate->reloadStrip(-1);
+    }
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    if (m_delegate)
+        m_delegate->refreshStartView();
+    return true;
+}

@@ -1,0 +1,56 @@
+#include "import/KQPhotoSourceImage.h"
+
+#include "core/KQImageBrowserItem.h"
+#include "core/Utility/KQFileUtility.h"
+#include "import/KQVectorPicture.h"
+#include "platform/KQImageSource.h"
+
+namespace {
+
+QImage fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return {};
+}
+
+QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
+{
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.resourePath, error);
+    if (!source)
+        return {};
+    if (entry.frameCount < 0 || entry.frameCount >= source->imageCount())
+        return fail(error, QStringLiteral("“%1” has no frame %2 any more").arg(entry.resourePath).arg(entry.frameCount + 1));
+    QImage frame = source->decodeImage(int(entry.frameCount));
+    if (frame.isNull())
+        return fail(error, source->errorString());
+    return frame;
+}
+
+QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
+{
+    if (entry.cgimage.isNull())
+        return fail(error, QStringLiteral("“%1” yields no picture").arg(entry.resourePath));
+    if (outputSize.width() <= entry.cgimage.width() && outputSize.height() <= entry.cgimage.height())
+        return entry.cgimage;
+    return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);
+}
+
+} // namespace
+
+QImage KQCreatePhotoSourceImage(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
+{
+    switch (entry.repType) {
+    case KQRepresentationType::Path:
+        return KQCreateImageFromFile(entry.path, error);
+    case KQRepresentationType::Bitmap:
+        if (KQIsVectorFileType(KQFileTypeCode(entry.resourePath)))
+            return vectorPicture(entry, outputSize, error);
+        return frameOfFile(entry, error);
+    case KQRepresentationType::PlatformImage:
+        if (entry.image.isNull())
+            return fail(error, QStringLiteral("“%1” holds no picture").arg(entry.path));
+        return entry.image;
+    }
+    return {};
+}

@@ -1,0 +1,39 @@
+#include "platform/KQImageCodec.h"
+
+#include "platform/KQHeifCodec.h"
+#include "platform/KQJpegCodec.h"
+#include "platform/KQQtImageCodec.h"
+
+#include <QFile>
+
+#include <new>
+
+std::span<const KQImageCodec *const> KQImageCodec::all()
+{
+    // JPEG first, so the TurboJPEG engine (not Qt's plugin) reads every JPEG;
+    // Qt last, as it claims whatever any of its plugins recognises.
+    static const KQJpegCodec jpeg;
+    static const KQHeifCodec heif;
+    static const KQQtImageCodec qt;
+    static const KQImageCodec *const codecs[] = {&jpeg, &heif, &qt};
+    return codecs;
+}
+
+bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    try {
+        *data = file.readAll();
+    } catch (const std::bad_alloc &) {
+        data->clear();
+        if (error)
+            *error = QStringLiteral("not enough memory to read the file");
+        return false;
+    }
+    return true;
+}

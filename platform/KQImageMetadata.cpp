@@ -1,0 +1,358 @@
+#include "platform/KQImageMetadata.h"
+
+#include "platform/KQImageProperties.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QVariantList>
+
+#include <exiv2/exiv2.hpp>
+
+#include <mutex>
+
+namespace {
+
+void initialiseExiv2()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // The XMP toolkit keeps global state; exiv2 serialises its use through this lock.
+        static std::recursive_mutex xmpMutex;
+        Exiv2::XmpParser::initialize(
+            [](void *data, bool lock) {
+                auto *mutex = static_cast<std::recursive_mutex *>(data);
+                if (lock)
+                    mutex->lock();
+                else
+                    mutex->unlock();
+            },
+            &xmpMutex);
+        // Failures reach the caller as errors; nothing is printed.
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+    });
+}
+
+const Exiv2::byte *bytes(const QByteArray &data)
+{
+    return reinterpret_cast<const Exiv2::byte *>(data.constData());
+}
+
+QByteArray toByteArray(const Exiv2::byte *data, long size)
+{
+    return size > 0 ? QByteArray(reinterpret_cast<const char *>(data), size) : QByteArray();
+}
+
+constexpr char ExifPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
+
+// Tags of the first IFD that describe how a TIFF file stores its pixels, or
+// that hold data carried separately (ICC, XMP, IPTC). Copied into another
+// file they would describe pixels that are not there.
+bool isStorageTag(uint16_t tag)
+{
+    switch (tag) {
+    case 0x00fe: case 0x00ff: // NewSubfileType, SubfileType
+    case 0x0100: case 0x0101: // ImageWidth, ImageLength
+    case 0x0102: case 0x0103: // BitsPerSample, Compression
+    case 0x0106: case 0x0107: case 0x010a: // PhotometricInterpretation, Thresholding, FillOrder
+    case 0x0111: case 0x0115: // StripOffsets, SamplesPerPixel
+    case 0x0116: case 0x0117: // RowsPerStrip, StripByteCounts
+    case 0x011c: case 0x013d: case 0x0140: // PlanarConfiguration, Predictor, ColorMap
+    case 0x0142: case 0x0143: case 0x0144: case 0x0145: // tiles
+    case 0x014a: case 0x0152: // SubIFDs, ExtraSamples
+    case 0x0153: case 0x0154: case 0x0155: // sample format and range
+    case 0x015b: case 0x0201: case 0x0202: // JPEGTables, JPEGInterchangeFormat(Length)
+    case 0x0211: case 0x0212: case 0x0214: // YCbCrCoefficients, YCbCrSubSampling, ReferenceBlackWhite
+    case 0x02bc: case 0x83bb: // XMLPacket, IPTCNAA
+    case 0x8649: case 0x8773: // ImageResources, InterColorProfile
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The EXIF of one picture only: no thumbnail, no other pages or sub-images,
+// no storage tags.
+void keepPictureTags(Exiv2::ExifData &exif)
+{
+    Exiv2::ExifThumb(exif).erase();
+    for (auto it = exif.begin(); it != exif.end();) {
+        const std::string group = it->groupName();
+        const bool otherImage = group == "Thumbnail" || group.rfind("SubImage", 0) == 0
+            || group.rfind("SubThumb", 0) == 0 || (group.rfind("Image", 0) == 0 && group != "Image");
+        if (otherImage || (group == "Image" && isStorageTag(it->tag())))
+            it = exif.erase(it);
+        else
+            ++it;
+    }
+}
+
+Exiv2::ExifData decodeExif(const QByteArray &tiff)
+{
+    Exiv2::ExifData exif;
+    if (!tiff.isEmpty())
+        Exiv2::ExifParser::decode(exif, bytes(tiff), uint32_t(tiff.size()));
+    return exif;
+}
+
+QByteArray encodeExif(const Exiv2::ExifData &exif, Exiv2::ByteOrder order)
+{
+    if (exif.empty())
+        return {};
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order == Exiv2::invalidByteOrder ? Exiv2::littleEndian : order, exif);
+    return toByteArray(blob.data(), long(blob.size()));
+}
+
+const Exiv2::Exifdatum *findExif(const Exiv2::ExifData &exif, const char *key)
+{
+    const auto it = exif.findKey(Exiv2::ExifKey(key));
+    return it == exif.end() || it->count() == 0 ? nullptr : &*it;
+}
+
+QString exifString(const Exiv2::Exifdatum &datum)
+{
+    QString text = QString::fromStdString(datum.toString());
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (nul >= 0)
+        text.truncate(nul);
+    return text.trimmed();
+}
+
+void setIfPresent(Exiv2::XmpData &xmp, const char *key, const std::string &value)
+{
+    const auto it = xmp.findKey(Exiv2::XmpKey(key));
+    if (it != xmp.end())
+        it->setValue(value);
+}
+
+void markUpright(Exiv2::ExifData &exif, QSize pixelSize)
+{
+    if (exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")) != exif.end())
+        exif["Exif.Image.Orientation"] = uint16_t(1);
+    if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelXDimension")) != exif.end())
+        exif["Exif.Photo.PixelXDimension"] = uint32_t(pixelSize.width());
+    if (exif.findKey(Exiv2::ExifKey("Exif.Photo.PixelYDimension")) != exif.end())
+        exif["Exif.Photo.PixelYDimension"] = uint32_t(pixelSize.height());
+}
+
+void markUpright(Exiv2::XmpData &xmp, QSize pixelSize)
+{
+    const std::string width = std::to_string(pixelSize.width());
+    const std::string height = std::to_string(pixelSize.height());
+    setIfPresent(xmp, "Xmp.tiff.Orientation", "1");
+    setIfPresent(xmp, "Xmp.tiff.ImageWidth", width);
+    setIfPresent(xmp, "Xmp.tiff.ImageLength", height);
+    setIfPresent(xmp, "Xmp.exif.PixelXDimension", width);
+    setIfPresent(xmp, "Xmp.exif.PixelYDimension", height);
+}
+
+// The colour model an ICC profile is made for, from its header.
+QByteArray iccColourModel(const QByteArray &icc)
+{
+    return icc.size() >= 128 ? icc.mid(16, 4) : QByteArray();
+}
+
+constexpr quint32 PackMagic = 0x4b514d44; // "KQMD"
+constexpr quint8 PackVersion = 1;
+
+} // namespace
+
+KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
+{
+    initialiseExiv2();
+    KQImageMetadata metadata;
+    try {
+        auto image = Exiv2::ImageFactory::open(bytes(fileData), long(fileData.size()));
+        if (!image.get())
+            return {};
+        image->readMetadata();
+        Exiv2::ExifData exif = image->exifData();
+        keepPictureTags(exif);
+        metadata.m_exif = encodeExif(exif, image->byteOrder());
+        if (!image->iptcData().empty()) {
+            const Exiv2::DataBuf iptc = Exiv2::IptcParser::encode(image->iptcData());
+            metadata.m_iptc = toByteArray(iptc.pData_, iptc.size_);
+        }
+        metadata.m_xmp = QByteArray::fromStdString(image->xmpPacket());
+        if (image->iccProfileDefined())
+            metadata.m_icc = toByteArray(image->iccProfile()->pData_, image->iccProfile()->size_);
+    } catch (const std::exception &) {
+        // Unknown types and damaged metadata leave the picture without
+        // metadata; the decoder decides about the pixels.
+        return {};
+    }
+    metadata.readOrientation();
+    return metadata;
+}
+
+KQImageMetadata KQImageMetadata::fromParts(
+    const QByteArray &exif, const QByteArray &xmp, const QByteArray &icc)
+{
+    initialiseExiv2();
+    KQImageMetadata metadata;
+    metadata.m_xmp = xmp;
+    metadata.m_icc = icc;
+    const QByteArray tiff = exif.startsWith(QByteArray(ExifPrefix, sizeof ExifPrefix)) ? exif.mid(6) : exif;
+    try {
+        Exiv2::ExifData data;
+        const Exiv2::ByteOrder order = tiff.isEmpty()
+            ? Exiv2::littleEndian
+            : Exiv2::ExifParser::decode(data, bytes(tiff), uint32_t(tiff.size()));
+        keepPictureTags(data);
+        metadata.m_exif = encodeExif(data, order);
+    } catch (const std::exception &) {
+        metadata.m_exif.clear();
+    }
+    metadata.readOrientation();
+    return metadata;
+}
+
+QByteArray KQImageMetadata::pack() const
+{
+    if (isEmpty())
+        return {};
+    QByteArray packed;
+    QDataStream out(&packed, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << PackMagic << PackVersion << m_exif << m_iptc << m_xmp << m_icc;
+    return packed;
+}
+
+KQImageMetadata KQImageMetadata::unpack(const QByteArray &packed)
+{
+    QDataStream in(packed);
+    in.setVersion(QDataStream::Qt_6_0);
+    quint32 magic = 0;
+    quint8 version = 0;
+    KQImageMetadata metadata;
+    in >> magic >> version;
+    if (magic != PackMagic || version != PackVersion)
+        return {};
+    in >> metadata.m_exif >> metadata.m_iptc >> metadata.m_xmp >> metadata.m_icc;
+    if (in.status() != QDataStream::Ok)
+        return {};
+    initialiseExiv2();
+    metadata.readOrientation();
+    return metadata;
+}
+
+bool KQImageMetadata::isEmpty() const
+{
+    return m_exif.isEmpty() && m_iptc.isEmpty() && m_xmp.isEmpty() && m_icc.isEmpty();
+}
+
+void KQImageMetadata::readOrientation()
+{
+    m_orientation = 1;
+    try {
+        const Exiv2::ExifData exif = decodeExif(m_exif);
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Orientation")) {
+            const long value = datum->toLong();
+            if (value >= 1 && value <= 8)
+                m_orientation = int(value);
+        }
+    } catch (const std::exception &) {
+    }
+}
+
+QVariantMap KQImageMetadata::properties(QSize uprightSize) const
+{
+    namespace P = KQImageProperties;
+    QVariantMap properties{{P::PixelWidth, uprightSize.width()},
+                           {P::PixelHeight, uprightSize.height()},
+                           {P::Orientation, m_orientation}};
+    QVariantMap exifDictionary;
+    QVariantMap tiffDictionary;
+    try {
+        const Exiv2::ExifData exif = decodeExif(m_exif);
+        auto number = [&](const char *key, const char *name) {
+            if (const Exiv2::Exifdatum *datum = findExif(exif, key)) {
+                // From the rational itself: toFloat() would round 1/250 to single precision.
+                const Exiv2::Rational ratio = datum->toRational();
+                exifDictionary.insert(name, ratio.second != 0 ? double(ratio.first) / ratio.second
+                                                              : double(datum->toFloat()));
+            }
+        };
+        number("Exif.Photo.ExposureTime", P::ExposureTime);
+        number("Exif.Photo.FNumber", P::FNumber);
+        number("Exif.Photo.FocalLength", P::FocalLength);
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.ISOSpeedRatings")) {
+            QVariantList speeds;
+            for (long i = 0; i < datum->count(); ++i)
+                speeds << int(datum->toLong(i));
+            exifDictionary.insert(P::ISOSpeedRatings, speeds);
+        }
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.DateTimeOriginal"))
+            exifDictionary.insert(P::DateTimeOriginal, exifString(*datum));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Model"))
+            tiffDictionary.insert(P::Model, exifString(*datum));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Make"))
+            tiffDictionary.insert(P::Make, exifString(*datum));
+    } catch (const std::exception &) {
+    }
+    if (!exifDictionary.isEmpty())
+        properties.insert(P::ExifDictionary, exifDictionary);
+    if (!tiffDictionary.isEmpty())
+        properties.insert(P::TIFFDictionary, tiffDictionary);
+    if (!isEmpty())
+        properties.insert(P::SourceMetadata, pack());
+    return properties;
+}
+
+QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels,
+                                      QString *error) const
+{
+    if (isEmpty())
+        return encoded;
+    initialiseExiv2();
+    try {
+        auto image = Exiv2::ImageFactory::open(bytes(encoded), long(encoded.size()));
+        if (!image.get())
+            throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed);
+        image->readMetadata();
+
+        // Merged into what the encoder wrote, so a TIFF keeps its own storage tags.
+        Exiv2::ExifData exif = decodeExif(m_exif);
+        keepPictureTags(exif);
+        markUpright(exif, pixelSize);
+        Exiv2::ExifData &target = image->exifData();
+        for (const Exiv2::Exifdatum &datum : exif)
+            target[datum.key()].setValue(&datum.value());
+
+        if (!m_iptc.isEmpty()) {
+            Exiv2::IptcData iptc;
+            if (Exiv2::IptcParser::decode(iptc, bytes(m_iptc), uint32_t(m_iptc.size())) == 0)
+                image->setIptcData(iptc);
+        }
+        if (!m_xmp.isEmpty()) {
+            Exiv2::XmpData xmp;
+            if (Exiv2::XmpParser::decode(xmp, m_xmp.toStdString()) == 0) {
+                markUpright(xmp, pixelSize);
+                image->setXmpData(xmp);
+            }
+        }
+        if (iccColourModel(m_icc) == (pixels == Pixels::Grey ? "GRAY" : "RGB ")) {
+            Exiv2::DataBuf icc(bytes(m_icc), long(m_icc.size()));
+            try {
+                image->setIccProfile(icc, true);
+            } catch (const std::exception &) {
+                // A profile whose header lies about its size describes nothing; leave it out.
+            }
+        }
+        image->writeMetadata();
+
+        Exiv2::BasicIo &io = image->io();
+        if (io.open() != 0)
+            throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed);
+        const Exiv2::DataBuf written = io.read(long(io.size()));
+        io.close();
+        if (written.size_ <= 0)
+            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        return toByteArray(written.pData_, written.size_);
+    } catch (const std::exception &failure) {
+        if (error)
+            *error = QStringLiteral("the metadata could not be written: %1")
+                         .arg(QString::fromLocal8Bit(failure.what()));
+        return {};
+    }
+}

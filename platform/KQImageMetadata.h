@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QVariantMap>
+
+// The EXIF, IPTC, XMP and ICC data of a picture file, read and written
+// through exiv2. A plain value: copy it freely; safe to use from any thread.
+class KQImageMetadata
+{
+public:
+    KQImageMetadata() = default;
+
+    // The metadata in a picture file's bytes (JPEG, TIFF, PNG, WebP, …). Empty
+    // when the file has none or its type carries none that is read.
+    static KQImageMetadata fromFileData(const QByteArray &fileData);
+
+    // From pieces an engine found itself: exif is a TIFF-structured EXIF block
+    // (optionally after "Exif\0\0"), xmp an XMP packet, icc an ICC profile.
+    static KQImageMetadata fromParts(const QByteArray &exif, const QByteArray &xmp, const QByteArray &icc);
+
+    // The packed form kept under KQImageProperties::SourceMetadata, and back.
+    // unpack gives empty metadata for bytes that are not a packed form.
+    QByteArray pack() const;
+    static KQImageMetadata unpack(const QByteArray &packed);
+
+    bool isEmpty() const;
+
+    // The EXIF orientation tag 1…8 as stored; 1 when absent or invalid.
+    int orientation() const { return m_orientation; }
+
+    // The properties of a picture of uprightSize with this metadata:
+    // PixelWidth, PixelHeight, Orientation, the "{Exif}" and "{TIFF}"
+    // dictionaries when they have entries, "{SourceMetadata}" when there is
+    // any metadata.
+    QVariantMap properties(QSize uprightSize) const;
+
+    // encoded (the bytes of a JPEG or TIFF file) with this metadata written
+    // into it, for pixels that are already upright: Orientation reset to 1,
+    // pixel dimensions set to pixelSize where the data records them, no EXIF
+    // thumbnail (it would show the old picture), the ICC profile only when its
+    // colour model fits (grey or RGB pixels). Empty, with a reason in *error,
+    // when the metadata cannot be written.
+    enum class Pixels { RGB, Grey };
+    QByteArray embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels, QString *error) const;
+
+private:
+    void readOrientation();
+
+    QByteArray m_exif; // TIFF-structured, without the "Exif\0\0" prefix
+    QByteArray m_iptc; // IPTC IIM records
+    QByteArray m_xmp;  // XMP packet
+    QByteArray m_icc;  // ICC profile
+    int m_orientation = 1;
+};

@@ -1,0 +1,176 @@
+#include "platform/KQImageResampling.h"
+
+#include <QColorSpace>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Weights are fixed point with this many fraction bits; those of one output
+// pixel add up to exactly 1 << WeightBits, so flat areas stay exact.
+constexpr int WeightBits = 14;
+constexpr uint32_t WeightOne = 1u << WeightBits;
+
+// The source pixels [first, first + count) that make one output pixel, and
+// where their weights start in Taps::weights.
+struct Span
+{
+    int first;
+    int count;
+    int weightIndex;
+};
+
+struct Taps
+{
+    std::vector<Span> spans;
+    std::vector<uint16_t> weights;
+};
+
+Taps areaTaps(int sourceLength, int targetLength)
+{
+    Taps taps;
+    taps.spans.reserve(targetLength);
+    const double scale = double(sourceLength) / targetLength;
+    for (int i = 0; i < targetLength; ++i) {
+        const double start = i * scale;
+        const double end = std::min<double>(sourceLength, (i + 1) * scale);
+        const int first = std::min(sourceLength - 1, int(std::floor(start)));
+        const int last = std::max(first, std::min(sourceLength - 1, int(std::ceil(end)) - 1));
+        const int weightIndex = int(taps.weights.size());
+        uint32_t sum = 0;
+        int heaviest = weightIndex;
+        for (int k = first; k <= last; ++k) {
+            const double overlap = std::min<double>(k + 1, end) - std::max<double>(k, start);
+            const auto weight = uint16_t(std::lround(std::max(0.0, overlap) / (end - start) * WeightOne));
+            taps.weights.push_back(weight);
+            sum += weight;
+            if (weight > taps.weights[heaviest])
+                heaviest = int(taps.weights.size()) - 1;
+        }
+        taps.weights[heaviest] = uint16_t(int(taps.weights[heaviest]) + int(WeightOne) - int(sum));
+        taps.spans.push_back({first, last - first + 1, weightIndex});
+    }
+    return taps;
+}
+
+// Channels per pixel is a template argument so the inner loops unroll.
+// Rows first: averaging whole rows runs over contiguous memory and
+// vectorises; the narrower horizontal step then works on one row per output row.
+template<int Channels>
+void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
+                   const Taps &columns, const Taps &rows, int firstRow, int endRow)
+{
+    const size_t rowLength = size_t(source.width()) * Channels;
+    std::vector<uint32_t> sums(rowLength);
+    std::vector<uint16_t> averagedRow(rowLength); // 8.8 fixed point
+
+    for (int y = firstRow; y < endRow; ++y) {
+        const Span &rowSpan = rows.spans[y];
+        const uint16_t *rowWeights = &rows.weights[rowSpan.weightIndex];
+        {
+            const uchar *line = source.constScanLine(rowSpan.first);
+            const uint32_t weight = rowWeights[0];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] = weight * line[i];
+        }
+        for (int r = 1; r < rowSpan.count; ++r) {
+            const uchar *line = source.constScanLine(rowSpan.first + r);
+            const uint32_t weight = rowWeights[r];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] += weight * line[i];
+        }
+        for (size_t i = 0; i < rowLength; ++i)
+            averagedRow[i] = uint16_t((sums[i] + (1u << (WeightBits - 9))) >> (WeightBits - 8));
+
+        uchar *out = targetBits + y * targetBytesPerLine;
+        for (int x = 0; x < targetWidth; ++x) {
+            const Span &span = columns.spans[x];
+            const uint16_t *weight = &columns.weights[span.weightIndex];
+            const uint16_t *pixel = &averagedRow[size_t(span.first) * Channels];
+            uint32_t acc[Channels] = {};
+            for (int k = 0; k < span.count; ++k, pixel += Channels)
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += uint32_t(weight[k]) * pixel[c];
+            for (int c = 0; c < Channels; ++c)
+                out[size_t(x) * Channels + c]
+                    = uchar((acc[c] + (1u << (WeightBits + 7))) >> (WeightBits + 8));
+        }
+    }
+}
+
+// Large pictures are reduced in bands of rows on a few threads: the canvas
+// waits for these thumbnails.
+template<int Channels>
+void downscale(const QImage &source, QImage &target)
+{
+    const Taps columns = areaTaps(source.width(), target.width());
+    const Taps rows = areaTaps(source.height(), target.height());
+    uchar *const bits = target.bits();
+    const qsizetype bytesPerLine = target.bytesPerLine();
+    const int bandCount = qint64(source.width()) * source.height() < 1000000
+        ? 1
+        : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
+    auto band = [&](int index) {
+        downscaleRows<Channels>(source, bits, bytesPerLine, target.width(), columns, rows,
+            index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
+    };
+    std::vector<std::thread> threads;
+    int nextBand = 1;
+    try {
+        for (; nextBand < bandCount; ++nextBand)
+            threads.emplace_back(band, nextBand);
+    } catch (const std::system_error &) {
+        // Without more threads the remaining bands are done here.
+    }
+    band(0);
+    for (int index = nextBand; index < bandCount; ++index)
+        band(index);
+    for (std::thread &thread : threads)
+        thread.join();
+}
+
+} // namespace
+
+QSize KQThumbnailSize(QSize size, int maxPixelSize)
+{
+    const int largest = std::max(size.width(), size.height());
+    if (maxPixelSize <= 0 || largest <= maxPixelSize)
+        return size;
+    const double scale = double(maxPixelSize) / largest;
+    return QSize(std::clamp(int(std::lround(size.width() * scale)), 1, maxPixelSize),
+                 std::clamp(int(std::lround(size.height() * scale)), 1, maxPixelSize));
+}
+
+QImage KQDownscaleArea(const QImage &image, QSize size)
+{
+    if (image.isNull() || size.isEmpty() || size.width() > image.width() || size.height() > image.height())
+        return {};
+
+    QImage::Format format = QImage::Format_RGB32;
+    // Only the grey formats: isGrayscale() would scan every pixel of a colour picture.
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
+        format = QImage::Format_Grayscale8;
+    else if (image.hasAlphaChannel())
+        format = QImage::Format_ARGB32_Premultiplied;
+    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    if (size == image.size())
+        return source;
+
+    QImage target(size, format);
+    if (target.isNull() || source.isNull())
+        return {};
+    if (format == QImage::Format_Grayscale8)
+        downscale<1>(source, target);
+    else
+        downscale<4>(source, target);
+    target.setColorSpace(image.colorSpace());
+    target.setDotsPerMeterX(image.dotsPerMeterX());
+    target.setDotsPerMeterY(image.dotsPerMeterY());
+    return target;
+}

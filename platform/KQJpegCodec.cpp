@@ -1,0 +1,370 @@
+#include "platform/KQJpegCodec.h"
+
+#include "platform/KQImageMetadata.h"
+#include "platform/KQImageOrientation.h"
+#include "platform/KQImageResampling.h"
+#include "platform/KQImageSource.h"
+#include "platform/KQJpegRestartDecoder.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <turbojpeg.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace {
+
+struct HandleDeleter
+{
+    void operator()(void *handle) const
+    {
+        if (handle)
+            tjDestroy(handle);
+    }
+};
+using Handle = std::unique_ptr<void, HandleDeleter>;
+
+QString turboMessage(tjhandle handle)
+{
+    return QString::fromLocal8Bit(tjGetErrorStr2(handle));
+}
+
+const unsigned char *bytes(const QByteArray &data)
+{
+    return reinterpret_cast<const unsigned char *>(data.constData());
+}
+
+constexpr int FourByteFormat
+    = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TJPF_BGRX : TJPF_XRGB; // Format_RGB32 in memory
+
+// The start of a JPEG file up to and including its first start-of-scan
+// segment: all that the header and the metadata need, without reading the
+// compressed pixels.
+struct JpegHead
+{
+    QByteArray bytes;
+    qsizetype scanStart = -1; // offset of the first SOS marker, -1 when none was found
+    bool hasAdobeMarker = false;
+};
+
+JpegHead readHead(QFile &file)
+{
+    JpegHead head;
+    QByteArray &data = head.bytes;
+    auto have = [&](qsizetype needed) {
+        while (data.size() < needed && !file.atEnd()) {
+            const QByteArray more = file.read(std::max<qsizetype>(needed - data.size(), 64 * 1024));
+            if (more.isEmpty())
+                break;
+            data += more;
+        }
+        return data.size() >= needed;
+    };
+    auto at = [&](qsizetype i) { return uchar(data[i]); };
+
+    qsizetype pos = 2; // after SOI
+    while (have(pos + 2) && at(pos) == 0xff) {
+        if (at(pos + 1) == 0xff) { // fill byte
+            ++pos;
+            continue;
+        }
+        const uchar marker = at(pos + 1);
+        if (marker == 0xd8 || marker == 0x01 || (marker >= 0xd0 && marker <= 0xd7)) {
+            pos += 2;
+            continue;
+        }
+        if (marker == 0xd9 || !have(pos + 4))
+            break;
+        const qsizetype end = pos + 2 + qFromBigEndian<quint16>(data.constData() + pos + 2);
+        if (!have(end))
+            break;
+        if (marker == 0xda) {
+            head.scanStart = pos;
+            break;
+        }
+        if (marker == 0xee && end - pos >= 4 + 5 && std::memcmp(data.constData() + pos + 4, "Adobe", 5) == 0)
+            head.hasAdobeMarker = true;
+        pos = end;
+    }
+    return head;
+}
+
+// Whether a warning of the decoder means pixels are missing or garbage.
+// Extraneous bytes before a marker and similar slips leave the picture whole.
+bool isDamageWarning(const QString &message)
+{
+    return message.startsWith(QLatin1String("Premature end"))
+        || (message.startsWith(QLatin1String("Corrupt JPEG data"))
+            && !message.contains(QLatin1String("extraneous")));
+}
+
+// CMYK samples as decoded (Adobe writes them inverted, 0 = full ink) to RGB,
+// in place: C×K, M×K, Y×K of the ink-free amounts. Without a colour
+// management system this is the usual approximation.
+void convertCmykToRgb(QImage &image, bool isInverted)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *pixel = image.scanLine(y);
+        QRgb *out = reinterpret_cast<QRgb *>(pixel);
+        for (int x = 0; x < image.width(); ++x, pixel += 4) {
+            int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
+            if (!isInverted) {
+                c = 255 - c;
+                m = 255 - m;
+                yellow = 255 - yellow;
+                k = 255 - k;
+            }
+            out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (yellow * k + 127) / 255);
+        }
+    }
+}
+
+// Threads for a reduced decode in pieces: a few, as other photos are
+// decoded on other threads at the same time.
+int decodeThreadCount()
+{
+    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+}
+
+class JpegSource final : public KQImageSource
+{
+public:
+    JpegSource(
+        const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
+        : m_path(path)
+        , m_data(std::move(head.bytes))
+        , m_isComplete(m_data.size() >= fileSize)
+        , m_scanStart(head.scanStart)
+        , m_hasAdobeMarker(head.hasAdobeMarker)
+        , m_handle(std::move(handle))
+        , m_size(size)
+        , m_colourspace(colourspace)
+        , m_metadata(KQImageMetadata::fromFileData(m_data))
+        , m_restartDecoder(m_data)
+    {
+    }
+
+    int imageCount() const override { return 1; }
+
+    QSize imageSize(int index) override
+    {
+        return isImageIndex(index, &m_error) ? KQOrientedSize(m_size, m_metadata.orientation()) : QSize();
+    }
+
+    QImage decodeImage(int index) override { return decode(index, 0); }
+
+    QImage thumbnail(int index, const KQThumbnailOptions &options) override
+    {
+        return decode(index, options.maxPixelSize);
+    }
+
+    QVariantMap properties(int index) override
+    {
+        return isImageIndex(index, &m_error) ? m_metadata.properties(imageSize(index)) : QVariantMap();
+    }
+
+    QString errorString() const override { return m_error; }
+
+private:
+    bool loadWholeFile()
+    {
+        if (m_isComplete)
+            return true;
+        QString reason;
+        if (!KQImageCodec::readFile(m_path, &m_data, &reason)) {
+            m_error = QStringLiteral("the file can no longer be read: %1").arg(reason);
+            return false;
+        }
+        m_isComplete = true;
+        int width = 0, height = 0, subsampling = 0, colourspace = 0;
+        if (tjDecompressHeader3(m_handle.get(), bytes(m_data), m_data.size(), &width, &height, &subsampling,
+                                &colourspace)
+                != 0
+            || QSize(width, height) != m_size || colourspace != m_colourspace) {
+            m_error = QStringLiteral("the file changed while it was read");
+            return false;
+        }
+        return true;
+    }
+
+    // The scaling factor of the smallest DCT-domain decode whose largest side
+    // still reaches maxPixelSize; 1/1 when no reduction is wanted. Only the
+    // 1/n factors are taken: libjpeg-turbo has SIMD inverse transforms for
+    // those, so 1/2 and a larger resample beat 3/8 and a smaller one.
+    tjscalingfactor scaleFor(int maxPixelSize) const
+    {
+        tjscalingfactor best{1, 1};
+        const int largest = std::max(m_size.width(), m_size.height());
+        if (maxPixelSize <= 0 || largest <= maxPixelSize)
+            return best;
+        int count = 0;
+        const tjscalingfactor *factors = tjGetScalingFactors(&count);
+        int bestSide = largest;
+        for (int i = 0; factors && i < count; ++i) {
+            const int side = TJSCALED(largest, factors[i]);
+            if (side >= maxPixelSize && side < bestSide && factors[i].num == 1) {
+                best = factors[i];
+                bestSide = side;
+            }
+        }
+        return best;
+    }
+
+    QImage decode(int index, int maxPixelSize)
+    {
+        if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
+            return {};
+
+        const tjscalingfactor scale = scaleFor(maxPixelSize);
+        const QSize scaled(TJSCALED(m_size.width(), scale), TJSCALED(m_size.height(), scale));
+        const bool isGrey = m_colourspace == TJCS_GRAY;
+        const bool isCmyk = m_colourspace == TJCS_CMYK || m_colourspace == TJCS_YCCK;
+        QImage image(scaled, isGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        if (image.isNull()) {
+            m_error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                          .arg(scaled.width())
+                          .arg(scaled.height());
+            return {};
+        }
+        const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : FourByteFormat;
+        using Samples = KQJpegRestartDecoder::Samples;
+        const Samples samples = isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32;
+        const bool isDecodedInPieces = scale.num < scale.denom
+            && m_restartDecoder.decode(m_data, scale.num, scale.denom, samples, image, decodeThreadCount());
+        // LIMITSCANS refuses progressive files built to take forever.
+        if (!isDecodedInPieces
+            && tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
+                          int(image.bytesPerLine()), scaled.height(), pixelFormat, TJFLAG_LIMITSCANS)
+            != 0) {
+            const QString message = turboMessage(m_handle.get());
+            // A warning leaves a whole picture unless data was missing; a
+            // warning about slips can hide a later one about truncation, so
+            // the end marker is looked for too.
+            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message)
+                || m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0;
+            if (isDamaged) {
+                m_error = QStringLiteral("the JPEG data is damaged or incomplete (%1)").arg(message);
+                return {};
+            }
+        }
+        if (isCmyk)
+            convertCmykToRgb(image, m_hasAdobeMarker);
+
+        const QSize wanted = KQThumbnailSize(m_size, maxPixelSize);
+        if (wanted != scaled)
+            image = KQDownscaleArea(image, wanted);
+        return KQApplyOrientation(image, m_metadata.orientation());
+    }
+
+    QString m_path;
+    QByteArray m_data; // the head of the file, or all of it once a decode needed it
+    bool m_isComplete;
+    qsizetype m_scanStart;
+    bool m_hasAdobeMarker;
+    Handle m_handle;
+    QSize m_size; // as stored
+    int m_colourspace;
+    KQImageMetadata m_metadata;
+    KQJpegRestartDecoder m_restartDecoder;
+    QString m_error;
+};
+
+} // namespace
+
+bool KQJpegCodec::canRead(const QByteArray &header) const
+{
+    return header.startsWith("\xff\xd8\xff");
+}
+
+std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *error) const
+{
+    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    JpegHead head;
+    try {
+        head = readHead(file);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("not enough memory to read the file"));
+    }
+    Handle handle(tjInitDecompress());
+    if (!handle)
+        return fail(turboMessage(nullptr));
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    // A header cut short can report success with no size.
+    if (tjDecompressHeader3(handle.get(), bytes(head.bytes), head.bytes.size(), &width, &height, &subsampling,
+                            &colourspace)
+            != 0
+        || width <= 0 || height <= 0)
+        return fail(QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())));
+    return std::make_unique<JpegSource>(
+        path, std::move(head), file.size(), std::move(handle), QSize(width, height), colourspace);
+}
+
+QStringList KQJpegCodec::readableSuffixes() const
+{
+    return {"jpg", "jpeg", "jpe", "jfif"};
+}
+
+bool KQJpegCodec::canWrite(const char *typeIdentifier) const
+{
+    return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0;
+}
+
+QByteArray KQJpegCodec::write(
+    const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error) const
+{
+    auto fail = [&](const QString &reason) {
+        if (error)
+            *error = reason;
+        return QByteArray();
+    };
+    if (image.isNull())
+        return fail(QStringLiteral("there is no picture to write"));
+
+    const bool isGrey
+        = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    // JPEG has no alpha: premultiplied pixels with the alpha dropped stand over black.
+    const QImage::Format format = isGrey ? QImage::Format_Grayscale8
+        : image.hasAlphaChannel()        ? QImage::Format_ARGB32_Premultiplied
+                                         : QImage::Format_RGB32;
+    const QImage pixels = image.convertToFormat(format);
+    if (pixels.isNull())
+        return fail(QStringLiteral("not enough memory to convert the picture"));
+
+    const int quality = std::clamp(int(std::lround(options.quality * 100)), 1, 100);
+    // Full-resolution colour for high qualities, where the eye would miss it otherwise.
+    const int subsampling = isGrey ? TJSAMP_GRAY : quality >= 90 ? TJSAMP_444 : TJSAMP_420;
+
+    Handle handle(tjInitCompress());
+    if (!handle)
+        return fail(turboMessage(nullptr));
+    unsigned char *jpeg = nullptr;
+    unsigned long jpegSize = 0;
+    const int status
+        = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
+            pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize, subsampling, quality, 0);
+    QByteArray encoded;
+    if (status == 0) {
+        try {
+            encoded = QByteArray(reinterpret_cast<const char *>(jpeg), qsizetype(jpegSize));
+        } catch (const std::bad_alloc &) {
+            encoded.clear();
+        }
+    }
+    tjFree(jpeg);
+    if (status != 0)
+        return fail(QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())));
+    if (encoded.isEmpty())
+        return fail(QStringLiteral("not enough memory for the encoded picture"));
+    return encoded;
+}

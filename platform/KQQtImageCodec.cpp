@@ -1,0 +1,234 @@
+#include "platform/KQQtImageCodec.h"
+
+#include "platform/KQImageMetadata.h"
+#include "platform/KQImageResampling.h"
+#include "platform/KQImageSource.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+namespace {
+
+// Types that have engines of their own, or a reader of their own elsewhere.
+bool isHandledElsewhere(const QByteArray &format)
+{
+    return format == "jpeg" || format == "jpg" || format == "svg" || format == "svgz" || format == "pdf";
+}
+
+class QtSource final : public KQImageSource
+{
+public:
+    QtSource(QByteArray data, int count, bool canJump)
+        : m_data(std::move(data))
+        , m_count(count)
+        , m_canJump(canJump)
+        , m_metadata(KQImageMetadata::fromFileData(m_data))
+    {
+    }
+
+    int imageCount() const override { return m_count; }
+
+    QSize imageSize(int index) override
+    {
+        QImageReader *reader = readerAt(index);
+        if (!reader)
+            return {};
+        const QSize stored = reader->size();
+        if (!stored.isValid()) {
+            m_error = QStringLiteral("the size of image %1 cannot be read without decoding it").arg(index);
+            return {};
+        }
+        const bool isTurned = reader->transformation() & QImageIOHandler::TransformationRotate90;
+        return isTurned ? stored.transposed() : stored;
+    }
+
+    QImage decodeImage(int index) override { return decode(index, 0); }
+
+    QImage thumbnail(int index, const KQThumbnailOptions &options) override
+    {
+        return decode(index, options.maxPixelSize);
+    }
+
+    QVariantMap properties(int index) override
+    {
+        QSize upright = imageSize(index);
+        if (!upright.isValid()) {
+            // A few types only tell their size by decoding.
+            const QImage image = decodeImage(index);
+            if (image.isNull())
+                return {};
+            upright = image.size();
+        }
+        return m_metadata.properties(upright);
+    }
+
+    QString errorString() const override { return m_error; }
+
+private:
+    void openReader()
+    {
+        m_buffer = std::make_unique<QBuffer>(&m_data);
+        m_buffer->open(QIODevice::ReadOnly);
+        m_reader = std::make_unique<QImageReader>(m_buffer.get());
+        m_reader->setAutoTransform(true);
+        m_next = 0;
+    }
+
+    // A reader about to read image index. Types with random access (TIFF
+    // pages) jump there; frame-by-frame types (GIF) read forward, keeping
+    // their place between calls, and start again to go back.
+    QImageReader *readerAt(int index)
+    {
+        if (!isImageIndex(index, &m_error))
+            return nullptr;
+        if (m_canJump || !m_reader || index < m_next)
+            openReader();
+        if (m_canJump) {
+            if (index > 0 && !m_reader->jumpToImage(index)) {
+                m_error = m_reader->errorString();
+                m_reader.reset();
+                return nullptr;
+            }
+            return m_reader.get();
+        }
+        while (m_next < index) {
+            if (m_reader->read().isNull()) {
+                m_error = QStringLiteral("image %1 cannot be reached: %2")
+                              .arg(index)
+                              .arg(m_reader->errorString());
+                m_reader.reset();
+                return nullptr;
+            }
+            ++m_next;
+        }
+        return m_reader.get();
+    }
+
+    QImage decode(int index, int maxPixelSize)
+    {
+        QImageReader *reader = readerAt(index);
+        if (!reader)
+            return {};
+        // Types that cannot tell their size beforehand are held by Qt's own
+        // allocation limit, which allowPixels keeps in step with ours.
+        const QSize stored = reader->size();
+        if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
+            return {};
+        QImage image;
+        try {
+            image = reader->read();
+        } catch (const std::bad_alloc &) {
+            image = QImage();
+        }
+        ++m_next;
+        if (image.isNull()) {
+            m_error = reader->errorString();
+            m_reader.reset();
+            return {};
+        }
+        if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
+            return {};
+        if (maxPixelSize > 0)
+            image = KQDownscaleArea(image, KQThumbnailSize(image.size(), maxPixelSize));
+        return image;
+    }
+
+    QByteArray m_data;
+    int m_count;
+    bool m_canJump;
+    KQImageMetadata m_metadata;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QImageReader> m_reader;
+    int m_next = 0; // the image the reader reads next
+    QString m_error;
+};
+
+} // namespace
+
+bool KQQtImageCodec::canRead(const QByteArray &header) const
+{
+    QByteArray copy = header;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() && !isHandledElsewhere(reader.format());
+}
+
+std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
+{
+    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
+        if (error)
+            *error = reason;
+        return nullptr;
+    };
+    QByteArray data;
+    QString reason;
+    if (!readFile(path, &data, &reason))
+        return fail(reason);
+
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (!reader.canRead() || isHandledElsewhere(reader.format()))
+        return fail(QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()));
+    const int count = std::max(1, reader.imageCount());
+    const bool canJump = count > 1 && reader.jumpToImage(1);
+    return std::make_unique<QtSource>(std::move(data), count, canJump);
+}
+
+QStringList KQQtImageCodec::readableSuffixes() const
+{
+    QStringList suffixes;
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        if (!isHandledElsewhere(format))
+            suffixes << QString::fromLatin1(format).toLower();
+    }
+    return suffixes;
+}
+
+bool KQQtImageCodec::canWrite(const char *typeIdentifier) const
+{
+    return qstrcmp(typeIdentifier, KQImageType::PNG) == 0 || qstrcmp(typeIdentifier, KQImageType::BMP) == 0
+        || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0;
+}
+
+QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &,
+                                 QString *error) const
+{
+    const char *format = qstrcmp(typeIdentifier, KQImageType::PNG) == 0 ? "png"
+        : qstrcmp(typeIdentifier, KQImageType::BMP) == 0                ? "bmp"
+                                                                        : "tiff";
+    if (image.isNull()) {
+        if (error)
+            *error = QStringLiteral("there is no picture to write");
+        return {};
+    }
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    bool isWritten = false;
+    try {
+        isWritten = writer.write(image);
+    } catch (const std::bad_alloc &) {
+        isWritten = false;
+    }
+    if (!isWritten || encoded.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("the %1 encoder failed (%2)").arg(QString::fromLatin1(format).toUpper(),
+                                                                     writer.errorString());
+        return {};
+    }
+    return encoded;
+}
+
+void KQQtImageCodec::allowPixels(qint64 pixels)
+{
+    const qint64 megabytes = (std::max<qint64>(pixels, 1) * 8 + (1 << 20) - 1) >> 20;
+    QImageReader::setAllocationLimit(int(std::min<qint64>(megabytes, INT_MAX)));
+}
