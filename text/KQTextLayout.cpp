@@ -45,7 +45,7 @@ struct Span
 {
     int from = 0;
     int length = 0;
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
 };
 
 struct Bar
@@ -58,7 +58,7 @@ struct Bar
 struct Piece
 {
     QPainterPath glyphs;
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
     double pointSize = 0;
     QList<Bar> underlines;
     QList<Bar> strikethroughs;
@@ -90,13 +90,13 @@ struct KQTextLayout::Data
     QList<Piece> pieces;
 };
 
-KQTextLayout::KQTextLayout(const KQAttributedText &text)
+KQTextLayout::KQTextLayout(const KQTextStorage &text)
     : d(std::make_unique<Data>())
 {
     // The string laid out and its attribute spans; a token shows its name.
     QString string;
     QList<Span> spans;
-    for (const KQTextRun &run : text.runs()) {
+    for (const KQTextStorageRun &run : text.runs()) {
         const QString shown = run.isToken() ? QStringLiteral("{%1}").arg(run.token->name()) : run.text;
         if (shown.isEmpty())
             continue;
@@ -261,7 +261,7 @@ void strokeInDevice(QPainter &painter, const QPainterPath &path, QPen pen)
 void KQTextLayout::drawText(QPainter &painter) const
 {
     for (const Piece &piece : d->pieces) {
-        const KQTextAttributes &a = piece.attributes;
+        const KQTextStyle &a = piece.attributes;
         const QColor foreground = orDefault(a.foregroundColor, Qt::black);
         if (a.strokeWidth <= 0)
             fillInDevice(painter, piece.glyphs, foreground);

@@ -156,7 +156,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
 
     // How far beyond the glyph outlines a pass may draw, in canvas units.
     double outlineReach = 0;
-    for (const KQTextRun &run : m_textStorage.runs())
+    for (const KQTextStorageRun &run : m_textStorage.runs())
         outlineReach = std::max(outlineReach, std::fabs(run.attributes.strokeWidth));
     if (m_isStrokeEnable)
         outlineReach = std::max(outlineReach, std::fabs(m_strokeWidth) * 0.25);

@@ -23,7 +23,7 @@ KQLayoutContext canvas(double w, double h)
 std::shared_ptr<KQText> makeText(const QString &string, const QColor &color, const QPointF &origin, double height)
 {
     auto text = std::make_shared<KQText>();
-    KQTextAttributes attributes = text->fontDic();
+    KQTextStyle attributes = text->fontDic();
     attributes.foregroundColor = color;
     text->setFontDic(attributes);
     text->updateText(string);
