@@ -1,0 +1,209 @@
+#include "text/KQInfoStamp.h"
+#include "text/KQWildcard.h"
+
+#include "core/KQPhoto.h"
+#include "naming/KQDateCreatedToken.h"
+#include "naming/KQDateModifiedToken.h"
+#include "naming/KQDateShootingToken.h"
+#include "naming/KQNameToken.h"
+#include "naming/KQNumberToken.h"
+#include "naming/KQTimeShootingToken.h"
+#include "platform/KQFileSystem.h"
+#include "platform/KQImageProperties.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+namespace Props = KQImageProperties;
+
+const KQTokenContext EnUS{.locale = QLocale(QLocale::English, QLocale::UnitedStates)};
+
+KQTokenPtr field(const QString &name)
+{
+    KQTokenPtr token = KQNameToken::createNameToken(EnUS);
+    token->setName(name);
+    token->setUsingLocal(KQTokenInInfoStamp);
+    return token;
+}
+
+template <typename Token>
+KQTokenPtr dateField(qint64 index)
+{
+    KQTokenPtr token = std::make_shared<Token>(EnUS);
+    token->setUsingLocal(KQTokenInInfoStamp);
+    token->setIndex(index);
+    return token;
+}
+
+KQPhotoPtr photoWithExif(const QVariantMap &exif, const QVariantMap &tiff = {})
+{
+    auto photo = std::make_shared<KQPhoto>();
+    photo->path = QStringLiteral("/photos/IMG_0001.tiff.jpg");
+    if (!exif.isEmpty())
+        photo->propertiesDic.insert(Props::ExifDictionary, exif);
+    if (!tiff.isEmpty())
+        photo->propertiesDic.insert(Props::TIFFDictionary, tiff);
+    return photo;
+}
+
+QString valueOf(const KQTokenPtr &token, const KQPhotoPtr &photo)
+{
+    return KQInfoStampValue(*token, photo.get(), false);
+}
+
+} // namespace
+
+TEST(KQInfoStamp, fillsFieldsWithValuesOrTheirNamesInBraces)
+{
+    const KQPhotoPtr photo = photoWithExif({{Props::ExposureTime, 0.004}}, {{Props::Model, "X100"}});
+    const KQTokenPieces pieces = {QStringLiteral("Shot on "), field("MODEL"), QStringLiteral(", "),
+                                  field("EXPOSURE"), QStringLiteral("s")};
+    EXPECT_EQ(KQInfoStampString(pieces, photo.get(), false), "Shot on X100, 1 / 250s");
+    EXPECT_EQ(KQInfoStampString(pieces, photo.get(), true), "Shot on {MODEL}, {EXPOSURE}s");
+
+    const KQTokenPieces dates = {dateField<KQDateCreatedToken>(0), QStringLiteral(" "),
+                                 dateField<KQTimeShootingToken>(3), dateField<KQNumberToken>(0)};
+    EXPECT_EQ(KQInfoStampString(dates, photo.get(), true), "{C_DATE} {TIME}") << "a number token is no field";
+    EXPECT_EQ(KQInfoStampString({}, photo.get(), false), "");
+    EXPECT_EQ(KQInfoStampString({QStringLiteral("© 2014"), KQTokenPtr()}, nullptr, false), "© 2014");
+    EXPECT_EQ(KQInfoStampString(pieces, nullptr, false), "Shot on , s") << "no photo, no values";
+}
+
+TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
+{
+    const double huge = 1e30;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case
+    {
+        const char *field;
+        const char *key;
+        QVariant value; // invalid: absent
+        QString expected;
+    };
+    const Case cases[] = {
+        {"EXPOSURE", Props::ExposureTime, 0.004, "1 / 250"},
+        {"EXPOSURE", Props::ExposureTime, 1.0 / 60, "1 / 60"},
+        {"EXPOSURE", Props::ExposureTime, 1.0 / 3, "1 / 3"},
+        {"EXPOSURE", Props::ExposureTime, 2.5, "2"},
+        {"EXPOSURE", Props::ExposureTime, 1.0, "1"},
+        {"EXPOSURE", Props::ExposureTime, 0.0, ""},
+        {"EXPOSURE", Props::ExposureTime, -2.0, ""},
+        {"EXPOSURE", Props::ExposureTime, {}, ""},
+        {"EXPOSURE", Props::ExposureTime, huge, ""},
+        {"EXPOSURE", Props::ExposureTime, 1e-30, ""},
+        {"EXPOSURE", Props::ExposureTime, nan, ""},
+        {"FNUMBER", Props::FNumber, 5.6, "5"},
+        {"FNUMBER", Props::FNumber, 2.8, "2"},
+        {"FNUMBER", Props::FNumber, {}, "0"},
+        {"FNUMBER", Props::FNumber, huge, "0"},
+        {"FOCAL", Props::FocalLength, 23.0, "23"},
+        {"FOCAL", Props::FocalLength, 50.9, "50"},
+        {"FOCAL", Props::FocalLength, {}, "0"},
+        {"ISO", Props::ISOSpeedRatings, QVariantList{400, 800}, "400"},
+        {"ISO", Props::ISOSpeedRatings, QVariantList{}, ""},
+        {"ISO", Props::ISOSpeedRatings, {}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 = %2").arg(c.field, c.value.toString()).toStdString());
+        const KQPhotoPtr photo = photoWithExif(c.value.isValid() ? QVariantMap{{c.key, c.value}}
+                                                              : QVariantMap{{"Other", 1}});
+        EXPECT_EQ(valueOf(field(c.field), photo), c.expected);
+    }
+}
+
+TEST(KQInfoStamp, takesFileNameCounterAndModelFromThePhoto)
+{
+    KQPhotoPtr third = photoWithExif({}, {{Props::Model, "X100"}});
+    third->setIndex(2);
+    EXPECT_EQ(valueOf(field("NAME"), third), "IMG_0001.tiff");
+    EXPECT_EQ(valueOf(field("COUNTER"), third), "3");
+    EXPECT_EQ(valueOf(field("MODEL"), third), "X100");
+    EXPECT_EQ(valueOf(field("©"), third), "©");
+    EXPECT_EQ(valueOf(field("Name"), third), "") << "the rename pattern's name is no field";
+
+    third->path = QStringLiteral("/photos/.hidden");
+    EXPECT_EQ(valueOf(field("NAME"), third), ".hidden");
+    third->path = QStringLiteral("/photos/no extension");
+    EXPECT_EQ(valueOf(field("NAME"), third), "no extension");
+
+    const KQPhotoPtr withoutExif = photoWithExif({});
+    EXPECT_EQ(valueOf(field("MODEL"), withoutExif), "");
+    EXPECT_EQ(valueOf(field("NAME"), withoutExif), "IMG_0001.tiff");
+}
+
+TEST(KQInfoStamp, formatsShootingAndFileDatesByIndex)
+{
+    KQPhotoPtr photo = photoWithExif({{Props::DateTimeOriginal, "2014:07:09 18:05:33"}});
+    photo->fileAttributesDic = {
+        {KQFileAttributes::CreationDate, QDateTime(QDate(2013, 1, 2), QTime(3, 4, 5))},
+        {KQFileAttributes::ModificationDate, QDateTime(QDate(2015, 11, 12), QTime(13, 14, 15))},
+    };
+    const QStringList shootingDates = {"Jul 9, 2014", "07 09", "07-09-2014", "07/09/2014", ""};
+    const QStringList shootingTimes = {"18:05:33", "18 05", "18-05-33", "18/05/33", ""};
+    for (qint64 i = 0; i <= 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(valueOf(dateField<KQDateShootingToken>(i), photo), shootingDates[i]);
+        EXPECT_EQ(valueOf(dateField<KQTimeShootingToken>(i), photo), shootingTimes[i]);
+    }
+    EXPECT_EQ(valueOf(dateField<KQDateCreatedToken>(0), photo), "Jan 2, 2013");
+    EXPECT_EQ(valueOf(dateField<KQDateCreatedToken>(3), photo), "01/02/2013");
+    EXPECT_EQ(valueOf(dateField<KQDateModifiedToken>(1), photo), "11 12");
+    EXPECT_EQ(valueOf(dateField<KQDateShootingToken>(-1), photo), "");
+
+    const KQPhotoPtr unparsable = photoWithExif({{Props::DateTimeOriginal, "2014-07-09T18:05:33"}});
+    EXPECT_EQ(valueOf(dateField<KQDateShootingToken>(2), unparsable), "");
+    EXPECT_EQ(valueOf(dateField<KQTimeShootingToken>(0), unparsable), "");
+    EXPECT_EQ(valueOf(dateField<KQDateCreatedToken>(2), unparsable), "") << "no file attributes";
+}
+
+TEST(KQWildcard, listsTheFieldsAndInsertsInfoStampTokens)
+{
+    const QStringList labels = {"©", "®", "FILE_NAME", "CREATED_DATE", "MODIFIED_DATE", "COUNTER", "EXIF_MODEL",
+                                "EXIF_EXPOSURE_TIME", "EXIF_F_NUMBER", "EXIF_ISO", "EXIF_DATE_ORIGINAL",
+                                "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH"};
+    const QStringList names = {"", "", "NAME", "C_DATE", "M_DATE", "COUNTER", "MODEL", "EXPOSURE", "FNUMBER",
+                               "ISO", "DATE", "TIME", "FOCAL"};
+    const KQTokenKind kinds[] = {KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name,
+                                 KQTokenKind::DateCreated, KQTokenKind::DateModified, KQTokenKind::Name,
+                                 KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name,
+                                 KQTokenKind::DateShooting, KQTokenKind::TimeShooting, KQTokenKind::Name};
+    const QList<KQWildcardRow> &rows = KQWildcardArray();
+    ASSERT_EQ(rows.size(), labels.size());
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(rows[row].label, labels[row]);
+        EXPECT_EQ(rows[row].tokenName, names[row]);
+        KQTokenPieces pieces = {QStringLiteral("Photo ")};
+        ASSERT_TRUE(KQInsertWildcard(pieces, row, EnUS));
+        ASSERT_EQ(pieces.size(), row < 2 ? 1 : 2);
+        if (row < 2) {
+            EXPECT_EQ(std::get<QString>(pieces[0]), "Photo " + labels[row]);
+            continue;
+        }
+        const KQTokenPtr token = std::get<KQTokenPtr>(pieces[1]);
+        EXPECT_EQ(token->kind(), kinds[row]);
+        EXPECT_EQ(token->name(), names[row]);
+        EXPECT_EQ(token->usingLocal(), KQTokenInInfoStamp);
+        EXPECT_EQ(token->index(), 0);
+    }
+}
+
+TEST(KQWildcard, addsACharacterAfterATokenAsANewPiece)
+{
+    KQTokenPieces pieces;
+    EXPECT_TRUE(KQInsertWildcard(pieces, 0));
+    EXPECT_TRUE(KQInsertWildcard(pieces, 2));
+    EXPECT_TRUE(KQInsertWildcard(pieces, 1));
+    EXPECT_TRUE(KQInsertWildcard(pieces, 0));
+    ASSERT_EQ(pieces.size(), 3);
+    EXPECT_EQ(std::get<QString>(pieces[0]), "©");
+    EXPECT_EQ(std::get<QString>(pieces[2]), "®©");
+
+    EXPECT_FALSE(KQInsertWildcard(pieces, 13));
+    EXPECT_FALSE(KQInsertWildcard(pieces, -1));
+    EXPECT_EQ(pieces.size(), 3);
+    EXPECT_EQ(KQWildcardToken(1), nullptr);
+}
