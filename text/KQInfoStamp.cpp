@@ -147,11 +147,3 @@ QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, boo
     return result;
 }
 
-void KQUpdateTextString(KQText &text, const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces,
-                        bool isTokenName)
-{
-    // pieces may be the text's own list: build everything before replacing it.
-    const KQTokenPieces kept = pieces;
-    text.updateText(KQInfoStampString(kept, photo.get(), isTokenName));
-    text.setTextArray(kept);
-}
