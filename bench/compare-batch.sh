@@ -191,14 +191,16 @@ command_convert() {
 }
 
 # ---- ovelin-batch: keep its invocation here, and adjust it as the CLI settles.
-# The text: 4 % of the photo height at the bottom right, 3 % in from the edges,
-# with an outline (stroke setting 48 draws 12 % of the point size centred on the
-# glyph edges, so 6 % shows outside, as for the peers). The logo: 12 % of the
-# height at the top left, 3 % in, 60 % opacity.
+# The text: Nimbus Sans Bold as for the peers, 4 % of the photo height at the
+# bottom right, 3 % in from the edges, with an outline (stroke setting 48 draws
+# 12 % of the point size centred on the glyph edges, so 6 % shows outside, as
+# for the peers). The logo: 12 % of the height at the top left, 3 % in, 60 %
+# opacity.
 command_ovelin() {
   tool_command=("$ovelin_batch" --out "$1" --quality 85 --jobs "$2")
   [ "$3" = full ] || tool_command+=(--resize "width:$3")
-  tool_command+=(--text "$text" --anchor bottom-right --offset "3,3" --height 4 --stroke 48
+  tool_command+=(--text "$text" --font "Nimbus Sans:Bold" --anchor bottom-right --offset "3,3" --height 4
+    --opacity 100 --stroke 48
     --image "$logo" --anchor top-left --offset "3,3" --height 12 --opacity 60
     "${photos[@]}")
 }

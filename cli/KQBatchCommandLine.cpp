@@ -1,5 +1,6 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include <QColor>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -53,6 +54,47 @@ bool parseOffset(const QString &text, KQQuickPlacement &placement)
     return true;
 }
 
+std::optional<QColor> colourNamed(const QString &text)
+{
+    const QColor colour = QColor::fromString(text.trimmed());
+    if (!colour.isValid())
+        return std::nullopt;
+    return colour;
+}
+
+// Comma-separated numbers, then an optional colour ("#rrggbb" or a name) as
+// the last part: at least 1 and at most maxNumbers numbers.
+struct NumbersAndColour
+{
+    QList<double> numbers;
+    std::optional<QColor> colour;
+};
+
+std::optional<NumbersAndColour> parseNumbersAndColour(const QString &text, int maxNumbers)
+{
+    NumbersAndColour result;
+    const QStringList parts = text.split(u',');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (const std::optional<double> value = number(parts[i]); value && !result.colour) {
+            result.numbers << *value;
+            continue;
+        }
+        if (i != parts.size() - 1 || i == 0)
+            return std::nullopt;
+        result.colour = colourNamed(parts[i]);
+        if (!result.colour)
+            return std::nullopt;
+    }
+    if (result.numbers.isEmpty() || result.numbers.size() > maxNumbers)
+        return std::nullopt;
+    return result;
+}
+
+bool isWithin(double value, double low, double high)
+{
+    return value >= low && value <= high;
+}
+
 std::optional<KQResizeRule> parseResize(const QString &text)
 {
     const QString rule = text.trimmed().toLower();
@@ -97,6 +139,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
 {
     KQBatchOptions options;
     KQQuickPlacement *placement = nullptr; // of the watermark given last
+    KQQuickText *text = nullptr;           // the watermark given last, when it is a text
     bool isAfterDashes = false;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
         *error = message;
@@ -158,82 +201,158 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
             continue;
         }
 
-        static const QStringList valued = {"--image", "--anchor", "--offset", "--height", "--opacity", "--angle",
-                                           "--out",   "--format", "--quality", "--resize", "--name",  "--on-exists",
-                                           "--jobs"};
+        static const QStringList valued = {"--image",   "--text",  "--anchor", "--offset",  "--height",
+                                           "--opacity", "--angle", "--font",   "--color",   "--stroke",
+                                           "--glow",    "--shadow", "--pattern", "--out",   "--format",
+                                           "--quality", "--resize", "--name",   "--on-exists", "--jobs"};
         if (!valued.contains(name))
             return fail(QStringLiteral("unknown option %1").arg(name));
-        const std::optional<QString> text = value();
-        if (!text)
+        const std::optional<QString> given = value();
+        if (!given)
             return fail(QStringLiteral("%1 needs a value").arg(name));
+        const QString &argumentValue = *given;
 
         if (name == QLatin1String("--image")) {
-            if (text->isEmpty())
+            if (argumentValue.isEmpty())
                 return fail(QStringLiteral("--image needs a file"));
-            options.images << KQQuickImage{.path = *text, .placement = {.height = 10}};
-            placement = &options.images.last().placement;
+            options.watermarks << KQQuickImage{.path = argumentValue, .placement = {.height = 10}};
+            placement = &std::get<KQQuickImage>(options.watermarks.last()).placement;
+            text = nullptr;
+            continue;
+        }
+        if (name == QLatin1String("--text")) {
+            if (argumentValue.isEmpty())
+                return fail(QStringLiteral("--text needs some text"));
+            options.watermarks << KQQuickText{.text = argumentValue};
+            text = &std::get<KQQuickText>(options.watermarks.last());
+            placement = &text->placement;
+            continue;
+        }
+        if (name == QLatin1String("--font") || name == QLatin1String("--color") || name == QLatin1String("--stroke")
+            || name == QLatin1String("--glow") || name == QLatin1String("--shadow")
+            || name == QLatin1String("--pattern")) {
+            if (!text)
+                return fail(QStringLiteral("%1 must follow the --text it styles").arg(name));
+            const QString &value = argumentValue;
+            if (name == QLatin1String("--font")) {
+                const qsizetype colon = value.indexOf(u':');
+                text->fontFamily = value.left(colon).trimmed();
+                text->fontStyle = colon < 0 ? QString() : value.mid(colon + 1).trimmed();
+                if (text->fontFamily.isEmpty())
+                    return fail(QStringLiteral("--font takes FAMILY or FAMILY:STYLE, not “%1”").arg(value));
+            } else if (name == QLatin1String("--color")) {
+                const std::optional<QColor> colour = colourNamed(value);
+                if (!colour)
+                    return fail(QStringLiteral("--color takes #RRGGBB or a colour name, not “%1”").arg(value));
+                text->color = *colour;
+            } else if (name == QLatin1String("--stroke")) {
+                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 1);
+                if (!parts || !isWithin(parts->numbers[0], 1, 100))
+                    return fail(QStringLiteral("--stroke takes WIDTH[,COLOR] with a width from 1 to 100, not “%1”")
+                                    .arg(value));
+                text->stroke = KQQuickText::Stroke{.width = parts->numbers[0],
+                                                   .color = parts->colour.value_or(QColor(Qt::black))};
+            } else if (name == QLatin1String("--glow")) {
+                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
+                if (!parts || !isWithin(parts->numbers[0], 0, 100)
+                    || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
+                    return fail(QStringLiteral("--glow takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a "
+                                               "blur from 0 to 50, not “%1”")
+                                    .arg(value));
+                KQQuickText::Glow glow{.width = parts->numbers[0]};
+                if (parts->numbers.size() > 1)
+                    glow.blur = parts->numbers[1];
+                glow.color = parts->colour.value_or(glow.color);
+                text->glow = glow;
+            } else if (name == QLatin1String("--shadow")) {
+                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 4);
+                const QList<double> n = parts ? parts->numbers : QList<double>();
+                if (!parts || !isWithin(n[0], 0, 100) || (n.size() > 1 && !isWithin(n[1], 0, 50))
+                    || (n.size() > 3 && !isWithin(n[3], 0, 100)))
+                    return fail(QStringLiteral("--shadow takes OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR] with an offset "
+                                               "from 0 to 100, a blur from 0 to 50 and an opacity from 0 to 100, "
+                                               "not “%1”")
+                                    .arg(value));
+                KQQuickText::Shadow shadow{.offset = n[0]};
+                if (n.size() > 1)
+                    shadow.blur = n[1];
+                if (n.size() > 2)
+                    shadow.angle = std::fmod(std::fmod(n[2], 360) + 360, 360);
+                if (n.size() > 3)
+                    shadow.opacity = n[3];
+                shadow.color = parts->colour.value_or(shadow.color);
+                text->shadow = shadow;
+            } else {
+                const QStringList parts = value.split(u',');
+                const std::optional<double> size = number(parts.value(0));
+                const std::optional<double> spacing = parts.size() > 1 ? number(parts[1]) : std::optional<double>(50);
+                if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
+                    return fail(QStringLiteral("--pattern takes SIZE[,SPACING], each from 1 to 100, not “%1”")
+                                    .arg(value));
+                text->pattern = KQQuickText::Pattern{.size = *size, .spacing = *spacing};
+            }
             continue;
         }
         if (name == QLatin1String("--anchor") || name == QLatin1String("--offset") || name == QLatin1String("--height")
             || name == QLatin1String("--opacity") || name == QLatin1String("--angle")) {
             if (!placement)
-                return fail(QStringLiteral("%1 must follow the --image it places").arg(name));
+                return fail(QStringLiteral("%1 must follow the --text or --image it places").arg(name));
             if (name == QLatin1String("--anchor")) {
-                const std::optional<KQAlignment> anchor = KQQuickLayout::anchorNamed(*text);
+                const std::optional<KQAlignment> anchor = KQQuickLayout::anchorNamed(argumentValue);
                 if (!anchor)
                     return fail(QStringLiteral("unknown anchor “%1”; use one of: %2")
-                                    .arg(*text, KQQuickLayout::anchorNames().join(", ")));
+                                    .arg(argumentValue, KQQuickLayout::anchorNames().join(", ")));
                 placement->anchor = *anchor;
             } else if (name == QLatin1String("--offset")) {
-                if (!parseOffset(*text, *placement))
+                if (!parseOffset(argumentValue, *placement))
                     return fail(QStringLiteral("--offset takes X,Y in percent or Xpx,Ypx in photo pixels, not “%1”")
-                                    .arg(*text));
+                                    .arg(argumentValue));
             } else {
-                QString digits = *text;
+                QString digits = argumentValue;
                 if (digits.endsWith(u'%') && name != QLatin1String("--angle"))
                     digits.chop(1);
                 const std::optional<double> amount = number(digits);
                 if (name == QLatin1String("--height")) {
                     if (!amount || *amount <= 0 || *amount > 1000)
                         return fail(QStringLiteral("--height takes a percentage of the photo height above 0, not “%1”")
-                                        .arg(*text));
+                                        .arg(argumentValue));
                     placement->height = *amount;
                 } else if (name == QLatin1String("--opacity")) {
                     if (!amount || *amount < 0 || *amount > 100)
-                        return fail(QStringLiteral("--opacity takes a percentage from 0 to 100, not “%1”").arg(*text));
+                        return fail(QStringLiteral("--opacity takes a percentage from 0 to 100, not “%1”").arg(argumentValue));
                     placement->opacity = *amount;
                 } else {
                     if (!amount)
-                        return fail(QStringLiteral("--angle takes degrees, not “%1”").arg(*text));
+                        return fail(QStringLiteral("--angle takes degrees, not “%1”").arg(argumentValue));
                     placement->angle = *amount;
                 }
             }
             continue;
         }
         if (name == QLatin1String("--out")) {
-            options.outputFolder = *text;
+            options.outputFolder = argumentValue;
         } else if (name == QLatin1String("--format")) {
-            const std::optional<QString> format = formatNamed(*text);
+            const std::optional<QString> format = formatNamed(argumentValue);
             if (!format)
-                return fail(QStringLiteral("unknown format “%1”; use jpg, png, bmp or tiff").arg(*text));
+                return fail(QStringLiteral("unknown format “%1”; use jpg, png, bmp or tiff").arg(argumentValue));
             options.format = *format;
         } else if (name == QLatin1String("--quality")) {
-            const std::optional<int> quality = wholeNumber(*text);
+            const std::optional<int> quality = wholeNumber(argumentValue);
             if (!quality || *quality < 1 || *quality > 100)
-                return fail(QStringLiteral("--quality takes a whole number from 1 to 100, not “%1”").arg(*text));
+                return fail(QStringLiteral("--quality takes a whole number from 1 to 100, not “%1”").arg(argumentValue));
             options.quality = *quality;
         } else if (name == QLatin1String("--resize")) {
-            const std::optional<KQResizeRule> rule = parseResize(*text);
+            const std::optional<KQResizeRule> rule = parseResize(argumentValue);
             if (!rule)
                 return fail(QStringLiteral("--resize takes keep, width:N, height:N, percent:N or fit:WxH, not “%1”")
-                                .arg(*text));
+                                .arg(argumentValue));
             options.resize = *rule;
         } else if (name == QLatin1String("--name")) {
-            if (text->isEmpty())
+            if (argumentValue.isEmpty())
                 return fail(QStringLiteral("--name needs a pattern"));
-            options.namePattern = *text;
+            options.namePattern = argumentValue;
         } else if (name == QLatin1String("--on-exists")) {
-            const QString answer = text->toLower();
+            const QString answer = argumentValue.toLower();
             if (answer == QLatin1String("rename"))
                 options.onExists = KQBatchOptions::OnExists::Rename;
             else if (answer == QLatin1String("replace"))
@@ -241,11 +360,11 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
             else if (answer == QLatin1String("stop"))
                 options.onExists = KQBatchOptions::OnExists::Stop;
             else
-                return fail(QStringLiteral("--on-exists takes rename, replace or stop, not “%1”").arg(*text));
+                return fail(QStringLiteral("--on-exists takes rename, replace or stop, not “%1”").arg(argumentValue));
         } else if (name == QLatin1String("--jobs")) {
-            const std::optional<int> jobs = wholeNumber(*text);
+            const std::optional<int> jobs = wholeNumber(argumentValue);
             if (!jobs || *jobs < 1 || *jobs > 1024)
-                return fail(QStringLiteral("--jobs takes a whole number from 1 to 1024, not “%1”").arg(*text));
+                return fail(QStringLiteral("--jobs takes a whole number from 1 to 1024, not “%1”").arg(argumentValue));
             options.jobs = *jobs;
         }
     }
@@ -269,7 +388,13 @@ gets a free variant ("a_001.jpg") whatever --on-exists says.
 Input:
   -r, --recursive         take pictures from sub-folders of FOLDER too
 
-Watermarks (repeatable; each is followed by its own placement options):
+Watermarks (repeatable; each is followed by its own options):
+      --text TEXT         a text; fields in braces take each photo's values:
+                          {NAME} file name, {COUNTER} number in the list,
+                          {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO},
+                          {FOCAL}, {DATE} and {TIME} of shooting, {C_DATE}
+                          and {M_DATE} of the file; :0 to :3 pick a date or
+                          time format ({DATE:2})
       --image FILE        a picture (a logo), drawn with its transparency
   Placement of the watermark given last:
       --anchor NAME       top-left, top, top-right, left, center, right,
@@ -278,11 +403,26 @@ Watermarks (repeatable; each is followed by its own placement options):
                           photo's width and height (default 3,3); Xpx,Ypx in
                           photo pixels instead
       --height PERCENT    height as a percentage of the photo's height
-                          (default 10)
+                          (default 5 for a text, 10 for a picture)
       --opacity PERCENT   0 to 100 (default 80)
       --angle DEGREES     turned clockwise about its centre (default 0)
-  Later watermarks are drawn over earlier ones. One watermark fits photos of
-  any size and orientation: it keeps its place relative to the photo.
+  Style of the text given last (numbers as in the properties panel):
+      --font FAMILY[:STYLE]  font family and face ("Nimbus Sans:Bold")
+      --color COLOR       #RRGGBB or a colour name (default white)
+      --stroke WIDTH[,COLOR]        outline, width 1 to 100, black by default
+      --glow WIDTH[,BLUR][,COLOR]   glow, width 0 to 100 (blur 0 to 50,
+                          default 11), black by default
+      --shadow OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]
+                          drop shadow: offset 0 to 100, blur 0 to 50 (default
+                          5), the direction it falls in degrees clockwise from
+                          up (default 135, lower right), opacity in percent
+                          (default 50), black by default; not with --glow
+      --pattern SIZE[,SPACING]      repeat the text over the whole photo:
+                          letter height 1 to 100 (in 1/300 of the photo
+                          height), spacing 1 to 100 (default 50)
+  Later watermarks are drawn over earlier ones, patterns under all others.
+  One watermark fits photos of any size and orientation: it keeps its place
+  relative to the photo.
 
 Output:
       --out DIR           the output folder; made when it does not exist
@@ -317,7 +457,10 @@ Exit status: 0 when every photo was written, 1 when some photo failed or was
 skipped (or the run stopped), 2 for a bad command line.
 
 Examples:
-  ovelin-batch --image logo.png --out web --resize fit:2048x2048 holiday/
+  ovelin-batch --text "(c) 2025 Ana Lima" --stroke 30 --image logo.png \
+      --anchor top-left --out web --resize fit:2048x2048 holiday/
+  ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
+      --anchor bottom-left --height 3 --shadow 10 --out out photos/
   ovelin-batch -r --image logo.png --anchor top-left --offset 20px,20px \
       --opacity 60 --name "{name}_{001}" --format png --out out photos/
 )");

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <variant>
 
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
@@ -16,7 +17,8 @@ struct KQBatchOptions
 
     QStringList inputs;
     bool isRecursive = false;
-    QList<KQQuickImage> images;
+    // In the order given: later ones are drawn over earlier ones.
+    QList<std::variant<KQQuickImage, KQQuickText>> watermarks;
     QString outputFolder;
     QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
     int quality = 85;                       // 1 … 100

@@ -145,8 +145,11 @@ int main(int argc, char *argv[])
     data.setPercentage(options->resize.percentage);
 
     KQQuickLayout layout(photoSizes);
-    for (const KQQuickImage &image : options->images) {
-        if (!layout.addImage(image, &error))
+    for (const auto &watermark : options->watermarks) {
+        const bool isAdded = std::holds_alternative<KQQuickImage>(watermark)
+            ? layout.addImage(std::get<KQQuickImage>(watermark), &error)
+            : layout.addText(std::get<KQQuickText>(watermark), &error);
+        if (!isAdded)
             return badUsage(error);
     }
     data.setPUnit(layout.positionUnit());

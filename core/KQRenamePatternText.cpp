@@ -1,5 +1,6 @@
 #include "core/KQRenamePatternText.h"
 
+#include "core/KQBracedTokens.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQNameToken.h"
@@ -40,22 +41,5 @@ KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
 
 KQTokenPieces KQRenamePatternText::parse(const QString &text, const KQTokenContext &context)
 {
-    KQTokenPieces pieces;
-    QString literal;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const qsizetype close = text.at(i) == u'{' ? text.indexOf(u'}', i + 1) : -1;
-        const KQTokenPtr token = close > i ? tokenNamed(text.mid(i + 1, close - i - 1), context) : nullptr;
-        if (!token) {
-            literal += text.at(i++);
-            continue;
-        }
-        if (!literal.isEmpty())
-            pieces << std::exchange(literal, QString());
-        pieces << token;
-        i = close + 1;
-    }
-    if (!literal.isEmpty())
-        pieces << literal;
-    return pieces;
+    return KQPiecesOfBracedText(text, [&](const QString &name) { return tokenNamed(name, context); });
 }

@@ -484,7 +484,7 @@ int main(int argc, char **argv)
         && writeSample(harbourAtDusk({2000, 3000}),
                        {.model = QStringLiteral("S1 Mark II"), .lens = QStringLiteral("85mm F1.8"),
                         .dateTime = QStringLiteral("2025:09:02 20:12:03"), .exposureDenominator = 60,
-                        .fNumber = 2.8, .iso = 800, .focalLength = 85},
+                        .fNumber = 2, .iso = 800, .focalLength = 85},
                        resources.filePath(QStringLiteral("samples/harbour-at-dusk.jpg")))
         && writeSample(meadow({2400, 1600}),
                        {.model = QStringLiteral("Pocket P3"), .lens = QStringLiteral("6.8mm"),

@@ -92,6 +92,11 @@ TEST(OvelinBatch, badCommandLinesExitWithTwoAndSayWhy)
         {{"--format", "gif", "--out", "x", "p.jpg"}, "unknown format"},
         {{"--bogus", "--out", "x", "p.jpg"}, "unknown option --bogus"},
         {{"--image", "/nonexistent/logo.png", "--out", "x", "p.jpg"}, "cannot read the picture"},
+        {{"--image", "logo.png", "--font", "Nimbus Sans", "--out", "x", "p.jpg"}, "must follow the --text"},
+        {{"--text", "a", "--stroke", "0", "--out", "x", "p.jpg"}, "--stroke"},
+        {{"--text", "a", "--shadow", "10,5,90,50,#zz0000", "--out", "x", "p.jpg"}, "--shadow"},
+        {{"--text", "a", "--glow", "20", "--shadow", "10", "--out", "x", "p.jpg"}, "not both"},
+        {{"--text", "a", "--font", "No Such Family Anywhere", "--out", "x", "p.jpg"}, "no font family"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -117,7 +122,8 @@ TEST(OvelinBatch, writesEveryPhotoOfFoldersWithTheLayoutNamesAndSize)
     const QString logo = sources.filePath("logo.png");
     ASSERT_TRUE(KQWriteImage(red, logo, KQImageType::PNG));
 
-    const Finished finished = run({"-r", "--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height",
+    const Finished finished = run({"-r", "--text", "{NAME} #{COUNTER}", "--anchor", "top-left", "--stroke", "20",
+                                   "--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height",
                                    "10", "--opacity", "100", "--resize", "fit:200x200", "--name", "{NAME}-{001}",
                                    "--format", "png", "--json", "--out", out.path(), sources.filePath("trip")});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();

@@ -433,6 +433,13 @@ TEST(KQBatchExport, filesAreTheSameWhateverTheNumberOfWorkers)
     const QString logo = writePicture(sources.filePath("logo.png"), detailedPhoto(50, 20), KQImageType::PNG);
     ASSERT_TRUE(layout.addImage({.path = logo, .placement = {.angle = 15}}, &error));
     ASSERT_TRUE(layout.addImage({.path = logo, .placement = {.anchor = KQAlignmentCenter, .height = 30}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "{NAME} #{COUNTER}", .stroke = KQQuickText::Stroke{.width = 30},
+                                .placement = {.anchor = KQAlignmentTopLeft, .height = 12}},
+                               &error));
+    ASSERT_TRUE(layout.addText({.text = "© glow", .glow = KQQuickText::Glow{.width = 40, .blur = 20},
+                                .placement = {.anchor = KQAlignmentBottomLeft, .height = 15, .angle = -10}},
+                               &error));
+    ASSERT_TRUE(layout.addText({.text = "pattern", .pattern = KQQuickText::Pattern{.size = 20}}, &error));
     list.data.setResizeWay(KQResizeByWidth);
     list.data.setOutputWidth(150);
 
