@@ -381,9 +381,11 @@ QString KQBatchCommandLine::helpText()
     return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
 
 Put watermarks on photos and write the results into DIR. Photos are picture
-files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them. The
-photos themselves are never changed: an output name that is one of the photos
-gets a free variant ("a_001.jpg") whatever --on-exists says.
+files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
+frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
+the output size. The photos themselves are never changed: an output name that
+is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
+says.
 
 Input:
   -r, --recursive         take pictures from sub-folders of FOLDER too
@@ -457,7 +459,7 @@ Exit status: 0 when every photo was written, 1 when some photo failed or was
 skipped (or the run stopped), 2 for a bad command line.
 
 Examples:
-  ovelin-batch --text "(c) 2025 Ana Lima" --stroke 30 --image logo.png \
+  ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
       --anchor bottom-left --height 3 --shadow 10 --out out photos/

@@ -40,6 +40,7 @@ int badUsage(const QString &message)
 class CancelOnSignal
 {
 public:
+    // Made before any other thread, which all inherit the blocked signals.
     explicit CancelOnSignal(KQBatchControl &control)
     {
         sigemptyset(&m_signals);
@@ -82,6 +83,8 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 
 int main(int argc, char *argv[])
 {
+    KQBatchControl control;
+    const CancelOnSignal cancelOnSignal(control);
     // Text is drawn with the platform fonts, which need a GUI application;
     // no display is needed.
     if (qEnvironmentVariableIsEmpty("OVELIN_DEBUG"))
@@ -160,13 +163,9 @@ int main(int argc, char *argv[])
 
     KQBatchJob job = KQBatchJob::snapshot(data, layout.overlays(), folder);
     job.jobs = options->jobs;
-    KQBatchControl control;
-    KQBatchSummary summary;
-    {
-        const CancelOnSignal cancelOnSignal(control);
-        summary = KQBatchExport(std::move(job), terminal, &terminal, &control)
-                      .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
-    }
+    const KQBatchSummary summary
+        = KQBatchExport(std::move(job), terminal, &terminal, &control)
+              .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
     terminal.finish(summary, folder, problems.size());
     return summary.isAllWritten() && problems.isEmpty() ? AllWritten : SomeNotWritten;
 }

@@ -108,6 +108,9 @@ struct KQBatchExport::Run
         } catch (const std::bad_alloc &) {
             rendered.file.reset();
             rendered.reason = QStringLiteral("not enough memory");
+        } catch (const std::exception &exception) {
+            rendered.file.reset();
+            rendered.reason = QString::fromLocal8Bit(exception.what());
         }
         return rendered;
     }

@@ -43,9 +43,10 @@ KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &
     job.exportFormat = data.exportFormat();
     job.quality = data.quality();
 
+    // Without names (an empty rename pattern) the run has nothing to write.
     const QStringList names = data.exportNames();
     const KQPhotoManager &records = data.photoManager();
-    const qint64 count = data.photoCount();
+    const qint64 count = names.isEmpty() ? 0 : data.photoCount();
     for (qint64 i = 0; i < count; ++i) {
         data.GetPhotoSize(i);
         const KQImageBrowserItemPtr entry = data.itemAtIndex(i);

@@ -37,7 +37,8 @@ struct KQBatchJob
 
     // The current state of data (its photo entries and records, exportNames,
     // output settings) and a deep copy of overlays, laid out in the editor's
-    // context of data. Photo sizes not measured yet are measured first.
+    // context of data. Photo sizes not measured yet are measured first. No
+    // photos when exportNames is empty.
     static KQBatchJob snapshot(KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder);
 };
 
