@@ -244,3 +244,22 @@ TEST(OvelinBatch, framesAndVectorFilesBecomeOnePhotoEach)
     const QImage blue = KQImageSource::open(out.filePath("two-pages-red-blue_frame02.png"))->decodeImage(0);
     EXPECT_TRUE(TestImages::colourNear(blue, 5, 5, Qt::blue, 10));
 }
+
+TEST(OvelinBatch, aWriteThatFailsIsReportedAndLeavesNoPartialFile)
+{
+    // A file size limit stands in for a full disk: writes past it fail.
+    TemporaryFolder sources, out;
+    const QString small = writePhoto(sources.filePath("small.jpg"), 40, 30);
+    const QString large = writePhoto(sources.filePath("large.jpg"), 1200, 900);
+    QProcess process;
+    process.setProgram("bash");
+    process.setArguments({"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", OVELIN_BATCH_EXECUTABLE,
+                          "--format", "bmp", "--out", out.path(), large, small});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(large + ": cannot write the file: File too large")) << err.toStdString();
+    EXPECT_TRUE(err.contains("wrote 1 of 2 photos")) << err.toStdString();
+    EXPECT_EQ(everything(out.path()), QStringList{"small.bmp"});
+}
