@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test clean
+.PHONY: all deps configure build test demo clean
 
 all: build
 
@@ -20,6 +20,19 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# The sample photos through ovelin-batch with a layout that shows what it does.
+DEMO_OUT ?= $(BUILD_DIR)/demo
+demo: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target ovelin-batch
+	@rm -rf $(DEMO_OUT)
+	$(BUILD_DIR)/cli/ovelin-batch --out $(DEMO_OUT) --resize fit:2000x2000 --name "{name}-watermarked" \
+	  --text "© 2025 Ovelin Samples" --font "Nimbus Sans:Bold" --stroke 30 --anchor bottom-right --height 4 --opacity 90 \
+	  --text "{MODEL} · {FOCAL} mm · f/{FNUMBER} · {EXPOSURE} s · ISO {ISO} · {DATE}" \
+	    --anchor bottom-right --offset 3,8 --height 2.5 --shadow 10,5 --opacity 90 \
+	  --image resources/logo.png --anchor top-right --height 9 --opacity 85 \
+	  resources/samples
+	@echo "The watermarked photos are in $(abspath $(DEMO_OUT))"
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -208,7 +208,7 @@ void KQGroup::updateTextContentsAndImageFrameOfGroup(const std::shared_ptr<KQPho
         auto *text = dynamic_cast<KQText *>(member.get());
         if (!text)
             continue;
-        KQUpdateTextString(*text, photo, KQTokenPieces(text->textArray()), isTokenName);
+        text->updateTextString(photo, text->textArray(), isTokenName);
         const QRectF limit = frameInGroup(text->limitRectRatio(), group);
         if (!isPositive(limit.width()) || !isPositive(limit.height())) {
             // No box to fit into: the text only takes the width of its new content.

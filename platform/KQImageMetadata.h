@@ -27,6 +27,9 @@ public:
 
     bool isEmpty() const;
 
+    // The ICC profile as stored; empty when there is none.
+    QByteArray iccProfile() const { return m_icc; }
+
     // The EXIF orientation tag 1…8 as stored; 1 when absent or invalid.
     int orientation() const { return m_orientation; }
 

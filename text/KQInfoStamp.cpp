@@ -38,6 +38,17 @@ QString wholeNumberOrZero(const QVariant &value)
     return QString::number(truncated(value.toDouble()).value_or(0));
 }
 
+// f-numbers are marked in tenths (f/1.4, f/2.8, f/5.6): show one decimal when
+// there is one, so an f/2.8 photo never reads as f/2.
+QString apertureOrZero(const QVariant &value)
+{
+    const double f = value.toDouble();
+    if (!std::isfinite(f) || f <= 0 || f > 1e6)
+        return QStringLiteral("0");
+    const double tenths = std::round(f * 10) / 10;
+    return QString::number(tenths, 'f', tenths == std::floor(tenths) ? 0 : 1);
+}
+
 QString fileName(const QString &path)
 {
     QString name = path.mid(path.lastIndexOf('/') + 1);
@@ -83,7 +94,7 @@ QString nameFieldValue(const QString &name, const KQPhoto &photo)
     if (name == QLatin1String("EXPOSURE"))
         return exposure(exif);
     if (name == QLatin1String("FNUMBER"))
-        return wholeNumberOrZero(exif.value(Props::FNumber));
+        return apertureOrZero(exif.value(Props::FNumber));
     if (name == QLatin1String("ISO"))
         return iso(exif);
     if (name == QLatin1String("FOCAL"))
@@ -147,11 +158,3 @@ QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, boo
     return result;
 }
 
-void KQUpdateTextString(KQText &text, const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces,
-                        bool isTokenName)
-{
-    // pieces may be the text's own list: build everything before replacing it.
-    const KQTokenPieces kept = pieces;
-    text.updateText(KQInfoStampString(kept, photo.get(), isTokenName));
-    text.setTextArray(kept);
-}

@@ -31,9 +31,3 @@ QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isToke
 // token replaced by its KQInfoStampValue, a null token by nothing.
 QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, bool isTokenName);
 
-// What updateTextString of text does: the string of pieces on photo goes to
-// text.updateText, and pieces become its textArray. Neither refits nor
-// re-renders; the caller does (updateTextFrame or the group's refit, then
-// updateRenderTextImage).
-void KQUpdateTextString(KQText &text, const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces,
-                        bool isTokenName);

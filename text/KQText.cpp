@@ -30,12 +30,12 @@ KQText::KQText()
 KQText::KQText(const QString &string, const KQLayoutContext &context, const QRectF &previewFrame)
     : KQText()
 {
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
     attributes.font = defaultFont();
     attributes.strokeWidth = 0;
     attributes.strokeColor = QColor::fromRgbF(1, 1, 1, 1);
     attributes.foregroundColor = QColor::fromRgbF(1, 1, 1, 1);
-    m_textStorage = KQAttributedText(string, attributes, m_textAlignment);
+    m_textStorage = KQTextStorage(string, attributes, m_textAlignment);
     m_fontDic = m_textStorage.attributesAt(0).value_or(attributes);
     m_fontDic.font = defaultFont();
     // A first text of several lines keeps its height for all of them.
@@ -81,7 +81,7 @@ QSizeF KQText::naturalSize() const
 
 void KQText::updateText(const QString &string)
 {
-    m_textStorage = KQAttributedText(string, m_fontDic, m_textAlignment);
+    m_textStorage = KQTextStorage(string, m_fontDic, m_textAlignment);
     m_lineCounts = 1 + string.count(QChar(0x000A));
 }
 

@@ -2,7 +2,7 @@
 
 #include "core/KQOverlay.h"
 #include "naming/KQTokenPiece.h"
-#include "text/KQAttributedText.h"
+#include "text/KQTextStorage.h"
 
 #include <QColor>
 #include <QImage>
@@ -169,8 +169,8 @@ public:
     void setTileSpace(double space) { m_tileSpace = space; }
     // The attributes applied to the whole text; editors set them here and
     // over the whole storage.
-    const KQTextAttributes &fontDic() const { return m_fontDic; }
-    void setFontDic(const KQTextAttributes &attributes) { m_fontDic = attributes; }
+    const KQTextStyle &fontDic() const { return m_fontDic; }
+    void setFontDic(const KQTextStyle &attributes) { m_fontDic = attributes; }
     KQTextAlignment textAlignment() const { return m_textAlignment; }
     void setTextAlignment(KQTextAlignment alignment) { m_textAlignment = alignment; }
     qint64 lineCounts() const { return m_lineCounts; }
@@ -179,9 +179,9 @@ public:
     void setOldLineCounts(qint64 count) { m_oldLineCounts = count; }
     const KQTokenPieces &textArray() const { return m_textArray; }
     void setTextArray(const KQTokenPieces &pieces) { m_textArray = pieces; }
-    const KQAttributedText &textStorage() const { return m_textStorage; }
-    KQAttributedText &textStorage() { return m_textStorage; }
-    void setTextStorage(const KQAttributedText &storage) { m_textStorage = storage; }
+    const KQTextStorage &textStorage() const { return m_textStorage; }
+    KQTextStorage &textStorage() { return m_textStorage; }
+    void setTextStorage(const KQTextStorage &storage) { m_textStorage = storage; }
     const QList<QPointF> &scriptOriginArray() const { return m_scriptOriginArray; }
     void setScriptOriginArray(const QList<QPointF> &list) { m_scriptOriginArray = list; }
     // Pattern: shift of the tile grid in tiles (x in tile widths, y in tile heights).
@@ -219,12 +219,12 @@ private:
     QColor m_glowColor = QColor::fromRgbF(0, 0, 0, 1);
     double m_tileHeight = 50.0;
     double m_tileSpace = 50.0;
-    KQTextAttributes m_fontDic;
+    KQTextStyle m_fontDic;
     KQTextAlignment m_textAlignment = KQTextAlignmentLeft;
     qint64 m_lineCounts = 1;
     qint64 m_oldLineCounts = 1;
     KQTokenPieces m_textArray;
-    KQAttributedText m_textStorage;
+    KQTextStorage m_textStorage;
     QList<QPointF> m_scriptOriginArray;
     QPointF m_scriptOrigin{0, 0};
     QSizeF m_textSizeOfScript{0, 0};

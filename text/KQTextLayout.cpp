@@ -45,7 +45,7 @@ struct Span
 {
     int from = 0;
     int length = 0;
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
 };
 
 struct Bar
@@ -58,7 +58,7 @@ struct Bar
 struct Piece
 {
     QPainterPath glyphs;
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
     double pointSize = 0;
     QList<Bar> underlines;
     QList<Bar> strikethroughs;
@@ -90,13 +90,13 @@ struct KQTextLayout::Data
     QList<Piece> pieces;
 };
 
-KQTextLayout::KQTextLayout(const KQAttributedText &text)
+KQTextLayout::KQTextLayout(const KQTextStorage &text)
     : d(std::make_unique<Data>())
 {
     // The string laid out and its attribute spans; a token shows its name.
     QString string;
     QList<Span> spans;
-    for (const KQTextRun &run : text.runs()) {
+    for (const KQTextStorageRun &run : text.runs()) {
         const QString shown = run.isToken() ? QStringLiteral("{%1}").arg(run.token->name()) : run.text;
         if (shown.isEmpty())
             continue;
@@ -189,7 +189,7 @@ KQTextLayout::KQTextLayout(const KQAttributedText &text)
             const QFontMetricsF metrics(layoutFont(s.attributes.font), pointDevice());
             const double left = line.cursorToX(from - l.start), right = line.cursorToX(to - l.start);
             const double baseline = line.y() + line.ascent();
-            const double thickness = std::max(metrics.lineWidth(), 0.05 * 0.1 * piece.pointSize);
+            const double thickness = metrics.lineWidth() > 0 ? metrics.lineWidth() : piece.pointSize / 20;
             const QColor foreground = orDefault(s.attributes.foregroundColor, Qt::black);
             addBars(piece.underlines, s.attributes.underlineStyle, std::min(left, right), std::max(left, right),
                     baseline + metrics.underlinePos(), thickness,
@@ -232,18 +232,42 @@ QPen outlinePen(const QColor &color, double width)
     return pen;
 }
 
+// The raster engine fills and strokes curves several times faster when they
+// come in device coordinates than when it has to scale them itself, so the
+// outlines are mapped first and drawn untransformed.
+void fillInDevice(QPainter &painter, const QPainterPath &path, const QColor &color)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    painter.save();
+    painter.resetTransform();
+    painter.fillPath(toDevice.map(path), color);
+    painter.restore();
+}
+
+void strokeInDevice(QPainter &painter, const QPainterPath &path, QPen pen)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(toDevice.determinant())));
+    if (!(pen.widthF() > 0))
+        return;
+    painter.save();
+    painter.resetTransform();
+    painter.strokePath(toDevice.map(path), pen);
+    painter.restore();
+}
+
 } // namespace
 
 void KQTextLayout::drawText(QPainter &painter) const
 {
     for (const Piece &piece : d->pieces) {
-        const KQTextAttributes &a = piece.attributes;
+        const KQTextStyle &a = piece.attributes;
         const QColor foreground = orDefault(a.foregroundColor, Qt::black);
         if (a.strokeWidth <= 0)
-            painter.fillPath(piece.glyphs, foreground);
+            fillInDevice(painter, piece.glyphs, foreground);
         if (a.strokeWidth != 0)
-            painter.strokePath(piece.glyphs, outlinePen(orDefault(a.strokeColor, foreground),
-                                                        std::fabs(a.strokeWidth) / 100 * piece.pointSize));
+            strokeInDevice(painter, piece.glyphs, outlinePen(orDefault(a.strokeColor, foreground),
+                                                             std::fabs(a.strokeWidth) / 100 * piece.pointSize));
         for (const Bar &bar : piece.underlines + piece.strikethroughs)
             painter.fillRect(bar.rect, bar.color);
     }
@@ -254,13 +278,13 @@ void KQTextLayout::drawStroke(QPainter &painter, double widthPercent, const QCol
     for (const Piece &piece : d->pieces) {
         const QPen pen = outlinePen(color, widthPercent / 100 * piece.pointSize);
         if (pen.widthF() > 0)
-            painter.strokePath(piece.glyphs, pen);
+            strokeInDevice(painter, piece.glyphs, pen);
         for (const Bar &bar : piece.underlines + piece.strikethroughs) {
             QPainterPath path;
             path.addRect(bar.rect);
-            painter.fillPath(path, color);
+            fillInDevice(painter, path, color);
             if (pen.widthF() > 0)
-                painter.strokePath(path, pen);
+                strokeInDevice(painter, path, pen);
         }
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "text/KQAttributedText.h"
+#include "text/KQTextStorage.h"
 
 #include <QRectF>
 #include <QSizeF>
@@ -25,7 +25,7 @@ class QPainter;
 class KQTextLayout
 {
 public:
-    explicit KQTextLayout(const KQAttributedText &text);
+    explicit KQTextLayout(const KQTextStorage &text);
     ~KQTextLayout();
     KQTextLayout(const KQTextLayout &) = delete;
     KQTextLayout &operator=(const KQTextLayout &) = delete;

@@ -4,6 +4,7 @@
 #include "core/KQShadowPainter.h"
 #include "platform/KQBitmapContext.h"
 #include "platform/KQBoxBlur.h"
+#include "platform/KQImageSource.h"
 #include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
 
@@ -20,6 +21,15 @@ namespace {
 bool isPositive(double value)
 {
     return std::isfinite(value) && value > 0;
+}
+
+// A cleared surface, refused (null) beyond the pixel limit of decoded
+// pictures, so that an absurd frame from a profile is not even attempted.
+std::unique_ptr<KQBitmapContext> makeSurface(const QSize &pixels)
+{
+    if (double(pixels.width()) * double(pixels.height()) > double(KQImageSource::pixelLimit()))
+        return nullptr;
+    return KQCreateBitmapContext(pixels.width(), pixels.height());
 }
 
 // Where copies of a drawing go inside a surface. A pattern tile gets every
@@ -88,7 +98,7 @@ void drawGlowInContext(QPainter &painter, const Passes &passes, double glowBlur,
 {
     const QSize pixels(std::max(1, int(std::lround(passes.rect.width()))),
                        std::max(1, int(std::lround(passes.rect.height()))));
-    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(pixels.width(), pixels.height());
+    const std::unique_ptr<KQBitmapContext> surface = makeSurface(pixels);
     if (!surface)
         return;
     setSurfaceTransform(surface->painter(), passes.rect, pixels);
@@ -146,7 +156,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
 
     // How far beyond the glyph outlines a pass may draw, in canvas units.
     double outlineReach = 0;
-    for (const KQTextRun &run : m_textStorage.runs())
+    for (const KQTextStorageRun &run : m_textStorage.runs())
         outlineReach = std::max(outlineReach, std::fabs(run.attributes.strokeWidth));
     if (m_isStrokeEnable)
         outlineReach = std::max(outlineReach, std::fabs(m_strokeWidth) * 0.25);
@@ -161,6 +171,8 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     std::optional<QSizeF> tile;
     if (isPattern) {
         tile = m_frameSize;
+        if (m_frameSize.width() * pixelsPerUnit > 1e9 || m_frameSize.height() * pixelsPerUnit > 1e9)
+            return;
         pixels = QSize(std::max(1, int(std::lround(m_frameSize.width() * pixelsPerUnit))),
                        std::max(1, int(std::lround(m_frameSize.height() * pixelsPerUnit))));
     } else {
@@ -174,14 +186,14 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
         const double right = std::ceil((at.x() + rect.right()) * pixelsPerUnit);
         const double bottom = std::ceil((at.y() + rect.bottom()) * pixelsPerUnit);
         if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)
-            || right - left > 1e9 || bottom - top > 1e9)
+            || right - left > 1e9 || bottom - top > 1e9 || (right - left) * (bottom - top) > 1e15)
             return;
         rect = QRectF(left / pixelsPerUnit - at.x(), top / pixelsPerUnit - at.y(), (right - left) / pixelsPerUnit,
                       (bottom - top) / pixelsPerUnit);
         pixels = QSize(int(right - left), int(bottom - top));
     }
 
-    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(pixels.width(), pixels.height());
+    const std::unique_ptr<KQBitmapContext> surface = makeSurface(pixels);
     if (!surface)
         return;
     QPainter &painter = surface->painter();
@@ -278,9 +290,8 @@ void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, cons
     const QRect layerRect = (toDevice.mapRect(area) & deviceRect).toAlignedRect();
     if (layerRect.isEmpty())
         return;
-    const std::unique_ptr<KQBitmapContext> layer =
-        KQCreateBitmapContext(int(std::ceil(layerRect.width() * devicePixelRatio)),
-                              int(std::ceil(layerRect.height() * devicePixelRatio)));
+    const std::unique_ptr<KQBitmapContext> layer = makeSurface(QSize(
+        int(std::ceil(layerRect.width() * devicePixelRatio)), int(std::ceil(layerRect.height() * devicePixelRatio))));
     if (!layer)
         return;
     layer->painter().setRenderHint(QPainter::SmoothPixmapTransform);

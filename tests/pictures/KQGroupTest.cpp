@@ -83,7 +83,7 @@ std::shared_ptr<KQText> fileNameText(const KQPhotoPtr &photo, const KQLayoutCont
     KQTokenPtr field = KQNameToken::createNameToken();
     field->setName(QStringLiteral("NAME"));
     field->setUsingLocal(KQTokenInInfoStamp);
-    KQUpdateTextString(*text, photo, {field}, false);
+    text->updateTextString(photo, {field}, false);
     text->updateTextFrame();
     return text;
 }

@@ -1,7 +1,9 @@
 #include "text/KQInfoStamp.h"
 #include "text/KQWildcard.h"
 
+#include "core/KQLayout.h"
 #include "core/KQPhoto.h"
+#include "text/KQText.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQDateShootingToken.h"
@@ -95,8 +97,11 @@ TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
         {"EXPOSURE", Props::ExposureTime, huge, ""},
         {"EXPOSURE", Props::ExposureTime, 1e-30, ""},
         {"EXPOSURE", Props::ExposureTime, nan, ""},
-        {"FNUMBER", Props::FNumber, 5.6, "5"},
-        {"FNUMBER", Props::FNumber, 2.8, "2"},
+        {"FNUMBER", Props::FNumber, 5.6, "5.6"},
+        {"FNUMBER", Props::FNumber, 2.8, "2.8"},
+        {"FNUMBER", Props::FNumber, 8.0, "8"},
+        {"FNUMBER", Props::FNumber, 1.4142, "1.4"},
+        {"FNUMBER", Props::FNumber, -2.0, "0"},
         {"FNUMBER", Props::FNumber, {}, "0"},
         {"FNUMBER", Props::FNumber, huge, "0"},
         {"FOCAL", Props::FocalLength, 23.0, "23"},
@@ -206,4 +211,24 @@ TEST(KQWildcard, addsACharacterAfterATokenAsANewPiece)
     EXPECT_FALSE(KQInsertWildcard(pieces, -1));
     EXPECT_EQ(pieces.size(), 3);
     EXPECT_EQ(KQWildcardToken(1), nullptr);
+}
+
+TEST(KQInfoStamp, aTextOutsideAGroupTakesEachPhotosValuesInTheLayoutPass)
+{
+    const KQLayoutContext context{.canvasFrame = QRectF(0, 0, 1000, 800), .photoRatioOfSize = 1.0, .photoCount = 2};
+    auto text = std::make_shared<KQText>(QStringLiteral("x"), context, QRectF(0, 0, 1000, 800));
+    text->setTextArray({QStringLiteral("© "), field("NAME")});
+    KQLayout layout({text}, context);
+
+    const KQPhotoPtr first = photoWithExif({});
+    auto second = std::make_shared<KQPhoto>();
+    second->path = QStringLiteral("/photos/DSCF0421.JPG");
+    second->setIndex(1);
+
+    layout.layOutPhoto(0, first, false);
+    EXPECT_EQ(text->textStorage().string(), "© IMG_0001.tiff");
+    layout.layOutPhoto(1, second, false);
+    EXPECT_EQ(text->textStorage().string(), "© DSCF0421");
+    layout.layOutPhoto(1, second, true);
+    EXPECT_EQ(text->textStorage().string(), "© {NAME}");
 }

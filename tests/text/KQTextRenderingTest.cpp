@@ -23,7 +23,7 @@ KQLayoutContext canvas(double w, double h)
 std::shared_ptr<KQText> makeText(const QString &string, const QColor &color, const QPointF &origin, double height)
 {
     auto text = std::make_shared<KQText>();
-    KQTextAttributes attributes = text->fontDic();
+    KQTextStyle attributes = text->fontDic();
     attributes.foregroundColor = color;
     text->setFontDic(attributes);
     text->updateText(string);
@@ -305,4 +305,30 @@ TEST(KQTextRendering, aPatternTileTakesInWhatItsNeighboursGlowReachesOverItsEdge
     }
     EXPECT_GT(lastColumn, 0);
     EXPECT_EQ(middleOfSpacing, 0);
+}
+
+TEST(KQTextRendering, nothingIsRenderedForAnEmptyTextAFlatFrameOrAnAbsurdOne)
+{
+    const KQLayoutContext context = canvas(800, 600);
+    struct Case
+    {
+        QString string;
+        double height;
+        qint32 type;
+        double tileHeight;
+    };
+    for (const Case &c : {Case{QString(), 40, 0, 50}, Case{QStringLiteral("a"), 0, 0, 50},
+                          Case{QStringLiteral("a"), 1e7, 0, 50}, Case{QStringLiteral("a"), 40, 1, 1e12},
+                          Case{QStringLiteral("a"), 40, 1, -5}}) {
+        SCOPED_TRACE(c.height);
+        auto text = makeText(QStringLiteral("x"), Qt::white, QPointF(10, 10), 40);
+        text->updateText(c.string);
+        text->setFrame(QRectF(10, 10, c.height * 2, c.height));
+        text->setTextType(c.type);
+        text->setTileHeight(c.tileHeight);
+        text->updateRenderTextImage(context);
+        EXPECT_TRUE(text->textImage().isNull());
+        const QImage image = drawn(*text, context, QSize(800, 600));
+        EXPECT_TRUE(inkBox(image).isEmpty());
+    }
 }

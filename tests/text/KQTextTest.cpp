@@ -230,7 +230,7 @@ TEST(KQText, aCloneSharesNoStorageTokensOrLists)
 
     const auto copy = std::static_pointer_cast<KQText>(text.clone());
     token->setName(QStringLiteral("MODEL"));
-    text.textStorage().changeAttributes([](KQTextAttributes &a) { a.foregroundColor = Qt::red; });
+    text.textStorage().changeAttributes([](KQTextStyle &a) { a.foregroundColor = Qt::red; });
     text.setScriptOriginArray({});
 
     EXPECT_EQ(std::get<KQTokenPtr>(copy->textArray().at(1))->name(), QStringLiteral("NAME"));
@@ -240,12 +240,12 @@ TEST(KQText, aCloneSharesNoStorageTokensOrLists)
     EXPECT_EQ(copy->frame(), text.frame());
 }
 
-TEST(KQAttributedText, countsATokenAsOneCharacter)
+TEST(KQTextStorage, countsATokenAsOneCharacter)
 {
-    KQTextAttributes plain;
-    KQTextAttributes red;
+    KQTextStyle plain;
+    KQTextStyle red;
     red.foregroundColor = Qt::red;
-    KQAttributedText text(QStringLiteral("ab"), plain);
+    KQTextStorage text(QStringLiteral("ab"), plain);
     text.appendToken(std::make_shared<KQNameToken>(), red);
     text.appendString(QStringLiteral("c"), plain);
     EXPECT_EQ(text.length(), 4);

@@ -7,7 +7,7 @@
 // layout draws with. Colours left invalid mean "not set": the foreground is
 // then black, and the outline, underline and strikethrough take the
 // foreground colour.
-struct KQTextAttributes
+struct KQTextStyle
 {
     // Family, face and point size. One point is one canvas unit of the
     // natural layout.
@@ -24,5 +24,5 @@ struct KQTextAttributes
     int strikethroughStyle = 0;
     QColor strikethroughColor;
 
-    bool operator==(const KQTextAttributes &) const = default;
+    bool operator==(const KQTextStyle &) const = default;
 };

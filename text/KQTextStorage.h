@@ -1,7 +1,7 @@
 #pragma once
 
 #include "naming/KQToken.h"
-#include "text/KQTextAttributes.h"
+#include "text/KQTextStyle.h"
 
 #include <QList>
 #include <QString>
@@ -17,12 +17,12 @@ inline constexpr KQTextAlignment KQTextAlignmentCenter = 2;
 
 // One run of an attributed text: a string with its attributes, or a field
 // token standing for one character (an attachment, U+FFFC in string()).
-struct KQTextRun
+struct KQTextStorageRun
 {
     QString text;
     // Not null for a token run; text is then ignored.
     KQTokenPtr token;
-    KQTextAttributes attributes;
+    KQTextStyle attributes;
 
     bool isToken() const { return token != nullptr; }
     // UTF-16 units: 1 for a token.
@@ -33,19 +33,19 @@ struct KQTextRun
 // paragraph alignment for the whole text. Indexes count UTF-16 units, a token
 // counting as one. A plain value, except that the runs share their tokens;
 // deepCopy() clones them.
-class KQAttributedText
+class KQTextStorage
 {
 public:
-    KQAttributedText() = default;
+    KQTextStorage() = default;
     // One run of string (none for an empty string) with attributes.
-    KQAttributedText(const QString &string, const KQTextAttributes &attributes,
+    KQTextStorage(const QString &string, const KQTextStyle &attributes,
                      KQTextAlignment alignment = KQTextAlignmentLeft);
 
-    const QList<KQTextRun> &runs() const { return m_runs; }
+    const QList<KQTextStorageRun> &runs() const { return m_runs; }
     // Appends a string run; an empty string adds nothing.
-    void appendString(const QString &string, const KQTextAttributes &attributes);
+    void appendString(const QString &string, const KQTextStyle &attributes);
     // Appends a token run; a null token adds nothing.
-    void appendToken(const KQTokenPtr &token, const KQTextAttributes &attributes);
+    void appendToken(const KQTokenPtr &token, const KQTextStyle &attributes);
     void clear() { m_runs.clear(); }
 
     qsizetype length() const;
@@ -54,20 +54,20 @@ public:
     QString string() const;
 
     // The attributes of the character at index; none outside the text.
-    std::optional<KQTextAttributes> attributesAt(qsizetype index) const;
+    std::optional<KQTextStyle> attributesAt(qsizetype index) const;
     // Gives every run attributes.
-    void setAttributes(const KQTextAttributes &attributes);
+    void setAttributes(const KQTextStyle &attributes);
     // Calls change on the attributes of every run (to set one attribute over
     // the whole text).
-    void changeAttributes(const std::function<void(KQTextAttributes &)> &change);
+    void changeAttributes(const std::function<void(KQTextStyle &)> &change);
 
     KQTextAlignment alignment() const { return m_alignment; }
     void setAlignment(KQTextAlignment alignment) { m_alignment = alignment; }
 
     // A copy whose tokens are clones, for another thread or another layout.
-    KQAttributedText deepCopy() const;
+    KQTextStorage deepCopy() const;
 
 private:
-    QList<KQTextRun> m_runs;
+    QList<KQTextStorageRun> m_runs;
     KQTextAlignment m_alignment = KQTextAlignmentLeft;
 };

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "cli/KQBatchOptions.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of ovelin-batch: options in any order, each watermark
+// option (--image) followed by its own placement options.
+class KQBatchCommandLine
+{
+public:
+    // arguments without the program name. None, with a message for the user
+    // in *error, when they do not make a valid command.
+    static std::optional<KQBatchOptions> parse(const QStringList &arguments, QString *error);
+
+    // The text of --help.
+    static QString helpText();
+};

@@ -1,0 +1,226 @@
+#include "cli/KQBatchTerminal.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+void printLine(FILE *stream, const QString &line)
+{
+    std::fputs(line.toLocal8Bit().constData(), stream);
+    std::fputc('\n', stream);
+}
+
+QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
+{
+    switch (result.outcome) {
+    case KQBatchPhotoResult::Outcome::Written: return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
+    case KQBatchPhotoResult::Outcome::SkippedMissing: return QStringLiteral("missing");
+    case KQBatchPhotoResult::Outcome::Failed: return QStringLiteral("failed");
+    }
+    return {};
+}
+
+QString endOf(KQBatchSummary::End end)
+{
+    switch (end) {
+    case KQBatchSummary::End::Completed: return QStringLiteral("completed");
+    case KQBatchSummary::End::Cancelled: return QStringLiteral("cancelled");
+    case KQBatchSummary::End::Stopped: return QStringLiteral("stopped");
+    case KQBatchSummary::End::Declined: return QStringLiteral("declined");
+    case KQBatchSummary::End::NothingToDo: return QStringLiteral("nothing-to-do");
+    case KQBatchSummary::End::Unwritable: return QStringLiteral("unwritable");
+    }
+    return {};
+}
+
+QString duration(double seconds)
+{
+    const qint64 total = qint64(std::ceil(seconds));
+    if (total >= 3600)
+        return QStringLiteral("%1:%2:%3")
+            .arg(total / 3600)
+            .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(total % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2").arg(total / 60).arg(total % 60, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+KQBatchTerminal::KQBatchTerminal(const Options &options)
+    : m_options(options)
+{
+    m_clock.start();
+}
+
+KQBatchQuestions::PhotoBigger KQBatchTerminal::askPhotoBigger()
+{
+    warn(QStringLiteral("an output image would have more than 400,000,000 pixels (%1 × %1); nothing written. "
+                        "Choose a smaller size with --resize.")
+             .arg(photoBiggerSide));
+    return PhotoBigger::Cancel;
+}
+
+KQBatchQuestions::NoPicture KQBatchTerminal::askNoPicture(const QString &missingFile)
+{
+    warn(QStringLiteral("%1: the photo's file is gone; skipped (so are any other missing files)").arg(missingFile));
+    return NoPicture::OK;
+}
+
+KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QString &existingPath)
+{
+    switch (m_options.onExists) {
+    case KQBatchOptions::OnExists::Rename: return NameRepetition::Rename;
+    case KQBatchOptions::OnExists::Replace: return NameRepetition::Replace;
+    case KQBatchOptions::OnExists::Stop: break;
+    case KQBatchOptions::OnExists::Ask:
+        warn(QStringLiteral("%1 exists; stopped there. Use --on-exists rename or --on-exists replace.")
+                 .arg(existingPath));
+        return NameRepetition::Stop;
+    }
+    warn(QStringLiteral("%1 exists; stopped there (--on-exists stop).").arg(existingPath));
+    return NameRepetition::Stop;
+}
+
+void KQBatchTerminal::runStarted(qint64 photoCount, int)
+{
+    m_clock.restart();
+    drawBar(0, photoCount, false);
+}
+
+void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount)
+{
+    if (m_options.isJson) {
+        QJsonObject line{{"index", result.index},
+                         {"source", result.sourcePath},
+                         {"status", statusOf(result, m_options.isDryRun)}};
+        if (!result.outputPath.isEmpty())
+            line.insert("output", result.outputPath);
+        if (!result.reason.isEmpty())
+            line.insert("reason", result.reason);
+        clearBar();
+        std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed) {
+        warn(QStringLiteral("%1: %2").arg(result.sourcePath, result.reason));
+    } else if (m_options.isDryRun && result.outcome == KQBatchPhotoResult::Outcome::Written) {
+        clearBar();
+        printLine(stdout, QStringLiteral("%1 -> %2").arg(result.sourcePath, result.outputPath));
+    }
+    drawBar(finishedCount, photoCount, false);
+}
+
+void KQBatchTerminal::warn(const QString &message)
+{
+    clearBar();
+    printLine(stderr, QStringLiteral("ovelin-batch: ") + message);
+}
+
+void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems)
+{
+    if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
+        && summary.end != KQBatchSummary::End::Declined)
+        drawBar(summary.results.size(), summary.photoCount, true);
+    if (m_options.isJson) {
+        QJsonObject counts{{"photos", summary.photoCount},
+                           {"written", m_options.isDryRun ? 0 : summary.writtenCount()},
+                           {"missing", summary.missingCount()},
+                           {"failed", summary.failedCount()},
+                           {"notReached", summary.notReachedCount()},
+                           {"inputsSkipped", inputProblems},
+                           {"end", endOf(summary.end)},
+                           {"folder", folder},
+                           {"seconds", m_clock.elapsed() / 1000.0}};
+        if (m_options.isDryRun)
+            counts.insert("planned", summary.writtenCount());
+        if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
+            counts.insert("firstWritten", summary.firstWrittenPath());
+        if (!summary.reason.isEmpty())
+            counts.insert("reason", summary.reason);
+        std::fputs(QJsonDocument(QJsonObject{{"summary", counts}}).toJson(QJsonDocument::Compact).constData(),
+                   stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (summary.end == KQBatchSummary::End::Unwritable) {
+        warn(summary.reason);
+        return;
+    }
+    if (summary.end == KQBatchSummary::End::NothingToDo) {
+        warn(QStringLiteral("no photos to work on"));
+        return;
+    }
+    const bool isClean = summary.isAllWritten() && inputProblems == 0;
+    // Silence on success unless someone is watching.
+    if (isClean && !m_options.showsProgress)
+        return;
+    QStringList details;
+    if (summary.missingCount() > 0)
+        details << QStringLiteral("%1 skipped as missing").arg(summary.missingCount());
+    if (summary.failedCount() > 0)
+        details << QStringLiteral("%1 failed").arg(summary.failedCount());
+    if (summary.notReachedCount() > 0)
+        details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
+    if (inputProblems > 0)
+        details << QStringLiteral("%1 inputs left out").arg(inputProblems);
+    const QString verb = m_options.isDryRun ? QStringLiteral("would write") : QStringLiteral("wrote");
+    QString line = QStringLiteral("%1 %2 of %3 photos into %4")
+                       .arg(verb)
+                       .arg(summary.writtenCount())
+                       .arg(summary.photoCount)
+                       .arg(folder);
+    if (summary.end == KQBatchSummary::End::Cancelled)
+        line += QStringLiteral(" before the run was cancelled");
+    if (!details.isEmpty())
+        line += QStringLiteral(" (%1)").arg(details.join(", "));
+    warn(line);
+}
+
+void KQBatchTerminal::drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal)
+{
+    if (!m_options.showsProgress || photoCount <= 0)
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (!isFinal && finishedCount < photoCount && now - m_lastDrawn < 100)
+        return;
+    m_lastDrawn = now;
+    constexpr int Width = 30;
+    const int filled = int(Width * finishedCount / photoCount);
+    const double seconds = now / 1000.0;
+    QString rate = QStringLiteral("   -- photos/s");
+    QString left;
+    if (finishedCount > 0 && seconds > 0) {
+        const double perSecond = finishedCount / seconds;
+        rate = QStringLiteral("%1 photos/s").arg(perSecond, 6, 'f', 1);
+        left = isFinal || finishedCount == photoCount ? QStringLiteral("%1 in all").arg(duration(seconds))
+                                                      : QStringLiteral("%1 left").arg(
+                                                            duration((photoCount - finishedCount) / perSecond));
+    }
+    const QString bar = QStringLiteral("\r[%1%2] %3/%4  %5  %6\x1b[K")
+                            .arg(QString(filled, u'#'), QString(Width - filled, u'.'))
+                            .arg(finishedCount)
+                            .arg(photoCount)
+                            .arg(rate, left);
+    std::fputs(bar.toLocal8Bit().constData(), stderr);
+    if (isFinal) {
+        std::fputc('\n', stderr);
+        m_isBarShown = false;
+    } else {
+        m_isBarShown = true;
+    }
+    std::fflush(stderr);
+}
+
+void KQBatchTerminal::clearBar()
+{
+    if (!m_isBarShown)
+        return;
+    std::fputs("\r\x1b[K", stderr);
+    std::fflush(stderr);
+    m_isBarShown = false;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "cli/KQBatchOptions.h"
+#include "core/KQBatchProgress.h"
+#include "core/KQBatchQuestions.h"
+
+#include <QElapsedTimer>
+#include <QString>
+
+// ovelin-batch's side of a run: answers the run's questions from the options
+// (there is nobody to ask), shows a progress bar when the standard error is a
+// terminal, and reports each photo and the end on the standard streams, as
+// text or as JSON lines.
+class KQBatchTerminal : public KQBatchQuestions, public KQBatchProgress
+{
+public:
+    struct Options
+    {
+        KQBatchOptions::OnExists onExists = KQBatchOptions::OnExists::Ask;
+        bool isJson = false;
+        bool isDryRun = false;
+        bool showsProgress = false;
+    };
+
+    explicit KQBatchTerminal(const Options &options);
+
+    // "Cancel": a command line cannot grant that much memory on a guess.
+    PhotoBigger askPhotoBigger() override;
+    // "OK" with a warning; later missing files show in the summary only.
+    NoPicture askNoPicture(const QString &missingFile) override;
+    // The --on-exists answer; "Stop" with a hint when there is none.
+    NameRepetition askNameRepetition(const QString &existingPath) override;
+
+    void runStarted(qint64 photoCount, int workers) override;
+    void photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount) override;
+
+    // A line on the standard error ("ovelin-batch: " and message), below the bar.
+    void warn(const QString &message);
+    // The closing report; inputProblems are the inputs left out before the run.
+    void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems);
+
+private:
+    void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);
+    void clearBar();
+
+    Options m_options;
+    QElapsedTimer m_clock;
+    qint64 m_lastDrawn = -1000;
+    bool m_isBarShown = false;
+};

@@ -1,0 +1,171 @@
+// ovelin-batch: the batch run on the command line. A thin recipe: read the
+// options, fill a photo list and a layout, make one call to the batch engine,
+// report and return its status.
+
+#include "cli/KQBatchCommandLine.h"
+#include "cli/KQBatchTerminal.h"
+#include "core/KQBatchControl.h"
+#include "core/KQBatchExport.h"
+#include "core/KQBatchInput.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "core/KQRenamePatternText.h"
+#include "import/KQPhotoImporter.h"
+#include "naming/KQExportNames.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+enum ExitStatus { AllWritten = 0, SomeNotWritten = 1, BadUsage = 2 };
+
+int badUsage(const QString &message)
+{
+    std::fprintf(stderr, "ovelin-batch: %s\nTry 'ovelin-batch --help' for more information.\n",
+                 message.toLocal8Bit().constData());
+    return BadUsage;
+}
+
+// Turns Ctrl-C and termination into a cancel of the run, on a thread of its
+// own (signals are blocked everywhere else); a second one ends the process
+// at once, which loses nothing since files appear only when complete.
+class CancelOnSignal
+{
+public:
+    // Made before any other thread, which all inherit the blocked signals.
+    explicit CancelOnSignal(KQBatchControl &control)
+    {
+        sigemptyset(&m_signals);
+        sigaddset(&m_signals, SIGINT);
+        sigaddset(&m_signals, SIGTERM);
+        sigaddset(&m_signals, SIGUSR2);
+        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
+        m_thread = std::thread([this, &control] {
+            for (bool isCancelled = false;;) {
+                int signal = 0;
+                if (sigwait(&m_signals, &signal) != 0 || signal == SIGUSR2)
+                    return;
+                if (isCancelled)
+                    _exit(130);
+                isCancelled = true;
+                control.cancel();
+            }
+        });
+    }
+    ~CancelOnSignal()
+    {
+        pthread_kill(m_thread.native_handle(), SIGUSR2);
+        m_thread.join();
+    }
+
+private:
+    sigset_t m_signals;
+    std::thread m_thread;
+};
+
+// Qt's own diagnostics (a missing runtime folder, font fallbacks) mean
+// nothing to the user of a command; OVELIN_DEBUG lets them through.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    KQBatchControl control;
+    const CancelOnSignal cancelOnSignal(control);
+    // Text is drawn with the platform fonts, which need a GUI application;
+    // no display is needed.
+    if (qEnvironmentVariableIsEmpty("OVELIN_DEBUG"))
+        qInstallMessageHandler(quietMessages);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("ovelin-batch"));
+
+    QString error;
+    const std::optional<KQBatchOptions> options = KQBatchCommandLine::parse(application.arguments().mid(1), &error);
+    if (!options)
+        return badUsage(error);
+    if (options->isHelp) {
+        std::fputs(KQBatchCommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return AllWritten;
+    }
+    if (options->isVersion) {
+        std::printf("ovelin-batch %s\n", OVELIN_VERSION);
+        return AllWritten;
+    }
+
+    KQBatchTerminal terminal({.onExists = options->onExists,
+                              .isJson = options->isJson,
+                              .isDryRun = options->isDryRun,
+                              .showsProgress = isatty(STDERR_FILENO) == 1});
+
+    KQPhotoManager records;
+    KQDataManager data;
+    data.setPhotoManager(&records);
+    KQOverlayManager noWatermarksYet;
+    QStringList problems;
+    const QStringList files = KQBatchInput::picturePaths(options->inputs,
+                                                         options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
+                                                                              : KQBatchInput::Folders::TopLevelOnly,
+                                                         &problems);
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
+    for (const KQImportProblem &problem : imported.skippedFiles)
+        problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
+    if (!imported.repeatedFileNames.isEmpty())
+        problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
+    for (const QString &problem : std::as_const(problems))
+        terminal.warn(problem);
+    for (qint64 i = 0; i < data.photoCount(); ++i)
+        data.GetPhotoSize(i);
+
+    QList<KQNamedPhoto> named;
+    QList<QSizeF> photoSizes;
+    for (const KQPhotoPtr &photo : records.photos()) {
+        named << KQNamedPhoto{.path = photo->path, .fileAttributes = photo->fileAttributesDic};
+        photoSizes << photo->photoSize();
+    }
+    const QLocale locale;
+    data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(options->namePattern, {.locale = locale}),
+                                           named, locale));
+    data.setExportFormat(options->format);
+    data.setQuality(options->quality / 100.0);
+    data.setResizeWay(options->resize.resizeWay);
+    data.setOutputWidth(options->resize.outputWidth);
+    data.setOutputHeight(options->resize.outputHeight);
+    data.setPercentage(options->resize.percentage);
+
+    KQQuickLayout layout(photoSizes);
+    for (const auto &watermark : options->watermarks) {
+        const bool isAdded = std::holds_alternative<KQQuickImage>(watermark)
+            ? layout.addImage(std::get<KQQuickImage>(watermark), &error)
+            : layout.addText(std::get<KQQuickText>(watermark), &error);
+        if (!isAdded)
+            return badUsage(error);
+    }
+    data.setPUnit(layout.positionUnit());
+
+    const QString folder = QDir(options->outputFolder).absolutePath();
+    if (!options->isDryRun && !QDir().mkpath(folder))
+        return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
+
+    KQBatchJob job = KQBatchJob::snapshot(data, layout.overlays(), folder);
+    job.jobs = options->jobs;
+    const KQBatchSummary summary
+        = KQBatchExport(std::move(job), terminal, &terminal, &control)
+              .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
+    terminal.finish(summary, folder, problems.size());
+    return summary.isAllWritten() && problems.isEmpty() ? AllWritten : SomeNotWritten;
+}

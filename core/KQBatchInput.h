@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The picture files a run without the editor works on: files as given,
+// folders by the importable pictures in them (with IncludeSubfolders at any
+// depth), each folder's in path order. An input that does not exist gets a
+// line in *problems. Import (KQPhotoImporter) then turns them into photos.
+class KQBatchInput
+{
+public:
+    enum class Folders { TopLevelOnly, IncludeSubfolders };
+
+    static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems);
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "core/KQImageBrowserItem.h"
+#include "core/KQLayout.h"
+#include "core/KQPhoto.h"
+#include "naming/KQResizeRule.h"
+
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+class KQDataManager;
+
+// One photo of a batch run, copied out of the photo list.
+struct KQBatchPhoto
+{
+    KQPhotoPtr photo = {};              // a record of its own, for the info stamp fields; index() is
+                                        // the photo's position in the list
+    KQImageBrowserItemPtr entry = {};   // a copy of the photo's entry: where its picture comes from
+    QString sourceFile = {};            // the file that must still exist: the entry's path, or the
+                                        // file holding a frame
+    QString name = {};                  // output file name without extension
+};
+
+// Everything a batch run reads, copied in before it starts, so that the run
+// never looks at the editor's objects and the editor may go on changing them.
+struct KQBatchJob
+{
+    QString folder;               // the output folder
+    QList<KQBatchPhoto> photos;   // in photo-list order
+    KQLayout layout;              // watermarks of its own, with the editor's layout context
+    KQResizeRule resizeRule;
+    QString exportFormat;         // "jpg", "png", "bmp" or "tiff"
+    double quality = 0.85;        // JPEG, 0 … 1
+    int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+
+    // The current state of data (its photo entries and records, exportNames,
+    // output settings) and a deep copy of overlays, laid out in the editor's
+    // context of data. Photo sizes not measured yet are measured first. No
+    // photos when exportNames is empty.
+    static KQBatchJob snapshot(KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder);
+};
+
+// Output pixel size of every photo of job under its resize rule, not rounded.
+// A way the rule does not know keeps the size of the photo before ((500, 500)
+// before the first).
+QList<QSizeF> KQBatchOutputSizes(const KQBatchJob &job);
+
+// Pixels above which an output image is oversized (strictly more).
+inline constexpr double KQBatchBiggerPhotoPixels = 400000000.0;
+
+// Whether some size has more than KQBatchBiggerPhotoPixels pixels.
+bool KQBatchHasBiggerPhoto(const QList<QSizeF> &outputSizes);

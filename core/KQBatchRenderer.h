@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+struct KQBatchJob;
+struct KQBatchPhoto;
+
+// Makes the contents of one output file of a batch run: the photo decoded at
+// its output size, the layout drawn over it, the result encoded. Reads only
+// the job, which it never changes: each call lays out a copy of the job's
+// layout, so any number of threads may render photos of one job at once.
+class KQBatchRenderer
+{
+public:
+    // job must outlive the renderer.
+    explicit KQBatchRenderer(const KQBatchJob &job);
+
+    // The output pixel size of outputSize: each side rounded, halves away from zero.
+    static QSize roundedSize(const QSizeF &outputSize);
+
+    // The photo at position of the job's list, at outputSize (rounded), with
+    // the layout laid out for it and drawn over it. Null, with the reason in
+    // *error, when the photo cannot be decoded or the image cannot be made.
+    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const;
+
+    // image as the bytes of a file in the job's format: JPEG at the job's
+    // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
+    // with its colour profile. Empty, with the reason in *error, on failure.
+    QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
+
+    // The picture of photo at exactly size, upright: a JPEG is decoded at the
+    // smallest DCT scale that is not smaller and then area-averaged down, other
+    // reductions are area-averaged too, enlargements interpolated. Null, with
+    // the reason in *error, when it cannot be decoded.
+    static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
+
+private:
+    const KQBatchJob &m_job;
+};

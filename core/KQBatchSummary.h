@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// What became of one photo of a batch run.
+struct KQBatchPhotoResult
+{
+    enum class Outcome {
+        Written,        // outputPath holds the new file
+        SkippedMissing, // the source file was gone
+        Failed,         // decoding, drawing, encoding or writing failed: see reason
+    };
+
+    qint64 index = -1;  // position in the photo list
+    QString sourcePath = {}; // the file the photo comes from
+    QString outputPath = {}; // where it was (or would have been) written; empty when no name was reached
+    Outcome outcome = Outcome::Failed;
+    QString reason = {}; // why it failed; empty otherwise
+};
+
+// The end of a batch run: how it ended and what became of every photo it
+// reached, in photo order. Photos after a cancel or a stop have no result.
+struct KQBatchSummary
+{
+    enum class End {
+        Completed,    // every photo was gone through
+        Cancelled,    // the user cancelled; written files stay
+        Stopped,      // "Stop" at an existing file; written files stay
+        Declined,     // "Cancel" at the oversized-photo question; nothing drawn
+        NothingToDo,  // no photos or no names
+        Unwritable,   // the output folder or format cannot be used: see reason
+    };
+
+    End end = End::Completed;
+    QString reason; // for Unwritable; for Stopped the file that exists
+    qint64 photoCount = 0;
+    QList<KQBatchPhotoResult> results;
+
+    qint64 writtenCount() const { return count(KQBatchPhotoResult::Outcome::Written); }
+    qint64 missingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedMissing); }
+    qint64 failedCount() const { return count(KQBatchPhotoResult::Outcome::Failed); }
+    // Photos the run did not reach (cancelled, stopped, declined).
+    qint64 notReachedCount() const { return photoCount - results.size(); }
+    // The first file the run wrote; empty when it wrote none.
+    QString firstWrittenPath() const;
+    // Whether every photo was written.
+    bool isAllWritten() const { return photoCount > 0 && writtenCount() == photoCount; }
+
+private:
+    qint64 count(KQBatchPhotoResult::Outcome outcome) const;
+};

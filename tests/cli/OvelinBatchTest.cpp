@@ -1,0 +1,265 @@
+#include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestImages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+struct Finished
+{
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+QProcess *start(QProcess &process, const QStringList &arguments)
+{
+    process.setProgram(QStringLiteral(OVELIN_BATCH_EXECUTABLE));
+    process.setArguments(arguments);
+    process.start();
+    EXPECT_TRUE(process.waitForStarted());
+    return &process;
+}
+
+Finished run(const QStringList &arguments)
+{
+    QProcess process;
+    start(process, arguments);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+QString writePhoto(const QString &path, int width, int height, const char *type = KQImageType::JPEG)
+{
+    QImage image = TestImages::quadrants(width, height);
+    QPainter painter(&image);
+    painter.setPen(Qt::yellow);
+    for (int x = 0; x < width; x += 5)
+        painter.drawLine(x, 0, width - x, height);
+    painter.end();
+    EXPECT_TRUE(KQWriteImage(image, path, type, {.quality = 0.9, .properties = {}}));
+    return path;
+}
+
+QSize sizeOf(const QString &path)
+{
+    const auto source = KQImageSource::open(path);
+    return source ? source->imageSize(0) : QSize();
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every entry of folder, hidden ones too.
+QStringList everything(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+TEST(OvelinBatch, badCommandLinesExitWithTwoAndSayWhy)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--out", "x"}, "no photos given"},
+        {{"photo.jpg"}, "--out"},
+        {{"--anchor", "top", "--out", "x", "photo.jpg"}, "must follow"},
+        {{"--image", "logo.png", "--anchor", "upside", "--out", "x", "p.jpg"}, "unknown anchor"},
+        {{"--image", "logo.png", "--offset", "3px,4", "--out", "x", "p.jpg"}, "--offset"},
+        {{"--resize", "fit:100", "--out", "x", "p.jpg"}, "--resize"},
+        {{"--quality", "101", "--out", "x", "p.jpg"}, "--quality"},
+        {{"--format", "gif", "--out", "x", "p.jpg"}, "unknown format"},
+        {{"--bogus", "--out", "x", "p.jpg"}, "unknown option --bogus"},
+        {{"--image", "/nonexistent/logo.png", "--out", "x", "p.jpg"}, "cannot read the picture"},
+        {{"--image", "logo.png", "--font", "Nimbus Sans", "--out", "x", "p.jpg"}, "must follow the --text"},
+        {{"--text", "a", "--stroke", "0", "--out", "x", "p.jpg"}, "--stroke"},
+        {{"--text", "a", "--shadow", "10,5,90,50,#zz0000", "--out", "x", "p.jpg"}, "--shadow"},
+        {{"--text", "a", "--glow", "20", "--shadow", "10", "--out", "x", "p.jpg"}, "not both"},
+        {{"--text", "a", "--font", "No Such Family Anywhere", "--out", "x", "p.jpg"}, "no font family"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Finished finished = run(c.arguments);
+        EXPECT_EQ(finished.status, 2);
+        EXPECT_TRUE(finished.err.contains(c.message)) << finished.err.toStdString();
+    }
+    const Finished help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: ovelin-batch"));
+    EXPECT_TRUE(help.out.contains("Exit status"));
+}
+
+TEST(OvelinBatch, writesEveryPhotoOfFoldersWithTheLayoutNamesAndSize)
+{
+    TemporaryFolder sources, out;
+    QDir(sources.path()).mkpath("trip/day2");
+    writePhoto(sources.filePath("trip/beach.jpg"), 400, 300);
+    writePhoto(sources.filePath("trip/day2/harbour.png"), 300, 400, KQImageType::PNG);
+    QFile(sources.filePath("trip/notes.txt")).open(QIODevice::WriteOnly);
+    QImage red(40, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const QString logo = sources.filePath("logo.png");
+    ASSERT_TRUE(KQWriteImage(red, logo, KQImageType::PNG));
+
+    const Finished finished = run({"-r", "--text", "{NAME} #{COUNTER}", "--anchor", "top-left", "--stroke", "20",
+                                   "--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height",
+                                   "10", "--opacity", "100", "--resize", "fit:200x200", "--name", "{NAME}-{001}",
+                                   "--format", "png", "--json", "--out", out.path(), sources.filePath("trip")});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"BEACH-001.png", "HARBOUR-002.png"}));
+    EXPECT_EQ(sizeOf(out.filePath("BEACH-001.png")), QSize(200, 150));
+    EXPECT_EQ(sizeOf(out.filePath("HARBOUR-002.png")), QSize(150, 200));
+
+    // The red logo 5 % in from the bottom right corner, 10 % of the height.
+    const QImage written = KQImageSource::open(out.filePath("HARBOUR-002.png"))->decodeImage(0);
+    EXPECT_TRUE(TestImages::colourNear(written, 150 - 8 - 1, 200 - 10 - 1, Qt::red, 10));
+    EXPECT_TRUE(TestImages::colourNear(written, 150 - 8 - 39, 200 - 10 - 1, Qt::red, 10));
+    EXPECT_FALSE(TestImages::colourNear(written, 150 - 8 + 1, 200 - 10 + 1, Qt::red, 60));
+
+    const QStringList lines = finished.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    const QJsonObject first = QJsonDocument::fromJson(lines[0].toUtf8()).object();
+    EXPECT_EQ(first["status"].toString(), "written");
+    EXPECT_EQ(first["output"].toString(), out.filePath("BEACH-001.png"));
+    const QJsonObject summary = QJsonDocument::fromJson(lines[2].toUtf8()).object()["summary"].toObject();
+    EXPECT_EQ(summary["written"].toInt(), 2);
+    EXPECT_EQ(summary["end"].toString(), "completed");
+}
+
+TEST(OvelinBatch, anExistingFileStopsTheRunUnlessOnExistsSaysOtherwise)
+{
+    TemporaryFolder sources, out;
+    const QString a = writePhoto(sources.filePath("a.jpg"), 60, 40);
+    const QString b = writePhoto(sources.filePath("b.jpg"), 60, 40);
+    QFile::copy(a, out.filePath("b.jpg"));
+    const QByteArray existing = fileBytes(out.filePath("b.jpg"));
+
+    const Finished stopped = run({"--out", out.path(), a, b});
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_TRUE(stopped.err.contains("--on-exists")) << stopped.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(fileBytes(out.filePath("b.jpg")), existing);
+
+    const Finished renamed = run({"--on-exists", "rename", "--out", out.path(), a, b});
+    EXPECT_EQ(renamed.status, 0) << renamed.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "b.jpg", "b_001.jpg"}));
+
+    const Finished planned = run({"--on-exists", "rename", "--dry-run", "--out", out.path(), a, b});
+    EXPECT_EQ(planned.status, 0);
+    EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n").arg(a, out.filePath("a_002.jpg"), b, out.filePath("b_002.jpg")));
+    EXPECT_EQ(out.entries().size(), 4);
+}
+
+TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)
+{
+    TemporaryFolder folder;
+    const QString a = writePhoto(folder.filePath("a.jpg"), 60, 40);
+    const QByteArray original = fileBytes(a);
+    const Finished finished = run({"--on-exists", "replace", "--out", folder.path(), folder.path()});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_EQ(folder.entries(), (QStringList{"a.jpg", "a_001.jpg"}));
+    EXPECT_EQ(fileBytes(a), original);
+}
+
+TEST(OvelinBatch, failedAndMissingPhotosAreReportedWithExitOne)
+{
+    TemporaryFolder sources, out;
+    const QString good = writePhoto(sources.filePath("good.jpg"), 60, 40);
+    const QString cut = writePhoto(sources.filePath("cut.jpg"), 600, 400);
+    QFile file(cut);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() / 3);
+    file.close();
+    const Finished finished = run({"--out", out.path(), cut, good, sources.filePath("gone.jpg")});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(finished.err.contains(cut + ": ")) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("gone.jpg: no such file")) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("wrote 1 of 2 photos")) << finished.err.toStdString();
+    EXPECT_EQ(everything(out.path()), QStringList{"good.jpg"});
+}
+
+TEST(OvelinBatch, interruptedOrKilledRunsLeaveOnlyCompleteFiles)
+{
+    TemporaryFolder sources;
+    QStringList photos;
+    for (int i = 0; i < 40; ++i)
+        photos << writePhoto(sources.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0'))), 1600, 1200);
+    for (const int signal : {SIGINT, SIGKILL}) {
+        SCOPED_TRACE(signal);
+        TemporaryFolder out;
+        QProcess process;
+        start(process, QStringList{"--jobs", "2", "--format", "tiff", "--out", out.path()} + photos);
+        while (process.state() == QProcess::Running && out.entries().size() < 2)
+            process.waitForFinished(5);
+        ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before it could be interrupted";
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        if (signal == SIGINT) {
+            EXPECT_EQ(process.exitCode(), 1);
+        }
+        const QStringList left = everything(out.path());
+        EXPECT_LT(left.size(), 40);
+        for (const QString &name : left) {
+            EXPECT_TRUE(name.endsWith(".tiff") && !name.startsWith('.')) << name.toStdString();
+            const auto source = KQImageSource::open(out.filePath(name));
+            ASSERT_TRUE(source) << name.toStdString();
+            EXPECT_EQ(source->decodeImage(0).size(), QSize(1600, 1200)) << name.toStdString();
+        }
+    }
+}
+
+TEST(OvelinBatch, framesAndVectorFilesBecomeOnePhotoEach)
+{
+    TemporaryFolder out;
+    const QString data = QStringLiteral(OVELIN_TEST_DATA_DIR);
+    const Finished finished = run({"--format", "png", "--resize", "width:300", "--out", out.path(),
+                                   data + "/platform/two-pages-red-blue.tif", data + "/svg/sample-logo.svg"});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    const QStringList written = out.entries();
+    EXPECT_EQ(written, (QStringList{"sample-logo.png", "two-pages-red-blue_frame01.png",
+                                    "two-pages-red-blue_frame02.png"}));
+    for (const QString &name : written)
+        EXPECT_EQ(sizeOf(out.filePath(name)).width(), 300) << name.toStdString();
+    const QImage blue = KQImageSource::open(out.filePath("two-pages-red-blue_frame02.png"))->decodeImage(0);
+    EXPECT_TRUE(TestImages::colourNear(blue, 5, 5, Qt::blue, 10));
+}
+
+TEST(OvelinBatch, aWriteThatFailsIsReportedAndLeavesNoPartialFile)
+{
+    // A file size limit stands in for a full disk: writes past it fail.
+    TemporaryFolder sources, out;
+    const QString small = writePhoto(sources.filePath("small.jpg"), 40, 30);
+    const QString large = writePhoto(sources.filePath("large.jpg"), 1200, 900);
+    QProcess process;
+    process.setProgram("bash");
+    process.setArguments({"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", OVELIN_BATCH_EXECUTABLE,
+                          "--format", "bmp", "--out", out.path(), large, small});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(large + ": cannot write the file: File too large")) << err.toStdString();
+    EXPECT_TRUE(err.contains("wrote 1 of 2 photos")) << err.toStdString();
+    EXPECT_EQ(everything(out.path()), QStringList{"small.bmp"});
+}
