@@ -61,7 +61,7 @@ Qt::Alignment KQArchivedText::alignmentFromArchive(qint64 number)
     }
 }
 
-qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQArchiveAttributedText &textStorage)
+qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQAttributedText &textStorage)
 {
     if (textStorage.runs.isEmpty() || textStorage.runs.first().start != 0)
         return textAlignment;
@@ -74,7 +74,7 @@ qint64 KQArchivedText::textAlignmentFromArchive(qint64 textAlignment, const KQAr
     return textAlignment;
 }
 
-QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQArchiveTextAttributes &attributes)
+QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQTextAttributes &attributes)
 {
     return coder.referenceToNewObject({QStringLiteral("NSDictionary")}, [&](KQKeyedArchiver &c) {
         QVariantList keys, objects;
@@ -116,7 +116,7 @@ QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQA
 }
 
 QVariant KQArchivedText::referenceToText(
-    KQKeyedArchiver &coder, const KQArchiveAttributedText &text, const KQCoding *delegate)
+    KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate)
 {
     const QStringList classes {QStringLiteral("NSTextStorage"), QStringLiteral("NSMutableAttributedString"),
         QStringLiteral("NSAttributedString")};
@@ -124,13 +124,13 @@ QVariant KQArchivedText::referenceToText(
         c.setMember(QStringLiteral("NSString"),
             c.referenceToNewObject({QStringLiteral("NSMutableString"), QStringLiteral("NSString")},
                 [&](KQKeyedArchiver &s) { s.setMember(QStringLiteral("NS.string"), text.text); }));
-        const QList<KQArchiveTextRun> &runs = text.runs;
+        const QList<KQTextRun> &runs = text.runs;
         if (runs.size() == 1 && runs.first().start == 0 && runs.first().length == text.text.size()) {
             c.setMember(QStringLiteral("NSAttributes"), referenceToAttributes(c, runs.first().attributes));
         } else if (!runs.isEmpty()) {
-            QList<KQArchiveTextAttributes> table;
+            QList<KQTextAttributes> table;
             QByteArray info;
-            for (const KQArchiveTextRun &run : runs) {
+            for (const KQTextRun &run : runs) {
                 qsizetype index = table.indexOf(run.attributes);
                 if (index < 0) {
                     index = table.size();
@@ -142,7 +142,7 @@ QVariant KQArchivedText::referenceToText(
             c.setMember(QStringLiteral("NSAttributes"),
                 c.referenceToNewObject({QStringLiteral("NSArray")}, [&](KQKeyedArchiver &list) {
                     QVariantList references;
-                    for (const KQArchiveTextAttributes &attributes : table)
+                    for (const KQTextAttributes &attributes : table)
                         references.append(referenceToAttributes(list, attributes));
                     list.setMember(QStringLiteral("NS.objects"), references);
                 }));
@@ -152,9 +152,9 @@ QVariant KQArchivedText::referenceToText(
     });
 }
 
-KQArchiveTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref)
+KQTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref)
 {
-    KQArchiveTextAttributes attributes;
+    KQTextAttributes attributes;
     coder.enter(ref, QStringLiteral("NSDictionary"), [&] {
         const QVariantMap entries = coder.m_stack.back().entries;
         for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
@@ -189,16 +189,16 @@ KQArchiveTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, c
     return attributes;
 }
 
-KQArchiveAttributedText KQArchivedText::textAt(KQKeyedUnarchiver &coder, const QVariant &ref)
+KQAttributedText KQArchivedText::textAt(KQKeyedUnarchiver &coder, const QVariant &ref)
 {
-    KQArchiveAttributedText text;
+    KQAttributedText text;
     coder.enter(ref, QStringLiteral("NSAttributedString"), [&] { text = currentText(coder); });
     return text;
 }
 
-KQArchiveAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
+KQAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
 {
-    KQArchiveAttributedText text;
+    KQAttributedText text;
     text.text = coder.decodeString(QStringLiteral("NSString"));
     const QVariant attributes = coder.member(QStringLiteral("NSAttributes"));
     const QStringList classes = coder.classesAt(attributes);
@@ -208,7 +208,7 @@ KQArchiveAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
     }
     if (!classes.contains(QLatin1String("NSArray")))
         return text;
-    QList<KQArchiveTextAttributes> table;
+    QList<KQTextAttributes> table;
     coder.enter(attributes, QString(), [&] {
         for (const QVariant &element : coder.listElements())
             table.append(attributesAt(coder, element));
@@ -232,7 +232,7 @@ KQArchiveAttributedText KQArchivedText::currentText(KQKeyedUnarchiver &coder)
         if (clipped == 0)
             continue;
         text.runs.append({start, clipped,
-            *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQArchiveTextAttributes()});
+            *index < quint64(table.size()) ? table.at(qsizetype(*index)) : KQTextAttributes()});
         start += clipped;
     }
     return text;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQAttributedText.h"
 
 #include <QVariant>
 
@@ -24,19 +24,19 @@ public:
     // ran on Apple-silicon builds stored centre and right swapped; this
     // shows when the paragraph style at character 0 of textStorage says
     // right or centre and textAlignment says the other, and is undone then.
-    static qint64 textAlignmentFromArchive(qint64 textAlignment, const KQArchiveAttributedText &textStorage);
+    static qint64 textAlignmentFromArchive(qint64 textAlignment, const KQAttributedText &textStorage);
 
 private:
     friend class KQKeyedArchiver;
     friend class KQKeyedUnarchiver;
 
-    static QVariant referenceToAttributes(KQKeyedArchiver &coder, const KQArchiveTextAttributes &attributes);
+    static QVariant referenceToAttributes(KQKeyedArchiver &coder, const KQTextAttributes &attributes);
     // One run over the whole text uses the single-run form; anything else the
     // run list with "NSAttributeInfo".
     static QVariant referenceToText(
-        KQKeyedArchiver &coder, const KQArchiveAttributedText &text, const KQCoding *delegate);
+        KQKeyedArchiver &coder, const KQAttributedText &text, const KQCoding *delegate);
 
-    static KQArchiveTextAttributes attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref);
-    static KQArchiveAttributedText textAt(KQKeyedUnarchiver &coder, const QVariant &ref);
-    static KQArchiveAttributedText currentText(KQKeyedUnarchiver &coder);
+    static KQTextAttributes attributesAt(KQKeyedUnarchiver &coder, const QVariant &ref);
+    static KQAttributedText textAt(KQKeyedUnarchiver &coder, const QVariant &ref);
+    static KQAttributedText currentText(KQKeyedUnarchiver &coder);
 };

@@ -4,7 +4,7 @@
 #include "profiles/KQArchivedColor.h"
 #include "profiles/KQArchivedFont.h"
 #include "profiles/KQArchivedText.h"
-#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQAttributedText.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -97,13 +97,13 @@ void KQKeyedArchiver::encodeFont(const QString &key, const QFont &font)
     setMember(key, referenceTo(QVariant::fromValue(font)));
 }
 
-void KQKeyedArchiver::encodeTextAttributes(const QString &key, const KQArchiveTextAttributes &attributes)
+void KQKeyedArchiver::encodeTextAttributes(const QString &key, const KQTextAttributes &attributes)
 {
     setMember(key, KQArchivedText::referenceToAttributes(*this, attributes));
 }
 
 void KQKeyedArchiver::encodeAttributedText(
-    const QString &key, const KQArchiveAttributedText &text, const KQCoding *delegate)
+    const QString &key, const KQAttributedText &text, const KQCoding *delegate)
 {
     setMember(key, KQArchivedText::referenceToText(*this, text, delegate));
 }
@@ -176,10 +176,10 @@ QVariant KQKeyedArchiver::referenceTo(const QVariant &value)
         return referenceToNewObject(
             {QStringLiteral("NSFont")}, [&](KQKeyedArchiver &coder) { KQArchivedFont::encode(coder, font); });
     }
-    if (type == QMetaType::fromType<KQArchiveTextAttributes>())
-        return KQArchivedText::referenceToAttributes(*this, value.value<KQArchiveTextAttributes>());
-    if (type == QMetaType::fromType<KQArchiveAttributedText>())
-        return KQArchivedText::referenceToText(*this, value.value<KQArchiveAttributedText>(), nullptr);
+    if (type == QMetaType::fromType<KQTextAttributes>())
+        return KQArchivedText::referenceToAttributes(*this, value.value<KQTextAttributes>());
+    if (type == QMetaType::fromType<KQAttributedText>())
+        return KQArchivedText::referenceToText(*this, value.value<KQAttributedText>(), nullptr);
 
     switch (type.id()) {
     case QMetaType::QString: {

@@ -17,8 +17,8 @@ class QFont;
 class QPointF;
 class QRectF;
 class QSizeF;
-struct KQArchiveAttributedText;
-struct KQArchiveTextAttributes;
+struct KQAttributedText;
+struct KQTextAttributes;
 
 // Writes a keyed archive: the "$archiver"/"$version"/"$top"/"$objects"
 // property list that profile files hold.
@@ -65,16 +65,16 @@ public:
     void encodeColor(const QString &key, const QColor &color);
     void encodeFont(const QString &key, const QFont &font);
     // An attribute dictionary ("NSFont", "NSColor", ...) as text attributes and "fontDic" use.
-    void encodeTextAttributes(const QString &key, const KQArchiveTextAttributes &attributes);
+    void encodeTextAttributes(const QString &key, const KQTextAttributes &attributes);
     // A text storage; delegate (usually already being encoded) becomes its "NSDelegate".
     void encodeAttributedText(
-        const QString &key, const KQArchiveAttributedText &text, const KQCoding *delegate = nullptr);
+        const QString &key, const KQAttributedText &text, const KQCoding *delegate = nullptr);
     // The placeholder menu written for a token's menu: no title, no items.
     void encodeMenuPlaceholder(const QString &key);
 
     // Any value below as an object: invalid QVariant (nil), QString, numbers
     // and bools (number objects), QByteArray, QDateTime, QColor, QFont,
-    // KQArchiveTextAttributes, KQArchiveAttributedText, objectValue(), and QVariantList
+    // KQTextAttributes, KQAttributedText, objectValue(), and QVariantList
     // (a mutable array) or QVariantMap (a dictionary) of these. Another type
     // fails the archive (encodedData() says which).
     void encodeValue(const QString &key, const QVariant &value);

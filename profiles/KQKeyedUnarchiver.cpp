@@ -5,7 +5,7 @@
 #include "profiles/KQArchivedColor.h"
 #include "profiles/KQArchivedFont.h"
 #include "profiles/KQArchivedText.h"
-#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQAttributedText.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -191,12 +191,12 @@ std::optional<QFont> KQKeyedUnarchiver::decodeFont(const QString &key)
     return fontAt(member(key));
 }
 
-KQArchiveTextAttributes KQKeyedUnarchiver::decodeTextAttributes(const QString &key)
+KQTextAttributes KQKeyedUnarchiver::decodeTextAttributes(const QString &key)
 {
     return KQArchivedText::attributesAt(*this, member(key));
 }
 
-KQArchiveAttributedText KQKeyedUnarchiver::decodeAttributedText(const QString &key)
+KQAttributedText KQKeyedUnarchiver::decodeAttributedText(const QString &key)
 {
     return KQArchivedText::textAt(*this, member(key));
 }

@@ -20,8 +20,8 @@ class QFont;
 class QPointF;
 class QRectF;
 class QSizeF;
-struct KQArchiveAttributedText;
-struct KQArchiveTextAttributes;
+struct KQAttributedText;
+struct KQTextAttributes;
 
 // A decoded archive entry: an object of a registered class, or a foundation
 // value (see KQKeyedUnarchiver::decodeValue). Both empty for nil.
@@ -87,9 +87,9 @@ public:
     // Invalid when absent; opaque black when present but unreadable.
     QColor decodeColor(const QString &key);
     std::optional<QFont> decodeFont(const QString &key);
-    KQArchiveTextAttributes decodeTextAttributes(const QString &key);
+    KQTextAttributes decodeTextAttributes(const QString &key);
     // Never follows "NSDelegate".
-    KQArchiveAttributedText decodeAttributedText(const QString &key);
+    KQAttributedText decodeAttributedText(const QString &key);
 
     // An object of a registered class: the first class of its chain that is
     // registered decides the factory. Null for anything else. Owned by the caller.
@@ -132,7 +132,7 @@ public:
     }
 
     // A foundation value: QString, qint64, double, bool, QByteArray,
-    // QDateTime, QColor, QFont, KQArchiveAttributedText, QPointF/QSizeF/QRectF (from
+    // QDateTime, QColor, QFont, KQAttributedText, QPointF/QSizeF/QRectF (from
     // value objects), QVariantList and QVariantMap of these. Registered and
     // unknown objects are invalid QVariants (inside lists too).
     QVariant decodeValue(const QString &key);

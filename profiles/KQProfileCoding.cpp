@@ -8,7 +8,7 @@
 #include "profiles/KQCoding.h"
 #include "profiles/KQKeyedArchiver.h"
 #include "profiles/KQKeyedUnarchiver.h"
-#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQAttributedText.h"
 #include "profiles/KQArchivedText.h"
 #include "profiles/KQVersionInfo.h"
 #include "text/KQText.h"
@@ -232,9 +232,9 @@ KQTextAlignment textAlignmentOf(qint64 number)
     return number >= 0 && number <= KQTextAlignmentCenter ? KQTextAlignment(number) : KQTextAlignmentLeft;
 }
 
-KQArchiveTextAttributes archived(const KQTextAttributes &attributes)
+KQTextAttributes archived(const KQTextStyle &attributes)
 {
-    KQArchiveTextAttributes out;
+    KQTextAttributes out;
     out.font = attributes.font;
     out.foregroundColor = attributes.foregroundColor;
     out.strokeWidth = attributes.strokeWidth;
@@ -246,9 +246,9 @@ KQArchiveTextAttributes archived(const KQTextAttributes &attributes)
     return out;
 }
 
-KQTextAttributes unarchived(const KQArchiveTextAttributes &attributes)
+KQTextStyle unarchived(const KQTextAttributes &attributes)
 {
-    KQTextAttributes out;
+    KQTextStyle out;
     out.font = attributes.font.value_or(KQText::defaultFont());
     out.foregroundColor = attributes.foregroundColor;
     out.strokeWidth = finiteOrZero(attributes.strokeWidth.value_or(0));
@@ -266,11 +266,11 @@ KQTokenPtr tokenOf(const std::shared_ptr<const KQCoding> &coding)
     return decoded ? decoded->value : nullptr;
 }
 
-KQAttributedText storageFrom(const KQArchiveAttributedText &archive, const KQTextAttributes &fallback)
+KQTextStorage storageFrom(const KQAttributedText &archive, const KQTextStyle &fallback)
 {
-    KQAttributedText storage;
+    KQTextStorage storage;
     qsizetype covered = 0;
-    for (const KQArchiveTextRun &run : archive.runs) {
+    for (const KQTextRun &run : archive.runs) {
         const QString characters = archive.text.mid(run.start, run.length);
         const KQTokenPtr token = tokenOf(run.attributes.attachment);
         if (token && characters == QString(QChar(AttachmentCharacter)))
@@ -505,12 +505,12 @@ void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self
     coder.encodeRect(QStringLiteral("limitRectRatio"), text.limitRectRatio());
 
     // The storage as runs of equal attributes, each field one attachment character.
-    const KQAttributedText &storage = text.textStorage();
-    KQArchiveAttributedText archive;
+    const KQTextStorage &storage = text.textStorage();
+    KQAttributedText archive;
     archive.text = storage.string();
     qsizetype start = 0;
-    for (const KQTextRun &run : storage.runs()) {
-        KQArchiveTextAttributes attributes = archived(run.attributes);
+    for (const KQTextStorageRun &run : storage.runs()) {
+        KQTextAttributes attributes = archived(run.attributes);
         attributes.alignment = paragraphAlignment(storage.alignment());
         if (run.isToken())
             attributes.attachment = tokenCoding(run.token);
@@ -555,7 +555,7 @@ void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingC
     text.setTextSizeOfScript(QSizeF(finiteOrZero(tile.width()), finiteOrZero(tile.height())));
     text.setLimitRectRatio(finiteRect(coder.decodeRect(QStringLiteral("limitRectRatio"))));
 
-    const KQArchiveAttributedText storage = coder.decodeAttributedText(QStringLiteral("textStorage"));
+    const KQAttributedText storage = coder.decodeAttributedText(QStringLiteral("textStorage"));
     text.setTextStorage(storageFrom(storage, text.fontDic()));
     text.setTextAlignment(
         textAlignmentOf(KQArchivedText::textAlignmentFromArchive(coder.decodeInt(QStringLiteral("textAlignment")), storage)));

@@ -2,7 +2,7 @@
 
 #include "platform/KQPropertyList.h"
 #include "profiles/KQArchiveClassRegistry.h"
-#include "profiles/KQArchiveAttributedText.h"
+#include "profiles/KQAttributedText.h"
 #include "profiles/KQCoding.h"
 #include "profiles/KQKeyedArchiver.h"
 #include "profiles/KQKeyedUnarchiver.h"
@@ -51,8 +51,8 @@ struct TestOverlay : KQCoding
     bool isStrokeEnable = false;
     qint64 strokeColor = 0;
     QString imagePath;
-    KQArchiveAttributedText textStorage;
-    KQArchiveTextAttributes fontDic;
+    KQAttributedText textStorage;
+    KQTextAttributes fontDic;
     std::vector<std::variant<QString, std::shared_ptr<TestToken>>> textArray;
     std::vector<std::unique_ptr<TestOverlay>> members;
     std::unique_ptr<TestOverlay> shadow;

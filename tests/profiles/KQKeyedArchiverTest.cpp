@@ -18,7 +18,7 @@
 
 namespace {
 
-KQArchiveTextAttributes sampleAttributes()
+KQTextAttributes sampleAttributes()
 {
     return {
         .font = KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica-BoldOblique"), 36),
@@ -45,7 +45,7 @@ std::unique_ptr<TestOverlay> sampleOverlay()
     overlay->isStrokeEnable = true;
     overlay->strokeColor = -1;
     overlay->imagePath = QStringLiteral("/home/ünï/Stickers_0.png");
-    KQArchiveTextAttributes plain;
+    KQTextAttributes plain;
     plain.font = KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica"), 12.5);
     plain.alignment = Qt::AlignRight | Qt::AlignAbsolute;
     overlay->textStorage = {QStringLiteral("Hi 😀 there"),
@@ -132,7 +132,7 @@ TEST(KQKeyedArchiver, roundTripsFoundationValuesAtTheTopLevel)
         {"font",
             QVariant::fromValue(
                 KQArchivedFont::fontFromPostScriptName(QStringLiteral("Helvetica-Light"), 9))},
-        {"text", QVariant::fromValue(KQArchiveAttributedText {QStringLiteral("x"), {{0, 1, sampleAttributes()}}})},
+        {"text", QVariant::fromValue(KQAttributedText {QStringLiteral("x"), {{0, 1, sampleAttributes()}}})},
         {"list", QVariantList {QStringLiteral("a"), QVariantList {qint64(1)}, QVariantMap {{"k", false}}}},
     };
     KQKeyedArchiver archiver;
@@ -322,7 +322,7 @@ TEST(KQArchivedText, undoesTheSwappedCentreAndRightOnlyWhenTheParagraphStyleDisa
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.textAlignment);
-        const KQArchiveAttributedText storage {QStringLiteral("x"), {{0, 1, {.alignment = c.style}}}};
+        const KQAttributedText storage {QStringLiteral("x"), {{0, 1, {.alignment = c.style}}}};
         EXPECT_EQ(KQArchivedText::textAlignmentFromArchive(c.textAlignment, storage), c.expected);
     }
     EXPECT_EQ(KQArchivedText::textAlignmentFromArchive(1, {}), 1);

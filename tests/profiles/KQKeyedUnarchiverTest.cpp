@@ -87,8 +87,8 @@ TEST(KQKeyedUnarchiver, readsArchivesInThePlatformFormsInBinaryAndXml)
         // Run lengths count UTF-16 units: the emoji takes two.
         EXPECT_EQ(text.textStorage.text, QStringLiteral("Grüße 😀"));
         ASSERT_EQ(text.textStorage.runs.size(), 2);
-        const KQArchiveTextRun &first = text.textStorage.runs[0];
-        const KQArchiveTextRun &second = text.textStorage.runs[1];
+        const KQTextRun &first = text.textStorage.runs[0];
+        const KQTextRun &second = text.textStorage.runs[1];
         EXPECT_EQ(std::pair(first.start, first.length), std::pair(qsizetype(0), qsizetype(6)));
         EXPECT_EQ(std::pair(second.start, second.length), std::pair(qsizetype(6), qsizetype(2)));
         expectFont(first.attributes.font, "Helvetica", QFont::Bold, 36);
@@ -286,8 +286,8 @@ TEST(KQKeyedUnarchiver, failsCleanlyOrFallsBackToDefaultsOnHostileArchives)
                 EXPECT_TRUE(o->isStrokeEnable);
                 EXPECT_EQ(o->strokeColor, 1);
                 EXPECT_TRUE(o->imagePath.isEmpty());
-                EXPECT_EQ(o->textStorage, KQArchiveAttributedText());
-                EXPECT_EQ(o->fontDic, KQArchiveTextAttributes());
+                EXPECT_EQ(o->textStorage, KQAttributedText());
+                EXPECT_EQ(o->fontDic, KQTextAttributes());
                 EXPECT_TRUE(o->textArray.empty() && o->members.empty() && !o->shadow);
                 EXPECT_FALSE(u.decodeFont("root"));
                 EXPECT_FALSE(u.decodeColor("root").isValid());
@@ -312,8 +312,8 @@ TEST(KQKeyedUnarchiver, failsCleanlyOrFallsBackToDefaultsOnHostileArchives)
             [&](KQKeyedUnarchiver &u) {
                 const auto o = overlay(u);
                 ASSERT_TRUE(o);
-                const KQArchiveTextAttributes underlined {.underlineStyle = 1};
-                EXPECT_EQ(o->textStorage.runs, QList<KQArchiveTextRun>({{0, 2, underlined}, {2, 2, {}}}));
+                const KQTextAttributes underlined {.underlineStyle = 1};
+                EXPECT_EQ(o->textStorage.runs, QList<KQTextRun>({{0, 2, underlined}, {2, 2, {}}}));
             }},
         {"nesting deeper than the limit",
             [&](ArchiveBuilder &a) {

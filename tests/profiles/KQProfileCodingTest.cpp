@@ -335,7 +335,7 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
     auto text = std::make_shared<KQText>("Hello", canvas(0), canvas(0).canvasFrame);
     text->setStrokeColor(QColor::fromRgbF(1, 1, 1, 1));
     text->setGlowColor(QColor::fromRgbF(1, 0, 0, 1));
-    KQUpdateTextString(*text, nullptr, {QString("No. "), KQWildcardToken(5)}, false);
+    text->updateTextString(nullptr, {QString("No. "), KQWildcardToken(5)}, false);
     text->textStorage().appendToken(std::get<KQTokenPtr>(text->textArray()[1]), text->fontDic());
     auto group = KQGroup::groupOverlayWithOverlays({text, image}, canvas(0));
     TemporaryFolder folder;

@@ -42,11 +42,11 @@ std::shared_ptr<T> placed(std::shared_ptr<T> overlay)
     return overlay;
 }
 
-std::shared_ptr<KQText> text(const QString &string, const KQTokenPieces &pieces, const KQTextAttributes &attributes)
+std::shared_ptr<KQText> text(const QString &string, const KQTokenPieces &pieces, const KQTextStyle &attributes)
 {
     auto text = std::make_shared<KQText>(string, canvas(0), canvas(0).canvasFrame);
     text->setFontDic(attributes);
-    KQUpdateTextString(*text, photoAt(0), pieces, false);
+    text->updateTextString(photoAt(0), pieces, false);
     text->updateTextFrame();
     return text;
 }
@@ -57,7 +57,7 @@ std::shared_ptr<KQText> text(const QString &string, const KQTokenPieces &pieces,
 // pattern], each with entries for 3 photos.
 QList<KQOverlayPtr> fullLayout(const QString &logo, const QString &photo, const QString &sticker)
 {
-    KQTextAttributes styled;
+    KQTextStyle styled;
     styled.font = QFont("Helvetica", 36, QFont::Bold);
     styled.foregroundColor = QColor::fromRgbF(1, 1, 1, 1);
     styled.strokeWidth = -2;
@@ -80,7 +80,7 @@ QList<KQOverlayPtr> fullLayout(const QString &logo, const QString &photo, const 
     fields->setFrame(fields->frame().translated(-200, -250));
     placed(fields);
 
-    KQTextAttributes plain;
+    KQTextStyle plain;
     plain.font = QFont("Helvetica", 36);
     plain.foregroundColor = QColor::fromRgbF(1, 1, 0, 1);
     auto stamp = text("x", {KQWildcardToken(ShootingDateRow), QString(" ©")}, plain);
@@ -232,7 +232,7 @@ TEST(KQProfileRoundTrip, readsProfilesWrittenInThePlatformsFormsInBinaryAndXml)
         expectEntriesForEveryPhoto(*stamp, 5);
 
         // Text attributes in the platform's forms.
-        const KQTextAttributes &style = stamp->fontDic();
+        const KQTextStyle &style = stamp->fontDic();
         EXPECT_EQ(style.font.pointSizeF(), 36);
         EXPECT_EQ(style.font.weight(), QFont::Bold);
         EXPECT_EQ(style.foregroundColor, QColor::fromRgbF(1, 1, 1));

@@ -129,7 +129,7 @@ inline void expectSameOverlay(const KQOverlay &actual, const KQOverlay &expected
     EXPECT_EQ(float(a.color().alphaF()), float(e.color().alphaF()));
 }
 
-inline void expectSameAttributes(const KQTextAttributes &actual, const KQTextAttributes &expected)
+inline void expectSameAttributes(const KQTextStyle &actual, const KQTextStyle &expected)
 {
     EXPECT_EQ(actual.font.family(), expected.font.family());
     EXPECT_EQ(actual.font.weight(), expected.font.weight());
@@ -200,7 +200,7 @@ inline void expectSameWatermark(const KQOverlay &actual, const KQOverlay &expect
         EXPECT_EQ(a->textStorage().alignment(), e->textStorage().alignment());
         ASSERT_EQ(a->textStorage().runs().size(), e->textStorage().runs().size());
         for (qsizetype i = 0; i < a->textStorage().runs().size(); ++i) {
-            const KQTextRun &ar = a->textStorage().runs()[i], &er = e->textStorage().runs()[i];
+            const KQTextStorageRun &ar = a->textStorage().runs()[i], &er = e->textStorage().runs()[i];
             EXPECT_EQ(ar.isToken(), er.isToken());
             EXPECT_EQ(ar.length(), er.length());
             expectSameAttributes(ar.attributes, er.attributes);

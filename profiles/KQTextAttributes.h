@@ -12,7 +12,7 @@ class KQCoding;
 // The attributes of a run of text as profile archives store them. Absent
 // members (nullopt, an invalid colour, style 0) are written as absent keys and
 // read back absent. Plain data (the attachment is shared).
-struct KQArchiveTextAttributes
+struct KQTextAttributes
 {
     // "NSFont"
     std::optional<QFont> font {};
@@ -39,6 +39,6 @@ struct KQArchiveTextAttributes
     // class's object, null for anything else.
     std::shared_ptr<const KQCoding> attachment {};
 
-    friend bool operator==(const KQArchiveTextAttributes &, const KQArchiveTextAttributes &) = default;
+    friend bool operator==(const KQTextAttributes &, const KQTextAttributes &) = default;
 };
-Q_DECLARE_METATYPE(KQArchiveTextAttributes)
+Q_DECLARE_METATYPE(KQTextAttributes)
