@@ -63,15 +63,18 @@ QString packageNameOf(const QString &packagePath)
 
 QString systemError(const char *what, const QString &path)
 {
-    return QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(errno)));
+    const int code = errno;
+    return QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(code)));
 }
 
 // Moves the finished package built to target in one step. An existing target
 // is swapped out and left at built (inside the scratch folder, which is
 // removed afterwards); where the file system cannot swap, it is moved aside
-// first and moved back when the new package cannot take its place.
-bool putInPlace(const QString &built, const QString &target, const QString &scratchFolder, QString *error)
+// first and moved back when the new package cannot take its place. Should
+// even that fail, the scratch folder is kept, so the old package is not lost.
+bool putInPlace(const QString &built, const QString &target, QTemporaryDir &scratch, QString *error)
 {
+    const QString scratchFolder = scratch.path();
     const QByteArray from = QFile::encodeName(built);
     const QByteArray to = QFile::encodeName(target);
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
@@ -90,7 +93,12 @@ bool putInPlace(const QString &built, const QString &target, const QString &scra
     if (std::rename(from.constData(), to.constData()) == 0)
         return true;
     setError(error, systemError("The profile could not be moved to", target));
-    std::rename(aside.constData(), to.constData());
+    if (std::rename(aside.constData(), to.constData()) != 0) {
+        scratch.setAutoRemove(false);
+        setError(error, QStringLiteral("The profile could not be moved to “%1”; the profile it was to replace is "
+                                       "now at “%2/replaced”.")
+                            .arg(target, scratchFolder));
+    }
     return false;
 }
 
@@ -188,7 +196,7 @@ KQProfileSaveResult KQProfilePackage::saveProfile(const KQProfileSaveRequest &re
         result.alertArgument = packageFolderName;
         return result;
     }
-    if (!putInPlace(built, result.packagePath, scratch.path(), &problem)) {
+    if (!putInPlace(built, result.packagePath, scratch, &problem)) {
         restoreNames();
         return failFolder(problem);
     }

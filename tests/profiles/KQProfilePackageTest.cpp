@@ -186,6 +186,12 @@ TEST(KQProfilePackage, writesNothingForABadNameOrAnUnusableFolder)
     EXPECT_EQ(blocked.status, KQProfileSaveResult::Status::FolderFailed);
     EXPECT_FALSE(blocked.message.isEmpty());
     EXPECT_TRUE(posted.takeAll().isEmpty());
+
+    // "info.xml" cannot be written where a folder of that name is in the way.
+    ASSERT_TRUE(QDir().mkpath(folders.root.filePath("odd.ovlt/info.xml")));
+    QString error;
+    EXPECT_FALSE(KQProfilePackage::saveProfileDataToPath(folders.root.filePath("odd.ovlt"), {}, {}, &error));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST(KQProfilePackage, appliesAProfileInItsStoredOrderInPlaceOfTheLayout)
