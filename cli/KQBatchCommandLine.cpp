@@ -200,11 +200,17 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                 return fail(QStringLiteral("%1 takes no value").arg(name));
             continue;
         }
+        if (name == QLatin1String("--list-profiles")) {
+            if (!flag(options.isListProfiles))
+                return fail(QStringLiteral("%1 takes no value").arg(name));
+            continue;
+        }
 
         static const QStringList valued = {"--image",   "--text",  "--anchor", "--offset",  "--height",
                                            "--opacity", "--angle", "--font",   "--color",   "--stroke",
                                            "--glow",    "--shadow", "--pattern", "--out",   "--format",
-                                           "--quality", "--resize", "--name",   "--on-exists", "--jobs"};
+                                           "--quality", "--resize", "--name",   "--on-exists", "--jobs",
+                                           "--profile", "--save-profile"};
         if (!valued.contains(name))
             return fail(QStringLiteral("unknown option %1").arg(name));
         const std::optional<QString> given = value();
@@ -329,7 +335,16 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
             }
             continue;
         }
-        if (name == QLatin1String("--out")) {
+        if (name == QLatin1String("--profile")) {
+            if (argumentValue.isEmpty())
+                return fail(QStringLiteral("--profile needs a profile name or package"));
+            if (!options.profile.isEmpty())
+                return fail(QStringLiteral("--profile can be given once"));
+            options.profile = argumentValue;
+        } else if (name == QLatin1String("--save-profile")) {
+            options.saveProfileName = argumentValue;
+            options.isSaveProfile = true;
+        } else if (name == QLatin1String("--out")) {
             options.outputFolder = argumentValue;
         } else if (name == QLatin1String("--format")) {
             const std::optional<QString> format = formatNamed(argumentValue);
@@ -369,6 +384,13 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         }
     }
 
+    if (options.isListProfiles)
+        return options;
+    if (options.isSaveProfile && options.watermarks.isEmpty() && options.profile.isEmpty())
+        return fail(QStringLiteral("--save-profile needs watermarks (--text, --image or --profile) to save"));
+    // Saving a profile needs no photos; with photos it is followed by the run.
+    if (options.isSaveProfile && options.inputs.isEmpty() && options.outputFolder.isEmpty())
+        return options;
     if (options.inputs.isEmpty())
         return fail(QStringLiteral("no photos given"));
     if (options.outputFolder.isEmpty())
@@ -449,6 +471,17 @@ Output:
       --dry-run           print where each photo would go; write nothing
       --json              print a JSON line per photo and one summary line
 
+Profiles (saved layouts: the built-in ones and those saved in the editor):
+      --profile P         the watermarks of profile P: a package folder
+                          (NAME.ovlt) or the name of a built-in or saved
+                          profile ("Classic Copyright", "Text/Bold Corner");
+                          watermarks given with --text and --image are drawn
+                          over it
+      --list-profiles     print every profile, group and name, and exit
+      --save-profile NAME save the watermarks of this command line as the
+                          profile NAME of "My Profiles" (with a preview); with
+                          no photos and no --out nothing else is done
+
   -h, --help              show this help and exit
       --version           show the version and exit
 
@@ -459,6 +492,7 @@ Exit status: 0 when every photo was written, 1 when some photo failed or was
 skipped (or the run stopped), 2 for a bad command line.
 
 Examples:
+  ovelin-batch --profile "Camera Line" --out out photos/
   ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \

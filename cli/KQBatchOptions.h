@@ -28,6 +28,12 @@ struct KQBatchOptions
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
     bool isJson = false;
+    // A profile package or name whose watermarks lie under those above.
+    QString profile;
+    bool isListProfiles = false;
+    // Save the watermarks as the user profile saveProfileName.
+    bool isSaveProfile = false;
+    QString saveProfileName;
     bool isHelp = false;
     bool isVersion = false;
 };

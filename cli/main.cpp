@@ -13,6 +13,8 @@
 #include "core/KQRenamePatternText.h"
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
+#include "platform/KQFileSystem.h"
+#include "profiles/KQProfileLibrary.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -79,6 +81,19 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
 }
 
+// The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
+// the installed program, else the source tree it was built from.
+KQProfileLocations profileLocations()
+{
+    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
+    const QString program = QCoreApplication::applicationDirPath();
+    const QStringList candidates = !override.isEmpty()
+        ? QStringList{override}
+        : QStringList{program + "/../share/ovelin", program + "/resources", QStringLiteral(OVELIN_RESOURCE_DIR)};
+    return {.userDataFolder = KQFileSystem::userDataFolder(),
+            .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -105,6 +120,23 @@ int main(int argc, char *argv[])
     if (options->isVersion) {
         std::printf("ovelin-batch %s\n", OVELIN_VERSION);
         return AllWritten;
+    }
+
+    const KQProfileLocations locations = profileLocations();
+    if (options->isListProfiles) {
+        for (const KQProfileEntry &entry : KQProfileLibrary::profiles(locations))
+            std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
+        return AllWritten;
+    }
+    std::optional<KQProfileEntry> profile;
+    if (!options->profile.isEmpty()) {
+        profile = KQProfileLibrary::findProfile(options->profile, locations, &error);
+        if (!profile)
+            return badUsage(error);
+    }
+    if (options->isSaveProfile) {
+        if (const QString problem = KQProfilePackage::nameError(options->saveProfileName); !problem.isEmpty())
+            return badUsage(problem);
     }
 
     KQBatchTerminal terminal({.onExists = options->onExists,
@@ -147,7 +179,9 @@ int main(int argc, char *argv[])
     data.setOutputHeight(options->resize.outputHeight);
     data.setPercentage(options->resize.percentage);
 
-    KQQuickLayout layout(photoSizes);
+    // Without photos (a profile saved and nothing run) the layout is made
+    // for a 4:3 photo, the shape of the preview.
+    KQQuickLayout layout(photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes);
     for (const auto &watermark : options->watermarks) {
         const bool isAdded = std::holds_alternative<KQQuickImage>(watermark)
             ? layout.addImage(std::get<KQQuickImage>(watermark), &error)
@@ -156,12 +190,46 @@ int main(int argc, char *argv[])
             return badUsage(error);
     }
     data.setPUnit(layout.positionUnit());
+    QList<KQOverlayPtr> overlays = layout.overlays();
+    if (profile) {
+        const KQDecodedLayout read = KQProfileLibrary::readForBatch(
+            profile->packagePath, photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes, locations);
+        if (!read.isReadable())
+            return badUsage(QStringLiteral("cannot read the profile %1: %2").arg(profile->packagePath, read.reason));
+        // FIXME: a profile is placed by percentage; with a pixel offset on the
+        // command line its watermarks take their stored pixel offsets instead.
+        overlays << read.overlays;
+    }
+
+    if (options->isSaveProfile) {
+        KQLayoutContext context = KQLayoutContext::editorContext(data);
+        context.canvasFrame = QRectF(QPointF(0, 0), photoSizes.value(0, QSizeF(4000, 3000)));
+        context.photoRatioOfSize = 1;
+        context.photoCount = std::max<qint64>(1, photoSizes.size());
+        context.selectedPhoto = 0;
+        const KQProfileSaveResult saved = KQProfilePackage::saveProfile(
+            {.name = options->saveProfileName, .overlays = overlays, .context = context, .photoIndex = 0,
+             .photo = records.photos().value(0)},
+            locations);
+        for (const QString &warning : saved.warnings)
+            terminal.warn(warning);
+        if (!saved.isSaved()) {
+            std::fprintf(stderr, "ovelin-batch: the profile “%s” was not saved: %s\n",
+                         options->saveProfileName.toLocal8Bit().constData(),
+                         (saved.message.isEmpty() ? saved.alertArgument : saved.message).toLocal8Bit().constData());
+            return SomeNotWritten;
+        }
+        std::fprintf(stderr, "ovelin-batch: saved the profile “%s” in %s\n",
+                     options->saveProfileName.toLocal8Bit().constData(), saved.packagePath.toLocal8Bit().constData());
+        if (options->inputs.isEmpty())
+            return AllWritten;
+    }
 
     const QString folder = QDir(options->outputFolder).absolutePath();
     if (!options->isDryRun && !QDir().mkpath(folder))
         return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
 
-    KQBatchJob job = KQBatchJob::snapshot(data, layout.overlays(), folder);
+    KQBatchJob job = KQBatchJob::snapshot(data, overlays, folder);
     job.jobs = options->jobs;
     const KQBatchSummary summary
         = KQBatchExport(std::move(job), terminal, &terminal, &control)
