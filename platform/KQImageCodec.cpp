@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <limits>
+
 #include <new>
 
 std::span<const KQImageCodec *const> KQImageCodec::all()
@@ -28,7 +30,18 @@ bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *erro
         return false;
     }
     try {
-        *data = file.readAll();
+        // One allocation of the file's size: readAll() grows its buffer in
+        // steps and can hold twice the file at its peak.
+        const qint64 size = file.size();
+        if (size > 0 && size < std::numeric_limits<qsizetype>::max() / 2) {
+            data->resize(qsizetype(size));
+            const qint64 got = file.read(data->data(), size);
+            data->resize(qsizetype(std::max<qint64>(got, 0)));
+            if (got == size)
+                data->append(file.readAll()); // a file still being written may have grown
+        } else {
+            *data = file.readAll();
+        }
     } catch (const std::bad_alloc &) {
         data->clear();
         if (error)
