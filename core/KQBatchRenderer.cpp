@@ -28,12 +28,14 @@ QImage resampled(const QImage &image, QSize size)
 }
 
 // The pixels the layout is drawn onto, in place where the format allows:
-// opaque photos stay opaque RGB, photos with alpha become premultiplied ARGB
-// (as if drawn onto a cleared transparent surface), grey ones become RGB so
-// that coloured watermarks keep their colour.
+// opaque photos become packed 3-byte RGB (a 24-MP photo takes 72 MB rather
+// than 96), photos with alpha premultiplied ARGB (as if drawn onto a cleared
+// transparent surface); grey ones become RGB too so that coloured watermarks
+// keep their colour.
 QImage drawingSurface(QImage image)
 {
-    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    const QImage::Format format
+        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888;
     if (image.format() != format)
         image.convertTo(format);
     return image;
@@ -75,14 +77,13 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         return {};
     }
     const QSize stored = source->imageSize(0);
-    QImage picture;
-    if (stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height()) {
-        // The codec reduces in the DCT domain to the smallest scale that still
-        // covers the largest side and averages from there.
-        picture = source->thumbnail(0, {.maxPixelSize = std::max(size.width(), size.height())});
-    } else {
-        picture = source->decodeImage(0);
-    }
+    // The codec reduces in the DCT domain to the smallest scale that still
+    // covers the largest side and averages from there; 0 decodes at full size.
+    const bool isReduced
+        = stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height();
+    const QImage picture = source->thumbnail(0,
+        {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
+         .opaquePixels = KQOpaquePixels::RGB888});
     if (picture.isNull()) {
         *error = source->errorString();
         return {};

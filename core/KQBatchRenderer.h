@@ -23,7 +23,8 @@ public:
     static QSize roundedSize(const QSizeF &outputSize);
 
     // The photo at position of the job's list, at outputSize (rounded), with
-    // the layout laid out for it and drawn over it. Null, with the reason in
+    // the layout laid out for it and drawn over it: Format_RGB888 for opaque
+    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
     QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const;
 
@@ -34,8 +35,9 @@ public:
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the
     // smallest DCT scale that is not smaller and then area-averaged down, other
-    // reductions are area-averaged too, enlargements interpolated. Null, with
-    // the reason in *error, when it cannot be decoded.
+    // reductions are area-averaged too, enlargements interpolated. Opaque
+    // colour JPEGs come as Format_RGB888; other formats as their codec hands
+    // them out. Null, with the reason in *error, when it cannot be decoded.
     static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
 
 private:

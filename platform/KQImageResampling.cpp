@@ -156,6 +156,8 @@ QImage KQDownscaleArea(const QImage &image, QSize size)
     // Only the grey formats: isGrayscale() would scan every pixel of a colour picture.
     if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
         format = QImage::Format_Grayscale8;
+    else if (image.format() == QImage::Format_RGB888)
+        format = QImage::Format_RGB888;
     else if (image.hasAlphaChannel())
         format = QImage::Format_ARGB32_Premultiplied;
     const QImage source = image.format() == format ? image : image.convertToFormat(format);
@@ -167,6 +169,8 @@ QImage KQDownscaleArea(const QImage &image, QSize size)
         return {};
     if (format == QImage::Format_Grayscale8)
         downscale<1>(source, target);
+    else if (format == QImage::Format_RGB888)
+        downscale<3>(source, target);
     else
         downscale<4>(source, target);
     target.setColorSpace(image.colorSpace());

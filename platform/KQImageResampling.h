@@ -11,7 +11,7 @@ QSize KQThumbnailSize(QSize size, int maxPixelSize);
 // image reduced to size by area averaging: every output pixel is the mean of
 // the source area it covers, so fine patterns turn into their average instead
 // of aliasing. Pictures with alpha are averaged premultiplied. The result is
-// Format_Grayscale8 for grey pictures, Format_ARGB32_Premultiplied for
-// pictures with alpha, Format_RGB32 otherwise. Null when image is null, size is
+// Format_Grayscale8 for grey pictures, Format_RGB888 for Format_RGB888 ones,
+// Format_ARGB32_Premultiplied for pictures with alpha, Format_RGB32 otherwise. Null when image is null, size is
 // empty or size is larger than image in either direction.
 QImage KQDownscaleArea(const QImage &image, QSize size);

@@ -8,10 +8,21 @@
 
 #include <memory>
 
+// The pixel format an opaque colour picture is wanted in.
+enum class KQOpaquePixels
+{
+    RGB32,  // Format_RGB32, 4 bytes a pixel: the fastest to draw on
+    RGB888, // Format_RGB888, 3 bytes a pixel: a quarter less memory
+};
+
 // Options of KQImageSource::thumbnail.
 struct KQThumbnailOptions
 {
     int maxPixelSize = 0; // largest side of the result in pixels; 0 = full size
+    // A wish, not a promise: the JPEG decoder honours it for colour files;
+    // other decoders and grey, CMYK or transparent pictures may hand out
+    // another format.
+    KQOpaquePixels opaquePixels = KQOpaquePixels::RGB32;
 };
 
 // An opened picture file holding one or more images (frames of a GIF, pages of

@@ -155,12 +155,9 @@ public:
         return isImageIndex(index, &m_error) ? KQOrientedSize(m_size, m_metadata.orientation()) : QSize();
     }
 
-    QImage decodeImage(int index) override { return decode(index, 0); }
+    QImage decodeImage(int index) override { return decode(index, {}); }
 
-    QImage thumbnail(int index, const KQThumbnailOptions &options) override
-    {
-        return decode(index, options.maxPixelSize);
-    }
+    QImage thumbnail(int index, const KQThumbnailOptions &options) override { return decode(index, options); }
 
     QVariantMap properties(int index) override
     {
@@ -214,8 +211,9 @@ private:
         return best;
     }
 
-    QImage decode(int index, int maxPixelSize)
+    QImage decode(int index, const KQThumbnailOptions &options)
     {
+        const int maxPixelSize = options.maxPixelSize;
         if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
             return {};
 
@@ -223,16 +221,23 @@ private:
         const QSize scaled(TJSCALED(m_size.width(), scale), TJSCALED(m_size.height(), scale));
         const bool isGrey = m_colourspace == TJCS_GRAY;
         const bool isCmyk = m_colourspace == TJCS_CMYK || m_colourspace == TJCS_YCCK;
-        QImage image(scaled, isGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        const bool isPacked = !isGrey && !isCmyk && options.opaquePixels == KQOpaquePixels::RGB888;
+        QImage image(scaled,
+            isGrey         ? QImage::Format_Grayscale8
+                : isPacked ? QImage::Format_RGB888
+                           : QImage::Format_RGB32);
         if (image.isNull()) {
             m_error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
                           .arg(scaled.width())
                           .arg(scaled.height());
             return {};
         }
-        const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : FourByteFormat;
+        const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : isPacked ? TJPF_RGB : FourByteFormat;
         using Samples = KQJpegRestartDecoder::Samples;
-        const Samples samples = isGrey ? Samples::Grey : isCmyk ? Samples::CMYK : Samples::RGB32;
+        const Samples samples = isGrey ? Samples::Grey
+            : isCmyk                   ? Samples::CMYK
+            : isPacked                 ? Samples::RGB888
+                                       : Samples::RGB32;
         const bool isDecodedInPieces = scale.num < scale.denom
             && m_restartDecoder.decode(m_data, scale.num, scale.denom, samples, image, decodeThreadCount());
         // LIMITSCANS refuses progressive files built to take forever.
@@ -333,8 +338,10 @@ QByteArray KQJpegCodec::write(
 
     const bool isGrey
         = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool isPacked = image.format() == QImage::Format_RGB888;
     // JPEG has no alpha: premultiplied pixels with the alpha dropped stand over black.
     const QImage::Format format = isGrey ? QImage::Format_Grayscale8
+        : isPacked                       ? QImage::Format_RGB888
         : image.hasAlphaChannel()        ? QImage::Format_ARGB32_Premultiplied
                                          : QImage::Format_RGB32;
     const QImage pixels = image.convertToFormat(format);
@@ -352,7 +359,8 @@ QByteArray KQJpegCodec::write(
     unsigned long jpegSize = 0;
     const int status
         = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
-            pixels.height(), isGrey ? TJPF_GRAY : FourByteFormat, &jpeg, &jpegSize, subsampling, quality, 0);
+            pixels.height(), isGrey ? TJPF_GRAY : isPacked ? TJPF_RGB : FourByteFormat, &jpeg, &jpegSize,
+            subsampling, quality, 0);
     QByteArray encoded;
     if (status == 0) {
         try {

@@ -81,9 +81,10 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
 {
     const int pixelFormat = samples == Samples::Grey ? TJPF_GRAY
         : samples == Samples::CMYK                  ? TJPF_CMYK
+        : samples == Samples::RGB888                ? TJPF_RGB
         : Q_BYTE_ORDER == Q_LITTLE_ENDIAN           ? TJPF_BGRX
                                                     : TJPF_XRGB;
-    if (image.depth() != (samples == Samples::Grey ? 8 : 32))
+    if (image.depth() != (samples == Samples::Grey ? 8 : samples == Samples::RGB888 ? 24 : 32))
         return false;
     if (!canSplit() || scaleNumerator >= scaleDenominator || threadCount < 2 || data.size() <= m_scanData)
         return false;

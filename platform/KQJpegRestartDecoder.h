@@ -20,9 +20,10 @@ public:
     // scan with every component, restart markers, at least two MCU rows.
     bool canSplit() const;
 
-    // How the samples land in the target: Format_RGB32 pixels, grey bytes
-    // (Format_Grayscale8), or the four CMYK bytes of the file as stored.
-    enum class Samples { RGB32, Grey, CMYK };
+    // How the samples land in the target: Format_RGB32 pixels, packed
+    // Format_RGB888 pixels, grey bytes (Format_Grayscale8), or the four CMYK
+    // bytes of the file as stored.
+    enum class Samples { RGB32, RGB888, Grey, CMYK };
 
     // Decodes data (the whole file) reduced by scaleNumerator / scaleDenominator
     // (below 1) into image, already of the reduced size, in up to threadCount

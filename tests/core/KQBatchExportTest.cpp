@@ -2,11 +2,13 @@
 #include "core/KQBatchExport.h"
 #include "core/KQBatchProgress.h"
 #include "core/KQBatchQuestions.h"
+#include "core/KQBatchRenderer.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "core/KQQuickLayout.h"
 #include "import/KQPhotoImporter.h"
+#include "platform/KQBitmapContext.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 #include "tests/support/TemporaryFolder.h"
@@ -569,4 +571,76 @@ TEST(KQBatchExport, refusesAMissingFolderOrAnUnknownFormat)
     list.data.setExportFormat("gif");
     EXPECT_EQ(runJob(list.job(out.path()), answers).end, End::Unwritable);
     EXPECT_TRUE(out.entries().isEmpty());
+}
+
+TEST(KQBatchRenderer, watermarksOnPackedPixelsMatchThoseOnFourBytePixels)
+{
+    // Opaque photos are drawn on as 3-byte RGB to save memory; texts with an
+    // outline, glow and shadow, a tiled pattern and a picture with soft alpha
+    // must come out as they do on 4-byte pixels. A grey photo must take the
+    // watermarks' colours.
+    TemporaryFolder sources;
+    QImage logo(120, 60, QImage::Format_ARGB32);
+    for (int y = 0; y < logo.height(); ++y)
+        for (int x = 0; x < logo.width(); ++x)
+            logo.setPixel(x, y, qRgba(230, 40 + x, 60, std::min(255, 2 * x + y)));
+    const QString logoPath = writePicture(sources.filePath("logo.png"), logo, KQImageType::PNG);
+    const QString colour = writePicture(sources.filePath("colour.jpg"), detailedPhoto(640, 480, 3));
+    const QString grey = writePicture(
+        sources.filePath("grey.jpg"), detailedPhoto(640, 480, 1).convertToFormat(QImage::Format_Grayscale8));
+
+    PhotoList list({colour, grey});
+    KQQuickLayout layout(list.photoSizes());
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "Pattern", .color = QColor(40, 90, 250), .pattern = KQQuickText::Pattern{},
+                                .placement = {.opacity = 30, .angle = 20}},
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(layout.addText({.text = "© Ovelin", .color = QColor(250, 220, 30),
+                                .stroke = KQQuickText::Stroke{.width = 30, .color = Qt::black},
+                                .shadow = KQQuickText::Shadow{.opacity = 70},
+                                .placement = {.height = 12, .opacity = 90}},
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(layout.addText({.text = "glow", .color = Qt::red, .glow = KQQuickText::Glow{.color = Qt::green},
+                                .placement = {.anchor = KQAlignmentBottomLeft, .height = 10, .opacity = 100}},
+        &error))
+        << error.toStdString();
+    ASSERT_TRUE(layout.addImage(
+        {.path = logoPath, .placement = {.anchor = KQAlignmentTopLeft, .height = 20, .opacity = 60, .angle = 15}},
+        &error))
+        << error.toStdString();
+    TemporaryFolder out;
+    const KQBatchJob job = list.job(out.path(), layout.overlays());
+    const KQBatchRenderer renderer(job);
+
+    for (qsizetype position = 0; position < job.photos.size(); ++position) {
+        SCOPED_TRACE(position == 0 ? "colour" : "grey");
+        const QSize size(640, 480);
+        const QImage packed = renderer.createOutputImage(position, QSizeF(size), &error);
+        ASSERT_EQ(packed.format(), QImage::Format_RGB888) << error.toStdString();
+
+        QImage photo = KQBatchRenderer::decodePhoto(job.photos.at(position), size, &error);
+        QImage reference = photo.convertToFormat(QImage::Format_RGB32);
+        KQLayout drawn = job.layout.copy();
+        const KQBatchPhoto &entry = job.photos.at(position);
+        drawn.setContext(*KQLayoutContext::forOutputImage(
+            job.layout.context(), entry.photo->index(), QSizeF(size), entry.photo->photoSize().width()));
+        drawn.layOutPhoto(entry.photo->index(), entry.photo, false);
+        {
+            KQBitmapContext canvas(reference);
+            drawn.drawOverlays(canvas.painter());
+            reference = canvas.takeImage();
+        }
+        EXPECT_LE(TestImages::maxChannelDifference(packed, reference), 2);
+        // The watermarks are there, in colour on the grey photo too.
+        EXPECT_GT(TestImages::maxChannelDifference(packed, photo.convertToFormat(QImage::Format_RGB32)), 100);
+        int colouredPixels = 0;
+        for (int y = 0; y < packed.height(); ++y)
+            for (int x = 0; x < packed.width(); ++x) {
+                const QRgb pixel = packed.pixel(x, y);
+                colouredPixels += std::abs(qRed(pixel) - qBlue(pixel)) > 60;
+            }
+        EXPECT_GT(colouredPixels, 500);
+    }
 }

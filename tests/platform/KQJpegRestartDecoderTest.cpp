@@ -30,7 +30,8 @@ QImage detailed(QImage::Format format)
     return image.convertToFormat(format);
 }
 
-QImage thumbnailOf(const TemporaryFolder &folder, const QByteArray &jpeg, int maxPixelSize)
+QImage thumbnailOf(const TemporaryFolder &folder, const QByteArray &jpeg, int maxPixelSize,
+    KQOpaquePixels opaquePixels = KQOpaquePixels::RGB32)
 {
     const QString path = folder.filePath("piece-test.jpg");
     QFile file(path);
@@ -39,7 +40,7 @@ QImage thumbnailOf(const TemporaryFolder &folder, const QByteArray &jpeg, int ma
     file.close();
     const auto source = KQImageSource::open(path);
     EXPECT_TRUE(source);
-    return source ? source->thumbnail(0, {.maxPixelSize = maxPixelSize}) : QImage();
+    return source ? source->thumbnail(0, {.maxPixelSize = maxPixelSize, .opaquePixels = opaquePixels}) : QImage();
 }
 
 } // namespace
@@ -63,6 +64,7 @@ TEST(KQJpegRestartDecoder, decodesInPiecesExactlyWhatOneGoDecodes)
         {"4:4:4 at 1/4", QImage::Format_RGB32, 0.95, 2, Samples::RGB32},
         {"4:4:4 at 1/8", QImage::Format_RGB32, 0.95, 1, Samples::RGB32},
         {"grey at 1/4", QImage::Format_Grayscale8, 0.9, 2, Samples::Grey},
+        {"packed 4:2:0 at 1/2", QImage::Format_RGB888, 0.85, 4, Samples::RGB888},
     };
     TemporaryFolder folder;
     for (const Case &c : cases) {
@@ -74,15 +76,21 @@ TEST(KQJpegRestartDecoder, decodesInPiecesExactlyWhatOneGoDecodes)
         ASSERT_FALSE(KQJpegRestartDecoder(withoutMarkers).canSplit());
 
         const int width = 1000 * c.numerator / 8, height = 520 * c.numerator / 8;
-        const QImage oneGo = thumbnailOf(folder, withoutMarkers, width);
+        const KQOpaquePixels wanted
+            = c.samples == Samples::RGB888 ? KQOpaquePixels::RGB888 : KQOpaquePixels::RGB32;
+        const QImage oneGo = thumbnailOf(folder, withoutMarkers, width, wanted);
         ASSERT_EQ(oneGo.size(), QSize(width, height));
+        // Packed pixels are the same pixels, a byte shorter.
+        ASSERT_EQ(oneGo.format(), c.format == QImage::Format_Grayscale8 ? c.format
+                : c.samples == Samples::RGB888                       ? QImage::Format_RGB888
+                                                                     : QImage::Format_RGB32);
+        EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withoutMarkers, width), oneGo), 0);
 
-        QImage pieces(
-            width, height, c.samples == Samples::Grey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);
+        QImage pieces(width, height, oneGo.format());
         ASSERT_TRUE(
             KQJpegRestartDecoder(withMarkers).decode(withMarkers, c.numerator, 8, c.samples, pieces, 4));
         EXPECT_EQ(TestImages::maxChannelDifference(pieces, oneGo), 0);
-        EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withMarkers, width), oneGo), 0);
+        EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withMarkers, width, wanted), oneGo), 0);
     }
 }
 
