@@ -186,7 +186,7 @@ QList<Design> designs()
                    })};
 
     // --- Text & Image ---------------------------------------------------
-    list << Design{"Text & Image", "Copyright Seal", plain([](Layout &l) {
+    list << Design{"Text & Image", "Copyright Seal", [](Layout &l) {
                        l.addSticker("copyright-seal-white.png",
                                     {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 11, .opacity = 85});
                        KQQuickText t = text("Your Name", serif, "Roman",
@@ -194,8 +194,9 @@ QList<Design> designs()
                                              .opacity = 90});
                        t.shadow = softShadow(5, 6, 50);
                        l.add(t);
-                   })};
-    list << Design{"Text & Image", "Camera Studio", plain([](Layout &l) {
+                       return grouped(l.overlays(), 0.9);
+                   }};
+    list << Design{"Text & Image", "Camera Studio", [](Layout &l) {
                        l.addSticker("mark-camera-white.png",
                                     {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 3}, .height = 6, .opacity = 85});
                        KQQuickText t = text("YOUR STUDIO", gothic, "Demi",
@@ -203,7 +204,8 @@ QList<Design> designs()
                                              .opacity = 90});
                        t.shadow = softShadow(6, 6, 55);
                        l.add(t);
-                   })};
+                       return grouped(l.overlays(), 0.9);
+                   }};
     list << Design{"Text & Image", "Signature and Year", plain([](Layout &l) {
                        l.addSticker("signature-photography-white.png",
                                     {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.5}, .height = 9, .opacity = 88});
