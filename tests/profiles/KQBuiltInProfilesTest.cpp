@@ -19,8 +19,8 @@ TEST(KQBuiltInProfiles, everyGroupHasFourProfilesThatLoadWithAPreview)
         QImageReader preview(entry.previewPath);
         EXPECT_EQ(preview.format(), "jpeg");
         EXPECT_EQ(preview.size(), QSize(400, 300));
-        EXPECT_TRUE(QFileInfo(entry.packagePath + "/Stickers").isDir());
-        // Built-in stickers are found in the resources, never copied.
+        // Built-in stickers are found in the resources, never copied (git keeps
+        // no empty folder, so the package's "Stickers" may be missing).
         EXPECT_TRUE(QDir(entry.packagePath + "/Stickers").isEmpty());
 
         KQOverlayManager manager;
@@ -33,12 +33,13 @@ TEST(KQBuiltInProfiles, everyGroupHasFourProfilesThatLoadWithAPreview)
         for (const KQOverlayPtr &overlay : manager.overlays()) {
             EXPECT_GT(overlay->frame().width(), 0);
             EXPECT_GT(overlay->frame().height(), 0);
-            if (const auto *image = dynamic_cast<const KQImage *>(overlay.get()))
+            if (const auto *image = dynamic_cast<const KQImage *>(overlay.get())) {
                 EXPECT_TRUE(QFileInfo(image->imagePath()).isFile()) << image->imagePath().toStdString();
+            }
         }
     }
-    for (const QString &group : {"Text", "Script", "Text & Image", "Info Stamp"})
-        EXPECT_GE(perGroup.value(group), 4) << group.toStdString();
+    for (const char *group : {"Text", "Script", "Text & Image", "Info Stamp"})
+        EXPECT_GE(perGroup.value(group), 4) << group;
 }
 
 TEST(KQBuiltInProfiles, namesFindUserProfilesFirstAndRefuseUnknownOnes)
