@@ -65,27 +65,34 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
         quint64 refs = 0; // number of references
         const uchar *first = nullptr;
     };
+    // The element count of the object at offset (from its marker, or the
+    // integer after it) and where its elements start; false when malformed.
+    const auto countAt = [&](quint64 offset, quint64 &count, quint64 &position) {
+        position = offset + 1;
+        count = data[offset] & 0x0F;
+        if (count != 0x0F)
+            return true;
+        if (position >= tableOffset || (data[position] >> 4) != 1)
+            return false;
+        const int intSize = 1 << (data[position] & 0x0F);
+        if (intSize > 8 || position + 1 + quint64(intSize) > tableOffset)
+            return false;
+        count = readBigEndian(data + position + 1, intSize);
+        position += 1 + quint64(intSize);
+        return true;
+    };
     // Returns false for a malformed object; refs == 0 for a value that holds none.
     const auto containerAt = [&](quint64 object, Container &out) {
         const quint64 offset = readBigEndian(data + tableOffset + object * quint64(offsetSize), offsetSize);
         if (offset < headerSize || offset >= tableOffset)
             return false;
-        const uchar marker = data[offset];
-        const int type = marker >> 4;
+        const int type = data[offset] >> 4;
         out = {};
         if (type < 0xA || type > 0xD)
             return true;
-        quint64 position = offset + 1;
-        quint64 count = marker & 0x0F;
-        if (count == 0x0F) {
-            if (position >= tableOffset || (data[position] >> 4) != 1)
-                return false;
-            const int intSize = 1 << (data[position] & 0x0F);
-            if (intSize > 8 || position + 1 + quint64(intSize) > tableOffset)
-                return false;
-            count = readBigEndian(data + position + 1, intSize);
-            position += 1 + quint64(intSize);
-        }
+        quint64 position = 0, count = 0;
+        if (!countAt(offset, count, position))
+            return false;
         if (count > size)
             return false;
         const quint64 refs = type == 0xD ? 2 * count : count;
@@ -169,6 +176,39 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
     if (valuesOf[topObject] > quint64(KQPropertyList::maxValues)) {
         setError(error, QStringLiteral("The property list holds too many values."));
         return false;
+    }
+
+    // libplist asserts (and so aborts) when it hands out a dictionary key
+    // holding a NUL character: refuse such keys here.
+    const auto stringHasNul = [&](quint64 object) {
+        const quint64 offset = readBigEndian(data + tableOffset + object * quint64(offsetSize), offsetSize);
+        const int type = offset >= headerSize && offset < tableOffset ? data[offset] >> 4 : 0;
+        quint64 position = 0, count = 0;
+        if ((type != 0x5 && type != 0x6) || !countAt(offset, count, position))
+            return false;
+        const quint64 unit = type == 0x6 ? 2 : 1;
+        if (count > (tableOffset - position) / unit)
+            return false;
+        for (quint64 i = 0; i < count; ++i) {
+            if (data[position + i * unit] == 0 && (unit == 1 || data[position + i * unit + 1] == 0))
+                return true;
+        }
+        return false;
+    };
+    for (quint64 object = 0; object < objectCount; ++object) {
+        Container c;
+        if (state[object] != Done || !containerAt(object, c) || c.refs == 0)
+            continue;
+        const quint64 offset = readBigEndian(data + tableOffset + object * quint64(offsetSize), offsetSize);
+        if ((data[offset] >> 4) != 0xD)
+            continue;
+        for (quint64 i = 0; i < c.refs / 2; ++i) {
+            const quint64 key = refAt(c, i);
+            if (key < objectCount && stringHasNul(key)) {
+                setError(error, QStringLiteral("The binary property list has a dictionary key with a NUL character."));
+                return false;
+            }
+        }
     }
     return true;
 }

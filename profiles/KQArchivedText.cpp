@@ -108,6 +108,8 @@ QVariant KQArchivedText::referenceToAttributes(KQKeyedArchiver &coder, const KQT
                         style.encodeObject(QStringLiteral("NSTabStops"), nullptr);
                     }));
         }
+        if (attributes.attachment)
+            add("KQTokenAttachment", c.referenceToObject(attributes.attachment.get()));
         c.setMember(QStringLiteral("NS.keys"), keys);
         c.setMember(QStringLiteral("NS.objects"), objects);
     });
@@ -179,6 +181,8 @@ KQTextAttributes KQArchivedText::attributesAt(KQKeyedUnarchiver &coder, const QV
                     attributes.alignment
                         = alignmentFromArchive(coder.decodeInt(QStringLiteral("NSAlignment")));
                 });
+            } else if (key == QLatin1String("KQTokenAttachment")) {
+                attributes.attachment = coder.objectAt(value);
             }
         }
     });

@@ -4,11 +4,14 @@
 #include <QFont>
 #include <QMetaType>
 
+#include <memory>
 #include <optional>
+
+class KQCoding;
 
 // The attributes of a run of text as profile archives store them. Absent
 // members (nullopt, an invalid colour, style 0) are written as absent keys and
-// read back absent. Plain data.
+// read back absent. Plain data (the attachment is shared).
 struct KQTextAttributes
 {
     // "NSFont"
@@ -30,6 +33,11 @@ struct KQTextAttributes
     QColor strikethroughColor {};
     // "NSParagraphStyle": its alignment.
     std::optional<Qt::Alignment> alignment {};
+    // "KQTokenAttachment": the field that the run's one attachment character
+    // (U+FFFC) stands for. Written through the object's encodeWithCoder (it
+    // must live until the archive is complete); read as the registered
+    // class's object, null for anything else.
+    std::shared_ptr<const KQCoding> attachment {};
 
     friend bool operator==(const KQTextAttributes &, const KQTextAttributes &) = default;
 };

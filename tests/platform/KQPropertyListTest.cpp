@@ -145,6 +145,15 @@ TEST(KQPropertyList, refusesHostileInputWithAReason)
         {"unclosed XML", "<?xml version=\"1.0\"?><plist><dict><key>a</key><string>b"},
         {"oversized", QByteArray(KQPropertyList::maxBytes + 1, ' ')},
     };
+    // Keys with a NUL character, which libplist would abort on.
+    QByteArray asciiKey = *KQPropertyList::writeBinary(QVariantMap {{"aXb", 1}});
+    asciiKey.replace("aXb", QByteArray("a\0b", 3));
+    cases.push_back({"ASCII key with NUL", asciiKey});
+    QByteArray utf16Key = *KQPropertyList::writeBinary(QVariantMap {{QStringLiteral("éXb"), 1}});
+    utf16Key.replace(QByteArray("\0X", 2), QByteArray("\0\0", 2));
+    cases.push_back({"UTF-16 key with NUL", utf16Key});
+    cases.push_back({"XML key with NUL",
+                     "<?xml version=\"1.0\"?><plist><dict><key>a&#0;b</key><string>x</string></dict></plist>"});
     for (qsizetype length = 0; length < valid.size(); ++length)
         cases.push_back({"truncated", valid.left(length)});
     QRandomGenerator random(42);
