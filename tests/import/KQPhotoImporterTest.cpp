@@ -9,6 +9,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
+#include "tests/svg/HostileSVGDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,6 +20,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -443,6 +445,102 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
     EXPECT_TRUE(paths.contains("noise.svg")) << "a vector file without a picture is an empty photo";
 
     EXPECT_EQ(photos.photoCount(), data.photoCount());
+}
+
+// The hostile SVG documents the reader refuses, and PDF and PostScript files
+// that are cut off, claim enormous pages or never finish, among good photos of
+// every kind: the good ones all arrive drawn, the others at worst as empty
+// photos, and the run ends (an endless PostScript program is stopped by the
+// rasteriser's time limit).
+TEST_F(PhotoImport, hostileVectorFilesNeitherHangNorKeepOutTheGoodPhotos)
+{
+    const QString secretPath = writeBytes(folder, "secret.xml", "<rect width=\"10\" height=\"10\"/>");
+    const QString goodPdf = writePdf(folder, "good.pdf", {400, 200});
+    const QString goodEps = writeEps(folder, "good.eps", {400, 200});
+    const QByteArray pdfBytes = readBytes(goodPdf);
+    const QByteArray epsHeader = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n";
+
+    QStringList good = {writePicture(folder, "first.jpg", {8, 8}), writeSvg(folder, "good.svg", {300, 100}),
+        goodPdf, goodEps, writePicture(folder, "last.png", {8, 8})};
+    QStringList hostile;
+    int n = 0;
+    for (const HostileSVGDocuments::Document &document : HostileSVGDocuments::documents(secretPath))
+        hostile << writeBytes(folder, QStringLiteral("hostile-%1.svg").arg(++n), document.contents);
+    hostile << writeBytes(folder, "cut-early.pdf", pdfBytes.left(pdfBytes.size() / 5))
+            << writeBytes(folder, "cut-late.pdf", pdfBytes.left(pdfBytes.size() * 4 / 5))
+            << writeBytes(folder, "huge-page.pdf",
+                   "%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n2 0 obj <</Type /Pages /Kids [3 0 R] "
+                   "/Count 1>> endobj\n3 0 obj <</Type /Page /Parent 2 0 R /MediaBox [0 0 100000 100000]>> "
+                   "endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n")
+            << writeBytes(folder, "endless.eps", epsHeader + "{} loop\nshowpage\n")
+            << writeBytes(folder, "flood.eps", epsHeader + "/keep [] def { /keep [ keep 4194304 array ] def } loop\n")
+            << writeBytes(folder, "huge-box.eps",
+                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000000 100000000\n%%EndComments\n"
+                   "0 0 100000000 100000000 rectfill\nshowpage\n")
+            << writeBytes(folder, "cut.eps", readBytes(goodEps).left(70));
+    // Good and hostile files take turns, so that a hostile one cannot stop the rest.
+    QStringList files;
+    for (qsizetype i = 0; i < std::max(good.size(), hostile.size()); ++i) {
+        if (i < good.size())
+            files << good[i];
+        if (i < hostile.size())
+            files << hostile[i];
+    }
+    const KQImportResult result = importer.importFiles(files);
+
+    EXPECT_FALSE(result.isCanceled);
+    EXPECT_EQ(photos.photoCount(), data.photoCount());
+    for (const QString &path : good) {
+        SCOPED_TRACE(path.toStdString());
+        const KQImageBrowserItemPtr entry = entryNamed(QFileInfo(path).fileName());
+        if (entry->repType == KQRepresentationType::Bitmap) {
+            EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 10, 10, Qt::red, 4)) << "the vector file is drawn";
+        }
+    }
+    for (const KQImageBrowserItemPtr &entry : data.items()) {
+        if (!good.contains(entry->path)) {
+            EXPECT_TRUE(entry->cgimage.isNull() || entry->frameSize.width() <= 2000) << entry->path.toStdString();
+        }
+    }
+    EXPECT_EQ(ImportTestFiles::readBytes(secretPath), "<rect width=\"10\" height=\"10\"/>");
+}
+
+// A window's run over many files: the processing view hears of every file as
+// it joins the list, and a cancel pressed meanwhile stops the run within one file.
+TEST_F(PhotoImport, backgroundRunReportsEachFileAndStopsWithinOneFileOfACancel)
+{
+    QList<QUrl> urls;
+    for (int i = 0; i < 200; ++i)
+        urls << QUrl::fromLocalFile(writePicture(folder, QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')), {8, 8}));
+    constexpr int cancelAfter = 40;
+    int reported = 0;
+    int reportedAtCancel = -1;
+    delegate.onWillAddPhoto = [&] {
+        // The cancel button is pressed on the main thread while the run goes on.
+        if (++reported == cancelAfter)
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [&] {
+                    reportedAtCancel = reported;
+                    importer.cancel();
+                },
+                Qt::QueuedConnection);
+    };
+    importer.addItemsFromURLs(urls, false);
+    importer.waitForDone();
+
+    ASSERT_GE(reportedAtCancel, cancelAfter) << "the cancel was never served";
+    EXPECT_LE(photos.photoCount(), reportedAtCancel + 1) << "more than one file after the cancel";
+    EXPECT_LT(photos.photoCount(), urls.size());
+    QStringList expected = {"show"};
+    for (qint64 i = 0; i < photos.photoCount(); ++i)
+        expected << "add " + urls[i].fileName();
+    expected << "hide";
+    ASSERT_GE(delegate.calls.size(), expected.size());
+    EXPECT_EQ(delegate.calls.mid(0, expected.size()), expected) << "one report per file, in order";
+    EXPECT_EQ(delegate.calls.last(), "finish");
+    EXPECT_TRUE(delegate.isEveryCallOnTheMainThread);
+    EXPECT_FALSE(importer.isRunning());
 }
 
 TEST_F(PhotoImport, backgroundRunTalksToTheWindowOnTheMainThreadOnly)

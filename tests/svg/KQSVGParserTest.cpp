@@ -2,33 +2,11 @@
 
 #include "svg/KQSVGImage.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/svg/HostileSVGDocuments.h"
 
 #include <QFile>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray repeated(const QByteArray &piece, int count)
-{
-    QByteArray result;
-    result.reserve(piece.size() * count);
-    for (int i = 0; i < count; ++i)
-        result += piece;
-    return result;
-}
-
-QByteArray billionLaughs(const QByteArray &use)
-{
-    QByteArray document = "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY lol0 \"lol\">";
-    for (int i = 1; i <= 9; ++i) {
-        document += "<!ENTITY lol" + QByteArray::number(i) + " \""
-            + repeated("&lol" + QByteArray::number(i - 1) + ";", 10) + "\">";
-    }
-    return document + "]><svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\"/>" + use + "</svg>";
-}
-
-} // namespace
 
 TEST(KQSVGParser, readsPathsInDocumentOrderAndTheViewBox)
 {
@@ -69,55 +47,17 @@ TEST(KQSVGParser, hostileDocumentsAreUnreadable)
         ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
         secret.write("<rect width=\"10\" height=\"10\"/>");
     }
-    const QByteArray secretUrl = "file://" + secretPath.toUtf8();
-    const QByteArray bigEntity = "<!DOCTYPE svg [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>";
-
-    struct Case
-    {
-        const char *name;
-        QByteArray document;
-    } cases[] = {
-        {"deep nesting",
-            "<svg viewBox=\"0 0 10 10\">" + repeated("<g>", 300) + "<rect/>" + repeated("</g>", 300)
-                + "</svg>"},
-        {"endless nesting", repeated("<g>", 200000)},
-        {"huge element count", "<svg viewBox=\"0 0 10 10\">" + repeated("<g/>", 500001) + "</svg>"},
-        {"huge path data",
-            "<svg viewBox=\"0 0 10 10\"><path d=\"M0,0" + repeated(" L1,1", 2000001) + "\"/></svg>"},
-        {"huge points list",
-            "<svg viewBox=\"0 0 10 10\"><polygon points=\"" + repeated("1,1 ", 2000001) + "\"/></svg>"},
-        {"path data spread over shapes",
-            "<svg viewBox=\"0 0 10 10\">" + repeated("<path d=\"" + repeated("L1,1", 1000) + "\"/>", 2001)
-                + "</svg>"},
-        {"enormous page", "<svg viewBox=\"0 0 1e30 1e30\"><rect width=\"1\" height=\"1\"/></svg>"},
-        {"negative page", "<svg viewBox=\"0 0 -10 10\"><rect width=\"1\" height=\"1\"/></svg>"},
-        {"billion laughs in text", billionLaughs("<text>&lol9;</text>")},
-        {"billion laughs in an attribute", billionLaughs("<rect id=\"&lol9;\"/>")},
-        {"one entity used very often",
-            bigEntity + "<svg viewBox=\"0 0 10 10\"><rect width=\"1\" id=\"" + repeated("&e;", 20000)
-                + "\"/></svg>"},
-        {"self-referencing entities",
-            "<!DOCTYPE svg [<!ENTITY a \"&b;\"><!ENTITY b \"&a;\">]><svg viewBox=\"0 0 10 10\"><rect "
-            "id=\"&a;\"/></svg>"},
-        {"external entity in text",
-            "<!DOCTYPE svg [<!ENTITY x SYSTEM \"" + secretUrl + "\">]><svg viewBox=\"0 0 10 10\">&x;</svg>"},
-        {"external entity in an attribute",
-            "<!DOCTYPE svg [<!ENTITY x SYSTEM \"" + secretUrl
-                + "\">]><svg viewBox=\"0 0 10 10\"><rect id=\"&x;\"/></svg>"},
-        {"public external entity",
-            "<!DOCTYPE svg [<!ENTITY x PUBLIC \"-//X//Y\" \"" + secretUrl
-                + "\">]><svg viewBox=\"0 0 10 10\">&x;</svg>"},
-    };
-    for (const Case &c : cases) {
+    const QList<HostileSVGDocuments::Document> cases = HostileSVGDocuments::documents(secretPath);
+    for (const HostileSVGDocuments::Document &c : cases) {
         SCOPED_TRACE(c.name);
-        auto parser = KQSVGParser::initWithSVGData(c.document);
+        auto parser = KQSVGParser::initWithSVGData(c.contents);
         EXPECT_FALSE(parser->parseSVGDocument());
         EXPECT_EQ(parser->outcome(), KQSVGParser::Outcome::Unreadable) << parser->errorString().toStdString();
         EXPECT_TRUE(parser->paths().isEmpty());
         EXPECT_EQ(parser->viewBox(), QRectF());
     }
-    EXPECT_FALSE(KQSVGImage::imageWithData(cases[0].document));
-    EXPECT_FALSE(KQSVGImage::imageWithData(cases[13].document));
+    EXPECT_FALSE(KQSVGImage::imageWithData(cases[0].contents));
+    EXPECT_FALSE(KQSVGImage::imageWithData(cases[13].contents));
 }
 
 TEST(KQSVGParser, limitsAreTheCallersToChoose)

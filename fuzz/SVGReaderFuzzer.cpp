@@ -1,0 +1,40 @@
+// Feeds arbitrary bytes to the SVG reader as a document and rasterises what it
+// reads, small, as photo import does at full size.
+
+#include "core/Utility/KQQuartzUtility.h"
+#include "svg/KQSVGImage.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // "parserError" lines for every broken document would drown the fuzzer's output.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // The import's limits, but for the time: a document that needs more than
+    // a second is a slow input worth reporting well before libFuzzer's timeout.
+    static const KQSVGLimits limits = [] {
+        KQSVGLimits l;
+        l.timeLimit = std::chrono::milliseconds(1000);
+        return l;
+    }();
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    const auto image = KQSVGImage::imageWithData(bytes, limits);
+    if (!image || image->isEmpty())
+        return 0;
+    // Fitted into 64 × 64 keeps every run fast while drawing each path, its
+    // gradient, transform, dashes and opacity.
+    image->rasterise(KQAspectFitSize(image->size(), QSizeF(64, 64)));
+    return 0;
+}
