@@ -3,7 +3,6 @@
 #include "platform/KQImageWriter.h"
 #include "platform/KQSettings.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
@@ -157,13 +156,3 @@ BENCHMARK(canvasThumbnail)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(fullDecodeWithoutRestartMarkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(canvasThumbnailWithoutRestartMarkers)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(encodeAt085)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char **argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    photos();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

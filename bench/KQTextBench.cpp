@@ -2,7 +2,6 @@
 #include "platform/KQBoxBlur.h"
 #include "text/KQText.h"
 
-#include <QGuiApplication>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
@@ -104,16 +103,3 @@ BENCHMARK(renderGlowingText6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(drawGlowingText6000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(drawPattern6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(glowBlur6000)->Arg(11)->Arg(50)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Fonts need a GUI application object; no window is shown.
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
