@@ -1,5 +1,6 @@
 #include "platform/KQHeifCodec.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
@@ -169,27 +170,26 @@ bool KQHeifCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *error) const
 {
-    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
     QByteArray data;
     QString reason;
     if (!readFile(path, &data, &reason))
-        return fail(reason);
+        return KQFail(error, reason, nullptr);
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
-        return fail(QStringLiteral("not enough memory to read the file"));
+        return KQFail(error, QStringLiteral("not enough memory to read the file"), nullptr);
     heif_error status
         = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
     if (status.code != heif_error_Ok)
-        return fail(QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)));
+        return KQFail(error,
+                      QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)),
+                      nullptr);
     heif_image_handle *primary = nullptr;
     status = heif_context_get_primary_image_handle(context.get(), &primary);
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
     if (status.code != heif_error_Ok || !handle)
-        return fail(QStringLiteral("the HEIF file has no primary image (%1)").arg(heifMessage(status)));
+        return KQFail(error,
+                      QStringLiteral("the HEIF file has no primary image (%1)").arg(heifMessage(status)),
+                      nullptr);
     return std::make_unique<HeifSource>(std::move(data), std::move(context), std::move(handle));
 }
 

@@ -1,5 +1,6 @@
 #include "platform/KQImageSource.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
@@ -84,23 +85,20 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
     readPixelLimitSetting();
-    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        return fail(QStringLiteral("there is no file at “%1”").arg(path));
+        return KQFail(error, QStringLiteral("there is no file at “%1”").arg(path), nullptr);
     if (info.isDir())
-        return fail(QStringLiteral("“%1” is a folder").arg(path));
+        return KQFail(error, QStringLiteral("“%1” is a folder").arg(path), nullptr);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString()));
+        return KQFail(error,
+                      QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString()),
+                      nullptr);
     const QByteArray header = file.read(KQImageCodec::headerSize);
     file.close();
     if (header.isEmpty())
-        return fail(QStringLiteral("“%1” is empty").arg(path));
+        return KQFail(error, QStringLiteral("“%1” is empty").arg(path), nullptr);
 
     // The content decides, never the name: a PNG called .jpg reads as a PNG.
     for (const KQImageCodec *codec : KQImageCodec::all()) {
@@ -109,8 +107,8 @@ std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString 
         QString reason;
         std::unique_ptr<KQImageSource> source = codec->read(path, &reason);
         if (!source)
-            return fail(QStringLiteral("“%1” cannot be read: %2").arg(path, reason));
+            return KQFail(error, QStringLiteral("“%1” cannot be read: %2").arg(path, reason), nullptr);
         return source;
     }
-    return fail(QStringLiteral("“%1” is not a picture file that can be read").arg(path));
+    return KQFail(error, QStringLiteral("“%1” is not a picture file that can be read").arg(path), nullptr);
 }

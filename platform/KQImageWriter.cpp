@@ -1,5 +1,6 @@
 #include "platform/KQImageWriter.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
@@ -46,27 +47,26 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,
                   const KQImageWriteOptions &options, QString *error)
 {
-    auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return false;
-    };
     QString reason;
     const QByteArray encoded = KQEncodeImage(image, typeIdentifier, options, &reason);
     if (encoded.isEmpty())
-        return fail(reason);
+        return KQFail(error, reason, false);
 
     // Written beside the target and renamed over it once complete: a failure
     // leaves no half file and whatever was there before untouched.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("“%1” cannot be written: %2").arg(path, file.errorString()));
+        return KQFail(error,
+                      QStringLiteral("“%1” cannot be written: %2").arg(path, file.errorString()),
+                      false);
     if (file.write(encoded) != encoded.size()) {
         const QString writeError = file.errorString();
         file.cancelWriting();
-        return fail(QStringLiteral("“%1” cannot be written: %2").arg(path, writeError));
+        return KQFail(error, QStringLiteral("“%1” cannot be written: %2").arg(path, writeError), false);
     }
     if (!file.commit())
-        return fail(QStringLiteral("“%1” cannot be completed: %2").arg(path, file.errorString()));
+        return KQFail(error,
+                      QStringLiteral("“%1” cannot be completed: %2").arg(path, file.errorString()),
+                      false);
     return true;
 }

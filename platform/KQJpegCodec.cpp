@@ -1,5 +1,6 @@
 #include "platform/KQJpegCodec.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
@@ -287,30 +288,27 @@ bool KQJpegCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *error) const
 {
-    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+        return KQFail(error, file.errorString(), nullptr);
     JpegHead head;
     try {
         head = readHead(file);
     } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("not enough memory to read the file"));
+        return KQFail(error, QStringLiteral("not enough memory to read the file"), nullptr);
     }
     Handle handle(tjInitDecompress());
     if (!handle)
-        return fail(turboMessage(nullptr));
+        return KQFail(error, turboMessage(nullptr), nullptr);
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     // A header cut short can report success with no size.
     if (tjDecompressHeader3(handle.get(), bytes(head.bytes), head.bytes.size(), &width, &height, &subsampling,
                             &colourspace)
             != 0
         || width <= 0 || height <= 0)
-        return fail(QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())));
+        return KQFail(error,
+                      QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())),
+                      nullptr);
     return std::make_unique<JpegSource>(
         path, std::move(head), file.size(), std::move(handle), QSize(width, height), colourspace);
 }
@@ -328,13 +326,8 @@ bool KQJpegCodec::canWrite(const char *typeIdentifier) const
 QByteArray KQJpegCodec::write(
     const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error) const
 {
-    auto fail = [&](const QString &reason) {
-        if (error)
-            *error = reason;
-        return QByteArray();
-    };
     if (image.isNull())
-        return fail(QStringLiteral("there is no picture to write"));
+        return KQFail(error, QStringLiteral("there is no picture to write"), QByteArray());
 
     const bool isGrey
         = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
@@ -346,7 +339,7 @@ QByteArray KQJpegCodec::write(
                                          : QImage::Format_RGB32;
     const QImage pixels = image.convertToFormat(format);
     if (pixels.isNull())
-        return fail(QStringLiteral("not enough memory to convert the picture"));
+        return KQFail(error, QStringLiteral("not enough memory to convert the picture"), QByteArray());
 
     const int quality = std::clamp(int(std::lround(options.quality * 100)), 1, 100);
     // Full-resolution colour for high qualities, where the eye would miss it otherwise.
@@ -354,7 +347,7 @@ QByteArray KQJpegCodec::write(
 
     Handle handle(tjInitCompress());
     if (!handle)
-        return fail(turboMessage(nullptr));
+        return KQFail(error, turboMessage(nullptr), QByteArray());
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
     const int status
@@ -371,8 +364,10 @@ QByteArray KQJpegCodec::write(
     }
     tjFree(jpeg);
     if (status != 0)
-        return fail(QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())));
+        return KQFail(error,
+                      QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())),
+                      QByteArray());
     if (encoded.isEmpty())
-        return fail(QStringLiteral("not enough memory for the encoded picture"));
+        return KQFail(error, QStringLiteral("not enough memory for the encoded picture"), QByteArray());
     return encoded;
 }

@@ -1,5 +1,6 @@
 #include "platform/KQQtImageCodec.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
@@ -161,21 +162,18 @@ bool KQQtImageCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
 {
-    auto fail = [&](const QString &reason) -> std::unique_ptr<KQImageSource> {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
     QByteArray data;
     QString reason;
     if (!readFile(path, &data, &reason))
-        return fail(reason);
+        return KQFail(error, reason, nullptr);
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     if (!reader.canRead() || isHandledElsewhere(reader.format()))
-        return fail(QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()));
+        return KQFail(error,
+                      QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()),
+                      nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
     return std::make_unique<QtSource>(std::move(data), count, canJump);
