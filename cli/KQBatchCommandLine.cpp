@@ -26,7 +26,7 @@ std::optional<int> wholeNumber(const QString &text)
 }
 
 // "X,Y" in percent, or "Xpx,Ypx" in photo pixels.
-bool parseOffset(const QString &text, KQQuickPlacement &placement)
+bool parseOffset(const QString &text, KQLayoutPlacement &placement)
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != 2)
@@ -138,8 +138,8 @@ std::optional<QString> formatNamed(const QString &name)
 std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &arguments, QString *error)
 {
     KQBatchOptions options;
-    KQQuickPlacement *placement = nullptr; // of the watermark given last
-    KQQuickText *text = nullptr;           // the watermark given last, when it is a text
+    KQLayoutPlacement *placement = nullptr; // of the watermark given last
+    KQLayoutText *text = nullptr;           // the watermark given last, when it is a text
     bool isAfterDashes = false;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
         *error = message;
@@ -221,16 +221,16 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         if (name == QLatin1String("--image")) {
             if (argumentValue.isEmpty())
                 return fail(QStringLiteral("--image needs a file"));
-            options.watermarks << KQQuickImage{.path = argumentValue, .placement = {.height = 10}};
-            placement = &std::get<KQQuickImage>(options.watermarks.last()).placement;
+            options.watermarks << KQLayoutImage{.path = argumentValue, .placement = {.height = 10}};
+            placement = &std::get<KQLayoutImage>(options.watermarks.last()).placement;
             text = nullptr;
             continue;
         }
         if (name == QLatin1String("--text")) {
             if (argumentValue.isEmpty())
                 return fail(QStringLiteral("--text needs some text"));
-            options.watermarks << KQQuickText{.text = argumentValue};
-            text = &std::get<KQQuickText>(options.watermarks.last());
+            options.watermarks << KQLayoutText{.text = argumentValue};
+            text = &std::get<KQLayoutText>(options.watermarks.last());
             placement = &text->placement;
             continue;
         }
@@ -256,7 +256,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                 if (!parts || !isWithin(parts->numbers[0], 1, 100))
                     return fail(QStringLiteral("--stroke takes WIDTH[,COLOR] with a width from 1 to 100, not “%1”")
                                     .arg(value));
-                text->stroke = KQQuickText::Stroke{.width = parts->numbers[0],
+                text->stroke = KQLayoutText::Stroke{.width = parts->numbers[0],
                                                    .color = parts->colour.value_or(QColor(Qt::black))};
             } else if (name == QLatin1String("--glow")) {
                 const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
@@ -265,7 +265,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                     return fail(QStringLiteral("--glow takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a "
                                                "blur from 0 to 50, not “%1”")
                                     .arg(value));
-                KQQuickText::Glow glow{.width = parts->numbers[0]};
+                KQLayoutText::Glow glow{.width = parts->numbers[0]};
                 if (parts->numbers.size() > 1)
                     glow.blur = parts->numbers[1];
                 glow.color = parts->colour.value_or(glow.color);
@@ -279,7 +279,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                                                "from 0 to 100, a blur from 0 to 50 and an opacity from 0 to 100, "
                                                "not “%1”")
                                     .arg(value));
-                KQQuickText::Shadow shadow{.offset = n[0]};
+                KQLayoutText::Shadow shadow{.offset = n[0]};
                 if (n.size() > 1)
                     shadow.blur = n[1];
                 if (n.size() > 2)
@@ -295,7 +295,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                 if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
                     return fail(QStringLiteral("--pattern takes SIZE[,SPACING], each from 1 to 100, not “%1”")
                                     .arg(value));
-                text->pattern = KQQuickText::Pattern{.size = *size, .spacing = *spacing};
+                text->pattern = KQLayoutText::Pattern{.size = *size, .spacing = *spacing};
             }
             continue;
         }
@@ -304,10 +304,10 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
             if (!placement)
                 return fail(QStringLiteral("%1 must follow the --text or --image it places").arg(name));
             if (name == QLatin1String("--anchor")) {
-                const std::optional<KQAlignment> anchor = KQQuickLayout::anchorNamed(argumentValue);
+                const std::optional<KQAlignment> anchor = KQLayoutBuilder::anchorNamed(argumentValue);
                 if (!anchor)
                     return fail(QStringLiteral("unknown anchor “%1”; use one of: %2")
-                                    .arg(argumentValue, KQQuickLayout::anchorNames().join(", ")));
+                                    .arg(argumentValue, KQLayoutBuilder::anchorNames().join(", ")));
                 placement->anchor = *anchor;
             } else if (name == QLatin1String("--offset")) {
                 if (!parseOffset(argumentValue, *placement))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/KQQuickLayout.h"
+#include "batch/KQLayoutBuilder.h"
 #include "naming/KQResizeRule.h"
 
 #include <QList>
@@ -18,7 +18,7 @@ struct KQBatchOptions
     QStringList inputs;
     bool isRecursive = false;
     // In the order given: later ones are drawn over earlier ones.
-    QList<std::variant<KQQuickImage, KQQuickText>> watermarks;
+    QList<std::variant<KQLayoutImage, KQLayoutText>> watermarks;
     QString outputFolder;
     QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
     int quality = 85;                       // 1 … 100

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cli/KQBatchOptions.h"
-#include "core/KQBatchProgress.h"
-#include "core/KQBatchQuestions.h"
+#include "batch/KQBatchProgress.h"
+#include "batch/KQBatchQuestions.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -4,13 +4,13 @@
 
 #include "cli/KQBatchCommandLine.h"
 #include "cli/KQBatchTerminal.h"
-#include "core/KQBatchControl.h"
-#include "core/KQBatchExport.h"
-#include "core/KQBatchInput.h"
+#include "batch/KQBatchControl.h"
+#include "batch/KQBatchExport.h"
+#include "batch/KQBatchInput.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "core/KQRenamePatternText.h"
+#include "naming/KQRenamePatternText.h"
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
@@ -181,11 +181,11 @@ int main(int argc, char *argv[])
 
     // Without photos (a profile saved and nothing run) the layout is made
     // for a 4:3 photo, the shape of the preview.
-    KQQuickLayout layout(photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes);
+    KQLayoutBuilder layout(photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes);
     for (const auto &watermark : options->watermarks) {
-        const bool isAdded = std::holds_alternative<KQQuickImage>(watermark)
-            ? layout.addImage(std::get<KQQuickImage>(watermark), &error)
-            : layout.addText(std::get<KQQuickText>(watermark), &error);
+        const bool isAdded = std::holds_alternative<KQLayoutImage>(watermark)
+            ? layout.addImage(std::get<KQLayoutImage>(watermark), &error)
+            : layout.addText(std::get<KQLayoutText>(watermark), &error);
         if (!isAdded)
             return badUsage(error);
     }

@@ -10,7 +10,7 @@
 
 #include "core/KQLayout.h"
 #include "core/KQLayoutContext.h"
-#include "core/KQQuickLayout.h"
+#include "batch/KQLayoutBuilder.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "profiles/KQProfilePackage.h"
@@ -44,14 +44,14 @@ KQLayoutContext designContext()
 }
 
 // A soft shadow that lets white text read on light skies as on dark ones.
-KQQuickText::Shadow softShadow(double offset = 6, double blur = 6, double opacity = 55)
+KQLayoutText::Shadow softShadow(double offset = 6, double blur = 6, double opacity = 55)
 {
     return {.offset = offset, .blur = blur, .angle = 135, .opacity = opacity, .color = Qt::black};
 }
 
-KQQuickText text(const QString &content, const char *family, const QString &face, KQQuickPlacement placement)
+KQLayoutText text(const QString &content, const char *family, const QString &face, KQLayoutPlacement placement)
 {
-    KQQuickText result;
+    KQLayoutText result;
     result.text = content;
     result.fontFamily = QString::fromLatin1(family);
     result.fontStyle = face;
@@ -69,7 +69,7 @@ public:
     {
     }
 
-    void add(const KQQuickText &spec)
+    void add(const KQLayoutText &spec)
     {
         QString error;
         if (!m_layout.addText(spec, &error))
@@ -77,7 +77,7 @@ public:
     }
 
     // A built-in sticker by its file name in resources/Stickers.
-    void addSticker(const QString &file, const KQQuickPlacement &placement)
+    void addSticker(const QString &file, const KQLayoutPlacement &placement)
     {
         QString error;
         if (!m_layout.addImage({.path = m_stickers + QLatin1Char('/') + file, .placement = placement}, &error))
@@ -97,7 +97,7 @@ public:
 
 private:
     QString m_stickers;
-    KQQuickLayout m_layout;
+    KQLayoutBuilder m_layout;
 };
 
 // The watermarks of layout made one group, placed as they stand.
@@ -131,29 +131,29 @@ QList<Design> designs()
 
     // --- Text -----------------------------------------------------------
     list << Design{"Text", "Classic Copyright", plain([](Layout &l) {
-                       KQQuickText t = text("© Your Name", serif, "Roman",
+                       KQLayoutText t = text("© Your Name", serif, "Roman",
                                             {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 4.4,
                                              .opacity = 90});
-                       t.stroke = KQQuickText::Stroke{.width = 6, .color = QColor(0, 0, 0, 150)};
+                       t.stroke = KQLayoutText::Stroke{.width = 6, .color = QColor(0, 0, 0, 150)};
                        t.shadow = softShadow(5, 6, 45);
                        l.add(t);
                    })};
     list << Design{"Text", "Centered Signature", plain([](Layout &l) {
-                       KQQuickText t = text("Your Name", script, {},
+                       KQLayoutText t = text("Your Name", script, {},
                                             {.anchor = KQAlignmentBottomCenter, .offset = {0, 4}, .height = 8,
                                              .opacity = 88});
                        t.shadow = softShadow(4, 8, 50);
                        l.add(t);
                    })};
     list << Design{"Text", "Bold Corner", plain([](Layout &l) {
-                       KQQuickText t = text("YOUR STUDIO", sans, "Bold",
+                       KQLayoutText t = text("YOUR STUDIO", sans, "Bold",
                                             {.anchor = KQAlignmentTopLeft, .offset = {3, 3.5}, .height = 4.5,
                                              .opacity = 92});
                        t.shadow = softShadow(8, 8, 60);
                        l.add(t);
                    })};
     list << Design{"Text", "Minimal Caption", plain([](Layout &l) {
-                       KQQuickText t = text("Photo · Your Name", sans, "Regular",
+                       KQLayoutText t = text("Photo · Your Name", sans, "Regular",
                                             {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3,
                                              .opacity = 85});
                        t.shadow = softShadow(6, 4, 75);
@@ -162,26 +162,26 @@ QList<Design> designs()
 
     // --- Script (patterns over the whole photo) -------------------------
     list << Design{"Script", "Diagonal Preview", plain([](Layout &l) {
-                       KQQuickText t = text("© PREVIEW", sans, "Bold", {.opacity = 28, .angle = -30});
-                       t.pattern = KQQuickText::Pattern{.size = 14, .spacing = 45};
-                       t.stroke = KQQuickText::Stroke{.width = 4, .color = QColor(0, 0, 0, 120)};
+                       KQLayoutText t = text("© PREVIEW", sans, "Bold", {.opacity = 28, .angle = -30});
+                       t.pattern = KQLayoutText::Pattern{.size = 14, .spacing = 45};
+                       t.stroke = KQLayoutText::Stroke{.width = 4, .color = QColor(0, 0, 0, 120)};
                        l.add(t);
                    })};
     list << Design{"Script", "Light Proof", plain([](Layout &l) {
-                       KQQuickText t = text("PROOF", gothic, "Book", {.opacity = 22, .angle = -30});
-                       t.pattern = KQQuickText::Pattern{.size = 18, .spacing = 40};
+                       KQLayoutText t = text("PROOF", gothic, "Book", {.opacity = 22, .angle = -30});
+                       t.pattern = KQLayoutText::Pattern{.size = 18, .spacing = 40};
                        l.add(t);
                    })};
     list << Design{"Script", "Bold Sample", plain([](Layout &l) {
-                       KQQuickText t = text("SAMPLE", sans, "Bold", {.opacity = 30, .angle = -35});
-                       t.pattern = KQQuickText::Pattern{.size = 34, .spacing = 85};
-                       t.stroke = KQQuickText::Stroke{.width = 5, .color = QColor(0, 0, 0, 140)};
+                       KQLayoutText t = text("SAMPLE", sans, "Bold", {.opacity = 30, .angle = -35});
+                       t.pattern = KQLayoutText::Pattern{.size = 34, .spacing = 85};
+                       t.stroke = KQLayoutText::Stroke{.width = 5, .color = QColor(0, 0, 0, 140)};
                        l.add(t);
                    })};
     list << Design{"Script", "Confidential", plain([](Layout &l) {
-                       KQQuickText t = text("CONFIDENTIAL", sans, "Regular", {.opacity = 26, .angle = -30});
-                       t.pattern = KQQuickText::Pattern{.size = 8, .spacing = 22};
-                       t.stroke = KQQuickText::Stroke{.width = 3, .color = QColor(0, 0, 0, 110)};
+                       KQLayoutText t = text("CONFIDENTIAL", sans, "Regular", {.opacity = 26, .angle = -30});
+                       t.pattern = KQLayoutText::Pattern{.size = 8, .spacing = 22};
+                       t.stroke = KQLayoutText::Stroke{.width = 3, .color = QColor(0, 0, 0, 110)};
                        l.add(t);
                    })};
 
@@ -189,7 +189,7 @@ QList<Design> designs()
     list << Design{"Text & Image", "Copyright Seal", [](Layout &l) {
                        l.addSticker("copyright-seal-white.png",
                                     {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 11, .opacity = 85});
-                       KQQuickText t = text("Your Name", serif, "Roman",
+                       KQLayoutText t = text("Your Name", serif, "Roman",
                                             {.anchor = KQAlignmentBottomRight, .offset = {12.5, 6.2}, .height = 4.2,
                                              .opacity = 90});
                        t.shadow = softShadow(5, 6, 50);
@@ -199,7 +199,7 @@ QList<Design> designs()
     list << Design{"Text & Image", "Camera Studio", [](Layout &l) {
                        l.addSticker("mark-camera-white.png",
                                     {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 3}, .height = 6, .opacity = 85});
-                       KQQuickText t = text("YOUR STUDIO", gothic, "Demi",
+                       KQLayoutText t = text("YOUR STUDIO", gothic, "Demi",
                                             {.anchor = KQAlignmentBottomLeft, .offset = {10.5, 4.2}, .height = 3.4,
                                              .opacity = 90});
                        t.shadow = softShadow(6, 6, 55);
@@ -209,7 +209,7 @@ QList<Design> designs()
     list << Design{"Text & Image", "Signature and Year", plain([](Layout &l) {
                        l.addSticker("signature-photography-white.png",
                                     {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.5}, .height = 9, .opacity = 88});
-                       KQQuickText t = text("© 2025", sans, "Regular",
+                       KQLayoutText t = text("© 2025", sans, "Regular",
                                             {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 3,
                                              .opacity = 85});
                        t.shadow = softShadow(6, 4, 75);
@@ -218,7 +218,7 @@ QList<Design> designs()
     list << Design{"Text & Image", "Sample Ribbon", plain([](Layout &l) {
                        l.addSticker("ribbon-sample-red.png",
                                     {.anchor = KQAlignmentTopRight, .offset = {0, 0}, .height = 26, .opacity = 95});
-                       KQQuickText t = text("yourstudio.com", sans, "Regular",
+                       KQLayoutText t = text("yourstudio.com", sans, "Regular",
                                             {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 2.6,
                                              .opacity = 85});
                        t.shadow = softShadow(6, 4, 75);
@@ -227,7 +227,7 @@ QList<Design> designs()
 
     // --- Info Stamp -----------------------------------------------------
     list << Design{"Info Stamp", "Camera Line", plain([](Layout &l) {
-                       KQQuickText t = text("{MODEL}  ·  {FOCAL} mm  ·  f/{FNUMBER}  ·  {EXPOSURE} s  ·  ISO {ISO}",
+                       KQLayoutText t = text("{MODEL}  ·  {FOCAL} mm  ·  f/{FNUMBER}  ·  {EXPOSURE} s  ·  ISO {ISO}",
                                             sans, "Regular",
                                             {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3,
                                              .opacity = 88});
@@ -235,27 +235,27 @@ QList<Design> designs()
                        l.add(t);
                    })};
     list << Design{"Info Stamp", "Date and Time", plain([](Layout &l) {
-                       KQQuickText t = text("{DATE}   {TIME}", "DejaVu Sans Mono", "Book",
+                       KQLayoutText t = text("{DATE}   {TIME}", "DejaVu Sans Mono", "Book",
                                             {.anchor = KQAlignmentBottomRight, .offset = {2.5, 2.5}, .height = 2.6,
                                              .opacity = 90});
                        t.color = QColor(255, 176, 64);
-                       t.glow = KQQuickText::Glow{.width = 20, .blur = 8, .color = QColor(0, 0, 0, 170)};
+                       t.glow = KQLayoutText::Glow{.width = 20, .blur = 8, .color = QColor(0, 0, 0, 170)};
                        l.add(t);
                    })};
     list << Design{"Info Stamp", "File Name and Counter", plain([](Layout &l) {
-                       KQQuickText t = text("{NAME}  ·  #{COUNTER}", sans, "Regular",
+                       KQLayoutText t = text("{NAME}  ·  #{COUNTER}", sans, "Regular",
                                             {.anchor = KQAlignmentTopLeft, .offset = {2.5, 2.5}, .height = 3,
                                              .opacity = 85});
-                       t.stroke = KQQuickText::Stroke{.width = 8, .color = QColor(0, 0, 0, 160)};
+                       t.stroke = KQLayoutText::Stroke{.width = 8, .color = QColor(0, 0, 0, 160)};
                        l.add(t);
                    })};
     list << Design{"Info Stamp", "Full EXIF Block", [](Layout &l) {
-                       KQQuickText top = text("{MODEL}", sans, "Bold",
+                       KQLayoutText top = text("{MODEL}", sans, "Bold",
                                               {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.4}, .height = 3.4,
                                                .opacity = 100});
                        top.shadow = softShadow(6, 4, 80);
                        l.add(top);
-                       KQQuickText bottom = text("{FOCAL} mm   f/{FNUMBER}   {EXPOSURE} s   ISO {ISO}   {DATE}", sans,
+                       KQLayoutText bottom = text("{FOCAL} mm   f/{FNUMBER}   {EXPOSURE} s   ISO {ISO}   {DATE}", sans,
                                                  "Regular",
                                                  {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 2.8,
                                                   .opacity = 100});

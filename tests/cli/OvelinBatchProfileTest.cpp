@@ -81,7 +81,7 @@ TEST(OvelinBatchProfiles, aBuiltInProfileByNameMarksThePhotoWhereItsLayoutSays)
     EXPECT_TRUE(unknown.err.contains("No Such Profile")) << unknown.err.toStdString();
 }
 
-TEST(OvelinBatchProfiles, aSavedQuickLayoutComesBackByNameWithItsPictureCopied)
+TEST(OvelinBatchProfiles, aSavedBuiltLayoutComesBackByNameWithItsPictureCopied)
 {
     TemporaryFolder data, sources, out;
     const QString photo = writeGreyPhoto(sources.filePath("grey.png"), 800, 600);

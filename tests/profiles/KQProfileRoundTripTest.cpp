@@ -5,7 +5,7 @@
 #include "platform/KQBitmapContext.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQProfilePackage.h"
-#include "tests/profiles/ArchiveTestSupport.h"
+#include "tests/profiles/archive/ArchiveTestSupport.h"
 #include "tests/profiles/ProfileTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "text/KQInfoStamp.h"

@@ -1,0 +1,18 @@
+#include "batch/KQBatchSummary.h"
+
+#include <algorithm>
+
+QString KQBatchSummary::firstWrittenPath() const
+{
+    for (const KQBatchPhotoResult &result : results) {
+        if (result.outcome == KQBatchPhotoResult::Outcome::Written)
+            return result.outputPath;
+    }
+    return {};
+}
+
+qint64 KQBatchSummary::count(KQBatchPhotoResult::Outcome outcome) const
+{
+    return std::count_if(results.begin(), results.end(),
+                         [outcome](const KQBatchPhotoResult &result) { return result.outcome == outcome; });
+}

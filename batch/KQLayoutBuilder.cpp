@@ -1,0 +1,204 @@
+#include "batch/KQLayoutBuilder.h"
+
+#include "core/KQCacheManager.h"
+#include "text/KQInfoStampText.h"
+#include "pictures/KQImage.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
+
+#include <QFontDatabase>
+
+#include <algorithm>
+#include <cmath>
+
+#include <numbers>
+
+namespace {
+
+// +1 where an inward offset grows the coordinate, −1 where it shrinks it.
+QPointF inwards(KQAlignment anchor)
+{
+    const bool isRight = anchor == KQAlignmentTopRight || anchor == KQAlignmentRightCenter
+        || anchor == KQAlignmentBottomRight;
+    const bool isBottom = anchor == KQAlignmentBottomLeft || anchor == KQAlignmentBottomCenter
+        || anchor == KQAlignmentBottomRight;
+    return {isRight ? -1.0 : 1.0, isBottom ? -1.0 : 1.0};
+}
+
+} // namespace
+
+KQLayoutBuilder::KQLayoutBuilder(QList<QSizeF> photoSizes)
+    : m_photoSizes(std::move(photoSizes))
+{
+}
+
+const QStringList &KQLayoutBuilder::anchorNames()
+{
+    // In KQAlignment order.
+    static const QStringList names = {"top-left", "top",         "top-right", "right", "bottom-right",
+                                      "bottom",   "bottom-left", "left",      "center"};
+    return names;
+}
+
+std::optional<KQAlignment> KQLayoutBuilder::anchorNamed(const QString &name)
+{
+    QString key = name.trimmed().toLower();
+    key.replace('_', '-');
+    if (key == QLatin1String("centre") || key == QLatin1String("middle"))
+        key = QStringLiteral("center");
+    if (key.endsWith(QLatin1String("-center")) || key.endsWith(QLatin1String("-centre")))
+        key.chop(7);
+    const qsizetype index = anchorNames().indexOf(key);
+    if (index < 0)
+        return std::nullopt;
+    return KQAlignment(index);
+}
+
+bool KQLayoutBuilder::addImage(const KQLayoutImage &image, QString *error)
+{
+    const QImage picture = KQCacheManager::cacheManager().imageWithPath(image.path);
+    if (picture.isNull()) {
+        *error = QStringLiteral("cannot read the picture “%1”").arg(image.path);
+        return false;
+    }
+    auto overlay = std::make_shared<KQImage>(image.path);
+    overlay->setFromFinder(true);
+    overlay->setOldPath(image.path);
+    overlay->setFrame(QRectF(0, 0, picture.width(), picture.height()));
+    addOverlay(overlay, image.placement);
+    return true;
+}
+
+bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
+{
+    const KQTokenPieces pieces = KQInfoStampText::parse(spec.text, {});
+    if (pieces.isEmpty()) {
+        *error = QStringLiteral("a text watermark needs some text");
+        return false;
+    }
+    if (spec.glow && spec.shadow) {
+        *error = QStringLiteral("a text has a glow or a shadow, not both");
+        return false;
+    }
+    QFont font = KQText::defaultFont();
+    if (!spec.fontFamily.isEmpty()) {
+        if (!QFontDatabase::hasFamily(spec.fontFamily)) {
+            *error = QStringLiteral("no font family “%1” is installed").arg(spec.fontFamily);
+            return false;
+        }
+        font.setFamily(spec.fontFamily);
+    }
+    if (!spec.fontStyle.isEmpty()) {
+        const QStringList styles = QFontDatabase::styles(font.family());
+        if (!styles.contains(spec.fontStyle, Qt::CaseInsensitive)) {
+            *error = QStringLiteral("the font “%1” has no face “%2”; it has: %3")
+                         .arg(font.family(), spec.fontStyle, styles.join(", "));
+            return false;
+        }
+        font.setStyleName(styles.filter(spec.fontStyle, Qt::CaseInsensitive).value(0, spec.fontStyle));
+    }
+
+    auto text = std::make_shared<KQText>();
+    KQTextStyle style = text->fontDic();
+    style.font = font;
+    style.foregroundColor = spec.color;
+    style.strokeColor = spec.color;
+    style.strokeWidth = 0;
+    text->setFontDic(style);
+    text->setTextArray(pieces);
+    // Laid out with the fields' names until a photo fills them in.
+    text->updateText(KQInfoStampString(pieces, nullptr, true));
+    text->setOldLineCounts(text->lineCounts());
+    text->setFrame(QRectF(0, 0, 100, 100));
+    if (!text->updateTextFrame()) {
+        *error = QStringLiteral("the text “%1” shows nothing").arg(spec.text);
+        return false;
+    }
+    if (spec.stroke) {
+        text->setStrokeEnable(true);
+        text->setStrokeWidth(spec.stroke->width);
+        text->setStrokeColor(spec.stroke->color);
+    }
+    if (spec.glow) {
+        text->setGlowEnable(true);
+        text->setGlowWidth(spec.glow->width);
+        text->setGlowBlur(spec.glow->blur);
+        text->setGlowColor(spec.glow->color);
+    }
+    if (spec.shadow) {
+        text->setShadowEnable(true);
+        QColor color = spec.shadow->color;
+        color.setAlphaF(float(spec.shadow->opacity / 100));
+        // The panel shows the direction clockwise from up; the shadow keeps it
+        // counter-clockwise from the right.
+        const double angle = std::fmod(spec.shadow->angle + 270, 360);
+        text->setShadow(KQShadow(color, float(spec.shadow->blur), float(angle), float(spec.shadow->offset)));
+    }
+    KQLayoutPlacement placement = spec.placement;
+    if (spec.pattern) {
+        text->setTextType(1);
+        text->setTileHeight(spec.pattern->size);
+        text->setTileSpace(spec.pattern->spacing);
+        // A pattern covers the whole photo: no anchor, no offset.
+        placement.anchor = KQAlignmentTopLeft;
+        placement.offset = {0, 0};
+        placement.offsetUnit = KQPositionUnitPercentage;
+        placement.height = 100;
+        text->setFrame(QRectF(0, 0, 1, 1));
+    }
+    addOverlay(text, placement);
+    if (spec.pattern) {
+        // Behind every single watermark, in front of the patterns before it.
+        const qsizetype singles = std::count_if(m_overlays.begin() + 1, m_overlays.end(),
+                                                [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
+        m_overlays.move(0, singles);
+    }
+    return true;
+}
+
+void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement)
+{
+    // Lists of the subclasses (a text's pattern origins) get their entries too.
+    overlay->fillPhotoEntries(m_photoSizes.size());
+    if (placement.offsetUnit == KQPositionUnitPixel)
+        m_unit = KQPositionUnitPixel;
+
+    const QRectF frame = overlay->frame();
+    const double aspect = frame.height() > 0 ? frame.width() / frame.height() : 1;
+    const QPointF sign = inwards(placement.anchor);
+    const bool isPixel = placement.offsetUnit == KQPositionUnitPixel;
+    const double angle = placement.angle * std::numbers::pi / 180;
+
+    QList<QRectF> ratios;
+    QList<float> xPixels, yPixels, angles;
+    QList<KQAlignment> alignments;
+    for (const QSizeF &size : std::as_const(m_photoSizes)) {
+        const double w = size.width() > 0 ? size.width() : 1;
+        const double h = size.height() > 0 ? size.height() : 1;
+        // The same point in both units, so either placement puts it there.
+        const double dx = sign.x() * (isPixel ? placement.offset.x() : placement.offset.x() / 100 * w);
+        const double dy = sign.y() * (isPixel ? placement.offset.y() : placement.offset.y() / 100 * h);
+        const double heightRatio = placement.height / 100;
+        ratios << QRectF(dx / w, dy / h, heightRatio * h * aspect / w, heightRatio);
+        xPixels << float(dx);
+        yPixels << float(dy);
+        alignments << placement.anchor;
+        angles << float(angle);
+    }
+    overlay->setOpacity(placement.opacity / 100);
+    overlay->setAngle(angle);
+    overlay->setWmAlignment(placement.anchor);
+    if (!ratios.isEmpty()) {
+        overlay->setRatioOfFrameByAlignment(ratios.first());
+        overlay->setOldRatioOfFrameByAlignment(ratios.first());
+        overlay->setXPixel(xPixels.first());
+        overlay->setYPixel(yPixels.first());
+    }
+    overlay->setRatioOfFrameByAlignmentArray(ratios);
+    overlay->setOldRatioOfFrameByAlignmentArray(ratios);
+    overlay->setXPixelArray(xPixels);
+    overlay->setYPixelArray(yPixels);
+    overlay->setWmAlignmentArray(alignments);
+    overlay->setAngleArray(angles);
+    m_overlays.prepend(overlay);
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "core/KQAlignment.h"
+#include "core/KQOverlay.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+
+// Where a watermark of a built layout goes, as a command line states it.
+struct KQLayoutPlacement
+{
+    KQAlignment anchor = KQAlignmentBottomRight;
+    // Distance from the anchor, inwards: from the left or right edge towards
+    // the middle (rightwards for a centred anchor), from the top or bottom
+    // edge towards the middle (downwards for a centred anchor).
+    QPointF offset{3, 3};
+    // Percentage: offset in percent of the photo's width and height; pixel:
+    // in photo pixels.
+    KQPositionUnit offsetUnit = KQPositionUnitPercentage;
+    double height = 5;   // percent of the photo's height
+    double opacity = 80; // percent
+    double angle = 0;    // degrees, clockwise
+};
+
+// A picture watermark of a built layout.
+struct KQLayoutImage
+{
+    QString path = {};
+    KQLayoutPlacement placement = {};
+};
+
+// A text watermark of a built layout. Numbers are those the properties
+// panel shows for the same settings.
+struct KQLayoutText
+{
+    struct Stroke
+    {
+        double width = 1; // 1 … 100
+        QColor color = Qt::black;
+    };
+    struct Glow
+    {
+        double width = 30; // 0 … 100
+        double blur = 11;  // 0 … 50
+        QColor color = Qt::black;
+    };
+    struct Shadow
+    {
+        double offset = 10;  // 0 … 100, percent of the text's size
+        double blur = 5;     // 0 … 50
+        double angle = 135;  // where the shadow falls, degrees clockwise from up
+        double opacity = 50; // percent
+        QColor color = Qt::black;
+    };
+    struct Pattern
+    {
+        double size = 50;    // 1 … 100: letter height in 1/300 of the photo's height
+        double spacing = 50; // 1 … 100
+    };
+
+    // May hold info stamp fields in braces (KQInfoStampText).
+    QString text = {};
+    QString fontFamily = {}; // empty: the default text font
+    QString fontStyle = {};  // a face of fontFamily ("Bold", "Italic"); empty: its regular face
+    QColor color = Qt::white;
+    std::optional<Stroke> stroke = {};
+    std::optional<Glow> glow = {};
+    std::optional<Shadow> shadow = {};
+    // A tiled pattern over the whole photo instead of one text; it takes no
+    // placement but opacity and angle, and lies under every other watermark.
+    std::optional<Pattern> pattern = {};
+    KQLayoutPlacement placement = {};
+};
+
+// Builds a layout from a few placement numbers per watermark instead of an
+// editor session: every watermark gets, for each photo, the entries that put
+// it where its placement says on that photo.
+class KQLayoutBuilder
+{
+public:
+    // photoSizes: the pixel size of each photo of the list, in order.
+    explicit KQLayoutBuilder(QList<QSizeF> photoSizes);
+
+    // Adds a picture watermark in front of those added before. False, with
+    // the reason in *error, when the picture cannot be read.
+    bool addImage(const KQLayoutImage &image, QString *error);
+    // Adds a text watermark in front of those added before (a pattern behind
+    // all of them). False, with the reason in *error, for an empty text, an
+    // unknown font family or face, or both glow and shadow (a text has one
+    // of the two at most).
+    bool addText(const KQLayoutText &text, QString *error);
+
+    // The watermarks, front first (the last added at index 0).
+    const QList<KQOverlayPtr> &overlays() const { return m_overlays; }
+    // The unit the layout must be placed in: pixel as soon as one watermark
+    // keeps a pixel offset, percentage otherwise.
+    KQPositionUnit positionUnit() const { return m_unit; }
+
+    // The anchor a name stands for: "top-left", "top", "top-right", "right",
+    // "bottom-right", "bottom", "bottom-left", "left", "center" (also
+    // "top-center", …, and "centre"). None for any other name.
+    static std::optional<KQAlignment> anchorNamed(const QString &name);
+    static const QStringList &anchorNames();
+
+private:
+    // Gives overlay, whose frame already has the aspect ratio of its content,
+    // one entry per photo from placement, and puts it in front.
+    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement);
+
+    QList<QSizeF> m_photoSizes;
+    QList<KQOverlayPtr> m_overlays;
+    KQPositionUnit m_unit = KQPositionUnitPercentage;
+};

@@ -1,0 +1,192 @@
+#include "batch/KQBatchExport.h"
+#include "batch/KQBatchQuestions.h"
+#include "core/KQDataManager.h"
+#include "text/KQInfoStampText.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "batch/KQLayoutBuilder.h"
+#include "naming/KQRenamePatternText.h"
+#include "import/KQPhotoImporter.h"
+#include "naming/KQExportNames.h"
+#include "naming/KQToken.h"
+#include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestMetadata.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The pieces as text: tokens as <name:index>.
+QString described(const KQTokenPieces &pieces)
+{
+    QString text;
+    for (const KQTokenPiece &piece : pieces) {
+        if (const auto *literal = std::get_if<QString>(&piece))
+            text += '"' + *literal + '"';
+        else
+            text += QString("<%1:%2>").arg(std::get<KQTokenPtr>(piece)->name()).arg(std::get<KQTokenPtr>(piece)->index());
+    }
+    return text;
+}
+
+struct NoQuestions : KQBatchQuestions
+{
+    PhotoBigger askPhotoBigger() override { return PhotoBigger::Continue; }
+    NoPicture askNoPicture(const QString &) override { return NoPicture::OK; }
+    NameRepetition askNameRepetition(const QString &) override { return NameRepetition::Replace; }
+};
+
+// The box of the pixels that differ from plain black.
+QRect inkOf(const QImage &image)
+{
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qRed(p) + qGreen(p) + qBlue(p) > 120)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+} // namespace
+
+TEST(KQInfoStampText, readsFieldsInBracesAndKeepsTheRestLiteral)
+{
+    const struct
+    {
+        const char *text;
+        const char *pieces;
+    } cases[] = {
+        {"© {MODEL} f/{FNUMBER}", R"("© "<MODEL:0>" f/"<FNUMBER:0>)"},
+        {"{DATE:2} {TIME:3}{C_DATE}{M_DATE:1}", R"(<DATE:2>" "<TIME:3><C_DATE:0><M_DATE:1>)"},
+        {"{NAME} #{COUNTER} ISO {ISO} {FOCAL}mm {EXPOSURE}s",
+         R"(<NAME:0>" #"<COUNTER:0>" ISO "<ISO:0>" "<FOCAL:0>"mm "<EXPOSURE:0>"s")"},
+        // Formats belong to dates and times; unknown names and open braces stay text.
+        {"{NAME:1} {model} {DATE:4} {ISO", R"("{NAME:1} {model} {DATE:4} {ISO")"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(described(KQInfoStampText::parse(c.text, {})), c.pieces) << c.text;
+}
+
+TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
+{
+    const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    QVariantMap attributes{{"FileCreationDate", QDateTime(QDate(2024, 3, 9), QTime(10, 0))},
+                           {"FileModificationDate", QDateTime(QDate(2025, 12, 31), QTime(23, 0))}};
+    const QList<KQNamedPhoto> photos = {{"/p/Beach.Day.jpg", attributes}, {"/p/x.png", attributes}};
+    const struct
+    {
+        const char *pattern;
+        QStringList names;
+    } cases[] = {
+        {"{Name}", {"Beach", "x"}},
+        {"{NAME}_{001}", {"BEACH_001", "X_002"}},
+        {"{name}-{1}-{0001}", {"beach-1-0001", "x-2-0002"}},
+        {"{Date Created:2} {Date Modified:1}", {"03-09-2024 12 31", "03-09-2024 12 31"}},
+        {"{Date Modified:3}", {"12-31-2025", "12-31-2025"}},
+        {"{Number}{name:1}{Date Created:4}", {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KQExportImageNames(KQRenamePatternText::parse(c.pattern, {.locale = locale}), photos, locale), c.names)
+            << c.pattern;
+}
+
+TEST(KQLayoutBuilder, refusesTextsItCannotDraw)
+{
+    KQLayoutBuilder layout({{100, 100}});
+    QString error;
+    EXPECT_FALSE(layout.addText({.text = ""}, &error));
+    EXPECT_FALSE(layout.addText({.text = "a", .glow = KQLayoutText::Glow{}, .shadow = KQLayoutText::Shadow{}}, &error));
+    EXPECT_TRUE(error.contains("not both"));
+    EXPECT_FALSE(layout.addText({.text = "a", .fontFamily = "No Such Family Anywhere"}, &error));
+    EXPECT_FALSE(layout.addText({.text = "a", .fontStyle = "Wobbly"}, &error));
+    EXPECT_FALSE(layout.addImage({.path = "/nonexistent.png"}, &error));
+    EXPECT_TRUE(layout.overlays().isEmpty());
+}
+
+TEST(KQLayoutBuilder, putsPatternsBehindEveryOtherWatermark)
+{
+    TemporaryFolder folder;
+    QImage logo(20, 10, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(KQWriteImage(logo, folder.filePath("logo.png"), KQImageType::PNG));
+    KQLayoutBuilder layout({{100, 100}, {200, 100}});
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "first pattern", .pattern = KQLayoutText::Pattern{}}, &error));
+    ASSERT_TRUE(layout.addImage({.path = folder.filePath("logo.png")}, &error));
+    ASSERT_TRUE(layout.addText({.text = "second pattern", .pattern = KQLayoutText::Pattern{}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "single"}, &error));
+    const QList<KQOverlayPtr> &overlays = layout.overlays();
+    ASSERT_EQ(overlays.size(), 4);
+    EXPECT_FALSE(overlays[0]->isRepeatedPatternText());
+    EXPECT_FALSE(overlays[1]->isRepeatedPatternText());
+    EXPECT_TRUE(overlays[2]->isRepeatedPatternText());
+    EXPECT_TRUE(overlays[3]->isRepeatedPatternText());
+    for (const KQOverlayPtr &overlay : overlays)
+        EXPECT_EQ(overlay->ratioOfFrameByAlignmentArray().size(), 2);
+}
+
+TEST(KQLayoutBuilder, aFieldTextGrowsAboutItsAnchorOnEveryOutput)
+{
+    // Two black photos whose camera models differ in length, one of them
+    // reduced on output: the text ends 5 % from the right and bottom edges of both.
+    TemporaryFolder sources, out;
+    QStringList files;
+    const struct
+    {
+        const char *name;
+        QSize size;
+        const char *model;
+    } photos[] = {{"short.jpg", {600, 400}, "S1"}, {"long.jpg", {1200, 800}, "Very Long Model Name 2000"}};
+    for (const auto &photo : photos) {
+        QImage black(photo.size, QImage::Format_RGB32);
+        black.fill(Qt::black);
+        const QString file = sources.filePath(photo.name);
+        ASSERT_TRUE(KQWriteImage(black, file, KQImageType::JPEG));
+        ASSERT_TRUE(TestMetadata::set(file, {{"Exif.Image.Model", photo.model}}));
+        files << file;
+    }
+    KQPhotoManager records;
+    KQDataManager data;
+    data.setPhotoManager(&records);
+    KQOverlayManager none;
+    ASSERT_EQ(KQPhotoImporter(data, none).importFiles(files).addedPhotos, 2);
+    data.setExportNames({"short", "long"});
+    data.setExportFormat("png");
+    data.setResizeWay(KQResizeByWidth);
+    data.setOutputWidth(600);
+    QList<QSizeF> sizes;
+    for (qint64 i = 0; i < 2; ++i) {
+        data.GetPhotoSize(i);
+        sizes << records.photoAtIndex(i)->photoSize();
+    }
+    KQLayoutBuilder layout(sizes);
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "{MODEL}",
+                                .color = Qt::white,
+                                .stroke = KQLayoutText::Stroke{.width = 20, .color = Qt::white},
+                                .placement = {.offset = {5, 5}, .height = 10, .opacity = 100}},
+                               &error))
+        << error.toStdString();
+    NoQuestions answers;
+    const KQBatchSummary summary
+        = KQBatchExport(KQBatchJob::snapshot(data, layout.overlays(), out.path()), answers).savePhotos();
+    ASSERT_EQ(summary.writtenCount(), 2);
+
+    QList<QRect> inks;
+    for (const KQBatchPhotoResult &result : summary.results) {
+        const QImage written = KQImageSource::open(result.outputPath)->decodeImage(0);
+        ASSERT_EQ(written.size(), QSize(600, 400));
+        inks << inkOf(written);
+        // The ink of the letters stays inside their frame, which ends 5 % in.
+        EXPECT_NEAR(inks.last().right() + 1, 570, 8) << result.outputPath.toStdString();
+        EXPECT_NEAR(inks.last().bottom() + 1, 380, 8) << result.outputPath.toStdString();
+        EXPECT_GT(inks.last().top(), 380 - 40 - 8);
+    }
+    EXPECT_GT(inks[1].width(), 3 * inks[0].width());
+}
