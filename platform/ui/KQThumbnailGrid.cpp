@@ -1,0 +1,7 @@
+#include "platform/ui/KQThumbnailGrid.h"
+
+KQThumbnailGrid::KQThumbnailGrid(QWidget *parent)
+    : QListView(parent)
+{
+    setViewMode(QListView::IconMode);
+}
