@@ -7,6 +7,7 @@
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
 #include "import/KQPhotoImporter.h"
+#include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQLocalized.h"
@@ -31,7 +32,6 @@ KQAppDelegate::~KQAppDelegate() = default;
 void KQAppDelegate::applicationDidFinishLaunching()
 {
     m_window = std::make_unique<KQMainWindowController>();
-    m_importer = std::make_unique<KQPhotoImporter>(KQDataManager::dataManager(), KQOverlayManager::overlayManager());
     const KQMainMenus &menus = m_window->menus();
     const KQSettings &settings = KQSettings::shared();
     menus.autoSnap->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnap));
@@ -81,7 +81,9 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
     }
     QStringList problems;
     const QStringList files = KQBatchInput::picturePaths(inputs, KQBatchInput::Folders::TopLevelOnly, &problems);
-    m_importer->importFiles(files);
+    // FIXME: synchronous, so that the profile is applied once the photos are in;
+    // move to importPaths() and its importFinished once the controller runs imports.
+    m_window->importController()->importer().importFiles(files);
     m_window->updateStartView();
     const qint64 count = KQDataManager::dataManager().photoCount();
     KQPreview *preview = m_window->preview();

@@ -11,7 +11,6 @@
 #include <memory>
 
 class KQMainWindowController;
-class KQPhotoImporter;
 
 // Starts the editor: writes the start-up settings, builds the main window,
 // sets the View menu from the settings and answers the application's items
@@ -60,6 +59,5 @@ private:
 
     KQAppInformation m_information;
     std::unique_ptr<KQMainWindowController> m_window;
-    std::unique_ptr<KQPhotoImporter> m_importer;
     LinkOpener m_openLink;
 };

@@ -3,10 +3,14 @@
 #include "app/KQStartView.h"
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
 #include "editor/KQPreviewGeometry.h"
 #include "editor/KQScrollView.h"
+#include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQImportController.h"
+#include "import/ui/KQPhotoDrop.h"
 #include "naming/KQResizeRule.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -34,6 +38,8 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpToolbar();
     setUpPreview();
     setUpLabels();
+    setUpStrip();
+    setUpImport();
     setUpStartView();
     setUpObservers();
     updateStartView();
@@ -119,10 +125,50 @@ void KQMainWindowController::setUpLabels()
     connect(m_zoomPopup, &KQZoomPopup::zoomChosen, this, &KQMainWindowController::zoomTo);
 }
 
+void KQMainWindowController::setUpStrip()
+{
+    m_strip = new KQPhotoStrip(KQDataManager::dataManager(), KQOverlayManager::overlayManager(), m_editorPage);
+    static_cast<QVBoxLayout *>(m_editorPage->layout())->addWidget(m_strip);
+    connect(m_strip, &KQPhotoStrip::selectedPhotoChanged, this, &KQMainWindowController::showPhoto);
+}
+
+void KQMainWindowController::setUpImport()
+{
+    m_import = new KQImportController(this);
+    m_import->setParent(this);
+    m_import->setPhotoStrip(m_strip);
+    connect(m_menus.openPhotos, &QAction::triggered, m_import, &KQImportController::openPhotos);
+    connect(m_menus.addFolder, &QAction::triggered, m_import, &KQImportController::addFolder);
+    connect(m_menus.remove, &QAction::triggered, m_import, &KQImportController::removeSelected);
+    connect(m_menus.removeAll, &QAction::triggered, m_import, &KQImportController::removeAll);
+    m_menus.openPhotos->setEnabled(true);
+    m_menus.addFolder->setEnabled(true);
+    // During an import the first photo is shown as soon as it is in.
+    connect(m_import, &KQImportController::firstPhotoAdded, this, [this](int index) {
+        updateStartView();
+        showPhoto(index);
+    });
+    connect(m_import, &KQImportController::photoCountChanged, this, &KQMainWindowController::updateStartView);
+    connect(m_import, &KQImportController::photoListBecameEmpty, this, [this] {
+        m_preview->setEditingOverlays({});
+        m_preview->showFrameAtIndex(-1);
+        updateStartView();
+    });
+}
+
 void KQMainWindowController::setUpStartView()
 {
     m_startView = new KQStartView(m_pages);
     m_pages->addWidget(m_startView);
+    connect(m_startView, &KQStartView::filesDropped, m_import, &KQImportController::importPaths);
+}
+
+void KQMainWindowController::showPhoto(qint64 index)
+{
+    if (index == m_preview->shownIndex() && m_preview->photo()
+        && m_preview->photo() == KQPhotoManager::photoManager().photoAtIndex(index))
+        return;
+    m_preview->showFrameAtIndex(index);
 }
 
 void KQMainWindowController::setUpObservers()
@@ -130,6 +176,9 @@ void KQMainWindowController::setUpObservers()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
                        [this](const QVariant &) { outputSizeOrNameChanged(); });
+    // Pictures dropped on the canvas.
+    center.addObserver(KQNotification::DraggingPhotosEnd, this,
+                       [this](const QVariant &paths) { m_import->importPaths(paths.toStringList()); });
     center.addObserver(KQNotification::ResizingPhotoView, this, [this](const QVariant &) {
         m_preview->redrawAfterWindowChangeOrZooming();
         outputSizeOrNameChanged();
@@ -151,6 +200,9 @@ void KQMainWindowController::updateStartView()
         item->setEnabled(hasPhotos);
     m_menus.zoomIn->setEnabled(hasPhotos);
     m_menus.zoomOut->setEnabled(hasPhotos);
+    m_menus.remove->setEnabled(hasPhotos);
+    m_menus.removeAll->setEnabled(hasPhotos);
+    m_strip->setVisible(hasPhotos);
     updateToolbar(hasPhotos);
     if (hasPhotos)
         showZoom();

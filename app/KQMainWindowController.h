@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+class KQImportController;
+class KQPhotoStrip;
 class KQPreview;
 class KQScrollView;
 class KQStartView;
@@ -25,6 +27,8 @@ public:
     ~KQMainWindowController() override;
 
     KQPreview *preview() const { return m_preview; }
+    KQPhotoStrip *photoStrip() const { return m_strip; }
+    KQImportController *importController() const { return m_import; }
     KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
@@ -56,9 +60,13 @@ private:
     void setUpToolbar();
     void setUpPreview();
     void setUpLabels();
+    void setUpStrip();
+    void setUpImport();
     void setUpStartView();
     void setUpObservers();
 
+    // Shows photo index unless the preview shows it already.
+    void showPhoto(qint64 index);
     // The pop-up and the View menu show the preview's zoom.
     void showZoom();
     void updateToolbar(bool hasPhotos);
@@ -72,6 +80,8 @@ private:
     QWidget *m_editorPage = nullptr;
     KQScrollView *m_scrollView = nullptr;
     KQPreview *m_preview = nullptr;
+    KQPhotoStrip *m_strip = nullptr;
+    KQImportController *m_import = nullptr;
     KQZoomPopup *m_zoomPopup = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;

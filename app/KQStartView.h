@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
 
 // What covers the window while there are no photos: it says how to add some.
 class KQStartView : public QWidget
@@ -11,4 +10,13 @@ class KQStartView : public QWidget
 
 public:
     explicit KQStartView(QWidget *parent = nullptr);
+
+signals:
+    // Picture files were dropped on the view (drags from our own strip are refused).
+    void filesDropped(const QStringList &paths);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 };

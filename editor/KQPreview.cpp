@@ -10,9 +10,11 @@
 #include "editor/KQPreviewGeometry.h"
 #include "editor/KQScrollView.h"
 #include "editor/KQTrackerView.h"
+#include "import/ui/KQPhotoDrop.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 
+#include <QDropEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -59,8 +61,7 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     , m_trackerView(new KQTrackerView(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_AcceptTouchEvents);
-    grabGesture(Qt::PinchGesture);
+    setAcceptDrops(true);
     scrollView->setWidget(this);
     connect(scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
     resize(scrollView->maximumViewportSize());
@@ -115,6 +116,7 @@ void KQPreview::showFrameAtIndex(qint64 index)
         resize(visibleSize().toSize());
         update();
         emit zoomChanged();
+        KQNotificationCenter::defaultCenter().post(KQNotification::OutputSizeOrNameChanged);
         return;
     }
     photos.setSelectedPhoto(index);
@@ -315,4 +317,25 @@ void KQPreview::mousePressEvent(QMouseEvent *event)
     const KQOverlayPtr hit = KQOverlayAtPoint(KQOverlayManager::overlayManager().overlays(), event->position(),
                                               canvasFrame());
     setEditingOverlays(hit ? QList<KQOverlayPtr>{hit} : QList<KQOverlayPtr>{});
+}
+
+void KQPreview::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (KQPhotoDrop::canImport(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KQPreview::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (KQPhotoDrop::canImport(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KQPreview::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = KQPhotoDrop::importablePaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    KQNotificationCenter::defaultCenter().post(KQNotification::DraggingPhotosEnd, paths);
 }
