@@ -76,7 +76,7 @@ std::optional<QUrl> KQAppInformation::link(const QString &key) const
     if (found == m_links.constEnd())
         return std::nullopt;
     const QUrl url(*found, QUrl::StrictMode);
-    if (!url.isValid() || url.isRelative() || url.host().isEmpty() && !url.isLocalFile())
+    if (!url.isValid() || url.isRelative() || (url.host().isEmpty() && !url.isLocalFile()))
         return std::nullopt;
     return url;
 }

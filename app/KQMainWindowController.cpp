@@ -47,6 +47,8 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
 
 KQMainWindowController::~KQMainWindowController()
 {
+    // The importer serves its runs' calls while it ends: the widgets must still be whole.
+    delete m_import;
     KQDataManager::dataManager().setMenuItems({});
 }
 
