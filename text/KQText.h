@@ -155,6 +155,8 @@ public:
     void setStrokeWidth(double width) { m_strokeWidth = width; }
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor &color) { m_strokeColor = color; }
+    // The glow's blur radius in photo pixels: the canvas scales it by its
+    // photoRatioOfSize, so a large output blurs as much as its preview.
     double glowBlur() const { return m_glowBlur; }
     void setGlowBlur(double blur) { m_glowBlur = blur; }
     double glowWidth() const { return m_glowWidth; }
