@@ -130,6 +130,8 @@ void KQMainWindowController::setUpLabels()
 void KQMainWindowController::setUpStrip()
 {
     m_strip = new KQPhotoStrip(KQDataManager::dataManager(), KQOverlayManager::overlayManager(), m_editorPage);
+    // The strip keeps the height it asks for; the preview takes the rest.
+    m_strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     static_cast<QVBoxLayout *>(m_editorPage->layout())->addWidget(m_strip);
     connect(m_strip, &KQPhotoStrip::selectedPhotoChanged, this, &KQMainWindowController::showPhoto);
 }

@@ -121,3 +121,17 @@ TEST_F(AppDelegateTest, anUnknownProfileIsRefusedWithTheLibrarysReason)
     EXPECT_FALSE(delegate.openPhotos({}, "No Such Profile Anywhere", &error));
     EXPECT_FALSE(error.isEmpty());
 }
+
+TEST(KQAppInformation, theShippedMetainfoHoldsEveryLinkOfTheHelpMenu)
+{
+    const KQAppInformation information = KQAppInformation::installed();
+    EXPECT_EQ(information.name(), "Ovelin");
+    for (const char *key : {"HomePageURL", "SupportURL", "FeedbackURL", "AppStoreURL"}) {
+        SCOPED_TRACE(key);
+        const std::optional<QUrl> url = information.link(key);
+        ASSERT_TRUE(url);
+        EXPECT_EQ(url->scheme(), "https");
+    }
+    ASSERT_TRUE(information.link("HelpURL"));
+    EXPECT_TRUE(information.link("HelpURL")->isLocalFile());
+}
