@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QScreen>
 
 KQAppDelegate::KQAppDelegate(KQAppInformation information, QObject *parent)
     : QObject(parent)
@@ -32,6 +33,9 @@ KQAppDelegate::~KQAppDelegate() = default;
 void KQAppDelegate::applicationDidFinishLaunching()
 {
     m_window = std::make_unique<KQMainWindowController>();
+    // A roomy first size that still fits the screen (never below the window's minimum).
+    const QSize available = m_window->screen()->availableGeometry().size();
+    m_window->resize(QSize(1400, 900).boundedTo(available * 0.9));
     const KQMainMenus &menus = m_window->menus();
     const KQSettings &settings = KQSettings::shared();
     menus.autoSnap->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnap));

@@ -2,6 +2,7 @@
 
 #include "EditorTestSupport.h"
 #include "app/KQZoomPopup.h"
+#include "core/KQDataManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQCanvasView.h"
 #include "editor/KQPreview.h"
@@ -18,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QMessageBox>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +197,20 @@ TEST_F(MainWindowTest, withNoPhotoChosenThePreviewShowsNothing)
     EXPECT_EQ(preview()->photo(), nullptr);
     EXPECT_TRUE(preview()->editingOverlaysArray().isEmpty());
     EXPECT_TRUE(window->outputNameLabel()->text().isEmpty());
+}
+
+TEST_F(MainWindowTest, closingQuitsButAsksFirstDuringABatchRun)
+{
+    window->setBatchRunning(true);
+    QTimer::singleShot(0, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            box->reject(); // Cancel
+    });
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(KQDataManager::dataManager().isExitExport());
+
+    window->setBatchRunning(false);
+    window->close();
+    EXPECT_FALSE(window->isVisible());
 }
