@@ -34,13 +34,15 @@ demo: configure
 	  resources/samples
 	@echo "The watermarked photos are in $(abspath $(DEMO_OUT))"
 
-# The editor on the sample photos with a built-in profile.
-run: build
+# The editor on the sample photos with a built-in profile. Without a display
+# it says so before building anything.
+run:
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
-	  echo "make run: there is no display here (DISPLAY and WAYLAND_DISPLAY are unset)."; \
-	  echo "make demo runs the same watermarks headless and writes the photos to $(BUILD_DIR)/demo."; \
+	  echo "make run: there is no display here (DISPLAY and WAYLAND_DISPLAY are unset), so the editor cannot open."; \
+	  echo "make demo watermarks the sample photos headless and writes them to $(BUILD_DIR)/demo."; \
 	  exit 1; \
 	fi
+	@$(MAKE) --no-print-directory build
 	$(BUILD_DIR)/app/ovelin --profile "Text & Image/Copyright Seal" resources/samples
 
 # The installed layout under PREFIX (bin/, share/ovelin/, share/applications/, …).
