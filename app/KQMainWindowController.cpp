@@ -312,3 +312,9 @@ void KQMainWindowController::closeEvent(QCloseEvent *event)
     }
     event->accept();
 }
+
+void KQMainWindowController::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    KQNotificationCenter::defaultCenter().post(KQNotification::WindowWillResizeOrZooming);
+}

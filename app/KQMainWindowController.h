@@ -54,6 +54,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Posts "KQWindowWillResizeOrZooming" (the preview follows its scroll area itself).
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void setUpMenus();
