@@ -28,6 +28,29 @@ KQLayoutContext profileContext(const KQDataManager &data, const QList<QSizeF> &l
     return context;
 }
 
+// A profile is read placed by ratio, its pixel offsets those of the photo it
+// was saved on. In a layout placed by pixel offsets its watermarks keep their
+// place when, for every photo, the pixel offsets say what the ratios say.
+void placeByPixelsAsByRatio(const QList<KQOverlayPtr> &overlays, const QList<QSizeF> &photoSizes)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        const QList<QRectF> &ratios = overlay->ratioOfFrameByAlignmentArray();
+        if (ratios.size() != photoSizes.size())
+            continue;
+        QList<float> xPixels, yPixels;
+        for (qsizetype i = 0; i < ratios.size(); ++i) {
+            xPixels << float(ratios[i].x() * (photoSizes[i].width() > 0 ? photoSizes[i].width() : 1));
+            yPixels << float(ratios[i].y() * (photoSizes[i].height() > 0 ? photoSizes[i].height() : 1));
+        }
+        overlay->setXPixelArray(xPixels);
+        overlay->setYPixelArray(yPixels);
+        if (!xPixels.isEmpty()) {
+            overlay->setXPixel(xPixels.first());
+            overlay->setYPixel(yPixels.first());
+        }
+    }
+}
+
 } // namespace
 
 KQPreparedBatch KQBatchRequest::prepare() const
@@ -80,9 +103,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
             prepared.reason = QStringLiteral("cannot read the profile %1: %2").arg(profilePackage, read.reason);
             return prepared;
         }
-        // FIXME: a profile is placed by percentage; with a pixel offset among
-        // the built watermarks its watermarks take their stored pixel offsets
-        // instead.
+        if (layout.positionUnit() == KQPositionUnitPixel)
+            placeByPixelsAsByRatio(read.overlays, layoutSizes);
         overlays << read.overlays;
     }
 

@@ -118,3 +118,54 @@ TEST(KQBatchRequest, aWatermarkOrProfileThatCannotBeReadGivesTheReason)
         EXPECT_TRUE(prepared.job.photos.isEmpty());
     }
 }
+
+namespace {
+
+// The frames of job's watermarks behind the front one, laid out for the
+// photo at position as the run lays out its output image.
+QList<QRectF> framesBehindTheFront(const KQBatchJob &job, qsizetype position)
+{
+    const KQBatchPhoto &photo = job.photos[position];
+    const QSizeF outputSize = KQBatchOutputSizes(job)[position];
+    KQLayout layout = job.layout.copy();
+    layout.setContext(*KQLayoutContext::forOutputImage(job.layout.context(), photo.photo->index(), outputSize,
+                                                       photo.photo->photoSize().width()));
+    layout.layOutPhoto(photo.photo->index(), photo.photo, false);
+    QList<QRectF> frames;
+    for (qsizetype i = 1; i < layout.overlays().size(); ++i)
+        frames << layout.overlays()[i]->frame();
+    return frames;
+}
+
+} // namespace
+
+TEST(KQBatchRequest, aProfileKeepsItsPlaceBesideAWatermarkPlacedInPixels)
+{
+    TemporaryFolder sources;
+    const QStringList photos = {writePhoto(sources.filePath("wide.jpg"), 600, 400),
+                                writePhoto(sources.filePath("tall.jpg"), 300, 500)};
+    for (const KQProfileEntry &entry : KQProfileLibrary::profiles(BuiltIn)) {
+        SCOPED_TRACE(entry.name.toStdString());
+        auto prepare = [&](KQPositionUnit unit) {
+            return KQBatchRequest{
+                .inputs = photos,
+                .watermarks = {KQLayoutText{.text = "©", .placement = {.offset = {5, 5}, .offsetUnit = unit}}},
+                .profilePackage = entry.packagePath,
+                .locations = BuiltIn,
+                .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 250, .outputHeight = 250},
+            }.prepare();
+        };
+        const KQPreparedBatch byRatio = prepare(KQPositionUnitPercentage);
+        const KQPreparedBatch byPixels = prepare(KQPositionUnitPixel);
+        ASSERT_TRUE(byRatio.isReady() && byPixels.isReady()) << byRatio.reason.toStdString();
+        for (qsizetype position = 0; position < photos.size(); ++position) {
+            const QList<QRectF> expected = framesBehindTheFront(byRatio.job, position);
+            const QList<QRectF> frames = framesBehindTheFront(byPixels.job, position);
+            ASSERT_EQ(frames.size(), expected.size());
+            for (qsizetype i = 0; i < frames.size(); ++i) {
+                EXPECT_NEAR(frames[i].x(), expected[i].x(), 0.01) << "photo " << position << ", watermark " << i;
+                EXPECT_NEAR(frames[i].y(), expected[i].y(), 0.01) << "photo " << position << ", watermark " << i;
+            }
+        }
+    }
+}
