@@ -140,7 +140,8 @@ int main(int argc, char *argv[])
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = options->inputs,
-        .folders = options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders : KQBatchInput::Folders::TopLevelOnly,
+        .folders = options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
+                                        : KQBatchInput::Folders::TopLevelOnly,
         .watermarks = options->watermarks,
         .profilePackage = profile ? profile->packagePath : QString(),
         .locations = locations,
