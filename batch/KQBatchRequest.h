@@ -38,7 +38,7 @@ struct KQBatchRequest
     QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp" or "tiff"
     double quality = 0.85;                          // JPEG, 0 … 1
     KQResizeRule resizeRule = {};
-    QString folder = {}; // the output folder, made absolute
+    QString folder = {}; // the output folder; the job holds it as an absolute path
     int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
 
     // Lists and imports the inputs, names the photos, builds the watermarks
