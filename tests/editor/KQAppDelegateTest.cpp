@@ -81,6 +81,7 @@ TEST_F(AppDelegateTest, firstStartWritesTheSettingsAndTheViewMenuFollowsThem)
 
 TEST_F(AppDelegateTest, withTheAuxiliaryLineOffTheMenuOffersToShowItAndOneChoiceTurnsItOn)
 {
+    KQSettings::shared().setValue(KQSettingKeys::ByWidth, 2400); // not a first start: the key is kept
     KQSettings::shared().setValue(KQSettingKeys::WatermarkAuxiliaryLine, false);
     KQAppDelegate delegate(KQAppInformation::fromFiles({}, {}));
     delegate.applicationDidFinishLaunching();
