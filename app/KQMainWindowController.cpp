@@ -6,7 +6,9 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
+#include "editor/KQOverlaysView.h"
 #include "editor/KQPreviewGeometry.h"
+#include "editor/KQTrackerView.h"
 #include "editor/KQScrollView.h"
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/ui/KQImportController.h"
@@ -180,6 +182,11 @@ void KQMainWindowController::setUpObservers()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
                        [this](const QVariant &) { outputSizeOrNameChanged(); });
+    // A watermark changed anywhere: the canvas draws it anew.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &) {
+        m_preview->overlayView()->update();
+        m_preview->trackerView()->update();
+    });
     // Pictures dropped on the canvas.
     center.addObserver(KQNotification::DraggingPhotosEnd, this,
                        [this](const QVariant &paths) { m_import->importPaths(paths.toStringList()); });

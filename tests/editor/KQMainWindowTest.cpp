@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -213,4 +214,21 @@ TEST_F(MainWindowTest, closingQuitsButAsksFirstDuringABatchRun)
     window->setBatchRunning(false);
     window->close();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, aPhotoWithoutPixelsIsShownAsNothingAndBreaksNoZoom)
+{
+    // A vector file that yields no picture still becomes a photo, of zero size.
+    QFile broken(folder.filePath("broken.svg"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("<svg this is not");
+    broken.close();
+    importPhotos(*window, {broken.fileName()});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_TRUE(preview()->canvasFrame().isEmpty());
+    window->zoomTo(2.0);
+    QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier);
+    window->zoomToFit();
+    EXPECT_TRUE(preview()->canvasFrame().isEmpty());
+    EXPECT_FALSE(preview()->layoutContext().hasUsableCanvas());
 }
