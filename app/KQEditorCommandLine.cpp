@@ -20,6 +20,10 @@ KQCommandLineOptions optionTable(KQEditorOptions &o)
              o.profile = value;
              return {};
          }},
+        {.name = "--list-profiles",
+         .help = "print every profile, group and name, and exit",
+         .take = [&o](const QString &) { o.isListProfiles = true; return QString(); },
+         .endsReading = true},
         {.name = "--help",
          .shortName = "-h",
          .help = "print this help and exit",

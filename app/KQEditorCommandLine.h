@@ -12,6 +12,7 @@ struct KQEditorOptions
     QString profile {};
     // Photos and folders to import, in order.
     QStringList inputs {};
+    bool isListProfiles = false;
     bool isHelp = false;
     bool isVersion = false;
 };

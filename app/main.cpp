@@ -3,6 +3,7 @@
 #include "app/KQAppDelegate.h"
 #include "app/KQEditorCommandLine.h"
 #include "app/KQMainWindowController.h"
+#include "profiles/KQProfileLibrary.h"
 
 #include <QApplication>
 
@@ -34,6 +35,17 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Ovelin"));
     QApplication::setApplicationVersion(QStringLiteral(OVELIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.ovelin.Ovelin"));
+    if (options->isListProfiles) {
+        for (const KQProfileEntry &entry : KQProfileLibrary::profiles(KQAppDelegate::profileLocations()))
+            std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
+        return 0;
+    }
+    // A profile that is not there is a usage error, told before any window opens.
+    if (!options->profile.isEmpty()
+        && !KQProfileLibrary::findProfile(options->profile, KQAppDelegate::profileLocations(), &error)) {
+        std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     KQAppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     delegate.window()->show();

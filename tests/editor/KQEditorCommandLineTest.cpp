@@ -26,6 +26,7 @@ TEST(KQEditorCommandLine, readsTheProfileAndThePhotosInAnyOrder)
     }
     EXPECT_TRUE(KQEditorCommandLine::parse({"-h"}, nullptr)->isHelp);
     EXPECT_TRUE(KQEditorCommandLine::parse({"--version"}, nullptr)->isVersion);
+    EXPECT_TRUE(KQEditorCommandLine::parse({"--list-profiles"}, nullptr)->isListProfiles);
 }
 
 TEST(KQEditorCommandLine, refusesWhatIsNotACommandWithAReason)
