@@ -17,6 +17,7 @@
 #include <QScrollBar>
 
 #include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -188,6 +189,15 @@ void KQPhotoStrip::movePhoto(int row, int gap)
         return;
     reload(int(to));
     emit photoMoved(row, int(to));
+    // The end-to-end test drags a thumbnail with a real pointer and reads the
+    // order here, since a screenshot cannot tell equal thumbnails apart.
+    if (qEnvironmentVariableIsSet("OVELIN_REPORT_STRIP_ORDER")) {
+        QStringList titles;
+        for (const KQImageBrowserItemPtr &entry : m_data.items())
+            titles << entry->imageTitle();
+        std::fprintf(stderr, "photo-strip-order: %s\n", qPrintable(titles.join(',')));
+        std::fflush(stderr);
+    }
 }
 
 void KQPhotoStrip::dropFiles(const QMimeData *mime, int gap)

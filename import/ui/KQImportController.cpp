@@ -10,6 +10,7 @@
 #include "import/ui/KQImportTexts.h"
 #include "import/ui/KQProcessingSheet.h"
 #include "platform/ui/KQAlert.h"
+#include "platform/ui/KQThumbnailGrid.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -146,7 +147,10 @@ void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
         return;
     strip->setPreloader(&m_importer->preloader());
     connect(strip, &KQPhotoStrip::filesDropped, this, &KQImportController::insertPaths);
-    connect(strip, &KQPhotoStrip::removeRequested, this, [this](int) { removeSelected(); });
+    connect(strip, &KQPhotoStrip::removeRequested, this, [this](int) {
+        removeSelected();
+        m_strip->grid()->setFocus(); // Delete again removes the next one
+    });
     connect(strip, &KQPhotoStrip::allPhotosMissing, this, [this] {
         m_isConfirmed = true;
         m_importer->removeAllPhotosAction();

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "editor/strip/KQPhotoStrip.h"
+
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -9,7 +12,6 @@
 class KQDataManager;
 class KQOverlayManager;
 class KQPhotoImporter;
-class KQPhotoStrip;
 class KQProcessingSheet;
 class QTimer;
 class QWidget;
@@ -23,7 +25,7 @@ class QWidget;
 // the window shows it while the rest load; the strip grows as photos come,
 // and at the end it chooses the last photo added.
 //
-// The window, the strip and the lists must outlive the controller.
+// The window and the lists must outlive the controller.
 class KQImportController : public QObject
 {
     Q_OBJECT
@@ -91,7 +93,8 @@ private:
     QWidget *m_window;
     KQDataManager &m_data;
     KQOverlayManager &m_overlays;
-    KQPhotoStrip *m_strip = nullptr;
+    // Guarded: the window may take the strip down before the controller.
+    QPointer<KQPhotoStrip> m_strip;
     std::unique_ptr<Delegate> m_delegate;
     std::unique_ptr<KQPhotoImporter> m_importer;
     KQProcessingSheet *m_sheet;
