@@ -214,10 +214,13 @@ void KQThumbnailGrid::wheelEvent(QWheelEvent *event)
 {
     const QPoint delta = event->angleDelta();
     if (m_direction == Direction::Sideways && delta.x() == 0 && delta.y() != 0) {
-        // One cell per wheel step: away from the user scrolls right.
+        // One cell per wheel notch (120 eighths of a degree): away from the
+        // user scrolls right. A touchpad's small steps add up to notches.
+        m_wheelRemainder += delta.y();
+        const int notches = m_wheelRemainder / QWheelEvent::DefaultDeltasPerStep;
+        m_wheelRemainder -= notches * QWheelEvent::DefaultDeltasPerStep;
         QScrollBar *bar = horizontalScrollBar();
-        const int step = gridSize().width() * std::max(1, std::abs(delta.y()) / 120);
-        bar->setValue(bar->value() + (delta.y() > 0 ? step : -step));
+        bar->setValue(bar->value() + notches * gridSize().width());
         event->accept();
         return;
     }

@@ -74,4 +74,5 @@ private:
     std::function<bool(const QMimeData *)> m_acceptsExternal;
     bool m_isReorderable = true;
     int m_dropGap = -1; // shown while a drag hovers
+    int m_wheelRemainder = 0;
 };

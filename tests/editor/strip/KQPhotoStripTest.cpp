@@ -187,6 +187,12 @@ TEST(KQPhotoStrip, turnsTheVerticalWheelIntoOneCellSideways)
     wheel(120);
     wheel(-120);
     EXPECT_EQ(bar->value(), 130);
+    // A touchpad's small steps: one cell once they add up to a notch.
+    for (int i = 0; i < 7; ++i)
+        wheel(15);
+    EXPECT_EQ(bar->value(), 130);
+    wheel(15);
+    EXPECT_EQ(bar->value(), 260);
 }
 
 TEST(KQPhotoStrip, showsThumbnailsMadeOffTheMainThread)
