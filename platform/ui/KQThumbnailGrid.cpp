@@ -235,7 +235,9 @@ void KQThumbnailGrid::paintEvent(QPaintEvent *event)
     const int count = m_model->rowCount();
     QRect cell = count == 0 ? QRect(QPoint(0, 0), gridSize())
                             : visualRect(m_model->index(std::min(m_dropGap, count - 1)));
-    const int x = m_dropGap < count || count == 0 ? cell.left() : cell.right() + 1;
+    // Kept inside the viewport, so the bar before the first cell shows whole.
+    const int x = std::clamp(m_dropGap < count || count == 0 ? cell.left() : cell.right() + 1, 2,
+                             viewport()->width() - 2);
     QPainter painter(viewport());
     painter.fillRect(QRect(x - 2, cell.top() + 6, 4, cell.height() - 12), m_delegate->style().selectionStroke);
 }

@@ -39,7 +39,9 @@ void KQThumbnailModel::setItems(const QList<KQThumbnailItem> &items)
         for (int row = 0; row < m_items.size(); ++row)
             m_rowOfKey.insert(m_items[row].key, row);
     };
-    if (prefix + suffix == oldCount && newCount > oldCount) {
+    if (prefix == oldCount && oldCount == newCount) {
+        m_items = items; // the same cells: titles and loaders may be new
+    } else if (prefix + suffix == oldCount && newCount > oldCount) {
         beginInsertRows({}, int(prefix), int(newCount - suffix - 1));
         m_items = items;
         reindex();

@@ -2,6 +2,7 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "import/ui/KQImportTexts.h"
+#include "import/ui/KQProcessingSheet.h"
 #include "platform/ui/KQThumbnailGrid.h"
 #include "tests/editor/PhotoBatch.h"
 
@@ -170,6 +171,19 @@ TEST(KQImportController, cancelKeepsThePhotosAddedSoFar)
     EXPECT_LT(kept, 40);
     EXPECT_EQ(w.batch.xOffsets().size(), kept);
     EXPECT_EQ(w.strip->grid()->model()->rowCount(), kept);
+}
+
+TEST(KQImportController, escapeOnTheProcessingSheetCancelsTheImport)
+{
+    QWidget window;
+    window.show();
+    KQProcessingSheet sheet(&window);
+    sheet.begin(KQImportText("Loading..."), 3);
+    sheet.show();
+    QSignalSpy cancel(&sheet, &KQProcessingSheet::cancelRequested);
+    QTest::keyClick(&sheet, Qt::Key_Escape);
+    EXPECT_EQ(cancel.size(), 1);
+    EXPECT_TRUE(sheet.isVisible()) << "the sheet stays until the run has stopped";
 }
 
 } // namespace
