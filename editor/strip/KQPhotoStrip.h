@@ -2,10 +2,14 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class KQDataManager;
 class KQOverlayManager;
-class KQThumbnailGrid;
+class KQPhotoPreloader;
 class KQPhotoStripModel;
+class KQThumbnailGrid;
+class QMimeData;
 
 // The single row of photo thumbnails under the preview, in batch order.
 //
@@ -14,8 +18,8 @@ class KQPhotoStripModel;
 // dragging it out of the window gives its file as text/uri-list; files
 // dropped on the strip are handed on with the drop position (filesDropped);
 // the Delete key asks for the chosen photo's removal (removeRequested). Each
-// time the choice changes the strip drops the photos whose files vanished and
-// says so in an alert.
+// time the choice changes the strip drops the photos whose files vanished
+// (with their watermark entries) and says so in an alert.
 //
 // The collaborators must outlive the strip.
 class KQPhotoStrip : public QWidget
@@ -29,12 +33,18 @@ public:
     // Re-reads the photo list, then scrolls to and chooses photo selectIndex
     // (clamped to the list; −1 chooses nothing, as after the last photo went).
     void reload(int selectIndex = -1);
+    // Re-reads the photo list and keeps the chosen photo chosen (an import
+    // adding photos while it runs).
+    void refresh();
     // Scrolls to and chooses photo index; nothing when it lies outside the list.
     void selectPhoto(int index);
     // The chosen photo, −1 when none.
     int selectedIndex() const;
     // The grid inside, for tests and for the window's focus handling.
     KQThumbnailGrid *grid() const;
+    // Asked to keep the neighbours of the chosen photo decoded, 1 s after
+    // each change of choice. May be null.
+    void setPreloader(KQPhotoPreloader *preloader) { m_preloader = preloader; }
 
 signals:
     // The chosen photo changed to index (−1: none). Emitted after the
@@ -49,4 +59,22 @@ signals:
     void allPhotosMissing();
     // A thumbnail was dragged from one place to another (the batch is already reordered).
     void photoMoved(int from, int to);
+
+private:
+    void selectionDidChange(int row);
+    // Removes the photos whose files are gone; true when there were any.
+    bool dropMissingPhotos();
+    void movePhoto(int row, int gap);
+    void dropFiles(const QMimeData *mime, int gap);
+
+    KQDataManager &m_data;
+    KQOverlayManager &m_overlays;
+    KQThumbnailGrid *m_grid;
+    KQPhotoStripModel *m_model;
+    KQPhotoPreloader *m_preloader = nullptr;
+    // The photo last announced, so a reload that keeps it announces nothing.
+    int m_announcedIndex = -1;
+    const void *m_announcedEntry = nullptr;
+    bool m_isReloading = false;
+    bool m_isCheckingFiles = false;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "editor/strip/KQPhotoStrip.h"
+
+#include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -8,7 +12,8 @@
 class KQDataManager;
 class KQOverlayManager;
 class KQPhotoImporter;
-class KQPhotoStrip;
+class KQProcessingSheet;
+class QTimer;
 class QWidget;
 
 // Import and removal of photos in the window: the open dialog, Add Folder,
@@ -16,16 +21,18 @@ class QWidget;
 // Remove and Remove All. It drives KQPhotoImporter as its delegate.
 //
 // During an import the first photo added is announced at once
-// (firstPhotoAdded), so the window can show it while the rest load; at the
-// end the strip chooses the last photo added.
+// (firstPhotoAdded) and, when the strip had no photo chosen, chosen in it, so
+// the window shows it while the rest load; the strip grows as photos come,
+// and at the end it chooses the last photo added.
 //
-// The window, the strip and the lists must outlive the controller.
+// The window and the lists must outlive the controller.
 class KQImportController : public QObject
 {
     Q_OBJECT
 
 public:
-    // window parents the dialogs and the processing sheet. The lists are the
+    // window parents the dialogs and the processing sheet, and the controller
+    // itself (it goes with the window, or before it). The lists are the
     // process-wide ones unless given.
     explicit KQImportController(QWidget *window);
     KQImportController(QWidget *window, KQDataManager &data, KQOverlayManager &overlays);
@@ -37,6 +44,11 @@ public:
 
     KQPhotoImporter &importer();
     bool isImporting() const;
+    // The processing sheet, for tests.
+    KQProcessingSheet *processingSheet() const { return m_sheet; }
+    // The files of paths to import, folders replaced by their pictures (at
+    // any depth, in name order); the rest as they are, the import filters them.
+    static QStringList filesToImport(const QStringList &paths);
 
 public slots:
     // The open dialog: the importable types, several files at once.
@@ -71,10 +83,32 @@ signals:
 
 private:
     class Delegate;
+    friend class Delegate;
+    // The importer's calls, on the main thread.
+    void runDidStart();
+    void willAddPhoto(const QString &path);
+    void photoDidJoin(const QString &path);
+    void runDidEnd();
+    void startRun(const QStringList &paths, int insertIndex);
+
     QWidget *m_window;
     KQDataManager &m_data;
     KQOverlayManager &m_overlays;
-    KQPhotoStrip *m_strip = nullptr;
+    // Guarded: the window may take the strip down before the controller.
+    QPointer<KQPhotoStrip> m_strip;
     std::unique_ptr<Delegate> m_delegate;
     std::unique_ptr<KQPhotoImporter> m_importer;
+    QPointer<KQProcessingSheet> m_sheet;
+    QTimer *m_stripRefresh;
+    // Runs queued in the importer, each with its files' positions (for the
+    // progress bar); the front one is running.
+    struct RunFiles
+    {
+        QHash<QString, int> positionOfFile;
+        int fileCount = 0;
+    };
+    QList<RunFiles> m_runs;
+    bool m_isFirstOfRun = true;
+    // Remove All without asking: the files are gone already.
+    bool m_isConfirmed = false;
 };
