@@ -168,6 +168,11 @@ KQPhotoImporter &KQImportController::importer()
     return *m_importer;
 }
 
+KQProcessingSheet *KQImportController::processingSheet() const
+{
+    return m_sheet;
+}
+
 bool KQImportController::isImporting() const
 {
     return m_importer->isRunning();

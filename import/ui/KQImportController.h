@@ -45,7 +45,7 @@ public:
     KQPhotoImporter &importer();
     bool isImporting() const;
     // The processing sheet, for tests.
-    KQProcessingSheet *processingSheet() const { return m_sheet; }
+    KQProcessingSheet *processingSheet() const;
     // The files of paths to import, folders replaced by their pictures (at
     // any depth, in name order); the rest as they are, the import filters them.
     static QStringList filesToImport(const QStringList &paths);
