@@ -1,7 +1,6 @@
 #include "app/KQAppDelegate.h"
 
 #include "app/KQMainWindowController.h"
-#include "batch/KQBatchInput.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
@@ -10,12 +9,14 @@
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
 #include "platform/ui/KQLocalized.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -76,41 +77,49 @@ KQProfileLocations KQAppDelegate::profileLocations()
 
 bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile, QString *error)
 {
-    const KQProfileLocations locations = profileLocations();
     std::optional<KQProfileEntry> entry;
     if (!profile.isEmpty()) {
-        entry = KQProfileLibrary::findProfile(profile, locations, error);
+        entry = KQProfileLibrary::findProfile(profile, profileLocations(), error);
         if (!entry)
             return false;
     }
-    QStringList problems;
-    const QStringList files = KQBatchInput::picturePaths(inputs, KQBatchInput::Folders::TopLevelOnly, &problems);
-    // FIXME: synchronous, so that the profile is applied once the photos are in;
-    // move to importPaths() and its importFinished once the controller runs imports.
-    m_window->importController()->importer().importFiles(files);
-    m_window->updateStartView();
-    const qint64 count = KQDataManager::dataManager().photoCount();
-    KQPreview *preview = m_window->preview();
-    preview->showFrameAtIndex(count - 1);
-    if (!entry)
+    KQImportController *import = m_window->importController();
+    if (inputs.isEmpty() || !import) {
+        if (entry)
+            applyProfile(*entry);
         return true;
+    }
+    // The profile waits for the photos: each gets its entries from it.
+    if (entry) {
+        connect(import, &KQImportController::importFinished, this, [this, entry = *entry] { applyProfile(entry); },
+                Qt::SingleShotConnection);
+    }
+    // Paths of the command line are relative to the working folder.
+    QStringList paths;
+    for (const QString &input : inputs)
+        paths << QFileInfo(input).absoluteFilePath();
+    import->importPaths(paths);
+    return true;
+}
+
+void KQAppDelegate::applyProfile(const KQProfileEntry &entry)
+{
+    KQPreview *preview = m_window->preview();
     KQLayoutContext context = preview->layoutContext();
-    if (count == 0) {
-        // Without photos the layout is kept for the 4:3 canvas of a first photo.
+    context.photoCount = KQDataManager::dataManager().photoCount();
+    if (!context.hasUsableCanvas()) {
+        // Without a photo shown the layout is kept for the 4:3 canvas of a first photo.
         context.canvasFrame = QRectF(0, 0, 400, 300);
         context.photoRatioOfSize = 1;
     }
-    KQOverlayManager &overlays = KQOverlayManager::overlayManager();
     preview->setEditingOverlays({});
     const KQDecodedLayout applied = KQProfilePackage::performProfile(
-        entry->previewPath, overlays,
-        {.context = context, .photo = preview->photo(), .locations = locations, .tokenContext = {}});
+        entry.previewPath, KQOverlayManager::overlayManager(),
+        {.context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}});
     preview->reloadOverlays();
-    if (!applied.isReadable()) {
-        *error = QStringLiteral("cannot read the profile %1: %2").arg(entry->packagePath, applied.reason);
-        return false;
-    }
-    return true;
+    if (!applied.isReadable())
+        KQAlert::run(m_window.get(), {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
+                                      .informativeText = applied.reason, .buttons = {}});
 }
 
 void KQAppDelegate::openLink(const QString &key)
@@ -118,10 +127,8 @@ void KQAppDelegate::openLink(const QString &key)
     const std::optional<QUrl> url = m_information.link(key);
     if (url && m_openLink(*url))
         return;
-    QMessageBox alert(QMessageBox::Information, m_information.name(), KQLocalized::text("FailedOpenURL"),
-                      QMessageBox::NoButton, m_window.get());
-    alert.addButton(KQLocalized::text("OK"), QMessageBox::AcceptRole);
-    alert.exec();
+    KQAlert::run(m_window.get(),
+                 {.message = KQLocalized::text("FailedOpenURL"), .informativeText = {}, .buttons = {KQLocalized::text("OK")}});
 }
 
 namespace {

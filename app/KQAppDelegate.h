@@ -2,6 +2,7 @@
 
 #include "app/KQAppInformation.h"
 #include "app/KQEditorCommandLine.h"
+#include "profiles/KQProfileLibrary.h"
 #include "profiles/KQProfilePackage.h"
 
 #include <QObject>
@@ -32,9 +33,10 @@ public:
     void applicationDidFinishLaunching();
     KQMainWindowController *window() const { return m_window.get(); }
 
-    // Imports the photos and folders, shows the last one, then applies the
-    // profile. False, with the reason in *error, when the profile cannot be
-    // found or read (the photos stay).
+    // Starts importing the photos and folders (the first is shown as soon as
+    // it is in, the last at the end) and applies the profile when the import
+    // has ended. False, with the reason in *error, when the profile cannot
+    // be found; a profile that cannot be read is told in an alert.
     bool openPhotos(const QStringList &inputs, const QString &profile, QString *error);
 
     // The built-in profiles and stickers: OVELIN_RESOURCES when set, else
@@ -54,6 +56,7 @@ public:
     void auxiliaryLine();
 
 private:
+    void applyProfile(const KQProfileEntry &entry);
     void connectMenus();
     void showAbout();
 

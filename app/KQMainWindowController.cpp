@@ -17,14 +17,13 @@
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
 #include "platform/ui/KQLocalized.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -305,13 +304,11 @@ void KQMainWindowController::outputSizeOrNameChanged()
 void KQMainWindowController::closeEvent(QCloseEvent *event)
 {
     if (m_isBatchRunning) {
-        QMessageBox ask(QMessageBox::Warning, KQLocalized::text("RunningExportQuitTitle"),
-                        KQLocalized::text("RunningExportQuitTitle"), QMessageBox::NoButton, this);
-        ask.setInformativeText(KQLocalized::text("RunningExportQuit"));
-        QPushButton *quit = ask.addButton(KQLocalized::text("Quit"), QMessageBox::DestructiveRole);
-        ask.addButton(KQLocalized::text("Cancel"), QMessageBox::RejectRole);
-        ask.exec();
-        if (ask.clickedButton() != quit) {
+        // Cancel first: the default keeps the run going.
+        const int answer = KQAlert::run(this, {.message = KQLocalized::text("RunningExportQuitTitle"),
+                                               .informativeText = KQLocalized::text("RunningExportQuit"),
+                                               .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
+        if (answer != 1) {
             event->ignore();
             return;
         }

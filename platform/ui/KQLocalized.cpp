@@ -74,6 +74,7 @@ constexpr Entry table[] = {
     KQ_TEXT("ConfirmCancel", "Stop the batch run?"),
     KQ_TEXT("WarningCancel", "The photos written so far stay."),
     // Profiles
+    KQ_TEXT("FailedApplyProfile", "The profile %1 could not be read."),
     KQ_TEXT("FailedSaveProfile", "The profile %1 could not be saved."),
     KQ_TEXT("DeleteProfileTipTitle", "Remove this profile?"),
     KQ_TEXT("DeleteProfileTipMessage", "It is moved out of My Profiles."),

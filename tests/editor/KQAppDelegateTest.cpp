@@ -3,6 +3,7 @@
 #include "EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
 #include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,22 +16,17 @@
 
 namespace {
 
-// The text of the first modal alert shown while run() runs; the alert is closed.
+// The message of the alert run() shows, answered at once; empty when none is shown.
 QString alertShownBy(const std::function<void()> &run)
 {
-    QString text;
-    // Ends with this call when no alert came, so it never fires into a later one.
-    QTimer closer;
-    closer.setSingleShot(true);
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            text = box->text();
-            box->accept();
-        }
+    QString message;
+    KQAlert::setPresenter([&](QWidget *, const KQAlertRequest &request) {
+        message = request.message;
+        return 0;
     });
-    closer.start(0);
     run();
-    return text;
+    KQAlert::setPresenter({});
+    return message;
 }
 
 KQAppInformation informationWithLinks(const QTemporaryDir &folder, const QString &urls)

@@ -7,8 +7,10 @@
 #include "editor/KQCanvasView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
+#include "editor/strip/KQPhotoStrip.h"
 
 #include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
 
 #include <QAction>
 #include <QApplication>
@@ -203,11 +205,14 @@ TEST_F(MainWindowTest, withNoPhotoChosenThePreviewShowsNothing)
 TEST_F(MainWindowTest, closingQuitsButAsksFirstDuringABatchRun)
 {
     window->setBatchRunning(true);
-    QTimer::singleShot(0, [] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
-            box->reject(); // Cancel
+    QStringList asked;
+    KQAlert::setPresenter([&](QWidget *, const KQAlertRequest &request) {
+        asked << request.message;
+        return 0; // Cancel
     });
     window->close();
+    KQAlert::setPresenter({});
+    EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(KQDataManager::dataManager().isExitExport());
 
@@ -231,4 +236,15 @@ TEST_F(MainWindowTest, aPhotoWithoutPixelsIsShownAsNothingAndBreaksNoZoom)
     window->zoomToFit();
     EXPECT_TRUE(preview()->canvasFrame().isEmpty());
     EXPECT_FALSE(preview()->layoutContext().hasUsableCanvas());
+}
+
+TEST_F(MainWindowTest, thePhotoChosenInTheStripIsTheOneThePreviewShows)
+{
+    importPhotos(*window, {photo("one.jpg", {400, 300}), photo("two.jpg", {300, 400})});
+    window->photoStrip()->reload(1);
+    window->photoStrip()->selectPhoto(0);
+    EXPECT_EQ(preview()->shownIndex(), 0);
+    EXPECT_EQ(preview()->photo(), KQPhotoManager::photoManager().photoAtIndex(0));
+    window->photoStrip()->selectPhoto(1);
+    EXPECT_EQ(preview()->photo(), KQPhotoManager::photoManager().photoAtIndex(1));
 }

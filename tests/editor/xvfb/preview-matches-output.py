@@ -142,9 +142,18 @@ def main():
             run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
             run("xdotool", "windowmove", "--sync", window, "0", "0")
             run("xdotool", "windowfocus", "--sync", window)
-            time.sleep(1.5)  # the relayout for the new size and its repaint
+            # The import runs in the background and the profile follows it:
+            # wait until two screenshots a moment apart agree.
             shot_path = output / "screenshot.png"
-            run("import", "-window", "root", "-crop", f"{WINDOW[0]}x{WINDOW[1]}+0+0", "+repage", str(shot_path))
+            previous, deadline = None, time.time() + 20
+            while time.time() < deadline:
+                time.sleep(0.7)
+                run("import", "-window", "root", "-crop", f"{WINDOW[0]}x{WINDOW[1]}+0+0", "+repage",
+                    str(shot_path))
+                current = Picture(shot_path).pixels
+                if current == previous:
+                    break
+                previous = current
             run("xdotool", "windowfocus", "--sync", window)
             run("xdotool", "key", "--clearmodifiers", "ctrl+q")
             status = editor.wait(timeout=15)
