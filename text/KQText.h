@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "core/KQShadowPainter.h"
 #include "naming/KQTokenPiece.h"
 #include "text/KQTextStorage.h"
 
@@ -210,6 +211,8 @@ private:
     QSizeF m_frameSize;
     // naturalSize when textImage was rendered (the shadow's reference needs it).
     QSizeF m_renderedNaturalSize;
+    // The shadow textImage casts, kept between repaints of the canvas.
+    KQShadowCache m_shadowCache;
     bool m_isStrokeEnable = false;
     bool m_isGlowEnable = false;
     bool m_isShadowEnable = false;

@@ -254,7 +254,7 @@ void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
         const QRectF target(f.x() + m_textImageRect.x() * kx, f.y() + m_textImageRect.y() * ky,
                             m_textImageRect.width() * kx, m_textImageRect.height() * ky);
         if (shadowStyle)
-            KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle);
+            KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle, &m_shadowCache);
         else
             painter.drawImage(target, m_textImage);
     } else if (!m_textImage.isNull() && m_textType == 1) {
