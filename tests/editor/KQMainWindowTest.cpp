@@ -248,3 +248,15 @@ TEST_F(MainWindowTest, thePhotoChosenInTheStripIsTheOneThePreviewShows)
     window->photoStrip()->selectPhoto(1);
     EXPECT_EQ(preview()->photo(), KQPhotoManager::photoManager().photoAtIndex(1));
 }
+
+TEST_F(MainWindowTest, aZoomChosenInThePopupChecksTheSameMenuItem)
+{
+    importPhotos(*window, {photo("a.jpg", {1200, 800})});
+    KQZoomPopup *popup = window->zoomPopup();
+    emit popup->activated(popup->findText("75%"));
+    EXPECT_EQ(preview()->canvasFrame().size(), QSizeF(900, 600));
+    EXPECT_EQ(checkedZoomItems(), QStringList{"75%"});
+    emit popup->activated(popup->findText("Fit"));
+    EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
+    EXPECT_TRUE(popup->isFitMarked());
+}
