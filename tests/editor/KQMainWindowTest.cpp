@@ -1,6 +1,7 @@
 #include "app/KQMainWindowController.h"
 
 #include "EditorTestSupport.h"
+#include "app/KQStartView.h"
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
 #include "core/KQPhotoManager.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
@@ -259,4 +261,34 @@ TEST_F(MainWindowTest, aZoomChosenInThePopupChecksTheSameMenuItem)
     emit popup->activated(popup->findText("Fit"));
     EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
     EXPECT_TRUE(popup->isFitMarked());
+}
+
+namespace {
+
+// Sends a drag of files over widget and drops it, as a file manager does.
+void dropFiles(QWidget *widget, const QStringList &paths)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    mime.setUrls(urls);
+    const QPointF at = QRectF(widget->rect()).center();
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, photosDroppedOnTheStartViewOrTheCanvasAreImported)
+{
+    dropFiles(window->findChild<KQStartView *>(), {photo("first.jpg", {600, 400})});
+    EXPECT_TRUE(QTest::qWaitFor([] { return KQDataManager::dataManager().photoCount() == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isShowingStartView() && preview()->photo(); }));
+
+    dropFiles(preview(), {photo("second.jpg", {400, 600})});
+    EXPECT_TRUE(QTest::qWaitFor([] { return KQDataManager::dataManager().photoCount() == 2; }));
 }
