@@ -286,7 +286,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path));
+            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, KQNamedPhoto::of(*photo.entry).kind));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;

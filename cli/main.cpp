@@ -165,10 +165,10 @@ int main(int argc, char *argv[])
 
     QList<KQNamedPhoto> named;
     QList<QSizeF> photoSizes;
-    for (const KQPhotoPtr &photo : records.photos()) {
-        named << KQNamedPhoto{.path = photo->path, .fileAttributes = photo->fileAttributesDic};
+    for (const KQImageBrowserItemPtr &entry : data.items())
+        named << KQNamedPhoto::of(*entry);
+    for (const KQPhotoPtr &photo : records.photos())
         photoSizes << photo->photoSize();
-    }
     const QLocale locale;
     data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(options->namePattern, {.locale = locale}),
                                            named, locale));

@@ -286,7 +286,7 @@ void KQOutputSettings::exportImageNames()
     updateExampleText();
     QList<KQNamedPhoto> photos;
     for (const KQImageBrowserItemPtr &item : m_data.items())
-        photos.append({.path = item->path, .fileAttributes = item->fileAttributesDic});
+        photos.append(KQNamedPhoto::of(*item));
     if (photos.isEmpty())
         return;
     m_data.setExportNames(KQExportImageNames(m_pattern, photos, m_options.locale));
