@@ -236,8 +236,23 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         const std::optional<FileIdentity> identity = identityOf(path);
         return identity && sources.contains(*identity);
     };
-    QSet<QString> claimed; // the dry run's stand-in for the files it would write
+    // The run's own outputs: what it wrote (in a dry run: would write), by
+    // path and, where it can, as the file system knows them, since another
+    // path may lead to the same file (a file system that ignores case).
+    QSet<QString> claimed;
+    std::set<FileIdentity> written;
+    auto isOwn = [&](const QString &path) {
+        if (claimed.contains(path))
+            return true;
+        const std::optional<FileIdentity> identity = identityOf(path);
+        return identity && written.contains(*identity);
+    };
     auto isTaken = [&](const QString &path) { return isOccupied(path) || isSource(path) || claimed.contains(path); };
+    auto claimOutput = [&](const QString &path) {
+        claimed.insert(path);
+        if (const std::optional<FileIdentity> identity = identityOf(path))
+            written.insert(*identity);
+    };
     auto freeVariant = [&](const QString &name) {
         QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
         for (int n = 1; isTaken(path); ++n)
@@ -286,11 +301,16 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, KQNamedPhoto::of(*photo.entry).kind));
+            const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;
-                if (collision == Collision::NotAsked && isTaken(path)) {
+                // A run never writes over its own output: a second photo with
+                // the same name takes a free variant, unasked and whatever the
+                // answer, which is about the files that were there before.
+                const bool isOwnName = isOwn(path);
+                if (collision == Collision::NotAsked && !isOwnName && isTaken(path)) {
                     const KQBatchQuestions::NameRepetition answer = m_questions.askNameRepetition(path);
                     if (answer == KQBatchQuestions::NameRepetition::Stop) {
                         isStopped = true;
@@ -300,21 +320,26 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     collision = answer == KQBatchQuestions::NameRepetition::Rename ? Collision::Rename
                                                                                    : Collision::Replace;
                 }
-                if (collision == Collision::Rename || (collision == Collision::Replace && isSource(path)))
+                if (isOwnName || collision == Collision::Rename
+                    || (collision == Collision::Replace && isSource(path)))
                     path = freeVariant(name);
                 result.outputPath = path;
                 if (mode == Mode::DryRun) {
-                    claimed.insert(path);
+                    claimOutput(path);
                     break;
                 }
-                if (collision == Collision::Replace && isOccupied(path)) {
+                if (collision == Collision::Replace && !isOwnName && isOccupied(path)) {
                     if (!rendered->file->replace(path, &result.reason))
                         result.outcome = Outcome::Failed;
+                    else
+                        claimOutput(path);
                     break;
                 }
                 const KQBatchOutputFile::Naming naming = rendered->file->nameAs(path, &result.reason);
                 if (naming == KQBatchOutputFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
+                else if (naming == KQBatchOutputFile::Naming::Named)
+                    claimOutput(path);
                 // Taken: something appeared there meanwhile; decide again.
                 if (naming != KQBatchOutputFile::Naming::Taken)
                     break;

@@ -17,7 +17,10 @@ class KQBatchQuestions;
 // order and names and writes them, so names, questions and files are the same
 // whatever N is. A file appears only once it is complete, never over a
 // source photo of the run (such a name gets a free variant even with
-// "Replace"), and never outside the output folder.
+// "Replace"), never over a file the run wrote itself (a second photo of one
+// name gets a free variant, unasked: the collision question and its answer
+// are about files that were there before the run), and never outside the
+// output folder.
 class KQBatchExport
 {
 public:

@@ -462,9 +462,11 @@ Output:
                           format: the locale's medium date (default), MM dd,
                           MM-dd-yyyy, MM/dd/yyyy ("/" becomes "-" in names);
                           other text is kept as it is
-      --on-exists ANSWER  when an output file exists: rename (add _001, _002,
-                          ... from then on), replace, or stop; without it the
-                          run stops at the first existing file
+      --on-exists ANSWER  when an output file was there before the run: rename
+                          (add _001, _002, ... from then on), replace, or
+                          stop; without it the run stops at the first such
+                          file. Photos of one name never write over each
+                          other: the second gets a free variant
       --jobs N            photos worked on at once (default: the number of
                           cores, fewer when memory is short); the files are the
                           same whatever N is

@@ -201,30 +201,46 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndCancelWritesNothing)
     EXPECT_EQ(answers.photoBiggerAsked, 1);
 }
 
-TEST(KQBatchExport, twoPhotosOfOneNameAskOnceAndRenameOrReplace)
+TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
 {
+    using Answer = KQBatchQuestions::NameRepetition;
+    // Three photos named "a"; "a.jpg" exists before the run or not. The
+    // answer is asked for, and applies to, the file that was there only.
+    struct Case
+    {
+        const char *what;
+        bool isThereBefore;
+        Answer answer;
+        int asked;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"nothing there, unasked", false, Answer::Stop, 0, {"a.jpg", "a_001.jpg", "a_002.jpg"}},
+        {"there, rename", true, Answer::Rename, 1, {"a_001.jpg", "a_002.jpg", "a_003.jpg"}},
+        {"there, replace", true, Answer::Replace, 1, {"a.jpg", "a_001.jpg", "a_002.jpg"}},
+    };
     for (const int jobs : {1, 4}) {
-        for (const auto answer : {KQBatchQuestions::NameRepetition::Rename, KQBatchQuestions::NameRepetition::Replace}) {
-            SCOPED_TRACE(jobs);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("%1, %2 jobs").arg(c.what).arg(jobs).toStdString());
             TemporaryFolder sources, out;
-            const QString first = writePicture(sources.filePath("first.jpg"), detailedPhoto(40, 30, 1));
-            const QString second = writePicture(sources.filePath("second.jpg"), detailedPhoto(30, 40, 2));
-            QFile::copy(first, out.filePath("a.jpg"));
-            PhotoList list({first, second}, {"a", "a"});
-            Answers answers;
-            answers.nameRepetition = answer;
-            const KQBatchSummary summary = runJob(list.job(out.path(), {}, jobs), answers);
-
-            EXPECT_EQ(answers.nameRepetitionAsked, 1);
-            EXPECT_EQ(summary.writtenCount(), 2);
-            if (answer == KQBatchQuestions::NameRepetition::Rename) {
-                EXPECT_EQ(namesOf(summary.results), (QStringList{"a_001.jpg", "a_002.jpg"}));
-                EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "a_002.jpg"}));
-            } else {
-                EXPECT_EQ(namesOf(summary.results), (QStringList{"a.jpg", "a.jpg"}));
-                EXPECT_EQ(out.entries(), QStringList{"a.jpg"});
-                EXPECT_EQ(KQImageSource::open(out.filePath("a.jpg"))->imageSize(0), QSize(30, 40));
+            QStringList files;
+            for (int i = 0; i < 3; ++i)
+                files << writePicture(sources.filePath(QString("p%1.jpg").arg(i)), detailedPhoto(40 + i, 30, i));
+            if (c.isThereBefore)
+                QFile::copy(files[0], out.filePath("a.jpg"));
+            PhotoList list(files, {"a", "a", "a"});
+            for (const KQBatchExport::Mode mode : {KQBatchExport::Mode::DryRun, KQBatchExport::Mode::Write}) {
+                Answers answers;
+                answers.nameRepetition = c.answer;
+                const KQBatchSummary summary = KQBatchExport(list.job(out.path(), {}, jobs), answers).savePhotos(mode);
+                EXPECT_EQ(answers.nameRepetitionAsked, c.asked);
+                EXPECT_EQ(summary.end, End::Completed);
+                EXPECT_EQ(namesOf(summary.results), c.names);
             }
+            // Every photo written is a file of its own.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(KQImageSource::open(out.filePath(c.names[i]))->imageSize(0).width(), 40 + i);
+            EXPECT_EQ(out.entries().size(), 3 + (c.answer == Answer::Rename));
         }
     }
 }

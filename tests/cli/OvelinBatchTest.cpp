@@ -171,6 +171,32 @@ TEST(OvelinBatch, anExistingFileStopsTheRunUnlessOnExistsSaysOtherwise)
     EXPECT_EQ(out.entries().size(), 4);
 }
 
+TEST(OvelinBatch, twoCameraFoldersOfOneNameKeepBothPhotos)
+{
+    TemporaryFolder sources, out;
+    QDir(sources.path()).mkpath("cameraA");
+    QDir(sources.path()).mkpath("cameraB");
+    writePhoto(sources.filePath("cameraA/IMG_0001.jpg"), 60, 40);
+    writePhoto(sources.filePath("cameraB/IMG_0001.jpg"), 40, 60);
+    for (const QStringList answer : {QStringList{}, QStringList{"--on-exists", "replace"}}) {
+        SCOPED_TRACE(answer.join(' ').toStdString());
+        TemporaryFolder out;
+        const QStringList common = answer + QStringList{"-r", "--out", out.path(), sources.path()};
+        const Finished planned = run(QStringList{"--dry-run"} + common);
+        EXPECT_EQ(planned.status, 0) << planned.err.toStdString();
+        EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n")
+                                   .arg(sources.filePath("cameraA/IMG_0001.jpg"), out.filePath("IMG_0001.jpg"),
+                                        sources.filePath("cameraB/IMG_0001.jpg"), out.filePath("IMG_0001_001.jpg")));
+        const Finished finished = run(QStringList{"--json"} + common);
+        EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+        EXPECT_EQ(out.entries(), (QStringList{"IMG_0001.jpg", "IMG_0001_001.jpg"}));
+        EXPECT_EQ(sizeOf(out.filePath("IMG_0001_001.jpg")), QSize(40, 60));
+        const QJsonObject summary
+            = QJsonDocument::fromJson(finished.out.trimmed().split('\n').last().toUtf8()).object()["summary"].toObject();
+        EXPECT_EQ(summary["written"].toInt(), 2);
+    }
+}
+
 TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)
 {
     TemporaryFolder folder;
