@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QThread>
 
@@ -58,6 +59,18 @@ struct Rendered
 // The answer to the collision question, kept for the run.
 enum class Collision { NotAsked, Rename, Replace };
 
+// Why an oversized photo is left out: its output size, and the photo's size
+// when the resize rule makes it larger.
+QString oversizeReason(QSize output, QSizeF photoSize)
+{
+    QString reason = QStringLiteral("left out: the output would be %1 × %2 pixels").arg(output.width()).arg(output.height());
+    const QSize photo = KQBatchRenderer::roundedSize(photoSize);
+    if (photo != output)
+        reason += QStringLiteral(" (the photo is %1 × %2)").arg(photo.width()).arg(photo.height());
+    const QString limit = QLocale(QLocale::English).toString(qint64(KQBatchBiggerPhotoPixels));
+    return reason + QStringLiteral(", more than %1 pixels").arg(limit);
+}
+
 qint64 readNumber(const QString &path)
 {
     QFile file(path);
@@ -72,10 +85,12 @@ qint64 readNumber(const QString &path)
 
 struct KQBatchExport::Run
 {
-    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, KQBatchControl *control, int window)
+    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut, KQBatchControl *control,
+        int window)
         : job(job)
         , renderer(job)
         , sizes(sizes)
+        , leftOut(leftOut)
         , control(control)
         , outputs(size_t(job.photos.size()))
         , window(window)
@@ -90,6 +105,11 @@ struct KQBatchExport::Run
         const KQBatchPhoto &photo = job.photos.at(position);
         if (!KQFileExists(photo.sourceFile)) {
             rendered.outcome = Outcome::SkippedMissing;
+            return rendered;
+        }
+        if (!leftOut.at(position).isEmpty()) {
+            rendered.outcome = Outcome::SkippedOversized;
+            rendered.reason = leftOut.at(position);
             return rendered;
         }
         try {
@@ -174,6 +194,7 @@ struct KQBatchExport::Run
     const KQBatchJob &job;
     KQBatchRenderer renderer;
     const QList<QSizeF> &sizes;
+    const QStringList &leftOut; // why a photo is left out unread; empty for those that are drawn
     KQBatchControl *control;
 
     std::mutex mutex;
@@ -220,9 +241,20 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     const QList<QSizeF> sizes = KQBatchOutputSizes(m_job);
     for (qsizetype i = 0; i < sizes.size(); ++i)
         m_job.photos[i].photo->setPhotoOutputSize(sizes[i]);
-    if (KQBatchHasBiggerPhoto(sizes) && m_questions.askPhotoBigger() == KQBatchQuestions::PhotoBigger::Cancel) {
-        summary.end = KQBatchSummary::End::Declined;
-        return summary;
+    QStringList leftOut(sizes.size());
+    QList<QSizeF> drawnSizes = sizes; // what the workers will make, for the memory they take
+    if (KQBatchHasBiggerPhoto(sizes)) {
+        const KQBatchQuestions::PhotoBigger answer = m_questions.askPhotoBigger();
+        if (answer == KQBatchQuestions::PhotoBigger::Cancel) {
+            summary.end = KQBatchSummary::End::Declined;
+            return summary;
+        }
+        for (qsizetype i = 0; answer == KQBatchQuestions::PhotoBigger::LeaveOut && i < sizes.size(); ++i) {
+            if (!KQBatchHasBiggerPhoto({sizes[i]}))
+                continue;
+            leftOut[i] = oversizeReason(KQBatchRenderer::roundedSize(sizes[i]), m_job.photos[i].photo->photoSize());
+            drawnSizes[i] = QSizeF();
+        }
     }
 
     std::set<FileIdentity> sources;
@@ -261,9 +293,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     const qsizetype count = m_job.photos.size();
-    const int workers = mode == Mode::Write ? workerCount(m_job, sizes, QThread::idealThreadCount(), availableMemory())
-                                            : 0;
-    Run run(m_job, sizes, m_control, std::max(2 * workers, workers + 2));
+    const int workers = mode == Mode::Write
+        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), availableMemory())
+        : 0;
+    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&run] { run.work(); });
@@ -284,6 +317,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         } else {
             rendered.emplace();
             rendered->outcome = KQFileExists(photo.sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
+            if (rendered->outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
+                rendered->outcome = Outcome::SkippedOversized;
+                rendered->reason = leftOut.at(position);
+            }
         }
         if (!rendered || !run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
@@ -373,6 +410,8 @@ int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outpu
     qint64 largest = 0;
     for (qsizetype i = 0; i < job.photos.size() && i < outputSizes.size(); ++i) {
         const QSize output = KQBatchRenderer::roundedSize(outputSizes[i]);
+        if (output.isEmpty())
+            continue; // left out, or failing before anything is decoded
         const QSizeF photoSize = job.photos[i].photo->photoSize();
         const double outputPixels = double(output.width()) * output.height();
         const double photoPixels = photoSize.width() * photoSize.height();

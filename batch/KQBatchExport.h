@@ -40,7 +40,8 @@ public:
 
     // The number of workers a run of job uses: job.jobs or, when 0, the number
     // of cores; lowered so that that many output images fit into three
-    // quarters of availableBytes; at least 1 and at most the number of photos.
+    // quarters of availableBytes (an empty output size, a photo left out,
+    // takes none); at least 1 and at most the number of photos.
     static int workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
                            qint64 availableBytes);
     // Memory the system can still give (MemAvailable); −1 when unknown.

@@ -19,6 +19,7 @@ QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
     switch (result.outcome) {
     case KQBatchPhotoResult::Outcome::Written: return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
     case KQBatchPhotoResult::Outcome::SkippedMissing: return QStringLiteral("missing");
+    case KQBatchPhotoResult::Outcome::SkippedOversized: return QStringLiteral("oversized");
     case KQBatchPhotoResult::Outcome::Failed: return QStringLiteral("failed");
     }
     return {};
@@ -58,10 +59,8 @@ KQBatchTerminal::KQBatchTerminal(const Options &options)
 
 KQBatchQuestions::PhotoBigger KQBatchTerminal::askPhotoBigger()
 {
-    warn(QStringLiteral("an output image would have more than 400,000,000 pixels (%1 × %1); nothing written. "
-                        "Choose a smaller size with --resize.")
-             .arg(photoBiggerSide));
-    return PhotoBigger::Cancel;
+    // Each oversized photo is reported with its size as it is reached.
+    return m_options.allowsLarge ? PhotoBigger::Continue : PhotoBigger::LeaveOut;
 }
 
 KQBatchQuestions::NoPicture KQBatchTerminal::askNoPicture(const QString &missingFile)
@@ -105,7 +104,8 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
         std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-    } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed) {
+    } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed
+               || result.outcome == KQBatchPhotoResult::Outcome::SkippedOversized) {
         warn(QStringLiteral("%1: %2").arg(result.sourcePath, result.reason));
     } else if (m_options.isDryRun && result.outcome == KQBatchPhotoResult::Outcome::Written) {
         clearBar();
@@ -130,6 +130,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                            {"written", m_options.isDryRun ? 0 : summary.writtenCount()},
                            {"missing", summary.missingCount()},
                            {"failed", summary.failedCount()},
+                           {"oversized", summary.oversizedCount()},
                            {"notReached", summary.notReachedCount()},
                            {"inputsSkipped", inputProblems},
                            {"end", endOf(summary.end)},
@@ -164,6 +165,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         details << QStringLiteral("%1 skipped as missing").arg(summary.missingCount());
     if (summary.failedCount() > 0)
         details << QStringLiteral("%1 failed").arg(summary.failedCount());
+    if (summary.oversizedCount() > 0)
+        details << QStringLiteral("%1 left out as too large; --allow-large writes them").arg(summary.oversizedCount());
     if (summary.notReachedCount() > 0)
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)

@@ -177,28 +177,73 @@ TEST(KQBatchExport, sizesOfAnUnknownRuleFollowThePhotoBefore)
     EXPECT_EQ(KQBatchOutputSizes(job).first(), QSizeF(800, 600));
 }
 
-TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndCancelWritesNothing)
+TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
 {
     EXPECT_TRUE(KQBatchHasBiggerPhoto({{100, 100}, {20001, 20000}}));
     EXPECT_FALSE(KQBatchHasBiggerPhoto({{20000, 20000}}));
 
-    TemporaryFolder sources, out;
+    // Between two small photos, two whose headers claim 30000 × 20000 pixels.
+    TemporaryFolder sources;
     const QString a = writePicture(sources.filePath("a.jpg"), detailedPhoto(40, 30));
-    const QString b = writePicture(sources.filePath("b.jpg"), detailedPhoto(40, 30));
-    PhotoList list({a, b});
+    const QByteArray claim = TestImages::jpegClaimingSize(fileBytes(a), {30000, 20000});
+    QStringList files = {a};
+    for (const char *name : {"huge.jpg", "huger.jpg"}) {
+        QFile huge(sources.filePath(name));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write(claim) == claim.size());
+        files << huge.fileName();
+    }
+    files << writePicture(sources.filePath("b.jpg"), detailedPhoto(40, 30));
+    PhotoList list(files);
+    ASSERT_EQ(list.photoSizes()[1], QSizeF(30000, 20000));
+
+    using Answer = KQBatchQuestions::PhotoBigger;
+    struct Case
+    {
+        Answer answer;
+        KQBatchExport::Mode mode; // a write of 600 MP would take gigabytes
+        End end;
+        QList<Outcome> outcomes;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, KQBatchExport::Mode::Write, End::Declined, {}},
+        {Answer::LeaveOut, KQBatchExport::Mode::Write, End::Completed,
+         {Outcome::Written, Outcome::SkippedOversized, Outcome::SkippedOversized, Outcome::Written}},
+        {Answer::Continue, KQBatchExport::Mode::DryRun, End::Completed,
+         {Outcome::Written, Outcome::Written, Outcome::Written, Outcome::Written}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        TemporaryFolder out;
+        Answers answers;
+        answers.photoBigger = c.answer;
+        const KQBatchSummary summary = KQBatchExport(list.job(out.path(), {}, 2), answers).savePhotos(c.mode);
+        EXPECT_EQ(answers.photoBiggerAsked, 1);
+        EXPECT_EQ(summary.end, c.end);
+        QList<Outcome> outcomes;
+        for (const KQBatchPhotoResult &result : summary.results)
+            outcomes << result.outcome;
+        EXPECT_EQ(outcomes, c.outcomes);
+        if (c.answer == Answer::LeaveOut) {
+            EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+            EXPECT_EQ(summary.results[1].sourcePath, files[1]);
+            EXPECT_TRUE(summary.results[1].reason.contains("30000 × 20000")) << summary.results[1].reason.toStdString();
+            EXPECT_TRUE(summary.results[1].outputPath.isEmpty());
+        } else {
+            EXPECT_TRUE(out.entries().isEmpty());
+        }
+    }
+
+    // The photo's own size is named when the rule enlarges it.
+    TemporaryFolder out;
     KQBatchJob job = list.job(out.path());
-    // Two photos that would come out far too large: one question.
+    job.photos = {job.photos.first()};
     job.resizeRule = {.resizeWay = KQResizeByPercentage, .percentage = 60000};
     Answers answers;
-    answers.photoBigger = KQBatchQuestions::PhotoBigger::Cancel;
+    answers.photoBigger = Answer::LeaveOut;
     const KQBatchSummary summary = runJob(job, answers);
-    EXPECT_EQ(answers.photoBiggerAsked, 1);
-    EXPECT_EQ(summary.end, End::Declined);
-    EXPECT_TRUE(out.entries().isEmpty());
-
-    job.resizeRule = {.resizeWay = KQResizeKeepOriginalSize};
-    EXPECT_EQ(runJob(job, answers).writtenCount(), 2);
-    EXPECT_EQ(answers.photoBiggerAsked, 1);
+    ASSERT_EQ(summary.results.size(), 1);
+    EXPECT_EQ(summary.results[0].reason,
+              "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), more than 400,000,000 pixels");
 }
 
 TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
@@ -559,6 +604,13 @@ TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
     // About 120 MB per image: 1 GB holds six.
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1LL << 30), 6);
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1 << 20), 1);
+    // A photo left out for its size takes no memory.
+    job.photos[3].photo->setPhotoSize({30000, 20000});
+    job.photos[3].entry->path = "huge.png";
+    QList<QSizeF> drawn = KQBatchOutputSizes(job);
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 1);
+    drawn[3] = QSizeF();
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 6);
     job.jobs = 3;
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, -1), 3);
     job.photos.resize(2);
