@@ -41,6 +41,21 @@ QImage drawingSurface(QImage image)
     return image;
 }
 
+// image laid on background (made opaque), for a format without alpha, which
+// would otherwise show the transparent parts as the black they store.
+QImage flattened(const QImage &image, QColor background)
+{
+    background.setAlpha(255);
+    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    if (flat.isNull())
+        return flat;
+    flat.setColorSpace(image.colorSpace());
+    flat.fill(background);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
 QByteArray iccProfileOf(const QVariantMap &properties)
 {
     return KQImageMetadata::unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
@@ -134,6 +149,13 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     if (!type) {
         *error = QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat);
         return {};
+    }
+    if ((extension == QLatin1String("jpg") || extension == QLatin1String("bmp")) && image.hasAlphaChannel()) {
+        image = flattened(image, m_job.background);
+        if (image.isNull()) {
+            *error = QStringLiteral("not enough memory to lay the photo on its background");
+            return {};
+        }
     }
     KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
     if (extension == QLatin1String("jpg") || extension == QLatin1String("tiff"))

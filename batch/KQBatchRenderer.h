@@ -30,7 +30,8 @@ public:
 
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
-    // with its colour profile. Empty, with the reason in *error, on failure.
+    // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on
+    // the job's background. Empty, with the reason in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the

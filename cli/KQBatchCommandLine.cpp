@@ -435,6 +435,19 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              o.onExists = *answer;
              return QString();
          }},
+        {.name = "--background", .valueForm = "COLOR",
+         .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
+                 "hold transparency (default white)",
+         .take = [&o](const QString &value) {
+             const std::optional<QColor> colour = colourNamed(value);
+             if (!colour)
+                 return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+             o.background = *colour;
+             return QString();
+         }},
+        {.name = "--allow-large", .help = "write photos whose output would have more than 400,000,000 pixels; "
+                                          "without it they are left out and the others written",
+         .take = setting(o.isLargeAllowed)},
         {.name = "--jobs", .valueForm = "N",
          .help = "photos worked on at once (default: the number of cores, fewer when memory is short); the "
                  "files are the same whatever N is",

@@ -142,7 +142,8 @@ int main(int argc, char *argv[])
     KQBatchTerminal terminal({.onExists = options->onExists,
                               .isJson = options->isJson,
                               .isDryRun = options->isDryRun,
-                              .showsProgress = isatty(STDERR_FILENO) == 1});
+                              .showsProgress = isatty(STDERR_FILENO) == 1,
+                              .allowsLarge = options->isLargeAllowed});
 
     KQPhotoManager records;
     KQDataManager data;
@@ -174,6 +175,7 @@ int main(int argc, char *argv[])
                                            named, locale));
     data.setExportFormat(options->format);
     data.setQuality(options->quality / 100.0);
+    data.setBackgroundColor(options->background);
     data.setResizeWay(options->resize.resizeWay);
     data.setOutputWidth(options->resize.outputWidth);
     data.setOutputHeight(options->resize.outputHeight);

@@ -143,6 +143,8 @@ void KQOutputSettings::windowDidLoad()
 
     const qint64 storedFormat = m_settings.intValue(KQSettingKeys::ExportFormat);
     formatChanged(formatTitles().value(storedFormat, formatTitles().first()));
+    backgroundChanged(QColor::fromString(m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key))
+                                             .toString()));
 
     m_pattern = {KQNameToken::createNameToken(tokenContext)};
     textChanged();
@@ -179,6 +181,14 @@ void KQOutputSettings::formatChanged(const QString &title)
     }
     m_settings.setValue(KQSettingKeys::ExportFormat, m_formatIndex);
     textChanged();
+}
+
+void KQOutputSettings::backgroundChanged(const QColor &colour)
+{
+    m_backgroundColor = colour.isValid() ? colour : QColor(Qt::white);
+    m_backgroundColor.setAlpha(255);
+    m_data.setBackgroundColor(m_backgroundColor);
+    m_settings.setValue(KQSettingKeys::OutputBackground, m_backgroundColor.name(QColor::HexRgb));
 }
 
 void KQOutputSettings::qualityChanged(int value)

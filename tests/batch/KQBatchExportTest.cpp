@@ -465,6 +465,50 @@ TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)
     }
 }
 
+TEST(KQBatchExport, transparentPhotosLieOnTheBackgroundInFormatsWithoutAlpha)
+{
+    // Left half transparent, right half opaque red, a half-transparent blue bar across the middle.
+    QImage pixels(64, 48, QImage::Format_ARGB32);
+    pixels.fill(Qt::transparent);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            pixels.setPixel(x, y, qRgba(255, 0, 0, 255));
+    for (int y = 20; y < 28; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels.setPixel(x, y, qRgba(0, 0, 255, 128));
+    TemporaryFolder sources, out;
+    const QString png = writePicture(sources.filePath("cut-out.png"), pixels, KQImageType::PNG);
+
+    struct Case
+    {
+        const char *format;
+        QColor background;
+        QColor clear;    // where the photo is transparent
+        QColor halfBlue; // where it is half transparent blue
+    };
+    const QColor grey(80, 80, 80);
+    const Case cases[] = {
+        {"jpg", Qt::white, Qt::white, QColor(127, 127, 255)},
+        {"bmp", Qt::white, Qt::white, QColor(127, 127, 255)},
+        {"bmp", grey, grey, QColor(40, 40, 168)},
+        {"png", grey, Qt::transparent, QColor(0, 0, 255, 128)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 on %2").arg(c.format, c.background.name()).toStdString());
+        PhotoList list({png}, {QString("%1-%2").arg(c.format, c.background.name().mid(1))});
+        list.data.setExportFormat(c.format);
+        list.data.setBackgroundColor(c.background);
+        Answers answers;
+        const KQBatchSummary summary = runJob(list.job(out.path()), answers);
+        ASSERT_EQ(summary.writtenCount(), 1);
+        const QImage written = KQImageSource::open(summary.firstWrittenPath())->decodeImage(0).convertToFormat(
+            QImage::Format_ARGB32);
+        EXPECT_TRUE(TestImages::colourNear(written, 5, 5, c.clear, 6));
+        EXPECT_TRUE(TestImages::colourNear(written, 5, 24, c.halfBlue, 6));
+        EXPECT_TRUE(TestImages::colourNear(written, 50, 5, Qt::red, 6));
+    }
+}
+
 TEST(KQBatchExport, jpegOfAPngSourceUsesTheChosenQuality)
 {
     TemporaryFolder sources, out;

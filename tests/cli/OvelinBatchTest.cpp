@@ -197,6 +197,51 @@ TEST(OvelinBatch, twoCameraFoldersOfOneNameKeepBothPhotos)
     }
 }
 
+TEST(OvelinBatch, oversizedPhotosAreLeftOutNamedWithTheirSizeAndTheOthersWritten)
+{
+    TemporaryFolder sources, out;
+    const QString a = writePhoto(sources.filePath("a.jpg"), 60, 40);
+    const QString b = writePhoto(sources.filePath("b.jpg"), 60, 40);
+    const QString huge = sources.filePath("panorama.jpg");
+    {
+        QFile file(huge);
+        const QByteArray claim = TestImages::jpegClaimingSize(fileBytes(a), {30000, 20000});
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(claim) == claim.size());
+    }
+    const Finished finished = run({"--out", out.path(), a, huge, b});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(finished.err.contains(huge + ": left out: the output would be 30000 × 20000 pixels"))
+        << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("wrote 2 of 3 photos")) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("--allow-large")) << finished.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+
+    // Allowed, it is planned like the others (writing it would take gigabytes).
+    TemporaryFolder elsewhere;
+    const Finished allowed = run({"--allow-large", "--dry-run", "--json", "--out", elsewhere.path(), a, huge, b});
+    EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();
+    const QJsonObject second = QJsonDocument::fromJson(allowed.out.split('\n').value(1).toUtf8()).object();
+    EXPECT_EQ(second["status"].toString(), "planned");
+    EXPECT_EQ(second["output"].toString(), elsewhere.filePath("panorama.jpg"));
+}
+
+TEST(OvelinBatch, transparentPhotosAsJpegLieOnTheBackgroundColour)
+{
+    TemporaryFolder sources, out;
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QString png = sources.filePath("cut-out.png");
+    ASSERT_TRUE(KQWriteImage(clear, png, KQImageType::PNG));
+    for (const QString colour : {"", "#2050a0"}) {
+        SCOPED_TRACE(colour.toStdString());
+        const QStringList background = colour.isEmpty() ? QStringList() : QStringList{"--background", colour};
+        const Finished finished = run(background + QStringList{"--on-exists", "replace", "--out", out.path(), png});
+        EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QImage written = KQImageSource::open(out.filePath("cut-out.jpg"))->decodeImage(0);
+        EXPECT_TRUE(TestImages::colourNear(written, 20, 15, colour.isEmpty() ? QColor(Qt::white) : QColor(colour), 4));
+    }
+}
+
 TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)
 {
     TemporaryFolder folder;
