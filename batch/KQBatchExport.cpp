@@ -53,6 +53,7 @@ struct Rendered
     bool isReady = false;
     Outcome outcome = Outcome::Failed;
     QString reason;
+    QStringList warnings;
     std::unique_ptr<KQBatchOutputFile> file;
 };
 
@@ -113,7 +114,8 @@ struct KQBatchExport::Run
             return rendered;
         }
         try {
-            QImage image = renderer.createOutputImage(position, sizes.at(position), &rendered.reason);
+            QImage image = renderer.createOutputImage(position, sizes.at(position), &rendered.reason,
+                                                      &rendered.warnings);
             if (image.isNull() || !isGoing())
                 return rendered;
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
@@ -331,7 +333,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                   .sourcePath = photo.sourceFile,
                                   .outputPath = {},
                                   .outcome = rendered->outcome,
-                                  .reason = rendered->reason};
+                                  .reason = rendered->reason,
+                                  .warnings = rendered->warnings};
         if (result.outcome == Outcome::SkippedMissing && !isSkip) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
@@ -386,6 +389,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             summary.end = KQBatchSummary::End::Stopped;
             break;
         }
+        if (result.outcome != Outcome::Written)
+            result.warnings.clear(); // nothing to warn about in a file that is not there
         rendered.reset();
         summary.results << result;
         run.committedUpTo(position + 1);

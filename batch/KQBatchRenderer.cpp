@@ -1,6 +1,7 @@
 #include "batch/KQBatchRenderer.h"
 
 #include "batch/KQBatchJob.h"
+#include "batch/KQWatermarkWarnings.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
@@ -106,7 +107,8 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     return resampled(picture, size);
 }
 
-QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const
+QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
+                                          QStringList *warnings) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
@@ -136,6 +138,8 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
     layout.layOutPhoto(photoIndex, photo.photo, false);
+    if (warnings)
+        *warnings = KQWatermarkWarnings(layout);
     KQBitmapContext canvas(std::move(surface));
     layout.drawOverlays(canvas.painter());
     return canvas.takeImage();

@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 struct KQBatchJob;
 struct KQBatchPhoto;
@@ -26,7 +27,10 @@ public:
     // the layout laid out for it and drawn over it: Format_RGB888 for opaque
     // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
-    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const;
+    // warnings, when given, takes what KQWatermarkWarnings says of the layout
+    // on this image.
+    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
+                             QStringList *warnings = nullptr) const;
 
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What became of one photo of a batch run.
 struct KQBatchPhotoResult
@@ -18,6 +19,7 @@ struct KQBatchPhotoResult
     QString outputPath = {}; // where it was (or would have been) written; empty when no name was reached
     Outcome outcome = Outcome::Failed;
     QString reason = {}; // why it failed or was left out; empty otherwise
+    QStringList warnings = {}; // what does not show as laid out (a watermark outside the photo, …)
 };
 
 // The end of a batch run: how it ended and what became of every photo it
@@ -42,6 +44,8 @@ struct KQBatchSummary
     qint64 missingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedMissing); }
     qint64 failedCount() const { return count(KQBatchPhotoResult::Outcome::Failed); }
     qint64 oversizedCount() const { return count(KQBatchPhotoResult::Outcome::SkippedOversized); }
+    // Photos with warnings.
+    qint64 warnedCount() const;
     // Photos the run did not reach (cancelled, stopped, declined).
     qint64 notReachedCount() const { return photoCount - results.size(); }
     // The first file the run wrote; empty when it wrote none.

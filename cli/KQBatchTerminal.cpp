@@ -1,5 +1,6 @@
 #include "cli/KQBatchTerminal.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -100,6 +101,8 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
             line.insert("output", result.outputPath);
         if (!result.reason.isEmpty())
             line.insert("reason", result.reason);
+        if (!result.warnings.isEmpty())
+            line.insert("warnings", QJsonArray::fromStringList(result.warnings));
         clearBar();
         std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
@@ -110,6 +113,10 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
     } else if (m_options.isDryRun && result.outcome == KQBatchPhotoResult::Outcome::Written) {
         clearBar();
         printLine(stdout, QStringLiteral("%1 -> %2").arg(result.sourcePath, result.outputPath));
+    }
+    if (!m_options.isJson) {
+        for (const QString &warning : result.warnings)
+            warn(QStringLiteral("%1: warning: %2").arg(result.sourcePath, warning));
     }
     drawBar(finishedCount, photoCount, false);
 }
@@ -131,6 +138,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                            {"missing", summary.missingCount()},
                            {"failed", summary.failedCount()},
                            {"oversized", summary.oversizedCount()},
+                           {"warned", summary.warnedCount()},
                            {"notReached", summary.notReachedCount()},
                            {"inputsSkipped", inputProblems},
                            {"end", endOf(summary.end)},
@@ -156,7 +164,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         warn(QStringLiteral("no photos to work on"));
         return;
     }
-    const bool isClean = summary.isAllWritten() && inputProblems == 0;
+    const bool isClean = summary.isAllWritten() && inputProblems == 0 && summary.warnedCount() == 0;
     // Silence on success unless someone is watching.
     if (isClean && !m_options.showsProgress)
         return;
@@ -171,6 +179,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)
         details << QStringLiteral("%1 inputs left out").arg(inputProblems);
+    if (summary.warnedCount() > 0)
+        details << QStringLiteral("%1 with a watermark not shown whole").arg(summary.warnedCount());
     const QString verb = m_options.isDryRun ? QStringLiteral("would write") : QStringLiteral("wrote");
     QString line = QStringLiteral("%1 %2 of %3 photos into %4")
                        .arg(verb)

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace {
 
 using Outcome = KQBatchPhotoResult::Outcome;
@@ -627,6 +629,47 @@ TEST(KQBatchExport, watermarkKeepsItsDistanceFromTheAnchorOnEveryOutput)
             EXPECT_NEAR(redArea.height(), 0.10 * H, 1.5);
             EXPECT_NEAR(redArea.width(), 0.20 * H, 1.5);
         }
+    }
+}
+
+TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWritten)
+{
+    TemporaryFolder sources, out;
+    // A portrait photo: a long text is wider than it.
+    const QString portrait = writePicture(sources.filePath("portrait.jpg"), detailedPhoto(300, 400));
+    const QString logo = writePicture(sources.filePath("logo.png"), detailedPhoto(40, 40), KQImageType::PNG);
+    struct Case
+    {
+        const char *what;
+        std::variant<KQLayoutText, KQLayoutImage> watermark;
+        QString warning; // empty for none
+    };
+    const Case cases[] = {
+        {"in its corner", KQLayoutText{.text = "© me"}, ""},
+        {"pushed off the photo", KQLayoutText{.text = "© me", .placement = {.offset = {-40, -40}}},
+         "the text “© me” lies outside the photo"},
+        {"wider than the photo",
+         KQLayoutText{.text = "© 2025 A. Photographer, all rights reserved",
+                      .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 10}},
+         "the text “© 2025 A. Photographer,…” is cut at the photo's edge"},
+        {"turned in its corner", KQLayoutImage{.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
+         "the picture “logo” is cut at the photo's edge"},
+        {"a pattern covers the photo", KQLayoutText{.text = "© me", .pattern = KQLayoutText::Pattern{}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoList list({portrait}, {c.what});
+        KQLayoutBuilder layout(list.photoSizes());
+        QString error;
+        const bool isAdded = std::holds_alternative<KQLayoutText>(c.watermark)
+            ? layout.addText(std::get<KQLayoutText>(c.watermark), &error)
+            : layout.addImage(std::get<KQLayoutImage>(c.watermark), &error);
+        ASSERT_TRUE(isAdded) << error.toStdString();
+        Answers answers;
+        const KQBatchSummary summary = runJob(list.job(out.path(), layout.overlays()), answers);
+        ASSERT_EQ(summary.writtenCount(), 1);
+        EXPECT_EQ(summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+        EXPECT_EQ(summary.warnedCount(), c.warning.isEmpty() ? 0 : 1);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -240,6 +241,25 @@ TEST(OvelinBatch, transparentPhotosAsJpegLieOnTheBackgroundColour)
         const QImage written = KQImageSource::open(out.filePath("cut-out.jpg"))->decodeImage(0);
         EXPECT_TRUE(TestImages::colourNear(written, 20, 15, colour.isEmpty() ? QColor(Qt::white) : QColor(colour), 4));
     }
+}
+
+TEST(OvelinBatch, aWatermarkOffThePhotoIsWarnedOfWithExitZero)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("portrait.jpg"), 60, 80);
+    const QStringList layout = {"--text", "gone", "--offset", "-40,-40", "--text", "kept", "--anchor", "top-left"};
+    const Finished json = run(layout + QStringList{"--json", "--out", out.path(), photo});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QStringList lines = json.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["warnings"].toArray(),
+              QJsonArray{"the text “gone” lies outside the photo"});
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1].toUtf8()).object()["summary"].toObject()["warned"].toInt(), 1);
+
+    const Finished text = run(layout + QStringList{"--on-exists", "replace", "--out", out.path(), photo});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains(photo + ": warning: the text “gone” lies outside the photo")) << text.err.toStdString();
+    EXPECT_TRUE(text.err.contains("1 with a watermark not shown whole")) << text.err.toStdString();
 }
 
 TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)
