@@ -543,7 +543,9 @@ A progress bar shows on a terminal. Ctrl-C stops after the photos being
 written; every file written stays and no partial file is left.
 
 Exit status: 0 when every photo was written, 1 when some photo failed or was
-skipped (or the run stopped), 2 for a bad command line.
+skipped or left out as too large (or the run stopped), 2 for a bad command
+line. A warning that a watermark lies outside a photo or is cut at its edge
+leaves it at 0: the photo is written as asked.
 
 Examples:
   ovelin-batch --profile "Camera Line" --out out photos/
