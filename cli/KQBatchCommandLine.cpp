@@ -133,7 +133,6 @@ std::optional<QString> formatNamed(const QString &name)
     return std::nullopt;
 }
 
-
 // A take for a row that places the watermark given last.
 std::function<QString(const QString &)> placing(KQBatchOptions &options,
                                                 std::function<QString(KQLayoutPlacement &, const QString &)> take)
@@ -204,8 +203,10 @@ QString takeStroke(KQLayoutText &text, const QString &value)
 QString takeGlow(KQLayoutText &text, const QString &value)
 {
     const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
-    if (!parts || !isWithin(parts->numbers[0], 0, 100) || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
-        return QStringLiteral("takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a blur from 0 to 50, not “%1”")
+    if (!parts || !isWithin(parts->numbers[0], 0, 100)
+        || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
+        return QStringLiteral("takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a blur from 0 to 50, "
+                              "not “%1”")
             .arg(value);
     KQLayoutText::Glow glow{.width = parts->numbers[0]};
     if (parts->numbers.size() > 1)

@@ -116,7 +116,8 @@ QString KQCommandLineOptions::helpText() const
             text += row.heading + u'\n';
             continue;
         }
-        QString names = row.shortName.isEmpty() ? QStringLiteral("      ") : QStringLiteral("  %1, ").arg(row.shortName);
+        QString names = row.shortName.isEmpty() ? QStringLiteral("      ")
+                                                : QStringLiteral("  %1, ").arg(row.shortName);
         names += row.name;
         if (!row.valueForm.isEmpty())
             names += u' ' + row.valueForm;

@@ -50,7 +50,8 @@ const std::map<QString, Use> &validUses()
          }}},
         {"--color", {{"--text", "a"}, "#ff0000", [](auto &o) { return lastText(o).color == QColor(Qt::red); }}},
         {"--stroke", {{"--text", "a"}, "30,blue", [](auto &o) {
-             return lastText(o).stroke && lastText(o).stroke->width == 30 && lastText(o).stroke->color == QColor(Qt::blue);
+             const auto &stroke = lastText(o).stroke;
+             return stroke && stroke->width == 30 && stroke->color == QColor(Qt::blue);
          }}},
         {"--glow", {{"--text", "a"}, "20,4", [](auto &o) {
              return lastText(o).glow && lastText(o).glow->width == 20 && lastText(o).glow->blur == 4;
