@@ -64,7 +64,9 @@ enum class Collision { NotAsked, Rename, Replace };
 // when the resize rule makes it larger.
 QString oversizeReason(QSize output, QSizeF photoSize)
 {
-    QString reason = QStringLiteral("left out: the output would be %1 × %2 pixels").arg(output.width()).arg(output.height());
+    QString reason = QStringLiteral("left out: the output would be %1 × %2 pixels")
+                         .arg(output.width())
+                         .arg(output.height());
     const QSize photo = KQBatchRenderer::roundedSize(photoSize);
     if (photo != output)
         reason += QStringLiteral(" (the photo is %1 × %2)").arg(photo.width()).arg(photo.height());
@@ -86,8 +88,8 @@ qint64 readNumber(const QString &path)
 
 struct KQBatchExport::Run
 {
-    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut, KQBatchControl *control,
-        int window)
+    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut,
+        KQBatchControl *control, int window)
         : job(job)
         , renderer(job)
         , sizes(sizes)
@@ -254,7 +256,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         for (qsizetype i = 0; answer == KQBatchQuestions::PhotoBigger::LeaveOut && i < sizes.size(); ++i) {
             if (!KQBatchHasBiggerPhoto({sizes[i]}))
                 continue;
-            leftOut[i] = oversizeReason(KQBatchRenderer::roundedSize(sizes[i]), m_job.photos[i].photo->photoSize());
+            leftOut[i]
+                = oversizeReason(KQBatchRenderer::roundedSize(sizes[i]), m_job.photos[i].photo->photoSize());
             drawnSizes[i] = QSizeF();
         }
     }

@@ -49,13 +49,15 @@ QStringList KQWatermarkWarnings(const KQLayout &layout)
     const QRectF canvas = layout.context().canvasFrame;
     if (!(canvas.width() > 0) || !(canvas.height() > 0))
         return warnings;
-    const QRectF withTolerance = canvas.adjusted(-EdgeTolerance, -EdgeTolerance, EdgeTolerance, EdgeTolerance);
+    const QRectF withTolerance
+        = canvas.adjusted(-EdgeTolerance, -EdgeTolerance, EdgeTolerance, EdgeTolerance);
     for (const KQOverlayPtr &overlay : layout.overlays()) {
         const QRectF frame = overlay->frame();
         if (overlay->isRepeatedPatternText() || !(frame.width() > 0) || !(frame.height() > 0))
             continue;
         QPolygonF turned;
-        for (const QPointF &corner : {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()})
+        for (const QPointF &corner :
+            {frame.topLeft(), frame.topRight(), frame.bottomRight(), frame.bottomLeft()})
             turned << overlay->convertPointToPreview(corner);
         bool isInside = true;
         for (const QPointF &corner : std::as_const(turned))
@@ -65,8 +67,8 @@ QStringList KQWatermarkWarnings(const KQLayout &layout)
         // Less than a pixel of it on the photo is as good as none.
         const bool isOutside = areaOf(turned.intersected(QPolygonF(canvas))) < 1.0;
         warnings << QStringLiteral("%1 %2").arg(describe(*overlay),
-                                                isOutside ? QStringLiteral("lies outside the photo")
-                                                          : QStringLiteral("is cut at the photo's edge"));
+            isOutside ? QStringLiteral("lies outside the photo")
+                      : QStringLiteral("is cut at the photo's edge"));
     }
     return warnings;
 }

@@ -446,8 +446,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              o.background = *colour;
              return QString();
          }},
-        {.name = "--allow-large", .help = "write photos whose output would have more than 400,000,000 pixels; "
-                                          "without it they are left out and the others written",
+        {.name = "--allow-large",
+         .help = "write photos whose output would have more than 400,000,000 pixels; without it they are "
+                 "left out and the others written",
          .take = setting(o.isLargeAllowed)},
         {.name = "--jobs", .valueForm = "N",
          .help = "photos worked on at once (default: the number of cores, fewer when memory is short); the "

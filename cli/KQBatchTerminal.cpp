@@ -174,7 +174,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
     if (summary.failedCount() > 0)
         details << QStringLiteral("%1 failed").arg(summary.failedCount());
     if (summary.oversizedCount() > 0)
-        details << QStringLiteral("%1 left out as too large; --allow-large writes them").arg(summary.oversizedCount());
+        details << QStringLiteral("%1 left out as too large; --allow-large writes them")
+                       .arg(summary.oversizedCount());
     if (summary.notReachedCount() > 0)
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)

@@ -143,8 +143,8 @@ void KQOutputSettings::windowDidLoad()
 
     const qint64 storedFormat = m_settings.intValue(KQSettingKeys::ExportFormat);
     formatChanged(formatTitles().value(storedFormat, formatTitles().first()));
-    backgroundChanged(QColor::fromString(m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key))
-                                             .toString()));
+    const QString background = m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key)).toString();
+    backgroundChanged(QColor::fromString(background));
 
     m_pattern = {KQNameToken::createNameToken(tokenContext)};
     textChanged();

@@ -228,7 +228,8 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
         if (c.answer == Answer::LeaveOut) {
             EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
             EXPECT_EQ(summary.results[1].sourcePath, files[1]);
-            EXPECT_TRUE(summary.results[1].reason.contains("30000 × 20000")) << summary.results[1].reason.toStdString();
+            EXPECT_TRUE(summary.results[1].reason.contains("30000 × 20000"))
+                << summary.results[1].reason.toStdString();
             EXPECT_TRUE(summary.results[1].outputPath.isEmpty());
         } else {
             EXPECT_TRUE(out.entries().isEmpty());
@@ -244,8 +245,8 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
     answers.photoBigger = Answer::LeaveOut;
     const KQBatchSummary summary = runJob(job, answers);
     ASSERT_EQ(summary.results.size(), 1);
-    EXPECT_EQ(summary.results[0].reason,
-              "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), more than 400,000,000 pixels");
+    EXPECT_EQ(summary.results[0].reason, "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), "
+                                         "more than 400,000,000 pixels");
 }
 
 TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
@@ -652,7 +653,8 @@ TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWrit
          KQLayoutText{.text = "© 2025 A. Photographer, all rights reserved",
                       .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 10}},
          "the text “© 2025 A. Photographer,…” is cut at the photo's edge"},
-        {"turned in its corner", KQLayoutImage{.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
+        {"turned in its corner",
+         KQLayoutImage{.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
          "the picture “logo” is cut at the photo's edge"},
         {"a pattern covers the photo", KQLayoutText{.text = "© me", .pattern = KQLayoutText::Pattern{}}, ""},
     };

@@ -192,8 +192,8 @@ TEST(OvelinBatch, twoCameraFoldersOfOneNameKeepBothPhotos)
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         EXPECT_EQ(out.entries(), (QStringList{"IMG_0001.jpg", "IMG_0001_001.jpg"}));
         EXPECT_EQ(sizeOf(out.filePath("IMG_0001_001.jpg")), QSize(40, 60));
-        const QJsonObject summary
-            = QJsonDocument::fromJson(finished.out.trimmed().split('\n').last().toUtf8()).object()["summary"].toObject();
+        const QString last = finished.out.trimmed().split('\n').last();
+        const QJsonObject summary = QJsonDocument::fromJson(last.toUtf8()).object()["summary"].toObject();
         EXPECT_EQ(summary["written"].toInt(), 2);
     }
 }
@@ -258,7 +258,8 @@ TEST(OvelinBatch, aWatermarkOffThePhotoIsWarnedOfWithExitZero)
 
     const Finished text = run(layout + QStringList{"--on-exists", "replace", "--out", out.path(), photo});
     EXPECT_EQ(text.status, 0);
-    EXPECT_TRUE(text.err.contains(photo + ": warning: the text “gone” lies outside the photo")) << text.err.toStdString();
+    EXPECT_TRUE(text.err.contains(photo + ": warning: the text “gone” lies outside the photo"))
+        << text.err.toStdString();
     EXPECT_TRUE(text.err.contains("1 with a watermark not shown whole")) << text.err.toStdString();
 }
 
