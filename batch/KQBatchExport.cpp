@@ -326,6 +326,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                 rendered->outcome = Outcome::SkippedOversized;
                 rendered->reason = leftOut.at(position);
             }
+            if (rendered->outcome == Outcome::Written)
+                rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
         }
         if (!rendered || !run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;

@@ -26,8 +26,8 @@ class KQBatchExport
 public:
     enum class Mode {
         Write,  // the run
-        DryRun, // every question and name as in the run, but nothing decoded or written:
-                // a Written result then tells where the photo would go
+        DryRun, // every question, name and warning as in the run, but nothing decoded or
+                // written: a Written result then tells where the photo would go
     };
 
     // questions must outlive the run; progress and control may be null.

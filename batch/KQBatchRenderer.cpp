@@ -145,6 +145,24 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     return canvas.takeImage();
 }
 
+QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF &outputSize) const
+{
+    const KQBatchPhoto &photo = m_job.photos.at(position);
+    const qint64 photoIndex = photo.photo->index();
+    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
+        m_job.layout.context(), photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
+    if (!context || m_job.layout.overlays().isEmpty())
+        return {};
+    KQLayout layout = m_job.layout.copy();
+    layout.setContext(*context);
+    // The frames of layOutPhoto, without rendering the texts.
+    layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(photoIndex);
+    layout.updateOverlaysFrameByUnit(false);
+    layout.updateTextContentsAndImageFrameOfGroup(true, false, photo.photo);
+    layout.updateOverlaysFrameByUnit(false);
+    return KQWatermarkWarnings(layout);
+}
+
 QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, QString *error) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);

@@ -32,6 +32,11 @@ public:
     QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
                              QStringList *warnings = nullptr) const;
 
+    // What KQWatermarkWarnings says of the layout laid out for the photo at
+    // position at outputSize (rounded), as createOutputImage would give it,
+    // with nothing decoded or drawn: for a dry run. Empty without watermarks.
+    QStringList watermarkWarnings(qsizetype position, const QSizeF &outputSize) const;
+
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
     // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on

@@ -667,11 +667,14 @@ TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWrit
             ? layout.addText(std::get<KQLayoutText>(c.watermark), &error)
             : layout.addImage(std::get<KQLayoutImage>(c.watermark), &error);
         ASSERT_TRUE(isAdded) << error.toStdString();
-        Answers answers;
-        const KQBatchSummary summary = runJob(list.job(out.path(), layout.overlays()), answers);
-        ASSERT_EQ(summary.writtenCount(), 1);
-        EXPECT_EQ(summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
-        EXPECT_EQ(summary.warnedCount(), c.warning.isEmpty() ? 0 : 1);
+        for (const KQBatchExport::Mode mode : {KQBatchExport::Mode::DryRun, KQBatchExport::Mode::Write}) {
+            Answers answers;
+            const KQBatchSummary summary
+                = KQBatchExport(list.job(out.path(), layout.overlays()), answers).savePhotos(mode);
+            ASSERT_EQ(summary.writtenCount(), 1);
+            EXPECT_EQ(summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+            EXPECT_EQ(summary.warnedCount(), c.warning.isEmpty() ? 0 : 1);
+        }
     }
 }
 
