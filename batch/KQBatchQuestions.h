@@ -37,7 +37,9 @@ public:
     // The source file of a photo is gone (missingFile). Buttons "OK"
     // (default) and "ExportStop".
     virtual NoPicture askNoPicture(const QString &missingFile) = 0;
-    // A file exists at an output path (existingPath). Buttons "Rename"
-    // (default), "Stop" and "Replace"; the answer holds for the rest of the run.
+    // A file that was there before the run is at an output path
+    // (existingPath); the run's own outputs are never asked about. Buttons
+    // "Rename" (default), "Stop" and "Replace"; the answer holds for the rest
+    // of the run.
     virtual NameRepetition askNameRepetition(const QString &existingPath) = 0;
 };
