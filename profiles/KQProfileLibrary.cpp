@@ -1,5 +1,7 @@
 #include "profiles/KQProfileLibrary.h"
 
+#include "pictures/KQStickerLibrary.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -113,7 +115,7 @@ QString KQProfileLibrary::resourceFolderAmong(const QStringList &candidates)
         if (candidate.isEmpty())
             continue;
         const QDir folder(candidate);
-        if (folder.exists(QStringLiteral("Profile")) || folder.exists(QStringLiteral("Stickers")))
+        if (folder.exists(QStringLiteral("Profile")) || folder.exists(KQStickerLibrary::StickersFolder))
             return folder.absolutePath();
     }
     return {};
