@@ -1,6 +1,5 @@
 #include "import/KQVectorPicture.h"
 
-#include "core/Utility/KQFileUtility.h"
 #include "core/Utility/KQQuartzUtility.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQVectorRasterizer.h"
@@ -21,9 +20,19 @@ bool setError(QString *error, const QString &reason)
 
 KQVectorPicture KQVectorPicture::open(const QString &path, QString *error)
 {
+    return open(KQFileProbe::probe(path), error);
+}
+
+KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
+{
     KQVectorPicture picture;
-    picture.m_path = path;
-    if (KQFileTypeCode(path) == KQFileTypeSVG) {
+    picture.m_probe = probe;
+    const QString &path = probe.path();
+    if (!probe.isRegularFile()) {
+        setError(error, probe.reason());
+        return picture;
+    }
+    if (probe.type() == KQFileTypeSVG) {
         std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path);
         if (!svg) {
             setError(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
@@ -37,11 +46,11 @@ KQVectorPicture KQVectorPicture::open(const QString &path, QString *error)
         picture.m_svg = std::make_shared<const KQSVGImage>(std::move(*svg));
         return picture;
     }
-    if (!KQVectorRasterizer::canRasterize(path)) {
+    if (!probe.isVector()) {
         setError(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
         return picture;
     }
-    const QSizeF size = KQVectorRasterizer::naturalSize(path, error);
+    const QSizeF size = KQVectorRasterizer::naturalSize(probe, error);
     if (size.width() > 0 && size.height() > 0)
         picture.m_naturalSize = size;
     return picture;
@@ -57,7 +66,7 @@ QSizeF KQVectorPicture::importSize() const
 QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
 {
     if (isEmpty()) {
-        setError(error, QStringLiteral("“%1” yields no picture").arg(m_path));
+        setError(error, QStringLiteral("“%1” yields no picture").arg(m_probe.path()));
         return {};
     }
     if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height())) {
@@ -73,11 +82,11 @@ QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
         QImage image = m_svg->rasterise(size);
         if (image.isNull())
             setError(error, QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
-                                .arg(m_path).arg(size.width()).arg(size.height()));
+                                .arg(m_probe.path()).arg(size.width()).arg(size.height()));
         return image;
     }
     // The same whole-pixel rounding as a bitmap context of that size; the
     // page then fills the bitmap rather than leaving a sliver at its edge.
     const QSize pixels(int(std::ceil(float(size.width()))), int(std::ceil(float(size.height()))));
-    return KQVectorRasterizer::rasterize(m_path, pixels, {}, error);
+    return KQVectorRasterizer::rasterize(m_probe, pixels, {}, error);
 }

@@ -1,6 +1,7 @@
 #include "platform/KQImageSource.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
@@ -84,12 +85,24 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
-    readPixelLimitSetting();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return KQFail(error, QStringLiteral("there is no file at “%1”").arg(path), nullptr);
     if (info.isDir())
         return KQFail(error, QStringLiteral("“%1” is a folder").arg(path), nullptr);
+    return openFile(path, error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::open(const KQFileProbe &probe, QString *error)
+{
+    if (!probe.isRegularFile())
+        return KQFail(error, probe.reason(), nullptr);
+    return openFile(probe.path(), error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QString *error)
+{
+    readPixelLimitSetting();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return KQFail(error,

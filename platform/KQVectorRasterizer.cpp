@@ -1,5 +1,6 @@
 #include "platform/KQVectorRasterizer.h"
 
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 
 #include <QBuffer>
@@ -30,16 +31,18 @@ namespace {
 
 enum class VectorKind { None, Pdf, Ai, Eps };
 
-VectorKind kindOf(const QString &path)
+VectorKind kindOf(KQFileType type)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
+    switch (type) {
+    case KQFileTypePDF:
         return VectorKind::Pdf;
-    if (suffix == QLatin1String("ai"))
+    case KQFileTypeAI:
         return VectorKind::Ai;
-    if (suffix == QLatin1String("eps"))
+    case KQFileTypeEPS:
         return VectorKind::Eps;
-    return VectorKind::None;
+    default:
+        return VectorKind::None;
+    }
 }
 
 void setError(QString *error, const QString &reason)
@@ -48,20 +51,15 @@ void setError(QString *error, const QString &reason)
         *error = reason;
 }
 
-bool checkFile(const QString &path, QString *error)
+bool checkFile(const KQFileProbe &probe, QString *error)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        setError(error, QStringLiteral("%1 does not exist").arg(path));
+    if (!probe.isRegularFile()) {
+        setError(error, probe.reason());
         return false;
     }
-    if (!info.isFile()) {
-        setError(error, QStringLiteral("%1 is not a file").arg(path));
-        return false;
-    }
-    if (info.size() > KQVectorRasterizer::maxFileBytes) {
+    if (probe.byteSize() > KQVectorRasterizer::maxFileBytes) {
         setError(error, QStringLiteral("%1 is larger than %2 MiB")
-                            .arg(path)
+                            .arg(probe.path())
                             .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)));
         return false;
     }
@@ -122,10 +120,11 @@ void routePopplerMessages()
     });
 }
 
-std::optional<PdfPage> openPdfPage(const QString &path, VectorKind kind, QString *error)
+std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QString *error)
 {
-    if (!checkFile(path, error))
+    if (!checkFile(probe, error))
         return std::nullopt;
+    const QString &path = probe.path();
     routePopplerMessages();
     PdfPage result;
     result.document = Poppler::Document::load(path);
@@ -158,10 +157,11 @@ bool deadlinePassed(const QVariant &deadlineNSecs)
 // document and decoding one huge embedded image are not interruptible; the
 // file size cap and the pixel limit bound them, a child process would bound
 // their time too.
-QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
+QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
                  QString *error)
 {
-    std::optional<PdfPage> pdf = openPdfPage(path, kind, error);
+    const QString &path = probe.path();
+    std::optional<PdfPage> pdf = openPdfPage(probe, kind, error);
     if (!pdf)
         return {};
     pdf->document->setRenderBackend(Poppler::Document::SplashBackend);
@@ -193,10 +193,11 @@ QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QD
 
 // Reads the bounding box from the document structure comments only: no
 // PostScript runs here.
-QSizeF epsPageSize(const QString &path, QString *error)
+QSizeF epsPageSize(const KQFileProbe &probe, QString *error)
 {
-    if (!checkFile(path, error))
+    if (!checkFile(probe, error))
         return {};
+    const QString &path = probe.path();
     const std::unique_ptr<SpectreDocument, decltype(&spectre_document_free)> document(spectre_document_new(),
                                                                                       spectre_document_free);
     spectre_document_load(document.get(), QFile::encodeName(path).constData());
@@ -231,9 +232,10 @@ struct ChildLimits
 // child process because an interpreter cannot be stopped from inside once a
 // program loops, and because a crash there must not take the caller with it.
 // libspectre's own renderer runs Ghostscript in-process, hence it is not used.
-QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
+QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
 {
-    const QSizeF points = epsPageSize(path, error);
+    const QString &path = probe.path();
+    const QSizeF points = epsPageSize(probe, error);
     if (points.isEmpty())
         return {};
     const QString ghostscript = QStandardPaths::findExecutable(QStringLiteral("gs"));
@@ -377,41 +379,52 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
 
 bool KQVectorRasterizer::canRasterize(const QString &path)
 {
-    return kindOf(path) != VectorKind::None;
+    return kindOf(KQFileProbe::typeOfName(path)) != VectorKind::None;
 }
 
 QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
 {
-    switch (const VectorKind kind = kindOf(path)) {
+    return naturalSize(KQFileProbe::probe(path), error);
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
+{
+    switch (const VectorKind kind = kindOf(probe.type())) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
-        if (const std::optional<PdfPage> pdf = openPdfPage(path, kind, error))
+        if (const std::optional<PdfPage> pdf = openPdfPage(probe, kind, error))
             return pdf->points;
         return {};
     case VectorKind::Eps:
-        return epsPageSize(path, error);
+        return epsPageSize(probe, error);
     case VectorKind::None:
         break;
     }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
+    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
     return {};
 }
 
 QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
                                      QString *error)
 {
+    return rasterize(KQFileProbe::probe(path), pixelSize, options, error);
+}
+
+QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
     const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
     if (!checkPixelSize(pixelSize, error))
         return {};
-    switch (const VectorKind kind = kindOf(path)) {
+    switch (const VectorKind kind = kindOf(probe.type())) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
-        return renderPdf(path, kind, pixelSize, deadline, error);
+        return renderPdf(probe, kind, pixelSize, deadline, error);
     case VectorKind::Eps:
-        return renderEps(path, pixelSize, deadline, error);
+        return renderEps(probe, pixelSize, deadline, error);
     case VectorKind::None:
         break;
     }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
+    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
     return {};
 }
