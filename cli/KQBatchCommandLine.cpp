@@ -1,5 +1,7 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include "platform/KQFailure.h"
+
 #include <QColor>
 #include <QRegularExpression>
 
@@ -142,8 +144,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
     KQLayoutText *text = nullptr;           // the watermark given last, when it is a text
     bool isAfterDashes = false;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
-        *error = message;
-        return std::nullopt;
+        return KQFail(error, message, std::nullopt);
     };
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "import/KQVectorPicture.h"
 
 #include "core/Utility/KQQuartzUtility.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQVectorRasterizer.h"
 #include "svg/KQSVGImage.h"
@@ -8,13 +9,6 @@
 #include <cmath>
 
 namespace {
-
-bool setError(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
 
 } // namespace
 
@@ -29,17 +23,17 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
     picture.m_probe = probe;
     const QString &path = probe.path();
     if (!probe.isRegularFile()) {
-        setError(error, probe.reason());
+        KQFail(error, probe.reason());
         return picture;
     }
     if (probe.type() == KQFileTypeSVG) {
         std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path);
         if (!svg) {
-            setError(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
+            KQFail(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
             return picture;
         }
         if (svg->isEmpty()) {
-            setError(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
+            KQFail(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
             return picture;
         }
         picture.m_naturalSize = svg->size();
@@ -47,7 +41,7 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
         return picture;
     }
     if (!probe.isVector()) {
-        setError(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
+        KQFail(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
         return picture;
     }
     const QSizeF size = KQVectorRasterizer::naturalSize(probe, error);
@@ -66,23 +60,30 @@ QSizeF KQVectorPicture::importSize() const
 QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
 {
     if (isEmpty()) {
-        setError(error, QStringLiteral("“%1” yields no picture").arg(m_probe.path()));
+        KQFail(error, QStringLiteral("“%1” yields no picture").arg(m_probe.path()));
         return {};
     }
     if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height())) {
-        setError(error, QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()));
+        KQFail(error,
+            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()));
         return {};
     }
     if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit())) {
-        setError(error, QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
-                            .arg(size.width()).arg(size.height()).arg(KQImageSource::pixelLimit()));
+        KQFail(error,
+            QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(KQImageSource::pixelLimit()));
         return {};
     }
     if (m_svg) {
         QImage image = m_svg->rasterise(size);
         if (image.isNull())
-            setError(error, QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
-                                .arg(m_probe.path()).arg(size.width()).arg(size.height()));
+            KQFail(error,
+                QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
+                    .arg(m_probe.path())
+                    .arg(size.width())
+                    .arg(size.height()));
         return image;
     }
     // The same whole-pixel rounding as a bitmap context of that size; the

@@ -66,10 +66,11 @@ bool KQImageSource::isWithinPixelLimit(QSize size, QString *error)
         return true;
     if (error) {
         const QLocale c = QLocale::c();
-        *error = QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(c.toString(pixels), c.toString(limit));
+        KQFail(error,
+            QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(c.toString(pixels), c.toString(limit)));
     }
     return false;
 }
@@ -78,9 +79,7 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 {
     if (index >= 0 && index < imageCount())
         return true;
-    if (error)
-        *error = QStringLiteral("the file holds no image %1").arg(index);
-    return false;
+    return KQFail(error, QStringLiteral("the file holds no image %1").arg(index), false);
 }
 
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)

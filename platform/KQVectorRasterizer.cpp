@@ -1,5 +1,6 @@
 #include "platform/KQVectorRasterizer.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 
@@ -45,23 +46,17 @@ VectorKind kindOf(KQFileType type)
     }
 }
 
-void setError(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-}
-
 bool checkFile(const KQFileProbe &probe, QString *error)
 {
     if (!probe.isRegularFile()) {
-        setError(error, probe.reason());
-        return false;
+        return KQFail(error, probe.reason(), false);
     }
     if (probe.byteSize() > KQVectorRasterizer::maxFileBytes) {
-        setError(error, QStringLiteral("%1 is larger than %2 MiB")
-                            .arg(probe.path())
-                            .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)));
-        return false;
+        return KQFail(error,
+            QStringLiteral("%1 is larger than %2 MiB")
+                .arg(probe.path())
+                .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)),
+            false);
     }
     return true;
 }
@@ -72,11 +67,12 @@ bool checkPageSize(const QSizeF &points, const QString &path, QString *error)
         return std::isfinite(side) && side > 0 && side <= KQVectorRasterizer::maxPageSidePoints;
     };
     if (!acceptable(points.width()) || !acceptable(points.height())) {
-        setError(error, QStringLiteral("%1 has an unusable page size of %2 x %3 points")
-                            .arg(path)
-                            .arg(points.width())
-                            .arg(points.height()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("%1 has an unusable page size of %2 x %3 points")
+                .arg(path)
+                .arg(points.width())
+                .arg(points.height()),
+            false);
     }
     return true;
 }
@@ -84,17 +80,19 @@ bool checkPageSize(const QSizeF &points, const QString &path, QString *error)
 bool checkPixelSize(const QSize &pixelSize, QString *error)
 {
     if (pixelSize.width() <= 0 || pixelSize.height() <= 0) {
-        setError(error, QStringLiteral("cannot rasterise to an empty size of %1 x %2 pixels")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("cannot rasterise to an empty size of %1 x %2 pixels")
+                .arg(pixelSize.width())
+                .arg(pixelSize.height()),
+            false);
     }
     if (qint64(pixelSize.width()) * pixelSize.height() > KQImageSource::pixelLimit()) {
-        setError(error, QStringLiteral("%1 x %2 pixels is above the limit of %3 pixels")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height())
-                            .arg(KQImageSource::pixelLimit()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("%1 x %2 pixels is above the limit of %3 pixels")
+                .arg(pixelSize.width())
+                .arg(pixelSize.height())
+                .arg(KQImageSource::pixelLimit()),
+            false);
     }
     return true;
 }
@@ -129,18 +127,16 @@ std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QS
     PdfPage result;
     result.document = Poppler::Document::load(path);
     if (!result.document) {
-        setError(error, kind == VectorKind::Ai
-                            ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
-                            : QStringLiteral("%1 is not a readable PDF file").arg(path));
-        return std::nullopt;
+        return KQFail(error,
+            kind == VectorKind::Ai ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
+                                   : QStringLiteral("%1 is not a readable PDF file").arg(path),
+            std::nullopt);
     }
     if (result.document->isLocked()) {
-        setError(error, QStringLiteral("%1 is protected by a password").arg(path));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("%1 is protected by a password").arg(path), std::nullopt);
     }
     if (result.document->numPages() < 1 || !(result.page = result.document->page(0))) {
-        setError(error, QStringLiteral("%1 has no readable page").arg(path));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("%1 has no readable page").arg(path), std::nullopt);
     }
     result.points = result.page->pageSizeF();
     if (!checkPageSize(result.points, path, error))
@@ -177,11 +173,11 @@ QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, con
                                             Poppler::Page::Rotate0, nullptr, nullptr, deadlinePassed,
                                             QVariant(deadline.deadlineNSecs()));
     if (deadline.hasExpired()) {
-        setError(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
+        KQFail(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
         return {};
     }
     if (image.isNull()) {
-        setError(error, QStringLiteral("%1 could not be drawn").arg(path));
+        KQFail(error, QStringLiteral("%1 could not be drawn").arg(path));
         return {};
     }
     if (image.size() != pixelSize)
@@ -203,8 +199,9 @@ QSizeF epsPageSize(const KQFileProbe &probe, QString *error)
     spectre_document_load(document.get(), QFile::encodeName(path).constData());
     const SpectreStatus status = spectre_document_status(document.get());
     if (status != SPECTRE_STATUS_SUCCESS) {
-        setError(error, QStringLiteral("%1 is not a readable EPS file: %2")
-                            .arg(path, QString::fromUtf8(spectre_status_to_string(status))));
+        KQFail(error,
+            QStringLiteral("%1 is not a readable EPS file: %2")
+                .arg(path, QString::fromUtf8(spectre_status_to_string(status))));
         return {};
     }
     int width = 0;
@@ -240,12 +237,13 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
         return {};
     const QString ghostscript = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (ghostscript.isEmpty()) {
-        setError(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
+        KQFail(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
         return {};
     }
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        setError(error, QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
+        KQFail(error,
+            QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
         return {};
     }
 
@@ -319,14 +317,15 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     });
     process.start();
     if (!process.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime())))) {
-        setError(error, QStringLiteral("cannot draw %1: Ghostscript did not start: %2").arg(path, process.errorString()));
+        KQFail(error,
+            QStringLiteral("cannot draw %1: Ghostscript did not start: %2").arg(path, process.errorString()));
         return {};
     }
 
     const auto stop = [&](const QString &reason) {
         process.kill();
         process.waitForFinished(-1);
-        setError(error, reason);
+        KQFail(error, reason);
         return QImage();
     };
     QByteArray png;
@@ -340,13 +339,14 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     }
     png += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit) {
-        setError(error, QStringLiteral("drawing %1 was stopped: it needed too much memory or time").arg(path));
+        KQFail(error, QStringLiteral("drawing %1 was stopped: it needed too much memory or time").arg(path));
         return {};
     }
     if (process.exitCode() != 0) {
-        setError(error, QStringLiteral("%1 could not be drawn: its PostScript failed (Ghostscript exit code %2)")
-                            .arg(path)
-                            .arg(process.exitCode()));
+        KQFail(error,
+            QStringLiteral("%1 could not be drawn: its PostScript failed (Ghostscript exit code %2)")
+                .arg(path)
+                .arg(process.exitCode()));
         return {};
     }
 
@@ -355,19 +355,20 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     QImageReader reader(&buffer, "png");
     QImage image = reader.read();
     if (image.isNull()) {
-        setError(error, QStringLiteral("%1 could not be drawn: %2").arg(path, reader.errorString()));
+        KQFail(error, QStringLiteral("%1 could not be drawn: %2").arg(path, reader.errorString()));
         return {};
     }
     // Ghostscript rounds the page to whole pixels and prefers a high-resolution
     // bounding box; anything further off means it cropped another page.
     const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= std::max(2, expected / 50); };
     if (!near(image.width(), renderSize.width()) || !near(image.height(), renderSize.height())) {
-        setError(error, QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
-                            .arg(path)
-                            .arg(image.width())
-                            .arg(image.height())
-                            .arg(renderSize.width())
-                            .arg(renderSize.height()));
+        KQFail(error,
+            QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
+                .arg(path)
+                .arg(image.width())
+                .arg(image.height())
+                .arg(renderSize.width())
+                .arg(renderSize.height()));
         return {};
     }
     if (image.size() != pixelSize)
@@ -400,7 +401,7 @@ QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
     case VectorKind::None:
         break;
     }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
+    KQFail(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
     return {};
 }
 
@@ -425,6 +426,6 @@ QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, 
     case VectorKind::None:
         break;
     }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
+    KQFail(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
     return {};
 }

@@ -1,5 +1,6 @@
 #include "core/Utility/KQFileUtility.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
@@ -42,7 +43,7 @@ QImage KQCreateImageFromFile(const QString &path, QString *error)
         return {};
     QImage image = source->decodeImage(0);
     if (image.isNull() && error)
-        *error = source->errorString();
+        KQFail(error, source->errorString());
     return image;
 }
 
