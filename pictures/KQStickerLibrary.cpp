@@ -24,7 +24,8 @@ KQStickerLibrary::KQStickerLibrary(const QString &resourceFolder)
 {
     if (resourceFolder.isEmpty())
         return;
-    const QMap<QString, QString> pictures = picturesByRelativePath(resourceFolder + QLatin1Char('/') + StickersFolder);
+    const QMap<QString, QString> pictures
+        = picturesByRelativePath(resourceFolder + QLatin1Char('/') + StickersFolder);
     const QMap<QString, QString> thumbnails
         = picturesByRelativePath(resourceFolder + QLatin1Char('/') + ThumbnailsFolder);
     for (auto thumbnail = thumbnails.cbegin(); thumbnail != thumbnails.cend(); ++thumbnail) {

@@ -13,7 +13,7 @@ public:
     struct Sticker
     {
         QString thumbnailPath; // the file in "StickerList" the grid shows
-        QString picturePath;   // the file in "Stickers" a chosen sticker draws
+        QString picturePath; // the file in "Stickers" a chosen sticker draws
     };
 
     static inline const QString StickersFolder = QStringLiteral("Stickers");

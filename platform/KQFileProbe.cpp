@@ -54,7 +54,8 @@ KQFileProbe KQFileProbe::probe(const QString &path)
     probe.m_byteSize = info.size();
 
     const QString ext = info.suffix().toLower();
-    const bool isPicture = probe.isVector() || (!ext.isEmpty() && KQImageSource::readableSuffixes().contains(ext))
+    const bool isPicture = probe.isVector()
+        || (!ext.isEmpty() && KQImageSource::readableSuffixes().contains(ext))
         || (ext.isEmpty() && !QImageReader::imageFormat(path).isEmpty());
     if (!isPicture)
         probe.m_reason = QStringLiteral("“%1” is not a picture file that can be imported").arg(path);

@@ -28,7 +28,8 @@ QStringList relativePairs(const KQStickerLibrary &library, const QString &resour
     QStringList pairs;
     const QDir root(resources);
     for (const KQStickerLibrary::Sticker &sticker : library.stickers())
-        pairs << root.relativeFilePath(sticker.thumbnailPath) + " -> " + root.relativeFilePath(sticker.picturePath);
+        pairs << root.relativeFilePath(sticker.thumbnailPath) + " -> "
+                + root.relativeFilePath(sticker.picturePath);
     return pairs;
 }
 
@@ -48,8 +49,8 @@ TEST(KQStickerLibrary, pairsEachThumbnailWithThePictureAtItsRelativePathInPathOr
 
     const KQStickerLibrary library(resources.path());
     EXPECT_EQ(relativePairs(library, resources.path()),
-              QStringList({"StickerList/a.png -> Stickers/a.png", "StickerList/c.png -> Stickers/c.png",
-                           "StickerList/set/e.png -> Stickers/set/e.png"}));
+        QStringList({"StickerList/a.png -> Stickers/a.png", "StickerList/c.png -> Stickers/c.png",
+            "StickerList/set/e.png -> Stickers/set/e.png"}));
 }
 
 TEST(KQStickerLibrary, isEmptyWithoutEitherFolder)

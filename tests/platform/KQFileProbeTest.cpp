@@ -7,7 +7,6 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 namespace {
@@ -24,11 +23,20 @@ void writeFile(const QString &path, const QByteArray &contents)
 TEST(KQFileProbe, namesTheTypeByTheLowerCasedExtensionWithJpegForTheRest)
 {
     const std::pair<const char *, KQFileType> cases[] = {
-        {"photo.JPG", KQFileTypeJPEG}, {"scan.TIF", KQFileTypeTIFF}, {"scan.tiff", KQFileTypeTIFF},
-        {"a.bmp", KQFileTypeBMP},      {"a.Gif", KQFileTypeGIF},     {"a.png", KQFileTypePNG},
-        {"a.eps", KQFileTypeEPS},      {"a.AI", KQFileTypeAI},       {"logo.svg", KQFileTypeSVG},
-        {"a.pdf", KQFileTypePDF},      {"image.jpeg", KQFileTypeJPEG}, {"clip.mov", KQFileTypeJPEG},
-        {"no-extension", KQFileTypeJPEG}, {"", KQFileTypeJPEG},
+        {"photo.JPG", KQFileTypeJPEG},
+        {"scan.TIF", KQFileTypeTIFF},
+        {"scan.tiff", KQFileTypeTIFF},
+        {"a.bmp", KQFileTypeBMP},
+        {"a.Gif", KQFileTypeGIF},
+        {"a.png", KQFileTypePNG},
+        {"a.eps", KQFileTypeEPS},
+        {"a.AI", KQFileTypeAI},
+        {"logo.svg", KQFileTypeSVG},
+        {"a.pdf", KQFileTypePDF},
+        {"image.jpeg", KQFileTypeJPEG},
+        {"clip.mov", KQFileTypeJPEG},
+        {"no-extension", KQFileTypeJPEG},
+        {"", KQFileTypeJPEG},
     };
     for (const auto &[name, type] : cases)
         EXPECT_EQ(KQFileProbe::typeOfName(name), type) << name;
@@ -73,7 +81,8 @@ TEST(KQFileProbe, acceptsRegularPictureFilesOnlyAndSaysWhyNot)
         EXPECT_EQ(probe.isRegularFile(), c.isRegularFile);
         EXPECT_EQ(probe.isImportable(), c.isImportable);
         EXPECT_EQ(probe.reason().isEmpty(), c.isImportable);
-        EXPECT_EQ(probe.reason().contains(folder.filePath(c.name)), !c.isImportable) << probe.reason().toStdString();
+        EXPECT_EQ(probe.reason().contains(folder.filePath(c.name)), !c.isImportable)
+            << probe.reason().toStdString();
         EXPECT_EQ(probe.byteSize(), c.isRegularFile ? QFileInfo(folder.filePath(c.name)).size() : 0);
     }
     EXPECT_FALSE(KQFileProbe::probe(QString()).isImportable());

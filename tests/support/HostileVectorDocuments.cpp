@@ -8,14 +8,14 @@ QByteArray handWrittenPdf(const QByteArray &pageKeys, const QByteArray &content)
            "1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n"
            "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>> endobj\n"
            "3 0 obj <</Type /Page /Parent 2 0 R /Contents 4 0 R "
-         + pageKeys + ">> endobj\n4 0 obj <</Length " + QByteArray::number(content.size()) + ">> stream\n" + content
-         + "\nendstream endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
+        + pageKeys + ">> endobj\n4 0 obj <</Length " + QByteArray::number(content.size()) + ">> stream\n"
+        + content + "\nendstream endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
 }
 
 QByteArray epsWithProgram(const QByteArray &program)
 {
     return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n" + program
-         + "\n0 setgray 0 0 100 100 rectfill\nshowpage\n";
+        + "\n0 setgray 0 0 100 100 rectfill\nshowpage\n";
 }
 
 QByteArray garbage(int bytes)
