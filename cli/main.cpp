@@ -136,7 +136,8 @@ int main(int argc, char *argv[])
     KQBatchTerminal terminal({.onExists = options->onExists,
                               .isJson = options->isJson,
                               .isDryRun = options->isDryRun,
-                              .showsProgress = isatty(STDERR_FILENO) == 1});
+                              .showsProgress = isatty(STDERR_FILENO) == 1,
+                              .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = options->inputs,
@@ -148,6 +149,7 @@ int main(int argc, char *argv[])
         .namePattern = options->namePattern,
         .exportFormat = options->format,
         .quality = options->quality / 100.0,
+        .background = options->background,
         .resizeRule = options->resize,
         .folder = options->outputFolder,
         .jobs = options->jobs,
