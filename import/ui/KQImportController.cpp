@@ -71,7 +71,11 @@ public:
 
     void showProcessingView() override { m_controller.runDidStart(); }
     void willAddPhoto(const QString &path) override { m_controller.willAddPhoto(path); }
-    void hideProcessingView() override { m_controller.m_sheet->end(); }
+    void hideProcessingView() override
+    {
+        if (m_controller.m_sheet)
+            m_controller.m_sheet->end();
+    }
 
     void showDuplicateAlert(const QString &) override
     {
@@ -136,6 +140,7 @@ KQImportController::~KQImportController()
     // The runs still call the delegate while they wind down.
     m_importer->cancel();
     m_importer.reset();
+    delete m_sheet;
 }
 
 void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
@@ -236,7 +241,8 @@ void KQImportController::runDidStart()
 {
     m_isFirstOfRun = true;
     const int fileCount = m_runs.isEmpty() ? 0 : m_runs.first().fileCount;
-    m_sheet->begin(KQImportText("Loading..."), fileCount);
+    if (m_sheet)
+        m_sheet->begin(KQImportText("Loading..."), fileCount);
 }
 
 void KQImportController::willAddPhoto(const QString &path)
@@ -249,7 +255,8 @@ void KQImportController::willAddPhoto(const QString &path)
         if (position < 0)
             position = files.value(QFileInfo(path).path(), -1);
     }
-    m_sheet->setProgress(QStringLiteral("%1:%2").arg(KQImportText("LoadingPhoto"), path), position + 1);
+    if (m_sheet)
+        m_sheet->setProgress(QStringLiteral("%1:%2").arg(KQImportText("LoadingPhoto"), path), position + 1);
     // The importer adds the photo when this call returns; look once it has.
     QMetaObject::invokeMethod(this, [this, path] { photoDidJoin(path); }, Qt::QueuedConnection);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQProcessingSheet.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,7 +13,6 @@
 class KQDataManager;
 class KQOverlayManager;
 class KQPhotoImporter;
-class KQProcessingSheet;
 class QTimer;
 class QWidget;
 
@@ -31,7 +31,8 @@ class KQImportController : public QObject
     Q_OBJECT
 
 public:
-    // window parents the dialogs and the processing sheet. The lists are the
+    // window parents the dialogs and the processing sheet, and the controller
+    // itself (it goes with the window, or before it). The lists are the
     // process-wide ones unless given.
     explicit KQImportController(QWidget *window);
     KQImportController(QWidget *window, KQDataManager &data, KQOverlayManager &overlays);
@@ -97,7 +98,7 @@ private:
     QPointer<KQPhotoStrip> m_strip;
     std::unique_ptr<Delegate> m_delegate;
     std::unique_ptr<KQPhotoImporter> m_importer;
-    KQProcessingSheet *m_sheet;
+    QPointer<KQProcessingSheet> m_sheet;
     QTimer *m_stripRefresh;
     // Runs queued in the importer, each with its files' positions (for the
     // progress bar); the front one is running.
