@@ -34,10 +34,8 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +101,8 @@ public:
         }
         std::thread([this, index] {
             const QImage bitmap = m_data.cacheAtIndex(index);
-            QMetaObject::invokeMethod(this, [this, index, bitmap] { present(index, bitmap); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, index, bitmap] { present(index, bitmap); }, Qt::QueuedConnection);
         }).detach();
     }
 
@@ -116,9 +115,11 @@ protected:
         painter.fillRect(rect(), QColor(70, 70, 70));
         if (m_bitmap.isNull())
             return;
-        const QSizeF fitted = QSizeF(m_bitmap.size()).scaled(QSizeF(size()) - QSizeF(80, 80), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
-                          m_bitmap);
+        const QSizeF fitted
+            = QSizeF(m_bitmap.size()).scaled(QSizeF(size()) - QSizeF(80, 80), Qt::KeepAspectRatio);
+        painter.drawImage(
+            QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
+            m_bitmap);
     }
 
 private:
@@ -172,9 +173,8 @@ void importThousandLargePhotosInTheWindow(benchmark::State &state)
         QElapsedTimer sinceTick;
         QTimer watchdog;
         watchdog.setInterval(5);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            maxStall = std::max(maxStall, sinceTick.restart() - 5);
-        });
+        QObject::connect(
+            &watchdog, &QTimer::timeout, [&] { maxStall = std::max(maxStall, sinceTick.restart() - 5); });
 
         bool finished = false;
         QObject::connect(&controller, &KQImportController::importFinished, [&] { finished = true; });

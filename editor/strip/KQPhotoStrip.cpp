@@ -25,10 +25,10 @@ namespace {
 KQThumbnailDelegate::Style stripStyle()
 {
     return {.cellSize = QSize(130, 118),
-            .selectionFill = QColor(255, 204, 0, 51),
-            .selectionStroke = QColor(255, 204, 0),
-            .titleColor = Qt::white,
-            .titlePixelSize = 11};
+        .selectionFill = QColor(255, 204, 0, 51),
+        .selectionStroke = QColor(255, 204, 0),
+        .titleColor = Qt::white,
+        .titlePixelSize = 11};
 }
 
 } // namespace
@@ -174,9 +174,10 @@ bool KQPhotoStrip::dropMissingPhotos()
         reload(-1);
         emit allPhotosMissing();
     }
-    KQAlert::run(window(), {.message = KQImportText("Source don't exist"),
-                            .informativeText = KQImportText("delete no source file image"),
-                            .buttons = {KQImportText("OK")}});
+    KQAlert::run(window(),
+        {.message = KQImportText("Source don't exist"),
+            .informativeText = KQImportText("delete no source file image"),
+            .buttons = {KQImportText("OK")}});
     if (left > 0)
         reload(int(left - 1));
     return true;

@@ -22,10 +22,12 @@ constexpr KeyText texts[] = {
     {"imagesFiltered", QT_TRANSLATE_NOOP("KQImportTexts", "Photos already in the batch were left out.")},
     {"RemoveAllPhotosTitle", QT_TRANSLATE_NOOP("KQImportTexts", "Remove all photos?")},
     {"RemoveAllPhotos",
-     QT_TRANSLATE_NOOP("KQImportTexts", "The batch will be empty and every watermark will be removed too.")},
+        QT_TRANSLATE_NOOP(
+            "KQImportTexts", "The batch will be empty and every watermark will be removed too.")},
     {"Source don't exist", QT_TRANSLATE_NOOP("KQImportTexts", "Some photo files no longer exist.")},
     {"delete no source file image",
-     QT_TRANSLATE_NOOP("KQImportTexts", "Photos whose files were moved or deleted have been removed from the batch.")},
+        QT_TRANSLATE_NOOP(
+            "KQImportTexts", "Photos whose files were moved or deleted have been removed from the batch.")},
     {"OK", QT_TRANSLATE_NOOP("KQImportTexts", "OK")},
     {"Cancel", QT_TRANSLATE_NOOP("KQImportTexts", "Cancel")},
     {"ImportableFiles", QT_TRANSLATE_NOOP("KQImportTexts", "Pictures")},
