@@ -170,6 +170,7 @@ bool KQPhotoStrip::dropMissingPhotos()
     const qint64 left = m_data.photoCount();
     m_announcedIndex = -1;
     m_announcedEntry = nullptr;
+    emit missingPhotosRemoved(int(left));
     if (left == 0) {
         reload(-1);
         emit allPhotosMissing();

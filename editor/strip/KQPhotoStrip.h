@@ -54,6 +54,8 @@ signals:
     void filesDropped(const QStringList &paths, int insertIndex);
     // The Delete key was pressed over the strip with photo index chosen.
     void removeRequested(int index);
+    // Photos whose files vanished were taken out of the batch; count remain.
+    void missingPhotosRemoved(int count);
     // Every photo's file vanished: the list was emptied of them; the window
     // clears the watermarks (the alert has been shown).
     void allPhotosMissing();

@@ -158,6 +158,7 @@ void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
         removeSelected();
         m_strip->grid()->setFocus(); // Delete again removes the next one
     });
+    connect(strip, &KQPhotoStrip::missingPhotosRemoved, this, &KQImportController::photoCountChanged);
     connect(strip, &KQPhotoStrip::allPhotosMissing, this, [this] {
         m_isConfirmed = true;
         m_importer->removeAllPhotosAction();

@@ -132,6 +132,7 @@ TEST(KQPhotoStrip, dropsPhotosWhoseFilesVanishedWithAnAlert)
     QFile::remove(s.batch.data.itemAtIndex(1)->resourePath);
     QFile::remove(s.batch.data.itemAtIndex(2)->resourePath);
     QSignalSpy chosen(&s.strip, &KQPhotoStrip::selectedPhotoChanged);
+    QSignalSpy removed(&s.strip, &KQPhotoStrip::missingPhotosRemoved);
     s.strip.selectPhoto(3);
 
     EXPECT_EQ(s.batch.names(), (QStringList {"p0", "p3"}));
