@@ -134,8 +134,8 @@ void KQPhotoStrip::selectionDidChange(int row)
     if (row >= 0 && dropMissingPhotos())
         return; // announced by the reload after the alert
 
-    const void *entry = row >= 0 ? m_data.itemAtIndex(row).get() : nullptr;
-    if (row == m_announcedIndex && entry == m_announcedEntry)
+    const KQImageBrowserItemPtr entry = row >= 0 ? m_data.itemAtIndex(row) : nullptr;
+    if (row == m_announcedIndex && entry == m_announcedEntry.lock())
         return;
     m_announcedIndex = row;
     m_announcedEntry = entry;
@@ -169,7 +169,7 @@ bool KQPhotoStrip::dropMissingPhotos()
 
     const qint64 left = m_data.photoCount();
     m_announcedIndex = -1;
-    m_announcedEntry = nullptr;
+    m_announcedEntry.reset();
     emit missingPhotosRemoved(int(left));
     if (left == 0) {
         reload(-1);

@@ -5,6 +5,7 @@
 #include <memory>
 
 class KQDataManager;
+class KQImageBrowserItem;
 class KQOverlayManager;
 class KQPhotoPreloader;
 class KQPhotoStripModel;
@@ -76,7 +77,7 @@ private:
     KQPhotoPreloader *m_preloader = nullptr;
     // The photo last announced, so a reload that keeps it announces nothing.
     int m_announcedIndex = -1;
-    const void *m_announcedEntry = nullptr;
+    std::weak_ptr<KQImageBrowserItem> m_announcedEntry; // weak: a new entry may take a freed one's address
     bool m_isReloading = false;
     bool m_isCheckingFiles = false;
 };
