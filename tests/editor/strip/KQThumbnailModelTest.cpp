@@ -15,16 +15,17 @@ QList<KQThumbnailItem> itemsNamed(const QString &keys, std::atomic<int> *loads =
 {
     QList<KQThumbnailItem> items;
     for (const QChar key : keys) {
-        KQThumbnailItem item {
-            .key = key, .title = key, .filePath = QStringLiteral("/photos/%1.jpg").arg(key)};
-        item.loadThumbnail = [loads](int side) {
-            if (loads)
-                ++*loads;
-            QImage image(side, side / 2, QImage::Format_RGB32);
-            image.fill(Qt::gray);
-            return image;
-        };
-        items << item;
+        items << KQThumbnailItem{.key = key,
+            .title = key,
+            .toolTip = key,
+            .filePath = QStringLiteral("/photos/%1.jpg").arg(key),
+            .loadThumbnail = [loads](int side) {
+                if (loads)
+                    ++*loads;
+                QImage image(side, side / 2, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                return image;
+            }};
     }
     return items;
 }
