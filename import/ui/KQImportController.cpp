@@ -224,8 +224,11 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
     const QStringList files = filesToImport(paths);
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        // Nothing to run (an empty folder): the end is announced all the same.
+        QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);
         return;
+    }
     RunFiles run;
     run.fileCount = int(files.size());
     for (int i = 0; i < files.size(); ++i)

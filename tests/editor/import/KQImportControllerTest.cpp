@@ -115,6 +115,10 @@ TEST(KQImportController, importsAFoldersPicturesInNameOrder)
     }
     QFile(root.filePath("readme.txt")).open(QIODevice::WriteOnly);
     const QString loose = root.filePath("loose.txt");
+    ImportWindow w;
+    QTemporaryDir empty;
+    w.import({empty.path()}); // ends, with nothing added
+    EXPECT_EQ(w.batch.data.photoCount(), 0);
     EXPECT_EQ(KQImportController::filesToImport({root.path(), loose}),
         (QStringList {
             root.filePath("img2.png"), root.filePath("img10.png"), root.filePath("sub/img1.png"), loose}));
