@@ -12,6 +12,7 @@
 //                     around photo 500 (VmRSS, VmHWM)
 //   switch_ms         the slowest of ten switches to a preloaded neighbour,
 //                     from the strip's choice to the canvas painted
+//   bitmaps_mb        the canvas bitmaps kept at the end (the budget is 300)
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -34,10 +35,8 @@
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
-
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -103,7 +102,8 @@ public:
         }
         std::thread([this, index] {
             const QImage bitmap = m_data.cacheAtIndex(index);
-            QMetaObject::invokeMethod(this, [this, index, bitmap] { present(index, bitmap); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, index, bitmap] { present(index, bitmap); }, Qt::QueuedConnection);
         }).detach();
     }
 
@@ -116,9 +116,11 @@ protected:
         painter.fillRect(rect(), QColor(70, 70, 70));
         if (m_bitmap.isNull())
             return;
-        const QSizeF fitted = QSizeF(m_bitmap.size()).scaled(QSizeF(size()) - QSizeF(80, 80), Qt::KeepAspectRatio);
-        painter.drawImage(QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
-                          m_bitmap);
+        const QSizeF fitted
+            = QSizeF(m_bitmap.size()).scaled(QSizeF(size()) - QSizeF(80, 80), Qt::KeepAspectRatio);
+        painter.drawImage(
+            QRectF(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
+            m_bitmap);
     }
 
 private:
@@ -172,9 +174,8 @@ void importThousandLargePhotosInTheWindow(benchmark::State &state)
         QElapsedTimer sinceTick;
         QTimer watchdog;
         watchdog.setInterval(5);
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            maxStall = std::max(maxStall, sinceTick.restart() - 5);
-        });
+        QObject::connect(
+            &watchdog, &QTimer::timeout, [&] { maxStall = std::max(maxStall, sinceTick.restart() - 5); });
 
         bool finished = false;
         QObject::connect(&controller, &KQImportController::importFinished, [&] { finished = true; });
@@ -200,7 +201,11 @@ void importThousandLargePhotosInTheWindow(benchmark::State &state)
             window.grab().save(qEnvironmentVariable("OVELIN_BENCH_SHOT"));
 
         // Preload around photo 500 as the strip would after its second of rest.
+        bool isShown = false;
+        canvas->painted = [&] { isShown = true; };
         strip->selectPhoto(500);
+        while (!isShown)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         controller.importer().preloader().cacheImages(500);
         controller.importer().preloader().waitForDone();
         QCoreApplication::processEvents();
@@ -222,6 +227,9 @@ void importThousandLargePhotosInTheWindow(benchmark::State &state)
             data.setSelectedPhotoChanged(false);
         }
         controller.importer().preloader().cancelPendingCacheImages();
+        double bitmapBytes = 0;
+        for (int i = 0; i < data.photoCount(); ++i)
+            bitmapBytes += data.hasCacheAtIndex(i) ? double(data.cacheAtIndex(i).sizeInBytes()) : 0;
 
         state.counters["import_ms"] = double(importMs);
         state.counters["max_stall_ms"] = double(stallDuringImport);
@@ -231,6 +239,7 @@ void importThousandLargePhotosInTheWindow(benchmark::State &state)
         state.counters["rss_preloaded_mb"] = residentMegabytes("VmRSS:");
         state.counters["peak_mb"] = residentMegabytes("VmHWM:");
         state.counters["switch_ms"] = double(slowestSwitch);
+        state.counters["bitmaps_mb"] = bitmapBytes / (1024 * 1024);
         state.counters["photos"] = double(data.photoCount());
         QThread::msleep(200); // a stray canvas decode ends before the lists go
     }

@@ -86,7 +86,10 @@ void KQPhotoPreloader::cacheImages(qint64 selectedIndex)
     // Nearest first, the bitmaps that fit the budget stay.
     Budget budget;
     budget.limit = m_memoryBudget.load();
+    // The selected photo's bitmap counts too, decoded or not yet (the canvas
+    // may be decoding it right now); its share is added once it is measured.
     budget.used = m_data.hasCacheAtIndex(s) ? bitmapBytes(s, true) : 0;
+    budget.isSelectedCounted = m_data.hasCacheAtIndex(s);
     for (qint64 d = 1; d < preloadReach; ++d) {
         for (const qint64 index : {s - d, s + d}) {
             if (index < low || index > high || !m_data.hasCacheAtIndex(index))
@@ -139,6 +142,10 @@ void KQPhotoPreloader::load(qint64 selected, qint64 low, qint64 high, qint64 cou
     auto stop = [&] { return isStale(generation) || m_data.photoCount() != count; };
     // kept is nearest first: the farthest bitmap is the one to give up.
     auto distance = [selected](qint64 index) { return std::abs(index - selected); };
+    if (!budget.isSelectedCounted) {
+        m_data.GetPhotoSize(selected);
+        budget.used += bitmapBytes(selected, false);
+    }
     for (qint64 d = 1; d < preloadReach; ++d) {
         for (const qint64 index : {selected - d, selected + d}) {
             if (stop())

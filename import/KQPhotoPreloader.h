@@ -71,6 +71,7 @@ private:
     {
         qint64 limit = 0;
         qint64 used = 0;
+        bool isSelectedCounted = false;
         std::vector<Kept> kept;
     };
 

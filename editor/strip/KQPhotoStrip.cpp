@@ -25,10 +25,10 @@ namespace {
 KQThumbnailDelegate::Style stripStyle()
 {
     return {.cellSize = QSize(130, 118),
-            .selectionFill = QColor(255, 204, 0, 51),
-            .selectionStroke = QColor(255, 204, 0),
-            .titleColor = Qt::white,
-            .titlePixelSize = 11};
+        .selectionFill = QColor(255, 204, 0, 51),
+        .selectionStroke = QColor(255, 204, 0),
+        .titleColor = Qt::white,
+        .titlePixelSize = 11};
 }
 
 } // namespace
@@ -134,8 +134,8 @@ void KQPhotoStrip::selectionDidChange(int row)
     if (row >= 0 && dropMissingPhotos())
         return; // announced by the reload after the alert
 
-    const void *entry = row >= 0 ? m_data.itemAtIndex(row).get() : nullptr;
-    if (row == m_announcedIndex && entry == m_announcedEntry)
+    const KQImageBrowserItemPtr entry = row >= 0 ? m_data.itemAtIndex(row) : nullptr;
+    if (row == m_announcedIndex && entry == m_announcedEntry.lock())
         return;
     m_announcedIndex = row;
     m_announcedEntry = entry;
@@ -169,14 +169,16 @@ bool KQPhotoStrip::dropMissingPhotos()
 
     const qint64 left = m_data.photoCount();
     m_announcedIndex = -1;
-    m_announcedEntry = nullptr;
+    m_announcedEntry.reset();
+    emit missingPhotosRemoved(int(left));
     if (left == 0) {
         reload(-1);
         emit allPhotosMissing();
     }
-    KQAlert::run(window(), {.message = KQImportText("Source don't exist"),
-                            .informativeText = KQImportText("delete no source file image"),
-                            .buttons = {KQImportText("OK")}});
+    KQAlert::run(window(),
+        {.message = KQImportText("Source don't exist"),
+            .informativeText = KQImportText("delete no source file image"),
+            .buttons = {KQImportText("OK")}});
     if (left > 0)
         reload(int(left - 1));
     return true;

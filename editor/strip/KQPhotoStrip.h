@@ -5,6 +5,7 @@
 #include <memory>
 
 class KQDataManager;
+class KQImageBrowserItem;
 class KQOverlayManager;
 class KQPhotoPreloader;
 class KQPhotoStripModel;
@@ -54,6 +55,8 @@ signals:
     void filesDropped(const QStringList &paths, int insertIndex);
     // The Delete key was pressed over the strip with photo index chosen.
     void removeRequested(int index);
+    // Photos whose files vanished were taken out of the batch; count remain.
+    void missingPhotosRemoved(int count);
     // Every photo's file vanished: the list was emptied of them; the window
     // clears the watermarks (the alert has been shown).
     void allPhotosMissing();
@@ -74,7 +77,7 @@ private:
     KQPhotoPreloader *m_preloader = nullptr;
     // The photo last announced, so a reload that keeps it announces nothing.
     int m_announcedIndex = -1;
-    const void *m_announcedEntry = nullptr;
+    std::weak_ptr<KQImageBrowserItem> m_announcedEntry; // weak: a new entry may take a freed one's address
     bool m_isReloading = false;
     bool m_isCheckingFiles = false;
 };

@@ -66,8 +66,7 @@ class KQImportController::Delegate : public KQImportDelegate
 public:
     explicit Delegate(KQImportController &controller)
         : m_controller(controller)
-    {
-    }
+    { }
 
     void showProcessingView() override { m_controller.runDidStart(); }
     void willAddPhoto(const QString &path) override { m_controller.willAddPhoto(path); }
@@ -79,9 +78,10 @@ public:
 
     void showDuplicateAlert(const QString &) override
     {
-        KQAlert::run(m_controller.m_window, {.message = KQImportText("can'tAddRepeatedly"),
-                                             .informativeText = KQImportText("imagesFiltered"),
-                                             .buttons = {KQImportText("OK")}});
+        KQAlert::run(m_controller.m_window,
+            {.message = KQImportText("can'tAddRepeatedly"),
+                .informativeText = KQImportText("imagesFiltered"),
+                .buttons = {KQImportText("OK")}});
     }
 
     void importDidFinish(const KQImportResult &) override { m_controller.runDidEnd(); }
@@ -93,16 +93,19 @@ public:
             m_controller.m_strip->reload(int(selectIndex));
     }
 
-    void refreshStartView() override { emit m_controller.photoCountChanged(int(m_controller.m_data.photoCount())); }
+    void refreshStartView() override
+    {
+        emit m_controller.photoCountChanged(int(m_controller.m_data.photoCount()));
+    }
 
     bool confirmRemovingAllPhotos() override
     {
         if (m_controller.m_isConfirmed)
             return true;
         const int pressed = KQAlert::run(m_controller.m_window,
-                                         {.message = KQImportText("RemoveAllPhotosTitle"),
-                                          .informativeText = KQImportText("RemoveAllPhotos"),
-                                          .buttons = {KQImportText("OK"), KQImportText("Cancel")}});
+            {.message = KQImportText("RemoveAllPhotosTitle"),
+                .informativeText = KQImportText("RemoveAllPhotos"),
+                .buttons = {KQImportText("OK"), KQImportText("Cancel")}});
         return pressed == 0;
     }
 
@@ -114,8 +117,7 @@ private:
 
 KQImportController::KQImportController(QWidget *window)
     : KQImportController(window, KQDataManager::dataManager(), KQOverlayManager::overlayManager())
-{
-}
+{ }
 
 KQImportController::KQImportController(QWidget *window, KQDataManager &data, KQOverlayManager &overlays)
     : QObject(window)
@@ -156,6 +158,7 @@ void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
         removeSelected();
         m_strip->grid()->setFocus(); // Delete again removes the next one
     });
+    connect(strip, &KQPhotoStrip::missingPhotosRemoved, this, &KQImportController::photoCountChanged);
     connect(strip, &KQPhotoStrip::allPhotosMissing, this, [this] {
         m_isConfirmed = true;
         m_importer->removeAllPhotosAction();
@@ -199,17 +202,16 @@ void KQImportController::openPhotos()
     for (const QString &suffix : KQPhotoImporter::allowedFileSuffixes())
         patterns << QStringLiteral("*.%1").arg(suffix) << QStringLiteral("*.%1").arg(suffix.toUpper());
     const QString filter = QStringLiteral("%1 (%2)").arg(KQImportText("ImportableFiles"), patterns.join(' '));
-    const QStringList files = QFileDialog::getOpenFileNames(
-        m_window, KQImportText("ChoosePhoto"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-        filter);
+    const QStringList files = QFileDialog::getOpenFileNames(m_window, KQImportText("ChoosePhoto"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation), filter);
     if (!files.isEmpty())
         importPaths(files);
 }
 
 void KQImportController::addFolder()
 {
-    const QString folder = QFileDialog::getExistingDirectory(
-        m_window, KQImportText("AddFolder"), QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
+    const QString folder = QFileDialog::getExistingDirectory(m_window, KQImportText("AddFolder"),
+        QStandardPaths::writableLocation(QStandardPaths::PicturesLocation));
     if (!folder.isEmpty())
         importPaths({folder});
 }
@@ -227,8 +229,11 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
     const QStringList files = filesToImport(paths);
-    if (files.isEmpty())
+    if (files.isEmpty()) {
+        // Nothing to run (an empty folder): the end is announced all the same.
+        QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);
         return;
+    }
     RunFiles run;
     run.fileCount = int(files.size());
     for (int i = 0; i < files.size(); ++i)
@@ -263,7 +268,8 @@ void KQImportController::willAddPhoto(const QString &path)
     if (m_sheet)
         m_sheet->setProgress(QStringLiteral("%1:%2").arg(KQImportText("LoadingPhoto"), path), position + 1);
     // The importer adds the photo when this call returns; look once it has.
-    QMetaObject::invokeMethod(this, [this, path] { photoDidJoin(path); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, path] { photoDidJoin(path); }, Qt::QueuedConnection);
 }
 
 void KQImportController::photoDidJoin(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQProcessingSheet.h"
 
 #include <QHash>
 #include <QObject>
@@ -12,7 +13,6 @@
 class KQDataManager;
 class KQOverlayManager;
 class KQPhotoImporter;
-class KQProcessingSheet;
 class QTimer;
 class QWidget;
 
@@ -57,7 +57,7 @@ public slots:
     // subfolders), in name order, are imported.
     void addFolder();
     // Imports files (and folders' pictures), appended to the list. Returns at
-    // once; importFinished follows.
+    // once; importFinished follows, also when there was nothing to import.
     void importPaths(const QStringList &paths);
     // The same, inserted at position index of the strip (a drop).
     void insertPaths(const QStringList &paths, int index);

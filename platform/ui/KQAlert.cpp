@@ -22,10 +22,12 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
     box.setIcon(QMessageBox::Warning);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
-    const QStringList buttons = request.buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : request.buttons;
+    const QStringList buttons
+        = request.buttons.isEmpty() ? QStringList {QMessageBox::tr("OK")} : request.buttons;
     QList<QAbstractButton *> made;
     for (int i = 0; i < buttons.size(); ++i) {
-        QPushButton *button = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        QPushButton *button
+            = box.addButton(buttons[i], i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         if (i == 0)
             box.setDefaultButton(button);
         made << button;

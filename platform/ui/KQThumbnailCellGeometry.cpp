@@ -43,7 +43,7 @@ QRectF imageFrame(const QRectF &cell, const QSizeF &imageSize)
 QRectF titleFrame(const QRectF &cell, qreal textWidth, qreal textHeight)
 {
     QRectF frame(cell.center().x() - textWidth / 2, cell.bottom() - titleBottomMargin - textHeight, textWidth,
-                 textHeight);
+        textHeight);
     const qreal overhang = cell.x() + titleSideMargin - frame.x();
     if (overhang > 0)
         frame.adjust(overhang, 0, -overhang, 0);

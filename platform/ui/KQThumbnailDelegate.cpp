@@ -10,16 +10,15 @@ using namespace KQThumbnailCellGeometry;
 
 KQThumbnailDelegate::KQThumbnailDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
-{
-}
+{ }
 
 QSize KQThumbnailDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
     return m_style.cellSize;
 }
 
-void KQThumbnailDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const
+void KQThumbnailDelegate::paint(
+    QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const QRectF cell = option.rect;
     const QImage thumbnail = index.data(KQThumbnailModel::ThumbnailRole).value<QImage>();

@@ -15,10 +15,10 @@ class KQThumbnailDelegate : public QStyledItemDelegate
 public:
     struct Style
     {
-        QSize cellSize{130, 118};
-        QColor selectionFill{12, 119, 211, 128};
-        QColor selectionStroke{12, 119, 211};
-        QColor titleColor{Qt::white};
+        QSize cellSize {130, 118};
+        QColor selectionFill {12, 119, 211, 128};
+        QColor selectionStroke {12, 119, 211};
+        QColor titleColor {Qt::white};
         int titlePixelSize = 11;
     };
 
@@ -27,7 +27,8 @@ public:
     void setStyle(const Style &style) { m_style = style; }
     const Style &style() const { return m_style; }
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(
+        QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:

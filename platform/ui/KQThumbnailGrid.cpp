@@ -52,7 +52,7 @@ void KQThumbnailGrid::setThumbnailModel(KQThumbnailModel *model)
     setModel(model);
     updateThumbnailSide();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { emit selectedRowChanged(selectedRow()); });
+        [this] { emit selectedRowChanged(selectedRow()); });
 }
 
 void KQThumbnailGrid::setCellStyle(const KQThumbnailDelegate::Style &style)
@@ -112,7 +112,8 @@ int KQThumbnailGrid::dropGapAt(const QPoint &pos) const
     }
     const int columns = std::max(1, viewport()->width() / cell.width());
     const int row = std::max(0, (pos.y() - first.top()) / cell.height());
-    const int column = std::clamp(int(std::lround(double(pos.x() - first.left()) / cell.width())), 0, columns);
+    const int column
+        = std::clamp(int(std::lround(double(pos.x() - first.left()) / cell.width())), 0, columns);
     return std::clamp(row * columns + column, 0, count);
 }
 
@@ -137,8 +138,9 @@ void KQThumbnailGrid::startDrag(Qt::DropActions)
     drag->setMimeData(mime);
     const QImage thumbnail = indexes.first().data(KQThumbnailModel::ThumbnailRole).value<QImage>();
     if (!thumbnail.isNull()) {
-        QPixmap image = QPixmap::fromImage(thumbnail.scaled(thumbnail.size() * 0.8 / thumbnail.devicePixelRatio(),
-                                                            Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QPixmap image
+            = QPixmap::fromImage(thumbnail.scaled(thumbnail.size() * 0.8 / thumbnail.devicePixelRatio(),
+                Qt::KeepAspectRatio, Qt::SmoothTransformation));
         drag->setPixmap(image);
         drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2));
     }
@@ -236,8 +238,9 @@ void KQThumbnailGrid::paintEvent(QPaintEvent *event)
     QRect cell = count == 0 ? QRect(QPoint(0, 0), gridSize())
                             : visualRect(m_model->index(std::min(m_dropGap, count - 1)));
     // Kept inside the viewport, so the bar before the first cell shows whole.
-    const int x = std::clamp(m_dropGap < count || count == 0 ? cell.left() : cell.right() + 1, 2,
-                             viewport()->width() - 2);
+    const int x = std::clamp(
+        m_dropGap < count || count == 0 ? cell.left() : cell.right() + 1, 2, viewport()->width() - 2);
     QPainter painter(viewport());
-    painter.fillRect(QRect(x - 2, cell.top() + 6, 4, cell.height() - 12), m_delegate->style().selectionStroke);
+    painter.fillRect(
+        QRect(x - 2, cell.top() + 6, 4, cell.height() - 12), m_delegate->style().selectionStroke);
 }

@@ -48,6 +48,6 @@ private:
 
     mutable QMutex m_mutex;
     std::deque<Job> m_waiting; // newest at the front
-    QSet<QString> m_pending;   // waiting or under way
+    QSet<QString> m_pending; // waiting or under way
     std::unique_ptr<QThreadPool> m_pool;
 };

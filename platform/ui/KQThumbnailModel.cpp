@@ -31,7 +31,8 @@ void KQThumbnailModel::setItems(const QList<KQThumbnailItem> &items)
     while (prefix < shorter && m_items[prefix].key == items[prefix].key)
         ++prefix;
     qsizetype suffix = 0;
-    while (suffix < shorter - prefix && m_items[oldCount - 1 - suffix].key == items[newCount - 1 - suffix].key)
+    while (
+        suffix < shorter - prefix && m_items[oldCount - 1 - suffix].key == items[newCount - 1 - suffix].key)
         ++suffix;
 
     auto reindex = [&] {

@@ -1,5 +1,6 @@
-#include "core/KQDataManager.h"
 #include "core/KQMovePhoto.h"
+
+#include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "text/KQText.h"

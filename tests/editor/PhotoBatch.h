@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 // Readable failures for texts and lists of texts.
@@ -35,7 +34,8 @@ struct PhotoBatch
             return answer;
         });
         for (int k = 0; k < count; ++k)
-            add(writePhoto(QStringLiteral("p%1.png").arg(k), QColor::fromHsv(k * 40 % 360, 200, 200)), float(k));
+            add(writePhoto(QStringLiteral("p%1.png").arg(k), QColor::fromHsv(k * 40 % 360, 200, 200)),
+                float(k));
     }
     ~PhotoBatch() { KQAlert::setPresenter({}); }
 

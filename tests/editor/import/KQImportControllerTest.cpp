@@ -1,6 +1,7 @@
+#include "import/ui/KQImportController.h"
+
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/KQPhotoImporter.h"
-#include "import/ui/KQImportController.h"
 #include "import/ui/KQImportTexts.h"
 #include "import/ui/KQProcessingSheet.h"
 #include "platform/ui/KQThumbnailGrid.h"
@@ -47,7 +48,8 @@ struct ImportWindow
     {
         QStringList paths;
         for (int k = 0; k < count; ++k)
-            paths << batch.writePhoto(QStringLiteral("%1%2.png").arg(stem).arg(k), QColor::fromHsv(k * 30, 150, 220));
+            paths << batch.writePhoto(
+                QStringLiteral("%1%2.png").arg(stem).arg(k), QColor::fromHsv(k * 30, 150, 220));
         return paths;
     }
 
@@ -86,9 +88,9 @@ TEST(KQImportController, insertsDropsIntoTheStripAtTheDropPosition)
     emit w.strip->filesDropped(paths, 1);
     QSignalSpy finished(&w.controller, &KQImportController::importFinished);
     ASSERT_TRUE(finished.wait(10000));
-    EXPECT_EQ(w.batch.names(), (QStringList{"p0", "d0", "d1", "p1", "p2"}));
+    EXPECT_EQ(w.batch.names(), (QStringList {"p0", "d0", "d1", "p1", "p2"}));
     // Every new photo starts with the chosen photo's layout (photo 0's here).
-    EXPECT_EQ(w.batch.xOffsets(), (QList<float>{0, 0, 0, 1, 2}));
+    EXPECT_EQ(w.batch.xOffsets(), (QList<float> {0, 0, 0, 1, 2}));
     EXPECT_EQ(w.strip->selectedIndex(), 2); // the last one inserted
 }
 
@@ -113,9 +115,13 @@ TEST(KQImportController, importsAFoldersPicturesInNameOrder)
     }
     QFile(root.filePath("readme.txt")).open(QIODevice::WriteOnly);
     const QString loose = root.filePath("loose.txt");
+    ImportWindow w;
+    QTemporaryDir empty;
+    w.import({empty.path()}); // ends, with nothing added
+    EXPECT_EQ(w.batch.data.photoCount(), 0);
     EXPECT_EQ(KQImportController::filesToImport({root.path(), loose}),
-              (QStringList{root.filePath("img2.png"), root.filePath("img10.png"), root.filePath("sub/img1.png"),
-                           loose}));
+        (QStringList {
+            root.filePath("img2.png"), root.filePath("img10.png"), root.filePath("sub/img1.png"), loose}));
 }
 
 TEST(KQImportController, asksBeforeTheLastPhotoGoesAndTakesTheWatermarksWithIt)
@@ -141,8 +147,8 @@ TEST(KQImportController, removesTheChosenPhotoWithItsEntriesAndChoosesTheNext)
     ImportWindow w(3);
     w.strip->selectPhoto(1);
     QTest::keyClick(w.strip->grid(), Qt::Key_Delete);
-    EXPECT_EQ(w.batch.names(), (QStringList{"p0", "p2"}));
-    EXPECT_EQ(w.batch.xOffsets(), (QList<float>{0, 2}));
+    EXPECT_EQ(w.batch.names(), (QStringList {"p0", "p2"}));
+    EXPECT_EQ(w.batch.xOffsets(), (QList<float> {0, 2}));
     EXPECT_EQ(w.strip->selectedIndex(), 1);
     EXPECT_TRUE(w.batch.alerts.isEmpty());
 }
@@ -164,7 +170,7 @@ TEST(KQImportController, cancelKeepsThePhotosAddedSoFar)
     ImportWindow w;
     const QStringList paths = w.writePhotos("c", 40);
     QObject::connect(&w.controller, &KQImportController::firstPhotoAdded, &w.controller,
-                     &KQImportController::cancelImport);
+        &KQImportController::cancelImport);
     w.import(paths);
     const qint64 kept = w.batch.data.photoCount();
     EXPECT_GE(kept, 1);

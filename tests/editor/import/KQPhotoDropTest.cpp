@@ -1,11 +1,11 @@
 #include "import/ui/KQPhotoDrop.h"
 
+#include "tests/editor/PhotoBatch.h"
+
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-
-#include "tests/editor/PhotoBatch.h"
 
 #include <gtest/gtest.h>
 
@@ -27,8 +27,8 @@ TEST(KQPhotoDrop, takesDragsOfLocalFilesHoldingAPicture)
     };
     const Case cases[] = {
         {"a picture", {QUrl::fromLocalFile(photo)}, false, {photo}},
-        {"a picture and a text, both handed on", {QUrl::fromLocalFile(text), QUrl::fromLocalFile(photo)}, false,
-         {text, photo}},
+        {"a picture and a text, both handed on", {QUrl::fromLocalFile(text), QUrl::fromLocalFile(photo)},
+            false, {text, photo}},
         {"text only", {QUrl::fromLocalFile(text)}, false, {}},
         {"a remote picture", {remote}, false, {}},
         {"our own strip's drag", {QUrl::fromLocalFile(photo)}, true, {}},

@@ -1,4 +1,5 @@
 #include "editor/strip/KQPhotoStrip.h"
+
 #include "import/ui/KQImportTexts.h"
 #include "platform/ui/KQThumbnailGrid.h"
 #include "platform/ui/KQThumbnailModel.h"
@@ -97,10 +98,10 @@ TEST(KQPhotoStrip, dragsCarryTheFilesOutAndAreNotImportedBackIn)
     QSignalSpy dropped(&s.strip, &KQPhotoStrip::filesDropped);
     const auto mime = s.dragOf(1);
     ASSERT_TRUE(mime->hasUrls());
-    EXPECT_EQ(mime->urls(), QList<QUrl>{QUrl::fromLocalFile(s.batch.data.itemAtIndex(1)->resourePath)});
+    EXPECT_EQ(mime->urls(), QList<QUrl> {QUrl::fromLocalFile(s.batch.data.itemAtIndex(1)->resourePath)});
     // Dropped back onto its own place it changes nothing and imports nothing.
     s.drop(mime.get(), 1);
-    EXPECT_EQ(s.batch.names(), (QStringList{"p0", "p1", "p2"}));
+    EXPECT_EQ(s.batch.names(), (QStringList {"p0", "p1", "p2"}));
     EXPECT_TRUE(dropped.isEmpty());
 }
 
@@ -121,7 +122,7 @@ TEST(KQPhotoStrip, takesFileDropsThatHoldAPictureAtTheDropPosition)
     mixed.setUrls({QUrl::fromLocalFile(picture), QUrl::fromLocalFile(text)});
     EXPECT_TRUE(s.drop(&mixed, 1));
     ASSERT_EQ(dropped.size(), 1);
-    EXPECT_EQ(dropped[0][0].toStringList(), (QStringList{picture, text}));
+    EXPECT_EQ(dropped[0][0].toStringList(), (QStringList {picture, text}));
     EXPECT_EQ(dropped[0][1].toInt(), 1);
 }
 
@@ -131,10 +132,11 @@ TEST(KQPhotoStrip, dropsPhotosWhoseFilesVanishedWithAnAlert)
     QFile::remove(s.batch.data.itemAtIndex(1)->resourePath);
     QFile::remove(s.batch.data.itemAtIndex(2)->resourePath);
     QSignalSpy chosen(&s.strip, &KQPhotoStrip::selectedPhotoChanged);
+    QSignalSpy removed(&s.strip, &KQPhotoStrip::missingPhotosRemoved);
     s.strip.selectPhoto(3);
 
-    EXPECT_EQ(s.batch.names(), (QStringList{"p0", "p3"}));
-    EXPECT_EQ(s.batch.xOffsets(), (QList<float>{0, 3}));
+    EXPECT_EQ(s.batch.names(), (QStringList {"p0", "p3"}));
+    EXPECT_EQ(s.batch.xOffsets(), (QList<float> {0, 3}));
     ASSERT_EQ(s.batch.alerts.size(), 1);
     EXPECT_EQ(s.batch.alerts[0].message, KQImportText("Source don't exist"));
     EXPECT_EQ(s.batch.alerts[0].informativeText, KQImportText("delete no source file image"));
@@ -179,7 +181,7 @@ TEST(KQPhotoStrip, turnsTheVerticalWheelIntoOneCellSideways)
     ASSERT_GT(bar->maximum(), 300);
     auto wheel = [&](int dy) {
         QWheelEvent event(QPointF(50, 50), s.grid()->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(),
-                          QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QPoint(0, dy), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(s.grid()->viewport(), &event);
     };
     wheel(120);
@@ -199,7 +201,8 @@ TEST(KQPhotoStrip, showsThumbnailsMadeOffTheMainThread)
 {
     Strip s(3);
     KQThumbnailModel *model = s.grid()->thumbnailModel();
-    for (int attempt = 0; attempt < 200 && model->index(2).data(KQThumbnailModel::IsLoadingRole).toBool(); ++attempt)
+    for (int attempt = 0; attempt < 200 && model->index(2).data(KQThumbnailModel::IsLoadingRole).toBool();
+         ++attempt)
         QTest::qWait(10);
     const QImage thumbnail = model->index(2).data(KQThumbnailModel::ThumbnailRole).value<QImage>();
     ASSERT_FALSE(thumbnail.isNull());

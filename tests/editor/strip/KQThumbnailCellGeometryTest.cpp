@@ -14,10 +14,10 @@ TEST(KQThumbnailCellGeometry, fitsThePictureAboveTheTitleBand)
     };
     // The room is 114 × 87 at (8, 8): 103 high less the inset.
     const Case cases[] = {
-        {{3000, 2000}, {8, 13, 114, 76}},  // wide: full width, centred vertically
-        {{2000, 3000}, {36, 8, 58, 87}},   // tall: full height, centred sideways
-        {{100, 100}, {21, 8, 87, 87}},     // square in a wide room
-        {{0, 100}, {}},                    // no picture
+        {{3000, 2000}, {8, 13, 114, 76}}, // wide: full width, centred vertically
+        {{2000, 3000}, {36, 8, 58, 87}}, // tall: full height, centred sideways
+        {{100, 100}, {21, 8, 87, 87}}, // square in a wide room
+        {{0, 100}, {}}, // no picture
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.image.width() << "×" << c.image.height());

@@ -1,13 +1,13 @@
-#include "platform/ui/KQThumbnailLoader.h"
 #include "platform/ui/KQThumbnailModel.h"
+
+#include "platform/ui/KQThumbnailLoader.h"
 
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -15,15 +15,17 @@ QList<KQThumbnailItem> itemsNamed(const QString &keys, std::atomic<int> *loads =
 {
     QList<KQThumbnailItem> items;
     for (const QChar key : keys) {
-        KQThumbnailItem item{.key = key, .title = key, .filePath = QStringLiteral("/photos/%1.jpg").arg(key)};
-        item.loadThumbnail = [loads](int side) {
-            if (loads)
-                ++*loads;
-            QImage image(side, side / 2, QImage::Format_RGB32);
-            image.fill(Qt::gray);
-            return image;
-        };
-        items << item;
+        items << KQThumbnailItem{.key = key,
+            .title = key,
+            .toolTip = key,
+            .filePath = QStringLiteral("/photos/%1.jpg").arg(key),
+            .loadThumbnail = [loads](int side) {
+                if (loads)
+                    ++*loads;
+                QImage image(side, side / 2, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                return image;
+            }};
     }
     return items;
 }
@@ -41,9 +43,9 @@ TEST(KQThumbnailModel, changesOnlyTheRowsAnImportOrARemovalTouches)
     const Case cases[] = {
         {"abc", "abcde", 2, 0, 0}, // appended
         {"abc", "axyzbc", 3, 0, 0}, // dropped in at 1
-        {"abcd", "ad", 0, 2, 0},    // removed
-        {"abc", "cab", 0, 0, 1},    // reordered
-        {"abc", "abc", 0, 0, 0},    // reloaded as it was
+        {"abcd", "ad", 0, 2, 0}, // removed
+        {"abc", "cab", 0, 0, 1}, // reordered
+        {"abc", "abc", 0, 0, 0}, // reloaded as it was
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " → " << c.after);
@@ -93,7 +95,8 @@ TEST(KQThumbnailModel, dragsCarryFilesAndOnlyItsOwnDragsNameARow)
     model.setItems(itemsNamed("abc"));
     other.setItems(itemsNamed("abc"));
     const std::unique_ptr<QMimeData> mime(model.mimeData({model.index(2), model.index(0)}));
-    EXPECT_EQ(mime->urls(), (QList<QUrl>{QUrl::fromLocalFile("/photos/a.jpg"), QUrl::fromLocalFile("/photos/c.jpg")}));
+    EXPECT_EQ(mime->urls(),
+        (QList<QUrl> {QUrl::fromLocalFile("/photos/a.jpg"), QUrl::fromLocalFile("/photos/c.jpg")}));
     EXPECT_EQ(model.rowOfOwnDrag(mime.get()), 0);
     EXPECT_EQ(other.rowOfOwnDrag(mime.get()), -1);
     EXPECT_EQ(model.supportedDragActions(), Qt::CopyAction) << "a file manager must never move a photo away";
