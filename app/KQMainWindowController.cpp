@@ -231,13 +231,12 @@ void KQMainWindowController::showZoom()
     const bool hasPhoto = m_preview->photo() != nullptr;
     const bool isFit = m_preview->isFit();
     const double zoom = m_preview->effectiveZoom();
-    m_zoomPopup->showZoom(isFit, hasPhoto ? zoom : 0);
-    if (!hasPhoto || !m_zoomPopup->isEnabled())
+    m_zoomPopup->showZoom(isFit, m_preview->isPinched(), hasPhoto ? zoom : 0);
+    if (!hasPhoto || !m_zoomPopup->isEnabled() || m_preview->isPinched())
         m_menus.checkZoomItem({});
     else if (isFit)
         m_menus.checkZoomItem(m_menus.fit->text());
     else
-        // A pinch that lands between the listed zooms leaves every item unchecked.
         m_menus.checkZoomItem(KQPreviewGeometry::titleOfZoom(zoom));
 }
 

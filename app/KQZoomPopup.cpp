@@ -28,17 +28,17 @@ KQZoomPopup::KQZoomPopup(QWidget *parent)
     list->setRowHidden(effectiveItem, true);
     if (auto *items = qobject_cast<QStandardItemModel *>(model()))
         items->item(fitItem)->setCheckable(true);
-    showZoom(true, 0);
+    showZoom(true, false, 0);
     connect(this, &QComboBox::activated, this, &KQZoomPopup::chosen);
 }
 
-void KQZoomPopup::showZoom(bool isFit, double effectiveZoom)
+void KQZoomPopup::showZoom(bool isFit, bool isPinched, double effectiveZoom)
 {
     const QSignalBlocker quiet(this);
     setFitMarked(isFit);
     const QString title = KQPreviewGeometry::titleOfZoom(effectiveZoom);
     const int listed = findText(title);
-    if (!isFit && listed > fitItem) {
+    if (!isFit && !isPinched && listed > fitItem) {
         setCurrentIndex(listed);
         return;
     }

@@ -14,9 +14,9 @@ public:
     explicit KQZoomPopup(QWidget *parent = nullptr);
 
     // Fit on: the pop-up reads the effective zoom, "Fit" is checked.
-    // Fit off: a zoom of the list is selected by its title, any other (a
-    // pinch) shows on the hidden item; "Fit" is unchecked.
-    void showZoom(bool isFit, double effectiveZoom);
+    // Fit off: a zoom chosen from the list is selected by its title, a
+    // pinched one shows on the hidden item; "Fit" is unchecked.
+    void showZoom(bool isFit, bool isPinched, double effectiveZoom);
     bool isFitMarked() const;
 
 signals:

@@ -147,6 +147,7 @@ void KQPreview::zoomTo(double zoom)
     if (!(zoom > 0) || !std::isfinite(zoom))
         return;
     KQDataManager &data = KQDataManager::dataManager();
+    m_isPinched = false;
     data.setSizeMode(sizeModeFixed);
     data.setPhotoRatioOfSize(zoom);
     if (const KQPhotoPtr shown = photo()) {
@@ -166,6 +167,8 @@ void KQPreview::pinch(double magnification)
         return;
     const double width = KQPreviewGeometry::pinchedWidth(magnification, canvasFrame().width(), photoWidth);
     zoomTo(width / photoWidth);
+    m_isPinched = true;
+    emit zoomChanged();
 }
 
 void KQPreview::redrawAfterWindowChangeOrZooming()

@@ -41,6 +41,9 @@ public:
     // A pinch by magnification (0.1 = 10 % larger), held between 5 % and 400 %.
     void pinch(double magnification);
     bool isFit() const;
+    // A fixed zoom made by a pinch (or Ctrl+wheel) rather than chosen from
+    // the zoom list: no zoom item stands for it.
+    bool isPinched() const { return !isFit() && m_isPinched; }
     // Canvas units per photo pixel of the shown photo; 0 with no photo.
     double effectiveZoom() const;
 
@@ -95,4 +98,5 @@ private:
     QImage m_background;
     qint64 m_shownIndex = -1;
     QList<KQOverlayPtr> m_selection;
+    bool m_isPinched = false;
 };

@@ -158,6 +158,9 @@ TEST_F(MainWindowTest, aPinchOrCtrlWheelZoomsBetweenFiveAndFourHundredPercentAnd
     EXPECT_EQ(window->zoomPopup()->currentText(), "5%");
     pinch(500);
     EXPECT_NEAR(preview()->effectiveZoom(), 4.0, 0.001);
+    // Even a pinch that lands on a listed zoom leaves the items unchecked.
+    EXPECT_TRUE(checkedZoomItems().isEmpty());
+    EXPECT_EQ(window->zoomPopup()->currentIndex(), 0);
 
     window->zoomToFit();
     const double fitted = preview()->effectiveZoom();
