@@ -32,6 +32,7 @@ void resetSharedState()
     KQDataManager &data = KQDataManager::dataManager();
     data.removeAllPhotos();
     data.setSizeMode(2);
+    data.setResizeWay(0);
     data.setPhotoRatioOfSize(0);
     KQOverlayManager::overlayManager().removeAllOverlay();
     KQPhotoManager::photoManager().setSelectedPhoto(-1);

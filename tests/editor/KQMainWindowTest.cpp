@@ -10,6 +10,8 @@
 #include "editor/KQScrollView.h"
 #include "editor/strip/KQPhotoStrip.h"
 
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
 
@@ -294,4 +296,17 @@ TEST_F(MainWindowTest, photosDroppedOnTheStartViewOrTheCanvasAreImported)
 
     dropFiles(preview(), {photo("second.jpg", {400, 600})});
     EXPECT_TRUE(QTest::qWaitFor([] { return KQDataManager::dataManager().photoCount() == 2; }));
+}
+
+TEST_F(MainWindowTest, theSizeLabelShowsWhatTheResizeRuleWillWriteWhileTheCanvasKeepsThePhotosScale)
+{
+    importPhotos(*window, {photo("a.jpg", {3000, 2000})});
+    const QRectF canvas = preview()->canvasFrame();
+    KQDataManager &data = KQDataManager::dataManager();
+    data.setResizeWay(1); // by width
+    data.setOutputWidth(1500);
+    KQNotificationCenter::defaultCenter().post(KQNotification::ResizingPhotoView);
+    EXPECT_TRUE(window->outputSizeLabel()->text().endsWith("Output Size : 1500 x 1000 pixel"));
+    EXPECT_EQ(preview()->canvasFrame(), canvas);
+    data.setResizeWay(0);
 }
