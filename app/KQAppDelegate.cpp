@@ -42,9 +42,9 @@ void KQAppDelegate::applicationDidFinishLaunching()
     menus.autoSnap->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnap));
     menus.autoSnapToObjects->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnapToObjects));
     menus.autoSnapToPhoto->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnapToPhoto));
-    menus.auxiliaryLine->setText(KQLocalized::text(settings.boolValue(KQSettingKeys::WatermarkAuxiliaryLine)
-                                                       ? "Hide Auxiliary Line"
-                                                       : "Show Auxiliary Line"));
+    menus.auxiliaryLine->setText(
+        KQLocalized::text(settings.boolValue(KQSettingKeys::WatermarkAuxiliaryLine) ? "Hide Auxiliary Line"
+                                                                                    : "Show Auxiliary Line"));
     connectMenus();
 }
 
@@ -56,8 +56,11 @@ void KQAppDelegate::connectMenus()
     connect(menus.autoSnapToObjects, &QAction::triggered, this, &KQAppDelegate::autoSnapToObjectsAction);
     connect(menus.auxiliaryLine, &QAction::triggered, this, &KQAppDelegate::auxiliaryLine);
     const std::pair<QAction *, const char *> links[] = {
-        {menus.help, "HelpURL"},         {menus.support, "SupportURL"}, {menus.homePage, "HomePageURL"},
-        {menus.feedback, "FeedbackURL"}, {menus.rate, "AppStoreURL"},
+        {menus.help, "HelpURL"},
+        {menus.support, "SupportURL"},
+        {menus.homePage, "HomePageURL"},
+        {menus.feedback, "FeedbackURL"},
+        {menus.rate, "AppStoreURL"},
     };
     for (const auto &[item, key] : links)
         connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(key)] { openLink(key); });
@@ -69,10 +72,10 @@ KQProfileLocations KQAppDelegate::profileLocations()
     const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
     const QString program = QCoreApplication::applicationDirPath();
     const QStringList candidates = !override.isEmpty()
-        ? QStringList{override}
-        : QStringList{program + "/../share/ovelin", QStringLiteral(OVELIN_SOURCE_DIR "/resources")};
+        ? QStringList {override}
+        : QStringList {program + "/../share/ovelin", QStringLiteral(OVELIN_SOURCE_DIR "/resources")};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-            .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
 }
 
 bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile, QString *error)
@@ -91,8 +94,9 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
     }
     // The profile waits for the photos: each gets its entries from it.
     if (entry) {
-        connect(import, &KQImportController::importFinished, this, [this, entry = *entry] { applyProfile(entry); },
-                Qt::SingleShotConnection);
+        connect(
+            import, &KQImportController::importFinished, this,
+            [this, entry = *entry] { applyProfile(entry); }, Qt::SingleShotConnection);
     }
     // Paths of the command line are relative to the working folder.
     QStringList paths;
@@ -113,13 +117,15 @@ void KQAppDelegate::applyProfile(const KQProfileEntry &entry)
         context.photoRatioOfSize = 1;
     }
     preview->setEditingOverlays({});
-    const KQDecodedLayout applied = KQProfilePackage::performProfile(
-        entry.previewPath, KQOverlayManager::overlayManager(),
+    const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath,
+        KQOverlayManager::overlayManager(),
         {.context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}});
     preview->reloadOverlays();
     if (!applied.isReadable())
-        KQAlert::run(m_window.get(), {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
-                                      .informativeText = applied.reason, .buttons = {}});
+        KQAlert::run(m_window.get(),
+            {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
+                .informativeText = applied.reason,
+                .buttons = {}});
 }
 
 void KQAppDelegate::openLink(const QString &key)
@@ -128,7 +134,9 @@ void KQAppDelegate::openLink(const QString &key)
     if (url && m_openLink(*url))
         return;
     KQAlert::run(m_window.get(),
-                 {.message = KQLocalized::text("FailedOpenURL"), .informativeText = {}, .buttons = {KQLocalized::text("OK")}});
+        {.message = KQLocalized::text("FailedOpenURL"),
+            .informativeText = {},
+            .buttons = {KQLocalized::text("OK")}});
 }
 
 namespace {
@@ -158,7 +166,8 @@ void KQAppDelegate::autoSnapToObjectsAction()
 void KQAppDelegate::auxiliaryLine()
 {
     QAction *item = m_window->menus().auxiliaryLine;
-    const QString show = KQLocalized::text("Show Auxiliary Line"), hide = KQLocalized::text("Hide Auxiliary Line");
+    const QString show = KQLocalized::text("Show Auxiliary Line"),
+                  hide = KQLocalized::text("Hide Auxiliary Line");
     if (item->text() != show && item->text() != hide)
         return;
     const bool shows = item->text() == show;
@@ -169,6 +178,6 @@ void KQAppDelegate::auxiliaryLine()
 void KQAppDelegate::showAbout()
 {
     QMessageBox::about(m_window.get(), tr("About %1").arg(m_information.name()),
-                       tr("<b>%1</b> %2<br>Watermarks for batches of photos.")
-                           .arg(m_information.name(), QCoreApplication::applicationVersion()));
+        tr("<b>%1</b> %2<br>Watermarks for batches of photos.")
+            .arg(m_information.name(), QCoreApplication::applicationVersion()));
 }

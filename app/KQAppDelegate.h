@@ -25,8 +25,8 @@ public:
     using LinkOpener = std::function<bool(const QUrl &)>;
 
     // Writes the start-up settings (KQSettings::writeStartValues).
-    explicit KQAppDelegate(KQAppInformation information = KQAppInformation::installed(),
-                           QObject *parent = nullptr);
+    explicit KQAppDelegate(
+        KQAppInformation information = KQAppInformation::installed(), QObject *parent = nullptr);
     ~KQAppDelegate() override;
 
     // Builds the window and its menus' states (not shown yet).

@@ -10,7 +10,7 @@ namespace {
 // AppStream url types and custom keys → the keys of the Help menu's links.
 QString linkKeyOf(const QString &appStreamName)
 {
-    static const QHash<QString, QString> keys{
+    static const QHash<QString, QString> keys {
         {QStringLiteral("homepage"), QStringLiteral("HomePageURL")},
         {QStringLiteral("help"), QStringLiteral("SupportURL")},
         {QStringLiteral("contact"), QStringLiteral("FeedbackURL")},
@@ -35,10 +35,10 @@ KQAppInformation KQAppInformation::installed()
     const QString program = QCoreApplication::applicationDirPath();
     const QString metainfo = QStringLiteral("/metainfo/%1.metainfo.xml").arg(QLatin1String(applicationId));
     return fromFiles(firstExisting({program + "/../share" + metainfo,
-                                    QStringLiteral(OVELIN_SOURCE_DIR "/resources/desktop/%1.metainfo.xml")
-                                        .arg(QLatin1String(applicationId))}),
-                     firstExisting({program + "/../share/doc/ovelin/README.md",
-                                    QStringLiteral(OVELIN_SOURCE_DIR "/README.md")}));
+                         QStringLiteral(OVELIN_SOURCE_DIR "/resources/desktop/%1.metainfo.xml")
+                             .arg(QLatin1String(applicationId))}),
+        firstExisting(
+            {program + "/../share/doc/ovelin/README.md", QStringLiteral(OVELIN_SOURCE_DIR "/README.md")}));
 }
 
 KQAppInformation KQAppInformation::fromFiles(const QString &metainfoPath, const QString &readmePath)
@@ -46,7 +46,7 @@ KQAppInformation KQAppInformation::fromFiles(const QString &metainfoPath, const 
     KQAppInformation information;
     if (!readmePath.isEmpty() && QFileInfo(readmePath).isFile())
         information.m_links.insert(QStringLiteral("HelpURL"),
-                                   QUrl::fromLocalFile(QFileInfo(readmePath).absoluteFilePath()).toString());
+            QUrl::fromLocalFile(QFileInfo(readmePath).absoluteFilePath()).toString());
     QFile file(metainfoPath);
     if (metainfoPath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return information;

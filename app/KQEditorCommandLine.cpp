@@ -9,30 +9,42 @@ KQCommandLineOptions optionTable(KQEditorOptions &o)
 {
     return KQCommandLineOptions({
         {.name = "--profile",
-         .valueForm = "NAME|PATH",
-         .help = "apply the profile NAME (\"Text/Bold Corner\", or a name of My Profiles) or the package "
-                 "folder PATH to the photos",
-         .take = [&o](const QString &value) -> QString {
-             if (!o.profile.isEmpty())
-                 return QStringLiteral("can be given once");
-             if (value.isEmpty())
-                 return QStringLiteral("needs a profile name or package");
-             o.profile = value;
-             return {};
-         }},
+            .valueForm = "NAME|PATH",
+            .help = "apply the profile NAME (\"Text/Bold Corner\", or a name of My Profiles) or the package "
+                    "folder PATH to the photos",
+            .take = [&o](const QString &value) -> QString {
+                if (!o.profile.isEmpty())
+                    return QStringLiteral("can be given once");
+                if (value.isEmpty())
+                    return QStringLiteral("needs a profile name or package");
+                o.profile = value;
+                return {};
+            }},
         {.name = "--list-profiles",
-         .help = "print every profile, group and name, and exit",
-         .take = [&o](const QString &) { o.isListProfiles = true; return QString(); },
-         .endsReading = true},
+            .help = "print every profile, group and name, and exit",
+            .take =
+                [&o](const QString &) {
+                    o.isListProfiles = true;
+                    return QString();
+                },
+            .endsReading = true},
         {.name = "--help",
-         .shortName = "-h",
-         .help = "print this help and exit",
-         .take = [&o](const QString &) { o.isHelp = true; return QString(); },
-         .endsReading = true},
+            .shortName = "-h",
+            .help = "print this help and exit",
+            .take =
+                [&o](const QString &) {
+                    o.isHelp = true;
+                    return QString();
+                },
+            .endsReading = true},
         {.name = "--version",
-         .help = "print the version and exit",
-         .take = [&o](const QString &) { o.isVersion = true; return QString(); },
-         .endsReading = true},
+            .help = "print the version and exit",
+            .take =
+                [&o](const QString &) {
+                    o.isVersion = true;
+                    return QString();
+                },
+            .endsReading = true},
     });
 }
 
@@ -42,8 +54,8 @@ std::optional<KQEditorOptions> KQEditorCommandLine::parse(const QStringList &arg
 {
     KQEditorOptions options;
     QString problem;
-    if (!optionTable(options).read(arguments, [&options](const QString &operand) { options.inputs << operand; },
-                                   &problem)) {
+    if (!optionTable(options).read(
+            arguments, [&options](const QString &operand) { options.inputs << operand; }, &problem)) {
         if (error)
             *error = problem;
         return std::nullopt;

@@ -83,8 +83,10 @@ KQMainMenus KQMainMenus::build(QMainWindow *window)
     m.newText = item(watermark, QObject::tr("New Text"), QKeySequence(Qt::CTRL | Qt::Key_T));
     m.sticker = item(watermark, QObject::tr("Sticker…"));
     watermark->addSeparator();
-    m.bringForward = item(watermark, QObject::tr("Bring Forward"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
-    m.sendBackward = item(watermark, QObject::tr("Send Backward"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
+    m.bringForward
+        = item(watermark, QObject::tr("Bring Forward"), QKeySequence(Qt::CTRL | Qt::Key_BracketRight));
+    m.sendBackward
+        = item(watermark, QObject::tr("Send Backward"), QKeySequence(Qt::CTRL | Qt::Key_BracketLeft));
     watermark->addSeparator();
     m.group = item(watermark, QObject::tr("Group"), QKeySequence(Qt::CTRL | Qt::Key_G));
     m.ungroup = item(watermark, QObject::tr("Ungroup"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G));

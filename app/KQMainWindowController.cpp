@@ -5,11 +5,11 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "editor/KQPreview.h"
 #include "editor/KQOverlaysView.h"
+#include "editor/KQPreview.h"
 #include "editor/KQPreviewGeometry.h"
-#include "editor/KQTrackerView.h"
 #include "editor/KQScrollView.h"
+#include "editor/KQTrackerView.h"
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/ui/KQImportController.h"
 #include "import/ui/KQPhotoDrop.h"
@@ -89,10 +89,10 @@ void KQMainWindowController::setUpToolbar()
     }
     allPhotos->setToolTip(tr("Edits go to every photo"));
     thisPhoto->setToolTip(tr("Edits go to the photo shown only"));
-    (KQSettings::shared().boolValue(KQSettingKeys::BatchControlOverlay) ? allPhotos : thisPhoto)->setChecked(true);
-    connect(allPhotos, &QAction::toggled, this, [](bool on) {
-        KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, on);
-    });
+    (KQSettings::shared().boolValue(KQSettingKeys::BatchControlOverlay) ? allPhotos : thisPhoto)
+        ->setChecked(true);
+    connect(allPhotos, &QAction::toggled, this,
+        [](bool on) { KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, on); });
 }
 
 void KQMainWindowController::setUpPreview()
@@ -130,7 +130,8 @@ void KQMainWindowController::setUpLabels()
 
 void KQMainWindowController::setUpStrip()
 {
-    m_strip = new KQPhotoStrip(KQDataManager::dataManager(), KQOverlayManager::overlayManager(), m_editorPage);
+    m_strip
+        = new KQPhotoStrip(KQDataManager::dataManager(), KQOverlayManager::overlayManager(), m_editorPage);
     // The strip keeps the height it asks for; the preview takes the rest.
     m_strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     static_cast<QVBoxLayout *>(m_editorPage->layout())->addWidget(m_strip);
@@ -180,7 +181,7 @@ void KQMainWindowController::setUpObservers()
 {
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
-                       [this](const QVariant &) { outputSizeOrNameChanged(); });
+        [this](const QVariant &) { outputSizeOrNameChanged(); });
     // A watermark changed anywhere: the canvas draws it anew.
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &) {
         m_preview->overlayView()->update();
@@ -188,7 +189,7 @@ void KQMainWindowController::setUpObservers()
     });
     // Pictures dropped on the canvas.
     center.addObserver(KQNotification::DraggingPhotosEnd, this,
-                       [this](const QVariant &paths) { m_import->importPaths(paths.toStringList()); });
+        [this](const QVariant &paths) { m_import->importPaths(paths.toStringList()); });
     center.addObserver(KQNotification::ResizingPhotoView, this, [this](const QVariant &) {
         m_preview->redrawAfterWindowChangeOrZooming();
         outputSizeOrNameChanged();
@@ -292,8 +293,10 @@ void KQMainWindowController::outputSizeOrNameChanged()
         name = data.exportFormat().isEmpty() ? names[shown] : names[shown] + '.' + data.exportFormat();
     m_nameLabel->setText(KQLocalized::text("OutputName").arg(name));
     // The size the batch run will write, which the canvas does not rest on.
-    const QSizeF output = KQOutputSize(KQResizeRule::of(data), photo->photoSize()).value_or(photo->photoSize());
-    QString size = KQLocalized::text("OutputSize").arg(std::lround(output.width())).arg(std::lround(output.height()));
+    const QSizeF output
+        = KQOutputSize(KQResizeRule::of(data), photo->photoSize()).value_or(photo->photoSize());
+    QString size
+        = KQLocalized::text("OutputSize").arg(std::lround(output.width())).arg(std::lround(output.height()));
     // The full-width bar leads the text where the font has it.
     if (!m_sizeLabel->fontMetrics().inFontUcs4(0xFF5C))
         size.replace(QChar(0xFF5C), QLatin1Char('|'));
@@ -304,9 +307,10 @@ void KQMainWindowController::closeEvent(QCloseEvent *event)
 {
     if (m_isBatchRunning) {
         // Cancel first: the default keeps the run going.
-        const int answer = KQAlert::run(this, {.message = KQLocalized::text("RunningExportQuitTitle"),
-                                               .informativeText = KQLocalized::text("RunningExportQuit"),
-                                               .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
+        const int answer = KQAlert::run(this,
+            {.message = KQLocalized::text("RunningExportQuitTitle"),
+                .informativeText = KQLocalized::text("RunningExportQuit"),
+                .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
         if (answer != 1) {
             event->ignore();
             return;

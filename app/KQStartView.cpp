@@ -4,7 +4,6 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QDropEvent>
-
 #include <QLabel>
 #include <QVBoxLayout>
 

@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-
 // What covers the window while there are no photos: it says how to add some.
 class KQStartView : public QWidget
 {

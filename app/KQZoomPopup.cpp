@@ -62,6 +62,7 @@ void KQZoomPopup::chosen(int index)
         emit fitChosen();
         return;
     }
-    if (const std::optional<double> zoom = KQPreviewGeometry::zoomOfTitle(itemText(index)); zoom && index > fitItem)
+    if (const std::optional<double> zoom = KQPreviewGeometry::zoomOfTitle(itemText(index));
+        zoom && index > fitItem)
         emit zoomChosen(*zoom);
 }

@@ -37,7 +37,8 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("org.ovelin.Ovelin"));
     if (options->isListProfiles) {
         for (const KQProfileEntry &entry : KQProfileLibrary::profiles(KQAppDelegate::profileLocations()))
-            std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
+            std::printf(
+                "%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
         return 0;
     }
     // A profile that is not there is a usage error, told before any window opens.

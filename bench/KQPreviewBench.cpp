@@ -53,23 +53,24 @@ QList<KQOverlayPtr> twentyWatermarks(const QSizeF &photoSize)
     QString error;
     const QStringList anchors = KQLayoutBuilder::anchorNames();
     for (int i = 0; i < 17; ++i) {
-        KQLayoutText text{.text = QStringLiteral("© Watermark %1").arg(i),
-                          .placement = {.anchor = *KQLayoutBuilder::anchorNamed(anchors[i % 9]),
-                                        .offset = {3.0 + i, 3.0 + i % 5},
-                                        .height = 3 + i % 4}};
+        KQLayoutText text {.text = QStringLiteral("© Watermark %1").arg(i),
+            .placement = {.anchor = *KQLayoutBuilder::anchorNamed(anchors[i % 9]),
+                .offset = {3.0 + i, 3.0 + i % 5},
+                .height = 3 + i % 4}};
         if (i % 3 == 0)
-            text.stroke = KQLayoutText::Stroke{.width = 20};
+            text.stroke = KQLayoutText::Stroke {.width = 20};
         else if (i % 3 == 1)
-            text.glow = KQLayoutText::Glow{};
+            text.glow = KQLayoutText::Glow {};
         else
-            text.shadow = KQLayoutText::Shadow{};
+            text.shadow = KQLayoutText::Shadow {};
         layout.addText(text, &error);
     }
-    layout.addText({.text = QStringLiteral("PROOF"), .pattern = KQLayoutText::Pattern{}}, &error);
+    layout.addText({.text = QStringLiteral("PROOF"), .pattern = KQLayoutText::Pattern {}}, &error);
     for (int i = 0; i < 2; ++i)
-        layout.addImage({.path = QStringLiteral(OVELIN_RESOURCES_DIR "/logo.png"),
-                         .placement = {.anchor = i ? KQAlignmentTopLeft : KQAlignmentTopRight, .height = 9}},
-                        &error);
+        layout.addImage(
+            {.path = QStringLiteral(OVELIN_RESOURCES_DIR "/logo.png"),
+                .placement = {.anchor = i ? KQAlignmentTopLeft : KQAlignmentTopRight, .height = 9}},
+            &error);
     return layout.overlays();
 }
 
@@ -81,7 +82,8 @@ void repaintCanvasWithTwentyWatermarks(benchmark::State &state)
     KQPhotoImporter(data, KQOverlayManager::overlayManager()).importFiles({photoPath()});
     data.GetPhotoSize(0);
     KQOverlayManager &overlays = KQOverlayManager::overlayManager();
-    for (const KQOverlayPtr &overlay : twentyWatermarks(KQPhotoManager::photoManager().photoAtIndex(0)->photoSize()))
+    for (const KQOverlayPtr &overlay :
+        twentyWatermarks(KQPhotoManager::photoManager().photoAtIndex(0)->photoSize()))
         overlays.insertOverlay(overlay, overlays.overlayCount());
 
     KQScrollView view;

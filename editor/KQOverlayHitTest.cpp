@@ -1,6 +1,7 @@
 #include "editor/KQOverlayHitTest.h"
 
-KQOverlayPtr KQOverlayAtPoint(const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame)
+KQOverlayPtr KQOverlayAtPoint(
+    const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame)
 {
     for (const KQOverlayPtr &overlay : overlays) {
         if (!overlay)

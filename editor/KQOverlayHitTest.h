@@ -11,4 +11,5 @@
 // its angle. A repeated-pattern text ends the search: it covers the whole
 // photo, so it is the answer for a point inside canvasFrame and nothing lies
 // under it for a point outside. Null when nothing is hit.
-KQOverlayPtr KQOverlayAtPoint(const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame);
+KQOverlayPtr KQOverlayAtPoint(
+    const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame);

@@ -3,8 +3,8 @@
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
 
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 
 KQOverlaysView::KQOverlaysView(KQOverlayManager &overlays, QWidget *parent)
     : QWidget(parent)

@@ -63,7 +63,8 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
     scrollView->setWidget(this);
-    connect(scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
+    connect(
+        scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
     resize(scrollView->maximumViewportSize());
 }
 
@@ -232,7 +233,8 @@ void KQPreview::placeCanvas()
     emit zoomChanged();
 }
 
-void KQPreview::applyPlacement(const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition)
+void KQPreview::applyPlacement(
+    const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition)
 {
     // The document and the canvas are whole widgets; the canvas keeps its
     // exact size in the layout context, so the photo and the watermarks
@@ -255,7 +257,8 @@ void KQPreview::layOutOverlays(Relayout relayout)
     data.setPreviewFrame(QRectF(rect()));
     KQLayoutContext context = KQLayoutContext::editorContext(data);
     context.canvasFrame = canvas;
-    context.photoRatioOfSize = shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
+    context.photoRatioOfSize
+        = shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
     context.screenScaleFactor = devicePixelRatioF();
     if (context.hasUsableCanvas() && context.hasUsableScale()) {
         KQLayout layout(KQOverlayManager::overlayManager().overlays(), context);
@@ -317,9 +320,9 @@ void KQPreview::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const KQOverlayPtr hit = KQOverlayAtPoint(KQOverlayManager::overlayManager().overlays(), event->position(),
-                                              canvasFrame());
-    setEditingOverlays(hit ? QList<KQOverlayPtr>{hit} : QList<KQOverlayPtr>{});
+    const KQOverlayPtr hit
+        = KQOverlayAtPoint(KQOverlayManager::overlayManager().overlays(), event->position(), canvasFrame());
+    setEditingOverlays(hit ? QList<KQOverlayPtr> {hit} : QList<KQOverlayPtr> {});
 }
 
 void KQPreview::dragEnterEvent(QDragEnterEvent *event)

@@ -26,13 +26,13 @@ QRectF centred(const QSizeF &size, const QSizeF &in)
 
 const QList<int> &KQPreviewGeometry::zoomPercentages()
 {
-    static const QList<int> percentages{25, 50, 75, 100, 125, 150, 200, 300, 400};
+    static const QList<int> percentages {25, 50, 75, 100, 125, 150, 200, 300, 400};
     return percentages;
 }
 
 KQPreviewGeometry::Placement KQPreviewGeometry::fit(const QSizeF &photoSize, const QSizeF &visible)
 {
-    Placement placement{.documentSize = visible, .canvas = {}, .scrollPosition = {}};
+    Placement placement {.documentSize = visible, .canvas = {}, .scrollPosition = {}};
     if (!isUsable(photoSize) || !isUsable(visible))
         return placement;
     QSizeF canvas = visible.width() > photoSize.width() && visible.height() > photoSize.height()
@@ -48,12 +48,12 @@ KQPreviewGeometry::Placement KQPreviewGeometry::fit(const QSizeF &photoSize, con
 
 KQPreviewGeometry::Placement KQPreviewGeometry::zoomed(const QSizeF &canvasSize, const QSizeF &visible)
 {
-    const QSizeF document(std::max(canvasSize.width(), visible.width()),
-                          std::max(canvasSize.height(), visible.height()));
+    const QSizeF document(
+        std::max(canvasSize.width(), visible.width()), std::max(canvasSize.height(), visible.height()));
     return {.documentSize = document,
-            .canvas = centred(canvasSize, document),
-            .scrollPosition = QPointF((document.width() - visible.width()) * 0.5,
-                                      (document.height() - visible.height()) * 0.5)};
+        .canvas = centred(canvasSize, document),
+        .scrollPosition
+        = QPointF((document.width() - visible.width()) * 0.5, (document.height() - visible.height()) * 0.5)};
 }
 
 QSizeF KQPreviewGeometry::zoomedCanvasSize(const QSizeF &photoSize, double zoom)
@@ -87,12 +87,14 @@ QString KQPreviewGeometry::titleOfZoom(double zoom)
     return QStringLiteral("%1%").arg(std::isfinite(percent) ? qint64(std::trunc(percent)) : 0);
 }
 
-QPointF KQPreviewGeometry::photoToOverlay(const QPointF &pixel, const QRectF &canvasFrame, double photoRatioOfSize)
+QPointF KQPreviewGeometry::photoToOverlay(
+    const QPointF &pixel, const QRectF &canvasFrame, double photoRatioOfSize)
 {
     return canvasFrame.topLeft() + pixel * photoRatioOfSize;
 }
 
-QPointF KQPreviewGeometry::overlayToPhoto(const QPointF &point, const QRectF &canvasFrame, double photoRatioOfSize)
+QPointF KQPreviewGeometry::overlayToPhoto(
+    const QPointF &point, const QRectF &canvasFrame, double photoRatioOfSize)
 {
     if (!isPositive(photoRatioOfSize))
         return {};

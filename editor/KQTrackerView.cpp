@@ -64,8 +64,8 @@ bool KQTrackerView::isContainScriptObject() const
 QList<QPointF> KQTrackerView::anchorPoints(const QRectF &f)
 {
     const double x = f.x(), y = f.y(), w = f.width(), h = f.height();
-    return {{x, y},         {x + w / 2, y},     {x + w, y},         {x + w, y + h / 2}, {x + w, y + h},
-            {x + w / 2, y + h}, {x, y + h}, {x, y + h / 2}, {x + w / 2, y + h / 2}};
+    return {{x, y}, {x + w / 2, y}, {x + w, y}, {x + w, y + h / 2}, {x + w, y + h}, {x + w / 2, y + h},
+        {x, y + h}, {x, y + h / 2}, {x + w / 2, y + h / 2}};
 }
 
 void KQTrackerView::drawTracker(QPainter &painter, KQTracker &tracker)
@@ -76,7 +76,8 @@ void KQTrackerView::drawTracker(QPainter &painter, KQTracker &tracker)
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Qt::white, tracker.lineWidth()));
     painter.drawRect(tracker.frame());
-    painter.drawLine(tracker.positionOfNode(KQTrackerNodeTopMiddle), tracker.positionOfNode(KQTrackerNodeRotation));
+    painter.drawLine(
+        tracker.positionOfNode(KQTrackerNodeTopMiddle), tracker.positionOfNode(KQTrackerNodeRotation));
     painter.setPen(QPen(tracker.lineColor(), tracker.lineWidth()));
     painter.setBrush(tracker.nodeColor());
     for (KQTrackerNode node = KQTrackerNodeTopLeft; node <= KQTrackerNodeRotation; ++node)

@@ -18,7 +18,9 @@ struct Entry
 };
 
 // QT_TRANSLATE_NOOP3 marks the texts for lupdate: (context, source text, disambiguation).
+// clang-format off
 #define KQ_TEXT(key, english) {key, QT_TRANSLATE_NOOP3("KQLocalized", english, key)}
+// clang-format on
 
 constexpr Entry table[] = {
     // Buttons
@@ -57,7 +59,8 @@ constexpr Entry table[] = {
     KQ_TEXT("RemoveAllPhotosTitle", "Remove all photos?"),
     KQ_TEXT("RemoveAllPhotos", "The batch will be empty and every watermark will be removed too."),
     KQ_TEXT("Source don't exist", "Some photo files no longer exist."),
-    KQ_TEXT("delete no source file image", "Photos whose files were moved or deleted have been removed from the batch."),
+    KQ_TEXT("delete no source file image",
+        "Photos whose files were moved or deleted have been removed from the batch."),
     KQ_TEXT("No Picture Title", "No photo"),
     KQ_TEXT("No Picture", "Add photos before you start a batch run."),
     // Export
@@ -83,7 +86,8 @@ constexpr Entry table[] = {
     KQ_TEXT("DonotShowDeleteProfileTipAgain", "Do not ask again"),
     KQ_TEXT("DonotShowApplyProfileTipAgain", "Do not show again"),
     KQ_TEXT("Do you want to cover watermarks title", "Replace the watermarks?"),
-    KQ_TEXT("Do you want to cover watermarks", "The profile's watermarks take the place of the current ones."),
+    KQ_TEXT(
+        "Do you want to cover watermarks", "The profile's watermarks take the place of the current ones."),
     // Watermarks
     KQ_TEXT("Watermark", "Watermark"),
     KQ_TEXT("Watermarks", "Watermarks"),
@@ -107,7 +111,8 @@ const Entry *find(const char *key)
 QString KQLocalized::text(const char *key)
 {
     const Entry *entry = find(key);
-    return entry ? QCoreApplication::translate("KQLocalized", entry->source.english, entry->source.key) : QString::fromUtf8(key);
+    return entry ? QCoreApplication::translate("KQLocalized", entry->source.english, entry->source.key)
+                 : QString::fromUtf8(key);
 }
 
 bool KQLocalized::hasKey(const char *key)

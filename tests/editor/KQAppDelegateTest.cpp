@@ -90,9 +90,10 @@ TEST_F(AppDelegateTest, withTheAuxiliaryLineOffTheMenuOffersToShowItAndOneChoice
 
 TEST_F(AppDelegateTest, linksComeFromTheMetainfoAndAFailedOneSaysSo)
 {
-    KQAppDelegate delegate(informationWithLinks(folder, "<url type=\"homepage\">https://ovelin.example.org/</url>"
-                                                        "<url type=\"help\">not a link</url>"
-                                                        "<url type=\"contact\">https://ovelin.example.org/f</url>"));
+    KQAppDelegate delegate(informationWithLinks(folder,
+        "<url type=\"homepage\">https://ovelin.example.org/</url>"
+        "<url type=\"help\">not a link</url>"
+        "<url type=\"contact\">https://ovelin.example.org/f</url>"));
     delegate.applicationDidFinishLaunching();
     QList<QUrl> opened;
     bool canOpen = true;
@@ -101,9 +102,9 @@ TEST_F(AppDelegateTest, linksComeFromTheMetainfoAndAFailedOneSaysSo)
         return canOpen;
     });
     EXPECT_EQ(alertShownBy([&] { delegate.openLink("HomePageURL"); }), QString());
-    EXPECT_EQ(opened, QList<QUrl>{QUrl("https://ovelin.example.org/")});
+    EXPECT_EQ(opened, QList<QUrl> {QUrl("https://ovelin.example.org/")});
     const QString failed = "The link could not be opened.";
-    EXPECT_EQ(alertShownBy([&] { delegate.openLink("SupportURL"); }), failed);  // malformed
+    EXPECT_EQ(alertShownBy([&] { delegate.openLink("SupportURL"); }), failed); // malformed
     EXPECT_EQ(alertShownBy([&] { delegate.openLink("AppStoreURL"); }), failed); // missing
     canOpen = false;
     EXPECT_EQ(alertShownBy([&] { delegate.openLink("FeedbackURL"); }), failed); // no handler

@@ -31,8 +31,8 @@ TEST(KQEditorCommandLine, readsTheProfileAndThePhotosInAnyOrder)
 
 TEST(KQEditorCommandLine, refusesWhatIsNotACommandWithAReason)
 {
-    const QStringList bad[] = {{"--frobnicate"}, {"--profile"}, {"--profile="}, {"--profile", "a", "--profile", "b"},
-                               {"--help=yes"}};
+    const QStringList bad[] = {{"--frobnicate"}, {"--profile"}, {"--profile="},
+        {"--profile", "a", "--profile", "b"}, {"--help=yes"}};
     for (const QStringList &arguments : bad) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QString error;

@@ -1,6 +1,5 @@
-#include "app/KQMainWindowController.h"
-
 #include "EditorTestSupport.h"
+#include "app/KQMainWindowController.h"
 #include "core/KQOverlayManager.h"
 #include "editor/KQCanvasView.h"
 #include "editor/KQPreview.h"
@@ -22,11 +21,11 @@ TEST(HighDensityScreen, theCanvasAndItsTextsAreDrawnAtDeviceResolution)
     if (window.devicePixelRatioF() != 2)
         GTEST_SKIP() << "needs QT_SCALE_FACTOR=2";
     QTemporaryDir folder;
-    auto text = std::make_shared<KQText>(QStringLiteral("Crisp"), KQLayoutContext{.canvasFrame = {0, 0, 400, 300},
-                                                                                   .photoRatioOfSize = 1},
-                                         QRectF(0, 0, 400, 300));
+    auto text = std::make_shared<KQText>(QStringLiteral("Crisp"),
+        KQLayoutContext {.canvasFrame = {0, 0, 400, 300}, .photoRatioOfSize = 1}, QRectF(0, 0, 400, 300));
     KQOverlayManager::overlayManager().addOverlay(text);
-    EditorTestSupport::importPhotos(window, {EditorTestSupport::writePhoto(folder.path(), "a.jpg", {1600, 1200})});
+    EditorTestSupport::importPhotos(
+        window, {EditorTestSupport::writePhoto(folder.path(), "a.jpg", {1600, 1200})});
 
     KQPreview *preview = window.preview();
     EXPECT_EQ(preview->layoutContext().screenScaleFactor, 2);

@@ -1,6 +1,5 @@
-#include "app/KQMainWindowController.h"
-
 #include "EditorTestSupport.h"
+#include "app/KQMainWindowController.h"
 #include "app/KQStartView.h"
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
@@ -9,7 +8,6 @@
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "editor/strip/KQPhotoStrip.h"
-
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
@@ -19,15 +17,15 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolBar>
-#include <QMessageBox>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +96,7 @@ TEST_F(MainWindowTest, withoutPhotosTheStartViewCoversTheWindowAndTheZoomIsOff)
     importPhotos(*window, {photo("a.jpg", {3000, 2000})});
     EXPECT_FALSE(window->isShowingStartView());
     EXPECT_TRUE(window->zoomPopup()->isEnabled());
-    EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"Fit"});
     EXPECT_TRUE(toolbarItem("All Photos")->isEnabled());
     EXPECT_TRUE(window->menus().removeAll->isEnabled());
     EXPECT_TRUE(window->outputSizeLabel()->text().endsWith("Output Size : 3000 x 2000 pixel"));
@@ -114,17 +112,17 @@ TEST_F(MainWindowTest, zoomItemsShortcutsAndThePopupAgreeOnTheZoom)
 
     window->menus().zoomItems[6]->trigger(); // 200%
     EXPECT_EQ(preview()->canvasFrame().size(), QSizeF(600, 400));
-    EXPECT_EQ(checkedZoomItems(), QStringList{"200%"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"200%"});
     EXPECT_EQ(window->zoomPopup()->currentText(), "200%");
     EXPECT_FALSE(window->zoomPopup()->isFitMarked());
 
     QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier);
-    EXPECT_EQ(checkedZoomItems(), QStringList{"300%"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"300%"});
     QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(window.get(), Qt::Key_Minus, Qt::ControlModifier);
-    EXPECT_EQ(checkedZoomItems(), QStringList{"150%"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"150%"});
     QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
-    EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"Fit"});
     EXPECT_EQ(preview()->canvasFrame().size(), QSizeF(300, 200));
 }
 
@@ -147,14 +145,15 @@ TEST_F(MainWindowTest, aPinchOrCtrlWheelZoomsBetweenFiveAndFourHundredPercentAnd
     const QPointF centre = QRectF(canvas->rect()).center();
     const auto pinch = [&](double magnification) {
         QNativeGestureEvent event(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, centre,
-                                  centre, canvas->mapToGlobal(centre), magnification, {}, 0);
+            centre, canvas->mapToGlobal(centre), magnification, {}, 0);
         QApplication::sendEvent(preview(), &event);
     };
     const double before = preview()->canvasFrame().width();
     pinch(0.1);
     EXPECT_NEAR(preview()->canvasFrame().width(), before * 1.1, 1);
     EXPECT_TRUE(checkedZoomItems().isEmpty());
-    EXPECT_EQ(window->zoomPopup()->currentText(), QString::number(int(preview()->effectiveZoom() * 100)) + "%");
+    EXPECT_EQ(
+        window->zoomPopup()->currentText(), QString::number(int(preview()->effectiveZoom() * 100)) + "%");
     pinch(-0.999);
     EXPECT_NEAR(preview()->effectiveZoom(), 0.05, 0.001);
     EXPECT_EQ(window->zoomPopup()->currentText(), "5%");
@@ -167,11 +166,11 @@ TEST_F(MainWindowTest, aPinchOrCtrlWheelZoomsBetweenFiveAndFourHundredPercentAnd
     window->zoomToFit();
     const double fitted = preview()->effectiveZoom();
     QWheelEvent plain(centre, canvas->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(preview(), &plain);
     EXPECT_DOUBLE_EQ(preview()->effectiveZoom(), fitted);
     QWheelEvent zoomed(centre, canvas->mapToGlobal(centre), {}, {0, 120}, Qt::NoButton, Qt::ControlModifier,
-                       Qt::NoScrollPhase, false);
+        Qt::NoScrollPhase, false);
     QApplication::sendEvent(preview(), &zoomed);
     EXPECT_NEAR(preview()->effectiveZoom(), fitted * 1.1, 0.001);
 }
@@ -183,12 +182,12 @@ TEST_F(MainWindowTest, aFixedZoomCarriesOverToTheNextPhotoAndFitIsRecomputed)
     const double landscapeFit = preview()->effectiveZoom();
     preview()->showFrameAtIndex(1);
     EXPECT_LT(preview()->effectiveZoom(), landscapeFit);
-    EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"Fit"});
 
     window->zoomTo(0.5);
     preview()->showFrameAtIndex(0);
     EXPECT_EQ(preview()->canvasFrame().size(), QSizeF(1500, 1000));
-    EXPECT_EQ(checkedZoomItems(), QStringList{"50%"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"50%"});
 }
 
 TEST_F(MainWindowTest, theEditScopeSwitchWritesBatchControlOverlay)
@@ -262,9 +261,9 @@ TEST_F(MainWindowTest, aZoomChosenInThePopupChecksTheSameMenuItem)
     KQZoomPopup *popup = window->zoomPopup();
     emit popup->activated(popup->findText("75%"));
     EXPECT_EQ(preview()->canvasFrame().size(), QSizeF(900, 600));
-    EXPECT_EQ(checkedZoomItems(), QStringList{"75%"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"75%"});
     emit popup->activated(popup->findText("Fit"));
-    EXPECT_EQ(checkedZoomItems(), QStringList{"Fit"});
+    EXPECT_EQ(checkedZoomItems(), QStringList {"Fit"});
     EXPECT_TRUE(popup->isFitMarked());
 }
 

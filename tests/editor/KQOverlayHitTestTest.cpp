@@ -3,7 +3,6 @@
 #include "text/KQText.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -32,7 +31,7 @@ TEST(KQOverlayAtPoint, takesTheFrontmostHitAndStopsAtTheFirstPattern)
     const KQOverlayPtr turned = box({200, 200, 100, 20}, std::numbers::pi / 2); // stands upright on screen
     const KQOverlayPtr script = pattern();
     const KQOverlayPtr underPattern = box({450, 350, 100, 100}); // hangs out of the photo
-    const QList<KQOverlayPtr> overlays{front, turned, script, underPattern};
+    const QList<KQOverlayPtr> overlays {front, turned, script, underPattern};
     struct Case
     {
         const char *what;

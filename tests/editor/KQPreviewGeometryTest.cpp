@@ -28,13 +28,13 @@ TEST(KQPreviewGeometry, fitsThePhotoByTheRulesOfFit)
     const FitCase cases[] = {
         {"a small photo is shown at 100 %, centred", {300, 200}, {1000, 800}, {350, 300, 300, 200}},
         {"a large photo is fitted and left alone while 40 points stay free", {3000, 2000}, {1000, 800},
-         {0, 66.67, 1000, 666.67}},
+            {0, 66.67, 1000, 666.67}},
         {"a fitted height within 40 points of the area shrinks to the area − 40", {2000, 1900}, {1000, 800},
-         {(1000 - 760 * 2000 / 1900.0) / 2, 20, 760 * 2000 / 1900.0, 760}},
+            {(1000 - 760 * 2000 / 1900.0) / 2, 20, 760 * 2000 / 1900.0, 760}},
         {"a portrait photo is fitted by its height and keeps the margin", {2000, 3000}, {1000, 800},
-         {(1000 - 760 * 2 / 3.0) / 2, 20, 760 * 2 / 3.0, 760}},
+            {(1000 - 760 * 2 / 3.0) / 2, 20, 760 * 2 / 3.0, 760}},
         {"a photo as tall as the area is never enlarged but shrinks by the margin", {500, 800}, {1000, 800},
-         {(1000 - 760 * 500 / 800.0) / 2, 20, 760 * 500 / 800.0, 760}},
+            {(1000 - 760 * 500 / 800.0) / 2, 20, 760 * 500 / 800.0, 760}},
         {"an unmeasured photo gets no canvas", {0, 0}, {1000, 800}, {}},
     };
     for (const FitCase &c : cases) {
@@ -85,10 +85,10 @@ TEST(KQPreviewGeometry, aPinchStopsAtFiveAndFourHundredPercentOfThePhotoWidth)
         double expected;
     };
     const Case cases[] = {
-        {0.5, 1000, 1500},   // inside the range
-        {-0.99, 300, 150},   // 3 would be 1 % of 3000: held at 5 %
+        {0.5, 1000, 1500}, // inside the range
+        {-0.99, 300, 150}, // 3 would be 1 % of 3000: held at 5 %
         {2.0, 10000, 12000}, // 30000 would be 1000 %: held at 400 %
-        {0, 150, 150},       // at the limit already
+        {0, 150, 150}, // at the limit already
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.magnification);
@@ -106,8 +106,9 @@ TEST(KQPreviewGeometry, zoomTitlesReadAndShowTruncatedPercentages)
     EXPECT_FALSE(KQPreviewGeometry::zoomOfTitle("%"));
     EXPECT_FALSE(KQPreviewGeometry::zoomOfTitle("-20%"));
     for (int percent : KQPreviewGeometry::zoomPercentages())
-        EXPECT_EQ(KQPreviewGeometry::titleOfZoom(KQPreviewGeometry::zoomOfTitle(QString::number(percent) + "%").value()),
-                  QString::number(percent) + "%");
+        EXPECT_EQ(KQPreviewGeometry::titleOfZoom(
+                      KQPreviewGeometry::zoomOfTitle(QString::number(percent) + "%").value()),
+            QString::number(percent) + "%");
 }
 
 TEST(KQPreviewGeometry, photoPixelsMapToOverlaySpaceAndBack)

@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -45,7 +44,8 @@ TEST(KQTrackerView, drawsTheNineHandlesOfEachSelectedWatermarkTurnedWithIt)
     for (KQTrackerNode node = KQTrackerNodeTopLeft; node <= KQTrackerNodeRotation; ++node) {
         SCOPED_TRACE(node);
         EXPECT_TRUE(isHandleGreen(image, upright->tracker().positionOfNode(node)));
-        EXPECT_TRUE(isHandleGreen(image, turned->convertPointToPreview(turned->tracker().positionOfNode(node))));
+        EXPECT_TRUE(
+            isHandleGreen(image, turned->convertPointToPreview(turned->tracker().positionOfNode(node))));
     }
     // Where the turned frame's corner would lie unturned there is no handle.
     EXPECT_FALSE(isHandleGreen(image, {300, 250}));
