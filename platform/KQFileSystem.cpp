@@ -1,5 +1,7 @@
 #include "platform/KQFileSystem.h"
 
+#include "platform/KQFailure.h"
+
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -29,9 +31,7 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
+        return KQFail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), false);
     }
     return true;
 }
