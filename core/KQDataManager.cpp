@@ -159,8 +159,8 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
-    // A file gone since import is refused by open.
     QImage bitmap;
+    // A file gone since import is refused by open.
     if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
         bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
     QMutexLocker itemsLock(&m_itemsLock);
