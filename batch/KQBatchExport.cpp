@@ -1,12 +1,15 @@
 #include "batch/KQBatchExport.h"
 
 #include "batch/KQBatchControl.h"
-#include "batch/KQBatchOutputFile.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
+#include "platform/KQAvailableMemory.h"
+#include "platform/KQFileIdentity.h"
+#include "platform/KQFileSystem.h"
+#include "platform/KQPendingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,7 +22,6 @@
 #include <mutex>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,45 +30,17 @@ namespace {
 
 using Outcome = KQBatchPhotoResult::Outcome;
 
-// A file as the file system knows it, whatever path leads to it.
-using FileIdentity = std::pair<dev_t, ino_t>;
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity(status.st_dev, status.st_ino);
-}
-
-// Whether anything at all (a dangling link too) is at path.
-bool isOccupied(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 // What a worker hands to the committer for one photo.
 struct Rendered
 {
     bool isReady = false;
     Outcome outcome = Outcome::Failed;
     QString reason;
-    std::unique_ptr<KQBatchOutputFile> file;
+    std::unique_ptr<KQPendingFile> file;
 };
 
 // The answer to the collision question, kept for the run.
 enum class Collision { NotAsked, Rename, Replace };
-
-qint64 readNumber(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    bool isNumber = false;
-    const qint64 value = file.readAll().trimmed().toLongLong(&isNumber);
-    return isNumber ? value : -1;
-}
 
 } // namespace
 
@@ -99,7 +73,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
-            rendered.file = KQBatchOutputFile::create(job.folder, &rendered.reason);
+            rendered.file = KQPendingFile::create(job.folder, &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
                 return rendered;
@@ -225,19 +199,21 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         return summary;
     }
 
-    std::set<FileIdentity> sources;
+    std::set<KQFileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
         for (const QString &path : {photo.sourceFile, photo.entry->path, photo.entry->resourePath}) {
-            if (const std::optional<FileIdentity> identity = identityOf(path))
+            if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
                 sources.insert(*identity);
         }
     }
     auto isSource = [&](const QString &path) {
-        const std::optional<FileIdentity> identity = identityOf(path);
+        const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && sources.contains(*identity);
     };
     QSet<QString> claimed; // the dry run's stand-in for the files it would write
-    auto isTaken = [&](const QString &path) { return isOccupied(path) || isSource(path) || claimed.contains(path); };
+    auto isTaken = [&](const QString &path) {
+        return KQFileSystem::isOccupied(path) || isSource(path) || claimed.contains(path);
+    };
     auto freeVariant = [&](const QString &name) {
         QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
         for (int n = 1; isTaken(path); ++n)
@@ -246,8 +222,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     const qsizetype count = m_job.photos.size();
-    const int workers = mode == Mode::Write ? workerCount(m_job, sizes, QThread::idealThreadCount(), availableMemory())
-                                            : 0;
+    const int workers = mode == Mode::Write
+        ? workerCount(m_job, sizes, QThread::idealThreadCount(), KQAvailableMemory())
+        : 0;
     Run run(m_job, sizes, m_control, std::max(2 * workers, workers + 2));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
@@ -307,16 +284,16 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     claimed.insert(path);
                     break;
                 }
-                if (collision == Collision::Replace && isOccupied(path)) {
+                if (collision == Collision::Replace && KQFileSystem::isOccupied(path)) {
                     if (!rendered->file->replace(path, &result.reason))
                         result.outcome = Outcome::Failed;
                     break;
                 }
-                const KQBatchOutputFile::Naming naming = rendered->file->nameAs(path, &result.reason);
-                if (naming == KQBatchOutputFile::Naming::Failed)
+                const KQPendingFile::Naming naming = rendered->file->nameAs(path, &result.reason);
+                if (naming == KQPendingFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
                 // Taken: something appeared there meanwhile; decide again.
-                if (naming != KQBatchOutputFile::Naming::Taken)
+                if (naming != KQPendingFile::Naming::Taken)
                     break;
             }
         }
@@ -365,26 +342,4 @@ int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outpu
     if (availableBytes > 0 && largest > 0)
         count = int(std::min<qint64>(count, availableBytes / 4 * 3 / largest));
     return std::max(count, 1);
-}
-
-qint64 KQBatchExport::availableMemory()
-{
-    qint64 available = -1;
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : meminfo.readAll().split('\n')) {
-            if (line.startsWith("MemAvailable:")) {
-                bool isNumber = false;
-                const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&isNumber);
-                if (isNumber)
-                    available = kilobytes * 1024;
-            }
-        }
-    }
-    // A container's own limit may be lower than what the machine has.
-    const qint64 limit = readNumber(QStringLiteral("/sys/fs/cgroup/memory.max"));
-    const qint64 used = readNumber(QStringLiteral("/sys/fs/cgroup/memory.current"));
-    if (limit > 0 && used >= 0 && (available < 0 || limit - used < available))
-        available = std::max<qint64>(limit - used, 0);
-    return available;
 }

@@ -1,8 +1,17 @@
 #include "platform/KQFileSystem.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQPendingFile.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace KQFileSystem {
 
@@ -27,13 +36,59 @@ QString userDataFolder()
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
+    QString reason;
+    const std::unique_ptr<KQPendingFile> file = KQPendingFile::create(QFileInfo(path).absolutePath(), &reason);
+    if (!file || !file->write(bytes, &reason) || !file->syncToDisk(&reason) || !file->replace(path, &reason))
+        return KQFail(error, reason, false);
     return true;
+}
+
+bool isOccupied(const QString &path)
+{
+    struct stat status;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+Move moveWithoutReplacing(const QString &from, const QString &to, QString *error)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const auto failed = [&](int code) {
+        if (code == EEXIST || code == ENOTEMPTY)
+            return Move::Taken;
+        return KQFail(error, errorText(code), Move::Failed);
+    };
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return Move::Moved;
+    if (errno != EINVAL && errno != ENOSYS)
+        return failed(errno);
+    struct stat status;
+    if (::lstat(source.constData(), &status) != 0)
+        return failed(errno);
+    if (S_ISDIR(status.st_mode)) {
+        if (isOccupied(to))
+            return Move::Taken;
+        return ::rename(source.constData(), target.constData()) == 0 ? Move::Moved : failed(errno);
+    }
+    // A hard link refuses an existing name; then away with the old one.
+    if (::link(source.constData(), target.constData()) != 0)
+        return failed(errno);
+    ::unlink(source.constData());
+    return Move::Moved;
+}
+
+bool exchange(const QString &a, const QString &b, QString *error)
+{
+    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+                    RENAME_EXCHANGE)
+        == 0)
+        return true;
+    return KQFail(error, errorText(errno), false);
+}
+
+QString errorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
 }
 
 } // namespace KQFileSystem

@@ -1,0 +1,162 @@
+#include "platform/KQPendingFile.h"
+
+#include "platform/KQFileSystem.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int NameAttempts = 16;
+
+QString hiddenName(const QString &folder)
+{
+    return QStringLiteral("%1/.ovelin-%2.part").arg(folder).arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                                                   QLatin1Char('0'));
+}
+
+QByteArray procPath(int fd)
+{
+    return QByteArrayLiteral("/proc/self/fd/") + QByteArray::number(fd);
+}
+
+// A nameless file can only be given a name through its /proc link.
+bool procIsThere()
+{
+    static const bool isThere = ::access("/proc/self/fd", X_OK) == 0;
+    return isThere;
+}
+
+int linkNameless(int fd, const QString &path)
+{
+    return ::linkat(AT_FDCWD, procPath(fd).constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                    AT_SYMLINK_FOLLOW);
+}
+
+} // namespace
+
+std::unique_ptr<KQPendingFile> KQPendingFile::create(const QString &folder, QString *error,
+                                                     KQPendingFileOptions options)
+{
+    if (options.backing == KQPendingFileOptions::Backing::Nameless && procIsThere()) {
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, {}));
+        // Other errors mean the folder itself is the trouble; these mean only
+        // that its file system or the kernel cannot make nameless files.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno));
+            return nullptr;
+        }
+    }
+    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+        const QString path = hiddenName(folder);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, path));
+        if (errno != EEXIST) {
+            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno));
+            return nullptr;
+        }
+    }
+    *error = QStringLiteral("cannot find a free temporary name in “%1”").arg(folder);
+    return nullptr;
+}
+
+KQPendingFile::KQPendingFile(int fd, QString folder, QString hiddenPath)
+    : m_fd(fd)
+    , m_folder(std::move(folder))
+    , m_hiddenPath(std::move(hiddenPath))
+{
+}
+
+KQPendingFile::~KQPendingFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_isNamed && isHidden())
+        ::unlink(QFile::encodeName(m_hiddenPath).constData());
+}
+
+bool KQPendingFile::write(const QByteArray &bytes, QString *error)
+{
+    const char *data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(m_fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            *error = QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno));
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+bool KQPendingFile::syncToDisk(QString *error)
+{
+    if (::fsync(m_fd) == 0)
+        return true;
+    *error = QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno));
+    return false;
+}
+
+KQPendingFile::Naming KQPendingFile::nameAs(const QString &path, QString *error)
+{
+    if (isHidden()) {
+        QString reason;
+        switch (KQFileSystem::moveWithoutReplacing(m_hiddenPath, path, &reason)) {
+        case KQFileSystem::Move::Moved:
+            m_isNamed = true;
+            return Naming::Named;
+        case KQFileSystem::Move::Taken:
+            return Naming::Taken;
+        case KQFileSystem::Move::Failed:
+            *error = QStringLiteral("cannot create “%1”: %2").arg(path, reason);
+            return Naming::Failed;
+        }
+    }
+    if (linkNameless(m_fd, path) == 0) {
+        m_isNamed = true;
+        return Naming::Named;
+    }
+    if (errno == EEXIST)
+        return Naming::Taken;
+    *error = QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno));
+    return Naming::Failed;
+}
+
+bool KQPendingFile::replace(const QString &path, QString *error)
+{
+    if (!isHidden()) {
+        // A nameless file cannot be renamed, and once linked and unlinked it
+        // cannot be linked again: from here on it is a hidden file.
+        for (int attempt = 0;; ++attempt) {
+            const QString hidden = hiddenName(m_folder);
+            if (linkNameless(m_fd, hidden) == 0) {
+                m_hiddenPath = hidden;
+                break;
+            }
+            if (errno != EEXIST || attempt == NameAttempts - 1) {
+                *error = QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno));
+                return false;
+            }
+        }
+    }
+    if (::rename(QFile::encodeName(m_hiddenPath).constData(), QFile::encodeName(path).constData()) != 0) {
+        const int code = errno;
+        const QString reason = code == EISDIR ? QStringLiteral("it is a folder") : KQFileSystem::errorText(code);
+        *error = QStringLiteral("cannot replace “%1”: %2").arg(path, reason);
+        return false;
+    }
+    m_isNamed = true;
+    return true;
+}
