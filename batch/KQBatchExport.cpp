@@ -9,6 +9,7 @@
 #include "platform/KQAvailableMemory.h"
 #include "platform/KQFileIdentity.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
 #include <QFile>
@@ -176,7 +177,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     KQBatchSummary summary;
     summary.photoCount = m_job.photos.size();
     const QString extension = m_job.exportFormat.toLower();
-    if (mode == Mode::Write && !QFileInfo(m_job.folder).isDir()) {
+    if (mode == Mode::Write && KQFileSystem::kindOf(m_job.folder) != KQFileSystem::Kind::Folder) {
         summary.end = KQBatchSummary::End::Unwritable;
         summary.reason = QStringLiteral("the output folder “%1” does not exist").arg(m_job.folder);
         return summary;
@@ -263,7 +264,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path));
+            // A name made from a file name that is not UTF-8 is written as shown.
+            const QString name
+                = KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path)));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;

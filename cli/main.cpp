@@ -14,6 +14,7 @@
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QDir>
@@ -110,7 +111,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("ovelin-batch"));
 
     QString error;
-    const std::optional<KQBatchOptions> options = KQBatchCommandLine::parse(application.arguments().mid(1), &error);
+    const std::optional<KQBatchOptions> options
+        = KQBatchCommandLine::parse(KQNativePath::fromArguments(argc, argv), &error);
     if (!options)
         return badUsage(error);
     if (options->isHelp) {
@@ -226,8 +228,8 @@ int main(int argc, char *argv[])
     }
 
     const QString folder = QDir(options->outputFolder).absolutePath();
-    if (!options->isDryRun && !QDir().mkpath(folder))
-        return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
+    if (!options->isDryRun && !KQFileSystem::makeFolders(folder, &error))
+        return badUsage(QStringLiteral("cannot make the output folder %1: %2").arg(folder, error));
 
     KQBatchJob job = KQBatchJob::snapshot(data, overlays, folder);
     job.jobs = options->jobs;

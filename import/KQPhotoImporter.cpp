@@ -188,7 +188,7 @@ void KQPhotoImporter::addItemsWithURLs(const QStringList &paths, Run &run)
         }
         // Only regular files: reading a pipe or a device named like a
         // picture would block the run or never end.
-        if (!QFileInfo(path).isFile() || !KQIsImportablePicture(path)) {
+        if (KQFileSystem::kindOf(path) != KQFileSystem::Kind::File || !KQIsImportablePicture(path)) {
             run.isHasAddItem = true;
             run.result.skippedFiles.append({path, QStringLiteral("“%1” is not a picture file that can be imported").arg(path)});
             continue;

@@ -1,32 +1,57 @@
 #include "platform/KQFileSystem.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace KQFileSystem {
 
-QVariantMap attributes(const QString &path)
+namespace {
+
+QVariantMap attributesOf(const QDateTime &born, const QDateTime &modified, qint64 size)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    const QDateTime modified = info.lastModified();
-    const QDateTime born = info.birthTime();
     return {
         {KQFileAttributes::CreationDate, born.isValid() ? born : modified},
         {KQFileAttributes::ModificationDate, modified},
-        {KQFileAttributes::Size, info.size()},
+        {KQFileAttributes::Size, size},
     };
+}
+
+QDateTime localTimeOf(const struct statx_timestamp &time)
+{
+    return QDateTime::fromMSecsSinceEpoch(qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000);
+}
+
+} // namespace
+
+QVariantMap attributes(const QString &path)
+{
+    if (KQNativePath::hasKeptBytes(path)) {
+        // Read as QFileInfo reads them, by the name's own bytes.
+        struct statx status;
+        if (::statx(AT_FDCWD, KQNativePath::toBytes(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &status)
+            != 0)
+            return {};
+        return attributesOf((status.stx_mask & STATX_BTIME) ? localTimeOf(status.stx_btime) : QDateTime(),
+                            localTimeOf(status.stx_mtime), qint64(status.stx_size));
+    }
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    return attributesOf(info.birthTime(), info.lastModified(), info.size());
 }
 
 QString userDataFolder()
@@ -43,16 +68,107 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
+Kind kindOf(const QString &path)
+{
+    struct stat status;
+    if (path.isEmpty() || ::stat(KQNativePath::toBytes(path).constData(), &status) != 0)
+        return Kind::Missing;
+    if (S_ISREG(status.st_mode))
+        return Kind::File;
+    return S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+}
+
+bool openForReading(QFile &file, const QString &path, QString *error)
+{
+    if (!KQNativePath::hasKeptBytes(path)) {
+        file.setFileName(path);
+        return file.open(QIODevice::ReadOnly) || KQFail(error, file.errorString(), false);
+    }
+    // QFile would look for the name written as UTF-8; the file is opened by
+    // its own bytes and handed over.
+    const int fd = ::open(KQNativePath::toBytes(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return KQFail(error, errorText(errno), false);
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return true;
+    ::close(fd);
+    return KQFail(error, file.errorString(), false);
+}
+
+QStringList folderEntries(const QString &folder, KQFolderListing listing)
+{
+    QStringList entries;
+    // Each open folder is one handle: a stack of them walks the tree with no
+    // recursion, each subfolder's entries coming right after it.
+    struct Open
+    {
+        DIR *handle;
+        QString path;
+    };
+    std::vector<Open> stack;
+    const auto enter = [&](const QString &path) {
+        if (DIR *handle = ::opendir(KQNativePath::toBytes(path).constData()))
+            stack.push_back({handle, path});
+    };
+    enter(folder);
+    while (!stack.empty()) {
+        errno = 0;
+        const dirent *entry = ::readdir(stack.back().handle);
+        if (!entry) {
+            ::closedir(stack.back().handle);
+            stack.pop_back();
+            continue;
+        }
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (listing.hidden == KQFolderListing::Hidden::Leave && name.startsWith('.'))
+            continue;
+        const QString path = stack.back().path + QLatin1Char('/') + KQNativePath::fromBytes(name);
+        entries << path;
+        if (listing.depth == KQFolderListing::Depth::TopLevel)
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status;
+            isFolder = ::lstat(KQNativePath::toBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (isFolder)
+            enter(path);
+    }
+    return entries;
+}
+
+bool makeFolders(const QString &path, QString *error)
+{
+    const QByteArray bytes = KQNativePath::toBytes(path);
+    if (bytes.isEmpty())
+        return KQFail(error, errorText(ENOENT), false);
+    // Each folder from the top down; one that is there already is passed by.
+    for (qsizetype end = bytes.indexOf('/', 1);; end = bytes.indexOf('/', end + 1)) {
+        const QByteArray folder = end < 0 ? bytes : bytes.left(end);
+        if (::mkdir(folder.constData(), 0777) != 0 && errno != EEXIST) {
+            const int code = errno;
+            struct stat status;
+            if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+                return KQFail(error, errorText(code), false);
+        }
+        if (end < 0)
+            break;
+    }
+    return kindOf(path) == Kind::Folder || KQFail(error, errorText(ENOTDIR), false);
+}
+
 bool isOccupied(const QString &path)
 {
     struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+    return ::lstat(KQNativePath::toBytes(path).constData(), &status) == 0;
 }
 
 Move moveWithoutReplacing(const QString &from, const QString &to, QString *error)
 {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray target = QFile::encodeName(to);
+    const QByteArray source = KQNativePath::toBytes(from);
+    const QByteArray target = KQNativePath::toBytes(to);
     const auto failed = [&](int code) {
         if (code == EEXIST || code == ENOTEMPTY)
             return Move::Taken;
@@ -79,7 +195,7 @@ Move moveWithoutReplacing(const QString &from, const QString &to, QString *error
 
 bool exchange(const QString &a, const QString &b, QString *error)
 {
-    if (::renameat2(AT_FDCWD, QFile::encodeName(a).constData(), AT_FDCWD, QFile::encodeName(b).constData(),
+    if (::renameat2(AT_FDCWD, KQNativePath::toBytes(a).constData(), AT_FDCWD, KQNativePath::toBytes(b).constData(),
                     RENAME_EXCHANGE)
         == 0)
         return true;

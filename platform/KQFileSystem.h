@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+class QFile;
 
 // Keys of a file attributes dictionary (KQFileSystem::attributes).
 namespace KQFileAttributes {
@@ -12,7 +15,20 @@ inline constexpr char ModificationDate[] = "FileModificationDate"; // QDateTime
 inline constexpr char Size[] = "FileSize";                         // qint64
 } // namespace KQFileAttributes
 
-// File-system services the core needs beyond plain QFile.
+// What a listing of a folder takes in (KQFileSystem::folderEntries).
+struct KQFolderListing
+{
+    enum class Depth { TopLevel, Subfolders };
+    enum class Hidden { Leave, Include };
+    // Subfolders: the entries of subfolders too, at any depth (never through
+    // a link to a folder).
+    Depth depth = Depth::TopLevel;
+    // Leave: names starting with a dot are left out, and not gone into.
+    Hidden hidden = Hidden::Leave;
+};
+
+// File-system services the core needs beyond plain QFile. Every path they
+// take may keep bytes that are not UTF-8 (KQNativePath).
 namespace KQFileSystem {
 
 // Creation and modification dates and the size of the file at path; empty
@@ -28,6 +44,25 @@ QString userDataFolder();
 // it leads to), so path shows either the old file or the complete new one.
 // Returns false, with a reason in *error when given.
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+
+enum class Kind { Missing, File, Folder, Other };
+// What is at path, following links: Missing when nothing (or a dangling
+// link) is there, Other for a device, a pipe or a socket.
+Kind kindOf(const QString &path);
+
+// Opens file for reading the file at path. False, with the system's reason
+// in *error, when it cannot.
+bool openForReading(QFile &file, const QString &path, QString *error = nullptr);
+
+// The path of everything in folder (as folder/name; in the order the folder
+// gives, each subfolder's entries right after it), whatever bytes the names
+// are made of. Empty when folder cannot be read; an unreadable subfolder is
+// passed by.
+QStringList folderEntries(const QString &folder, KQFolderListing listing = {});
+
+// Makes the folder path and any missing folder above it. True when it is
+// there afterwards; false, with the system's reason in *error, otherwise.
+bool makeFolders(const QString &path, QString *error = nullptr);
 
 // Whether anything at all, a dangling link too, is at path.
 bool isOccupied(const QString &path);

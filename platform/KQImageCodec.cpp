@@ -1,5 +1,6 @@
 #include "platform/KQImageCodec.h"
 
+#include "platform/KQFileSystem.h"
 #include "platform/KQHeifCodec.h"
 #include "platform/KQJpegCodec.h"
 #include "platform/KQQtImageCodec.h"
@@ -23,12 +24,9 @@ std::span<const KQImageCodec *const> KQImageCodec::all()
 
 bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QFile file;
+    if (!KQFileSystem::openForReading(file, path, error))
         return false;
-    }
     try {
         // One allocation of the file's size: readAll() grows its buffer in
         // steps and can hold twice the file at its peak.

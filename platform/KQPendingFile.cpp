@@ -1,8 +1,8 @@
 #include "platform/KQPendingFile.h"
 
 #include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 #include <cerrno>
@@ -34,7 +34,7 @@ bool procIsThere()
 
 int linkNameless(int fd, const QString &path)
 {
-    return ::linkat(AT_FDCWD, procPath(fd).constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+    return ::linkat(AT_FDCWD, procPath(fd).constData(), AT_FDCWD, KQNativePath::toBytes(path).constData(),
                     AT_SYMLINK_FOLLOW);
 }
 
@@ -44,7 +44,7 @@ std::unique_ptr<KQPendingFile> KQPendingFile::create(const QString &folder, QStr
                                                      KQPendingFileOptions options)
 {
     if (options.backing == KQPendingFileOptions::Backing::Nameless && procIsThere()) {
-        const int fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(KQNativePath::toBytes(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, {}));
         // Other errors mean the folder itself is the trouble; these mean only
@@ -56,7 +56,7 @@ std::unique_ptr<KQPendingFile> KQPendingFile::create(const QString &folder, QStr
     }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString path = hiddenName(folder);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd = ::open(KQNativePath::toBytes(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, path));
         if (errno != EEXIST) {
@@ -80,7 +80,7 @@ KQPendingFile::~KQPendingFile()
     if (m_fd >= 0)
         ::close(m_fd);
     if (!m_isNamed && isHidden())
-        ::unlink(QFile::encodeName(m_hiddenPath).constData());
+        ::unlink(KQNativePath::toBytes(m_hiddenPath).constData());
 }
 
 bool KQPendingFile::write(const QByteArray &bytes, QString *error)
@@ -151,7 +151,7 @@ bool KQPendingFile::replace(const QString &path, QString *error)
             }
         }
     }
-    if (::rename(QFile::encodeName(m_hiddenPath).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (::rename(KQNativePath::toBytes(m_hiddenPath).constData(), KQNativePath::toBytes(path).constData()) != 0) {
         const int code = errno;
         const QString reason = code == EISDIR ? QStringLiteral("it is a folder") : KQFileSystem::errorText(code);
         *error = QStringLiteral("cannot replace “%1”: %2").arg(path, reason);

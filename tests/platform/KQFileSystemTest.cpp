@@ -1,5 +1,6 @@
 #include "platform/KQFileIdentity.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFiles.h"
 
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -116,4 +119,105 @@ TEST(KQFileIdentity, tellsTwoPathsToOneFileApartFromTwoFiles)
     EXPECT_NE(KQFileIdentity::of(tree("copy")), a);
     EXPECT_FALSE(KQFileIdentity::of(tree("dangling")));
     EXPECT_FALSE(KQFileIdentity::of(tree("missing")));
+}
+
+namespace {
+
+// A path below folder whose name is given as bytes.
+QString pathOf(const TemporaryFolder &folder, const QByteArray &name)
+{
+    return KQNativePath::fromBytes(KQNativePath::toBytes(folder.path()) + '/' + name);
+}
+
+// The names in entries below folder, as bytes, sorted.
+QList<QByteArray> namesBelow(const TemporaryFolder &folder, const QStringList &entries)
+{
+    QList<QByteArray> names;
+    for (const QString &entry : entries)
+        names << KQNativePath::toBytes(entry).mid(KQNativePath::toBytes(folder.path()).size() + 1);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+} // namespace
+
+TEST(KQFileSystem, folderEntriesListEveryNameWhateverItsBytes)
+{
+    TemporaryFolder folder;
+    const QDir root(folder.path());
+    ASSERT_EQ(::close(::open(KQNativePath::toBytes(pathOf(folder, "\xff.jpg")).constData(), O_CREAT | O_WRONLY, 0644)),
+              0);
+    TestFiles::write(folder.filePath(".hidden"), "");
+    root.mkpath("sub");
+    root.mkpath(".hiddensub");
+    TestFiles::write(folder.filePath("sub/inner.jpg"), "");
+    TestFiles::write(folder.filePath("sub/.hidden-inner"), "");
+    TestFiles::write(folder.filePath(".hiddensub/deep.jpg"), "");
+    ASSERT_TRUE(QFile::link(folder.filePath("sub"), folder.filePath("linked")));
+
+    using Depth = KQFolderListing::Depth;
+    using Hidden = KQFolderListing::Hidden;
+    struct Case
+    {
+        KQFolderListing listing;
+        QList<QByteArray> names;
+    };
+    const Case cases[] = {
+        {{.depth = Depth::TopLevel, .hidden = Hidden::Leave}, {"linked", "sub", "\xff.jpg"}},
+        {{.depth = Depth::TopLevel, .hidden = Hidden::Include}, {".hidden", ".hiddensub", "linked", "sub", "\xff.jpg"}},
+        {{.depth = Depth::Subfolders, .hidden = Hidden::Leave}, {"linked", "sub", "sub/inner.jpg", "\xff.jpg"}},
+        {{.depth = Depth::Subfolders, .hidden = Hidden::Include},
+         {".hidden", ".hiddensub", ".hiddensub/deep.jpg", "linked", "sub", "sub/.hidden-inner", "sub/inner.jpg",
+          "\xff.jpg"}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(int(row.listing.depth) * 2 + int(row.listing.hidden));
+        const QStringList entries = KQFileSystem::folderEntries(folder.path(), row.listing);
+        EXPECT_EQ(namesBelow(folder, entries), row.names);
+        // A subfolder's entries come right after it.
+        const qsizetype sub = entries.indexOf(folder.filePath("sub"));
+        const qsizetype inSub = entries.filter(folder.filePath("sub/")).size();
+        for (qsizetype i = sub + 1; i <= sub + inSub; ++i)
+            EXPECT_TRUE(entries.value(i).startsWith(folder.filePath("sub/"))) << i;
+    }
+    EXPECT_TRUE(KQFileSystem::folderEntries(folder.filePath("missing")).isEmpty());
+}
+
+TEST(KQFileSystem, aNameThatIsNotUtf8IsReachedByItsBytes)
+{
+    TemporaryFolder folder;
+    const QString photo = pathOf(folder, "caf\xe9.jpg");
+    const QString plain = folder.filePath("plain.jpg");
+    TestFiles::write(plain, "photo");
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), KQNativePath::toBytes(photo).constData()), 0);
+
+    EXPECT_EQ(KQFileSystem::kindOf(photo), KQFileSystem::Kind::File);
+    EXPECT_EQ(KQFileSystem::kindOf(KQNativePath::shown(photo)), KQFileSystem::Kind::Missing);
+    QFile file;
+    ASSERT_TRUE(KQFileSystem::openForReading(file, photo));
+    EXPECT_EQ(file.readAll(), "photo");
+    EXPECT_EQ(KQFileSystem::attributes(photo).value(KQFileAttributes::Size).toLongLong(), 5);
+    EXPECT_TRUE(KQFileSystem::attributes(photo).value(KQFileAttributes::ModificationDate).toDateTime().isValid());
+    EXPECT_TRUE(KQFileIdentity::of(photo));
+
+    const QString folderInside = pathOf(folder, "\xff/\xfe");
+    EXPECT_TRUE(KQFileSystem::makeFolders(folderInside));
+    EXPECT_EQ(KQFileSystem::kindOf(folderInside), KQFileSystem::Kind::Folder);
+    EXPECT_EQ(KQFileSystem::moveWithoutReplacing(photo, folderInside + "/moved.jpg"), Move::Moved);
+    const QStringList entries
+        = KQFileSystem::folderEntries(folder.path(), {.depth = KQFolderListing::Depth::Subfolders});
+    EXPECT_EQ(namesBelow(folder, entries), (QList<QByteArray>{"\xff", "\xff/\xfe", "\xff/\xfe/moved.jpg"}));
+}
+
+TEST(KQFileSystem, makeFoldersSaysWhyItCannot)
+{
+    const Tree tree;
+    EXPECT_TRUE(KQFileSystem::makeFolders(tree("folder")));
+    EXPECT_TRUE(KQFileSystem::makeFolders(tree("new/deeper/deepest")));
+    EXPECT_EQ(KQFileSystem::kindOf(tree("new/deeper/deepest")), KQFileSystem::Kind::Folder);
+    QString error;
+    EXPECT_FALSE(KQFileSystem::makeFolders(tree("a/below-a-file"), &error));
+    EXPECT_EQ(error, "Not a directory");
+    EXPECT_FALSE(KQFileSystem::makeFolders(tree("a"), &error));
+    EXPECT_EQ(error, "Not a directory");
 }
