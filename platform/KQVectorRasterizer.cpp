@@ -1,6 +1,7 @@
 #include "platform/KQVectorRasterizer.h"
 
 #include "platform/KQImageSource.h"
+#include "platform/KQReachablePath.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -373,14 +374,7 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-bool KQVectorRasterizer::canRasterize(const QString &path)
-{
-    return kindOf(path) != VectorKind::None;
-}
-
-QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
+QSizeF naturalSizeAt(const QString &path, QString *error)
 {
     switch (const VectorKind kind = kindOf(path)) {
     case VectorKind::Pdf:
@@ -397,8 +391,7 @@ QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
     return {};
 }
 
-QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
-                                     QString *error)
+QImage rasterizeAt(const QString &path, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
 {
     const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
     if (!checkPixelSize(pixelSize, error))
@@ -414,4 +407,28 @@ QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const
     }
     setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
     return {};
+}
+
+} // namespace
+
+bool KQVectorRasterizer::canRasterize(const QString &path)
+{
+    return kindOf(path) != VectorKind::None;
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
+{
+    const KQReachablePath reachable(path);
+    const QSizeF size = naturalSizeAt(reachable.path(), error);
+    reachable.nameTheFileIn(error);
+    return size;
+}
+
+QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
+    const KQReachablePath reachable(path);
+    QImage image = rasterizeAt(reachable.path(), pixelSize, options, error);
+    reachable.nameTheFileIn(error);
+    return image;
 }
