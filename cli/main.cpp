@@ -227,7 +227,7 @@ int main(int argc, char *argv[])
             return AllWritten;
     }
 
-    const QString folder = QDir(options->outputFolder).absolutePath();
+    const QString folder = KQFileSystem::absolutePath(options->outputFolder);
     if (!options->isDryRun && !KQFileSystem::makeFolders(folder, &error))
         return badUsage(QStringLiteral("cannot make the output folder %1: %2").arg(folder, error));
 

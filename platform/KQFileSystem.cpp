@@ -4,11 +4,13 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -137,6 +139,18 @@ QStringList folderEntries(const QString &folder, KQFolderListing listing)
             enter(path);
     }
     return entries;
+}
+
+QString absolutePath(const QString &path)
+{
+    if (QDir::isAbsolutePath(path))
+        return QDir::cleanPath(path);
+    // QDir would write the working folder as UTF-8 and read it back.
+    QByteArray working(PATH_MAX, '\0');
+    if (!::getcwd(working.data(), size_t(working.size())))
+        return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + path);
+    working.truncate(qsizetype(std::strlen(working.constData())));
+    return QDir::cleanPath(KQNativePath::fromBytes(working) + QLatin1Char('/') + path);
 }
 
 bool makeFolders(const QString &path, QString *error)

@@ -60,6 +60,10 @@ bool openForReading(QFile &file, const QString &path, QString *error = nullptr);
 // passed by.
 QStringList folderEntries(const QString &folder, KQFolderListing listing = {});
 
+// path made absolute against the working folder and cleaned ("." and ".."
+// taken away by name, links not followed), its kept bytes kept.
+QString absolutePath(const QString &path);
+
 // Makes the folder path and any missing folder above it. True when it is
 // there afterwards; false, with the system's reason in *error, otherwise.
 bool makeFolders(const QString &path, QString *error = nullptr);

@@ -221,3 +221,10 @@ TEST(KQFileSystem, makeFoldersSaysWhyItCannot)
     EXPECT_FALSE(KQFileSystem::makeFolders(tree("a"), &error));
     EXPECT_EQ(error, "Not a directory");
 }
+
+TEST(KQFileSystem, absolutePathKeepsTheBytesOfNamesThatAreNotUtf8)
+{
+    const QString kept = KQNativePath::fromBytes("caf\xe9");
+    EXPECT_EQ(KQFileSystem::absolutePath("/photos/./a/../" + kept + "/"), "/photos/" + kept);
+    EXPECT_EQ(KQFileSystem::absolutePath(kept + "/out"), QDir::currentPath() + "/" + kept + "/out");
+}
