@@ -1,14 +1,11 @@
 #pragma once
 
-#include "batch/KQLayoutBuilder.h"
+#include "batch/KQBatchRequest.h"
 #include "naming/KQResizeRule.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
-#include <variant>
 
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
@@ -18,7 +15,7 @@ struct KQBatchOptions
     QStringList inputs;
     bool isRecursive = false;
     // In the order given: later ones are drawn over earlier ones.
-    QList<std::variant<KQLayoutImage, KQLayoutText>> watermarks;
+    QList<KQBuiltWatermark> watermarks;
     QString outputFolder;
     QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
     int quality = 85;                       // 1 … 100
