@@ -12,8 +12,6 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QThread>
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -63,8 +64,10 @@ QString userDataFolder()
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
+    const QString absolute = absolutePath(path);
+    const QString folder = absolute.left(std::max<qsizetype>(absolute.lastIndexOf(QLatin1Char('/')), 1));
     QString reason;
-    const std::unique_ptr<KQPendingFile> file = KQPendingFile::create(QFileInfo(path).absolutePath(), &reason);
+    const std::unique_ptr<KQPendingFile> file = KQPendingFile::create(folder, &reason);
     if (!file || !file->write(bytes, &reason) || !file->syncToDisk(&reason) || !file->replace(path, &reason))
         return KQFail(error, reason, false);
     return true;
@@ -114,7 +117,6 @@ QStringList folderEntries(const QString &folder, KQFolderListing listing)
     };
     enter(folder);
     while (!stack.empty()) {
-        errno = 0;
         const dirent *entry = ::readdir(stack.back().handle);
         if (!entry) {
             ::closedir(stack.back().handle);
