@@ -218,6 +218,11 @@ bool exchange(const QString &a, const QString &b, QString *error)
     return KQFail(error, errorText(errno), false);
 }
 
+bool isTerminal(FILE *stream)
+{
+    return ::isatty(::fileno(stream)) == 1;
+}
+
 QString errorText(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));

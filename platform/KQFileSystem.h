@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <cstdio>
+
 class QFile;
 
 // Keys of a file attributes dictionary (KQFileSystem::attributes).
@@ -82,6 +84,9 @@ Move moveWithoutReplacing(const QString &from, const QString &to, QString *error
 // Swaps what is at a and what is at b in one step. False, with the system's
 // reason in *error, when the file system cannot or either is missing.
 bool exchange(const QString &a, const QString &b, QString *error = nullptr);
+
+// Whether stream is a terminal (and so someone may be watching it).
+bool isTerminal(FILE *stream);
 
 // The system's text for the error number code (an errno value).
 QString errorText(int code);
