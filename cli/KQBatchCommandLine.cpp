@@ -333,7 +333,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("needs a file");
              o.watermarks << KQLayoutImage{.path = value, .placement = {.height = 10}};
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
 
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
@@ -385,7 +386,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .take = [&o](const QString &value) {
              o.outputFolder = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
          .help = "jpg (default), png, bmp or tiff",
          .take = [&o](const QString &value) {
@@ -464,7 +466,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("can be given once");
              o.profile = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--list-profiles",
          .help = "print every profile, group and name, and exit",
          .take = setting(o.isListProfiles)},

@@ -1,5 +1,7 @@
 #include "platform/KQCommandLineOptions.h"
 
+#include "platform/KQNativePath.h"
+
 #include <optional>
 
 namespace {
@@ -97,6 +99,8 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
             return false;
         }
         if (row->take) {
+            if (row->bytes == KQCommandLineOption::Bytes::Shown)
+                value = KQNativePath::shown(value);
             if (const QString problem = row->take(value); !problem.isEmpty()) {
                 *error = QStringLiteral("%1 %2").arg(name, problem);
                 return false;
