@@ -71,13 +71,14 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     QList<KQNamedPhoto> named;
     QList<QSizeF> photoSizes;
-    for (const KQPhotoPtr &photo : records.photos()) {
-        named << KQNamedPhoto{.path = photo->path, .fileAttributes = photo->fileAttributesDic};
+    for (const KQImageBrowserItemPtr &entry : data.items())
+        named << KQNamedPhoto::of(*entry);
+    for (const KQPhotoPtr &photo : records.photos())
         photoSizes << photo->photoSize();
-    }
     data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
     data.setExportFormat(exportFormat);
     data.setQuality(quality);
+    data.setBackgroundColor(background);
     data.setResizeWay(resizeRule.resizeWay);
     data.setOutputWidth(resizeRule.outputWidth);
     data.setOutputHeight(resizeRule.outputHeight);

@@ -6,6 +6,7 @@
 #include "naming/KQResizeRule.h"
 #include "profiles/KQProfilePackage.h"
 
+#include <QColor>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -37,6 +38,7 @@ struct KQBatchRequest
     QLocale locale = {};                            // of the dates in names
     QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp" or "tiff"
     double quality = 0.85;                          // JPEG, 0 … 1
+    QColor background = Qt::white;                  // under transparent photos in JPEG and BMP
     KQResizeRule resizeRule = {};
     QString folder = {}; // the output folder; the job holds it as an absolute path
     int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow

@@ -428,8 +428,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              return QString();
          }},
         {.name = "--on-exists", .valueForm = "ANSWER",
-         .help = "when an output file exists: rename (add _001, _002, ... from then on), replace, or stop; "
-                 "without it the run stops at the first existing file",
+         .help = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
+                 "replace, or stop; without it the run stops at the first such file. Photos of one name never "
+                 "write over each other: the second gets a free variant",
          .take = [&o](const QString &value) {
              const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
              if (!answer)
@@ -437,6 +438,20 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              o.onExists = *answer;
              return QString();
          }},
+        {.name = "--background", .valueForm = "COLOR",
+         .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
+                 "hold transparency (default white)",
+         .take = [&o](const QString &value) {
+             const std::optional<QColor> colour = colourNamed(value);
+             if (!colour)
+                 return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+             o.background = *colour;
+             return QString();
+         }},
+        {.name = "--allow-large",
+         .help = "write photos whose output would have more than 400,000,000 pixels; without it they are "
+                 "left out and the others written",
+         .take = setting(o.isLargeAllowed)},
         {.name = "--jobs", .valueForm = "N",
          .help = "photos worked on at once (default: the number of cores, fewer when memory is short); the "
                  "files are the same whatever N is",
@@ -533,7 +548,9 @@ A progress bar shows on a terminal. Ctrl-C stops after the photos being
 written; every file written stays and no partial file is left.
 
 Exit status: 0 when every photo was written, 1 when some photo failed or was
-skipped (or the run stopped), 2 for a bad command line.
+skipped or left out as too large (or the run stopped), 2 for a bad command
+line. A warning that a watermark lies outside a photo or is cut at its edge
+leaves it at 0: the photo is written as asked.
 
 Examples:
   ovelin-batch --profile "Camera Line" --out out photos/

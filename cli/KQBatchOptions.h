@@ -3,6 +3,7 @@
 #include "batch/KQBatchRequest.h"
 #include "naming/KQResizeRule.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -22,6 +23,8 @@ struct KQBatchOptions
     KQResizeRule resize = {};
     QString namePattern = QStringLiteral("{Name}");
     OnExists onExists = OnExists::Ask;
+    QColor background = Qt::white; // under transparent photos written as JPEG or BMP
+    bool isLargeAllowed = false;    // oversized photos are written, not left out
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
     bool isJson = false;

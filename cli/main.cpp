@@ -97,7 +97,8 @@ int main(int argc, char *argv[])
     KQBatchTerminal terminal({.onExists = options->onExists,
                               .isJson = options->isJson,
                               .isDryRun = options->isDryRun,
-                              .showsProgress = KQFileSystem::isTerminal(stderr)});
+                              .showsProgress = KQFileSystem::isTerminal(stderr),
+                              .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = options->inputs,
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
         .namePattern = options->namePattern,
         .exportFormat = options->format,
         .quality = options->quality / 100.0,
+        .background = options->background,
         .resizeRule = options->resize,
         .folder = options->outputFolder,
         .jobs = options->jobs,

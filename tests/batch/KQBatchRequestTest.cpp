@@ -48,6 +48,7 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
         .namePattern = "{NAME}",
         .exportFormat = "png",
         .quality = 0.5,
+        .background = QColor(10, 20, 30),
         .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100},
         .folder = "relative/out",
         .jobs = 2,
@@ -64,6 +65,7 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
     EXPECT_EQ(job.folder, QDir::current().absoluteFilePath("relative/out"));
     EXPECT_EQ(job.exportFormat, "png");
     EXPECT_EQ(job.quality, 0.5);
+    EXPECT_EQ(job.background, QColor(10, 20, 30));
     EXPECT_EQ(job.resizeRule.resizeWay, KQResizeFitSize);
     EXPECT_EQ(job.resizeRule.outputHeight, 100);
     EXPECT_EQ(job.jobs, 2);

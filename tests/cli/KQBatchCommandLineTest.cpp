@@ -73,6 +73,8 @@ const std::map<QString, Use> &validUses()
          }}},
         {"--name", {{}, "{name}_{001}", [](auto &o) { return o.namePattern == "{name}_{001}"; }}},
         {"--on-exists", {{}, "Replace", [](auto &o) { return o.onExists == KQBatchOptions::OnExists::Replace; }}},
+        {"--background", {{}, "#102030", [](auto &o) { return o.background == QColor(0x10, 0x20, 0x30); }}},
+        {"--allow-large", {{}, {}, [](auto &o) { return o.isLargeAllowed; }}},
         {"--jobs", {{}, "3", [](auto &o) { return o.jobs == 3; }}},
         {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
         {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
@@ -183,6 +185,7 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--name", ""}, "--name needs a pattern"},
         {{"--on-exists", "ask"}, "--on-exists takes rename, replace or stop"},
         {{"--jobs", "2.5"}, "--jobs takes a whole number"},
+        {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
         {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
         {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
     };
