@@ -1,5 +1,7 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include "platform/KQFailure.h"
+
 #include <QColor>
 #include <QRegularExpression>
 
@@ -512,8 +514,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
     if (!table.read(arguments, [&options](const QString &operand) { options.inputs << operand; }, error))
         return std::nullopt;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
-        *error = message;
-        return std::nullopt;
+        return KQFail(error, message, std::nullopt);
     };
 
     if (options.isHelp || options.isVersion || options.isListProfiles)

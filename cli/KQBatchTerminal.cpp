@@ -79,11 +79,11 @@ KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QStrin
     case KQBatchOptions::OnExists::Replace: return NameRepetition::Replace;
     case KQBatchOptions::OnExists::Stop: break;
     case KQBatchOptions::OnExists::Ask:
-        warn(QStringLiteral("%1 exists; stopped there. Use --on-exists rename or --on-exists replace.")
+        warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename or --on-exists replace)")
                  .arg(existingPath));
         return NameRepetition::Stop;
     }
-    warn(QStringLiteral("%1 exists; stopped there (--on-exists stop).").arg(existingPath));
+    warn(QStringLiteral("%1 exists; stopped there (--on-exists stop)").arg(existingPath));
     return NameRepetition::Stop;
 }
 

@@ -107,8 +107,8 @@ QStringList foldersUpFrom(const QString &root, const QString &path)
 }
 
 // Room under one cgroup's limit: limit − (usage − droppable page cache).
-std::optional<qint64> roomUnder(std::optional<qint64> limit, std::optional<qint64> usage,
-                                std::optional<qint64> droppable)
+std::optional<qint64> roomUnder(
+    std::optional<qint64> limit, std::optional<qint64> usage, std::optional<qint64> droppable)
 {
     if (!limit || *limit >= NoLimitAbove || !usage)
         return std::nullopt;
@@ -125,13 +125,14 @@ qint64 KQAvailableMemory(const KQMemorySources &sources)
     const CgroupPaths paths = cgroupPathsOf(readFile(sources.procFolder + QStringLiteral("/self/cgroup")));
     for (const QString &folder : foldersUpFrom(sources.cgroupFolder, paths.unified)) {
         smallest.offer(roomUnder(readBytes(folder + QStringLiteral("/memory.max")),
-                                 readBytes(folder + QStringLiteral("/memory.current")),
-                                 fieldOf(readFile(folder + QStringLiteral("/memory.stat")), "inactive_file")));
+            readBytes(folder + QStringLiteral("/memory.current")),
+            fieldOf(readFile(folder + QStringLiteral("/memory.stat")), "inactive_file")));
     }
-    for (const QString &folder : foldersUpFrom(sources.cgroupFolder + QStringLiteral("/memory"), paths.memory)) {
+    for (const QString &folder :
+        foldersUpFrom(sources.cgroupFolder + QStringLiteral("/memory"), paths.memory)) {
         smallest.offer(roomUnder(readBytes(folder + QStringLiteral("/memory.limit_in_bytes")),
-                                 readBytes(folder + QStringLiteral("/memory.usage_in_bytes")),
-                                 fieldOf(readFile(folder + QStringLiteral("/memory.stat")), "total_inactive_file")));
+            readBytes(folder + QStringLiteral("/memory.usage_in_bytes")),
+            fieldOf(readFile(folder + QStringLiteral("/memory.stat")), "total_inactive_file")));
     }
 
     // "Max address space  <soft> <hard> bytes", against the address space

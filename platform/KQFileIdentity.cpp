@@ -2,7 +2,6 @@
 
 #include "platform/KQNativePath.h"
 
-
 #include <sys/stat.h>
 
 std::optional<KQFileIdentity> KQFileIdentity::of(const QString &path)
@@ -10,5 +9,5 @@ std::optional<KQFileIdentity> KQFileIdentity::of(const QString &path)
     struct stat status;
     if (::stat(KQNativePath::toBytes(path).constData(), &status) != 0)
         return std::nullopt;
-    return KQFileIdentity{.device = quint64(status.st_dev), .inode = quint64(status.st_ino)};
+    return KQFileIdentity {.device = quint64(status.st_dev), .inode = quint64(status.st_ino)};
 }

@@ -73,14 +73,19 @@ bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *
     return true;
 }
 
-Kind kindOf(const QString &path)
+Status statusOf(const QString &path)
 {
     struct stat status;
     if (path.isEmpty() || ::stat(KQNativePath::toBytes(path).constData(), &status) != 0)
-        return Kind::Missing;
+        return {};
     if (S_ISREG(status.st_mode))
-        return Kind::File;
-    return S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other;
+        return {.kind = Kind::File, .byteSize = qint64(status.st_size)};
+    return {.kind = S_ISDIR(status.st_mode) ? Kind::Folder : Kind::Other};
+}
+
+Kind kindOf(const QString &path)
+{
+    return statusOf(path).kind;
 }
 
 bool openForReading(QFile &file, const QString &path, QString *error)

@@ -48,8 +48,15 @@ QString userDataFolder();
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 enum class Kind { Missing, File, Folder, Other };
-// What is at path, following links: Missing when nothing (or a dangling
-// link) is there, Other for a device, a pipe or a socket.
+struct Status
+{
+    Kind kind = Kind::Missing;
+    qint64 byteSize = 0; // of a file; 0 for anything else
+};
+// What is at path, following links, with one look: Missing when nothing (or
+// a dangling link) is there, Other for a device, a pipe or a socket.
+Status statusOf(const QString &path);
+// statusOf(path).kind.
 Kind kindOf(const QString &path);
 
 // Opens file for reading the file at path. False, with the system's reason

@@ -1,5 +1,6 @@
 #include "platform/KQImageCodec.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQHeifCodec.h"
 #include "platform/KQJpegCodec.h"
@@ -8,7 +9,6 @@
 #include <QFile>
 
 #include <limits>
-
 #include <new>
 
 std::span<const KQImageCodec *const> KQImageCodec::all()
@@ -42,9 +42,7 @@ bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *erro
         }
     } catch (const std::bad_alloc &) {
         data->clear();
-        if (error)
-            *error = QStringLiteral("not enough memory to read the file");
-        return false;
+        return KQFail(error, QStringLiteral("not enough memory to read the file"), false);
     }
     return true;
 }

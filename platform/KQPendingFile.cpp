@@ -1,5 +1,6 @@
 #include "platform/KQPendingFile.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQNativePath.h"
 
@@ -16,8 +17,9 @@ constexpr int NameAttempts = 16;
 
 QString hiddenName(const QString &folder)
 {
-    return QStringLiteral("%1/.ovelin-%2.part").arg(folder).arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                                                   QLatin1Char('0'));
+    return QStringLiteral("%1/.ovelin-%2.part")
+        .arg(folder)
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 }
 
 QByteArray procPath(int fd)
@@ -35,45 +37,47 @@ bool procIsThere()
 int linkNameless(int fd, const QString &path)
 {
     return ::linkat(AT_FDCWD, procPath(fd).constData(), AT_FDCWD, KQNativePath::toBytes(path).constData(),
-                    AT_SYMLINK_FOLLOW);
+        AT_SYMLINK_FOLLOW);
 }
 
 } // namespace
 
-std::unique_ptr<KQPendingFile> KQPendingFile::create(const QString &folder, QString *error,
-                                                     KQPendingFileOptions options)
+std::unique_ptr<KQPendingFile> KQPendingFile::create(
+    const QString &folder, QString *error, KQPendingFileOptions options)
 {
     if (options.backing == KQPendingFileOptions::Backing::Nameless && procIsThere()) {
-        const int fd = ::open(KQNativePath::toBytes(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd
+            = ::open(KQNativePath::toBytes(folder).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, {}));
         // Other errors mean the folder itself is the trouble; these mean only
         // that its file system or the kernel cannot make nameless files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno));
-            return nullptr;
+            return KQFail(error,
+                QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno)),
+                nullptr);
         }
     }
     for (int attempt = 0; attempt < NameAttempts; ++attempt) {
         const QString path = hiddenName(folder);
-        const int fd = ::open(KQNativePath::toBytes(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        const int fd
+            = ::open(KQNativePath::toBytes(path).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return std::unique_ptr<KQPendingFile>(new KQPendingFile(fd, folder, path));
         if (errno != EEXIST) {
-            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno));
-            return nullptr;
+            return KQFail(error,
+                QStringLiteral("cannot write into “%1”: %2").arg(folder, KQFileSystem::errorText(errno)),
+                nullptr);
         }
     }
-    *error = QStringLiteral("cannot find a free temporary name in “%1”").arg(folder);
-    return nullptr;
+    return KQFail(error, QStringLiteral("cannot find a free temporary name in “%1”").arg(folder), nullptr);
 }
 
 KQPendingFile::KQPendingFile(int fd, QString folder, QString hiddenPath)
     : m_fd(fd)
     , m_folder(std::move(folder))
     , m_hiddenPath(std::move(hiddenPath))
-{
-}
+{ }
 
 KQPendingFile::~KQPendingFile()
 {
@@ -92,8 +96,8 @@ bool KQPendingFile::write(const QByteArray &bytes, QString *error)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            *error = QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno));
-            return false;
+            return KQFail(error,
+                QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno)), false);
         }
         data += written;
         left -= written;
@@ -105,8 +109,8 @@ bool KQPendingFile::syncToDisk(QString *error)
 {
     if (::fsync(m_fd) == 0)
         return true;
-    *error = QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno));
-    return false;
+    return KQFail(
+        error, QStringLiteral("cannot write the file: %1").arg(KQFileSystem::errorText(errno)), false);
 }
 
 KQPendingFile::Naming KQPendingFile::nameAs(const QString &path, QString *error)
@@ -120,8 +124,7 @@ KQPendingFile::Naming KQPendingFile::nameAs(const QString &path, QString *error)
         case KQFileSystem::Move::Taken:
             return Naming::Taken;
         case KQFileSystem::Move::Failed:
-            *error = QStringLiteral("cannot create “%1”: %2").arg(path, reason);
-            return Naming::Failed;
+            return KQFail(error, QStringLiteral("cannot create “%1”: %2").arg(path, reason), Naming::Failed);
         }
     }
     if (linkNameless(m_fd, path) == 0) {
@@ -130,8 +133,8 @@ KQPendingFile::Naming KQPendingFile::nameAs(const QString &path, QString *error)
     }
     if (errno == EEXIST)
         return Naming::Taken;
-    *error = QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno));
-    return Naming::Failed;
+    return KQFail(error, QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno)),
+        Naming::Failed);
 }
 
 bool KQPendingFile::replace(const QString &path, QString *error)
@@ -146,16 +149,18 @@ bool KQPendingFile::replace(const QString &path, QString *error)
                 break;
             }
             if (errno != EEXIST || attempt == NameAttempts - 1) {
-                *error = QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno));
-                return false;
+                return KQFail(error,
+                    QStringLiteral("cannot create “%1”: %2").arg(path, KQFileSystem::errorText(errno)),
+                    false);
             }
         }
     }
-    if (::rename(KQNativePath::toBytes(m_hiddenPath).constData(), KQNativePath::toBytes(path).constData()) != 0) {
+    if (::rename(KQNativePath::toBytes(m_hiddenPath).constData(), KQNativePath::toBytes(path).constData())
+        != 0) {
         const int code = errno;
-        const QString reason = code == EISDIR ? QStringLiteral("it is a folder") : KQFileSystem::errorText(code);
-        *error = QStringLiteral("cannot replace “%1”: %2").arg(path, reason);
-        return false;
+        const QString reason
+            = code == EISDIR ? QStringLiteral("it is a folder") : KQFileSystem::errorText(code);
+        return KQFail(error, QStringLiteral("cannot replace “%1”: %2").arg(path, reason), false);
     }
     m_isNamed = true;
     return true;

@@ -28,8 +28,8 @@ class KQPendingFile
 public:
     // Opens a new, empty file in folder. Null, with the reason in *error,
     // when the folder cannot take one.
-    static std::unique_ptr<KQPendingFile> create(const QString &folder, QString *error,
-                                                 KQPendingFileOptions options = {});
+    static std::unique_ptr<KQPendingFile> create(
+        const QString &folder, QString *error, KQPendingFileOptions options = {});
     // Discards the file unless it was given a name.
     ~KQPendingFile();
 

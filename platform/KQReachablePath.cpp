@@ -22,8 +22,8 @@ KQReachablePath::KQReachablePath(const QString &path)
     // The link keeps the extension, by which the kind of file is told.
     const QString suffix = QFileInfo(path).suffix();
     const QString link = folder->filePath(KQNativePath::hasKeptBytes(suffix) || suffix.isEmpty()
-                                              ? QStringLiteral("file")
-                                              : QStringLiteral("file.") + suffix);
+            ? QStringLiteral("file")
+            : QStringLiteral("file.") + suffix);
     if (::symlink(resolved, KQNativePath::toBytes(link).constData()) != 0)
         return;
     m_link = link;

@@ -1,12 +1,12 @@
 #include "core/Utility/KQFileUtility.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 bool KQFileExists(const QString &path)
 {
@@ -15,24 +15,7 @@ bool KQFileExists(const QString &path)
 
 int KQFileTypeCode(const QString &path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == "tiff" || ext == "tif")
-        return KQFileTypeTIFF;
-    if (ext == "bmp")
-        return KQFileTypeBMP;
-    if (ext == "gif")
-        return KQFileTypeGIF;
-    if (ext == "png")
-        return KQFileTypePNG;
-    if (ext == "eps")
-        return KQFileTypeEPS;
-    if (ext == "ai")
-        return KQFileTypeAI;
-    if (ext == "svg")
-        return KQFileTypeSVG;
-    if (ext == "pdf")
-        return KQFileTypePDF;
-    return KQFileTypeJPEG;
+    return KQFileProbe::typeOfName(path);
 }
 
 bool KQIsVectorFileType(int code)
@@ -42,19 +25,7 @@ bool KQIsVectorFileType(int code)
 
 bool KQIsImportablePicture(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);
-    if (kind == KQFileSystem::Kind::Missing || kind == KQFileSystem::Kind::Folder)
-        return false;
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == "eps" || ext == "ai" || ext == "svg" || ext == "pdf")
-        return true;
-    if (!ext.isEmpty())
-        return KQImageSource::readableSuffixes().contains(ext);
-    // No extension: the content tells.
-    QFile file;
-    return KQFileSystem::openForReading(file, path) && !QImageReader::imageFormat(&file).isEmpty();
+    return KQFileProbe::probe(path).isImportable();
 }
 
 bool KQContainsImportablePicture(const QStringList &paths)
@@ -71,7 +42,7 @@ QImage KQCreateImageFromFile(const QString &path, QString *error)
         return {};
     QImage image = source->decodeImage(0);
     if (image.isNull() && error)
-        *error = source->errorString();
+        KQFail(error, source->errorString());
     return image;
 }
 

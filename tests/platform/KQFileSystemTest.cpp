@@ -1,5 +1,6 @@
-#include "platform/KQFileIdentity.h"
 #include "platform/KQFileSystem.h"
+
+#include "platform/KQFileIdentity.h"
 #include "platform/KQNativePath.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFiles.h"
@@ -7,10 +8,9 @@
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -44,7 +44,12 @@ TEST(KQFileSystem, moveWithoutReplacingRefusesEveryExistingName)
         const char *to;
     };
     constexpr Case cases[] = {
-        {"a", "folder"}, {"a", "dangling"}, {"a", "empty"}, {"folder", "a"}, {"folder", "empty"}, {"empty", "dangling"},
+        {"a", "folder"},
+        {"a", "dangling"},
+        {"a", "empty"},
+        {"folder", "a"},
+        {"folder", "empty"},
+        {"empty", "dangling"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(std::string(row.from) + " → " + row.to);
@@ -101,8 +106,7 @@ TEST(KQFileSystem, writeFileAtomicallyReplacesAFileWholeAndLeavesNothingWhenItCa
     EXPECT_EQ(TestFiles::contents(tree("a")), "new");
     EXPECT_FALSE(KQFileSystem::writeFileAtomically(tree("folder"), "new", &error));
     EXPECT_EQ(TestFiles::contents(tree("folder/inside")), "inside");
-    EXPECT_EQ(TestFiles::everything(tree.folder.path()),
-              (QStringList{"a", "dangling", "empty", "folder"}));
+    EXPECT_EQ(TestFiles::everything(tree.folder.path()), (QStringList {"a", "dangling", "empty", "folder"}));
 }
 
 TEST(KQFileIdentity, tellsTwoPathsToOneFileApartFromTwoFiles)
@@ -110,7 +114,8 @@ TEST(KQFileIdentity, tellsTwoPathsToOneFileApartFromTwoFiles)
     const Tree tree;
     TestFiles::write(tree("copy"), "A");
     ASSERT_TRUE(QFile::link(tree("a"), tree("link")));
-    ASSERT_EQ(::link(QFile::encodeName(tree("a")).constData(), QFile::encodeName(tree("hard")).constData()), 0);
+    ASSERT_EQ(
+        ::link(QFile::encodeName(tree("a")).constData(), QFile::encodeName(tree("hard")).constData()), 0);
 
     const std::optional<KQFileIdentity> a = KQFileIdentity::of(tree("a"));
     ASSERT_TRUE(a);
@@ -145,8 +150,9 @@ TEST(KQFileSystem, folderEntriesListEveryNameWhateverItsBytes)
 {
     TemporaryFolder folder;
     const QDir root(folder.path());
-    ASSERT_EQ(::close(::open(KQNativePath::toBytes(pathOf(folder, "\xff.jpg")).constData(), O_CREAT | O_WRONLY, 0644)),
-              0);
+    ASSERT_EQ(::close(::open(
+                  KQNativePath::toBytes(pathOf(folder, "\xff.jpg")).constData(), O_CREAT | O_WRONLY, 0644)),
+        0);
     TestFiles::write(folder.filePath(".hidden"), "");
     root.mkpath("sub");
     root.mkpath(".hiddensub");
@@ -164,11 +170,13 @@ TEST(KQFileSystem, folderEntriesListEveryNameWhateverItsBytes)
     };
     const Case cases[] = {
         {{.depth = Depth::TopLevel, .hidden = Hidden::Leave}, {"linked", "sub", "\xff.jpg"}},
-        {{.depth = Depth::TopLevel, .hidden = Hidden::Include}, {".hidden", ".hiddensub", "linked", "sub", "\xff.jpg"}},
-        {{.depth = Depth::Subfolders, .hidden = Hidden::Leave}, {"linked", "sub", "sub/inner.jpg", "\xff.jpg"}},
+        {{.depth = Depth::TopLevel, .hidden = Hidden::Include},
+            {".hidden", ".hiddensub", "linked", "sub", "\xff.jpg"}},
+        {{.depth = Depth::Subfolders, .hidden = Hidden::Leave},
+            {"linked", "sub", "sub/inner.jpg", "\xff.jpg"}},
         {{.depth = Depth::Subfolders, .hidden = Hidden::Include},
-         {".hidden", ".hiddensub", ".hiddensub/deep.jpg", "linked", "sub", "sub/.hidden-inner", "sub/inner.jpg",
-          "\xff.jpg"}},
+            {".hidden", ".hiddensub", ".hiddensub/deep.jpg", "linked", "sub", "sub/.hidden-inner",
+                "sub/inner.jpg", "\xff.jpg"}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(int(row.listing.depth) * 2 + int(row.listing.hidden));
@@ -197,7 +205,8 @@ TEST(KQFileSystem, aNameThatIsNotUtf8IsReachedByItsBytes)
     ASSERT_TRUE(KQFileSystem::openForReading(file, photo));
     EXPECT_EQ(file.readAll(), "photo");
     EXPECT_EQ(KQFileSystem::attributes(photo).value(KQFileAttributes::Size).toLongLong(), 5);
-    EXPECT_TRUE(KQFileSystem::attributes(photo).value(KQFileAttributes::ModificationDate).toDateTime().isValid());
+    EXPECT_TRUE(
+        KQFileSystem::attributes(photo).value(KQFileAttributes::ModificationDate).toDateTime().isValid());
     EXPECT_TRUE(KQFileIdentity::of(photo));
 
     const QString folderInside = pathOf(folder, "\xff/\xfe");
@@ -206,7 +215,7 @@ TEST(KQFileSystem, aNameThatIsNotUtf8IsReachedByItsBytes)
     EXPECT_EQ(KQFileSystem::moveWithoutReplacing(photo, folderInside + "/moved.jpg"), Move::Moved);
     const QStringList entries
         = KQFileSystem::folderEntries(folder.path(), {.depth = KQFolderListing::Depth::Subfolders});
-    EXPECT_EQ(namesBelow(folder, entries), (QList<QByteArray>{"\xff", "\xff/\xfe", "\xff/\xfe/moved.jpg"}));
+    EXPECT_EQ(namesBelow(folder, entries), (QList<QByteArray> {"\xff", "\xff/\xfe", "\xff/\xfe/moved.jpg"}));
 }
 
 TEST(KQFileSystem, makeFoldersSaysWhyItCannot)

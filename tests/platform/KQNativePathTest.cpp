@@ -17,9 +17,18 @@ TEST(KQNativePath, keepsEveryByteStringThroughAQString)
         {"Latin-1", "/caf\xe9.jpg", false},
         {"a sequence cut by the end", "/a\xc3", false},
         {"a sequence cut by ASCII", "/a\xe2\x82.jpg", false},
-        {"an overlong slash", "/a\xc0\xaf" "b", false},
-        {"an encoded surrogate", "/a\xed\xa0\x80" "b", false},
-        {"past U+10FFFF", "/a\xf4\x90\x80\x80" "b", false},
+        {"an overlong slash",
+            "/a\xc0\xaf"
+            "b",
+            false},
+        {"an encoded surrogate",
+            "/a\xed\xa0\x80"
+            "b",
+            false},
+        {"past U+10FFFF",
+            "/a\xf4\x90\x80\x80"
+            "b",
+            false},
         {"bytes that look like a kept byte's UTF-8", "/a\xed\xb3\xbf", false},
     };
     for (const Case &row : cases) {
@@ -45,5 +54,5 @@ TEST(KQNativePath, readsTheArgumentsAfterTheProgramName)
 {
     const char *argv[] = {"ovelin-batch", "--out", "/tmp/caf\xe9", nullptr};
     EXPECT_EQ(KQNativePath::fromArguments(3, argv),
-              (QStringList{"--out", QStringLiteral("/tmp/caf") + QChar(char16_t(0xDCE9))}));
+        (QStringList {"--out", QStringLiteral("/tmp/caf") + QChar(char16_t(0xDCE9))}));
 }

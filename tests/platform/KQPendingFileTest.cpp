@@ -1,13 +1,13 @@
 #include "platform/KQPendingFile.h"
+
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 
 namespace {
@@ -16,7 +16,8 @@ using Backing = KQPendingFileOptions::Backing;
 
 constexpr Backing Backings[] = {Backing::Nameless, Backing::Hidden};
 
-std::unique_ptr<KQPendingFile> pendingFile(const TemporaryFolder &folder, Backing backing, const QByteArray &bytes)
+std::unique_ptr<KQPendingFile> pendingFile(
+    const TemporaryFolder &folder, Backing backing, const QByteArray &bytes)
 {
     QString error;
     std::unique_ptr<KQPendingFile> file = KQPendingFile::create(folder.path(), &error, {.backing = backing});
@@ -36,7 +37,7 @@ public:
     {
         ::getrlimit(RLIMIT_FSIZE, &m_previous);
         m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{.rlim_cur = bytes, .rlim_max = m_previous.rlim_max};
+        const rlimit limit {.rlim_cur = bytes, .rlim_max = m_previous.rlim_max};
         EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
     }
     ~FileSizeLimit()
@@ -46,7 +47,7 @@ public:
     }
 
 private:
-    rlimit m_previous{};
+    rlimit m_previous {};
     void (*m_previousHandler)(int) = nullptr;
 };
 
@@ -62,7 +63,7 @@ TEST(KQPendingFile, appearsWithItsBytesOnlyWhenNamed)
         EXPECT_EQ(folder.entries(), QStringList()) << "only a hidden stand-in, if anything, before the name";
         QString error;
         EXPECT_EQ(file->nameAs(folder.filePath("out.jpg"), &error), KQPendingFile::Naming::Named);
-        EXPECT_EQ(TestFiles::everything(folder.path()), QStringList{"out.jpg"});
+        EXPECT_EQ(TestFiles::everything(folder.path()), QStringList {"out.jpg"});
         EXPECT_EQ(TestFiles::contents(folder.filePath("out.jpg")), "complete");
     }
 }
@@ -73,7 +74,8 @@ TEST(KQPendingFile, aFailedOrAbandonedWriteLeavesNothing)
         SCOPED_TRACE(int(backing));
         TemporaryFolder folder;
         {
-            const std::unique_ptr<KQPendingFile> abandoned = pendingFile(folder, backing, "cancelled before naming");
+            const std::unique_ptr<KQPendingFile> abandoned
+                = pendingFile(folder, backing, "cancelled before naming");
         }
         {
             const FileSizeLimit limit(16 * 1024);
@@ -116,10 +118,11 @@ TEST(KQPendingFile, replaceTakesTheNameOfAFileButNeverOfAFolder)
         QString error;
         const std::unique_ptr<KQPendingFile> refused = pendingFile(folder, backing, "new");
         EXPECT_FALSE(refused->replace(folder.filePath("folder.jpg"), &error));
-        EXPECT_EQ(error, QStringLiteral("cannot replace “%1”: it is a folder").arg(folder.filePath("folder.jpg")));
+        EXPECT_EQ(
+            error, QStringLiteral("cannot replace “%1”: it is a folder").arg(folder.filePath("folder.jpg")));
         EXPECT_TRUE(refused->replace(folder.filePath("photo.jpg"), &error)) << error.toStdString();
         EXPECT_EQ(TestFiles::contents(folder.filePath("photo.jpg")), "new");
-        EXPECT_EQ(TestFiles::everything(folder.path()), (QStringList{"folder.jpg", "photo.jpg"}));
+        EXPECT_EQ(TestFiles::everything(folder.path()), (QStringList {"folder.jpg", "photo.jpg"}));
     }
 }
 

@@ -29,7 +29,8 @@ inline void write(const QString &path, const QByteArray &bytes)
 // Every name in folder, hidden ones and dangling links too, sorted.
 inline QStringList everything(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace TestFiles
