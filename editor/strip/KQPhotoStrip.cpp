@@ -3,6 +3,7 @@
 #include "core/KQDataManager.h"
 #include "core/KQMovePhoto.h"
 #include "core/KQOverlayManager.h"
+#include "core/Utility/KQFileUtility.h"
 #include "editor/strip/KQPhotoStripModel.h"
 #include "import/KQPhotoPreloader.h"
 #include "import/ui/KQImportTexts.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMutexLocker>
@@ -147,8 +147,10 @@ bool KQPhotoStrip::dropMissingPhotos()
     QList<qint64> missing;
     const QList<KQImageBrowserItemPtr> entries = m_data.items();
     for (qint64 i = 0; i < entries.size(); ++i) {
-        // resourePath is the file itself, also for a frame or a rasterised vector file.
-        if (!QFileInfo::exists(entries[i]->resourePath))
+        // resourePath is the file itself, also for a frame or a rasterised
+        // vector file; looked at by its own bytes (QFileInfo misses a name
+        // that is not UTF-8).
+        if (!KQFileExists(entries[i]->resourePath))
             missing << i;
     }
     if (missing.isEmpty())
