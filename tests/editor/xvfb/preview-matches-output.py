@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from xvfb_support import Picture, run, window_of
+
 WINDOW = (1400, 1000)
 PHOTO = (3000, 2000)
 # Watermark fills the photo (a red-to-blue gradient) never comes near.
@@ -27,58 +29,6 @@ COLOURS = {
     "green": lambda r, g, b: g > 170 and r < 90 and b < 90,
     "yellow": lambda r, g, b: r > 190 and g > 190 and b < 90,
 }
-
-
-def run(*command, env=None):
-    result = subprocess.run(command, env=env, capture_output=True, text=True)
-    if result.returncode != 0:
-        sys.exit(f"failed ({result.returncode}): {' '.join(command)}\n{result.stdout}{result.stderr}")
-    return result.stdout
-
-
-class Picture:
-    """An RGB picture read through ImageMagick as binary PPM."""
-
-    def __init__(self, path, resize=None):
-        command = ["convert", str(path)]
-        if resize:
-            command += ["-resize", f"{resize[0]}x{resize[1]}!"]
-        data = subprocess.run(command + ["-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
-        fields, offset = [], 0
-        while len(fields) < 4:
-            while data[offset:offset + 1].isspace():
-                offset += 1
-            end = offset
-            while not data[end:end + 1].isspace():
-                end += 1
-            fields.append(data[offset:end])
-            offset = end
-        self.width, self.height = int(fields[1]), int(fields[2])
-        self.pixels = data[offset + 1:]
-
-    def at(self, x, y):
-        i = 3 * (y * self.width + x)
-        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
-
-    def crop(self, left, top, width, height):
-        rows = [self.pixels[3 * ((top + y) * self.width + left):3 * ((top + y) * self.width + left + width)]
-                for y in range(height)]
-        cropped = object.__new__(Picture)
-        cropped.width, cropped.height, cropped.pixels = width, height, b"".join(rows)
-        return cropped
-
-    def box(self, matches):
-        """(left, top, right, bottom) of the pixels matches accepts, or None."""
-        xs, ys = [], []
-        p = self.pixels
-        for y in range(self.height):
-            row = 3 * y * self.width
-            for x in range(self.width):
-                i = row + 3 * x
-                if matches(p[i], p[i + 1], p[i + 2]):
-                    xs.append(x)
-                    ys.append(y)
-        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
 
 
 def saturated(r, g, b):
@@ -98,16 +48,6 @@ def canvas_of(shot):
 def is_background(r, g, b):
     # The radial gradient runs between grey-blues: blue a little above red.
     return not saturated(r, g, b) and 4 <= b - r <= 40 and r < 200
-
-
-def window_of(pid, deadline):
-    while time.time() < deadline:
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                               capture_output=True, text=True).stdout.split()
-        if found:
-            return found[0]
-        time.sleep(0.2)
-    sys.exit("the window did not appear")
 
 
 def main():

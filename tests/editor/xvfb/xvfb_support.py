@@ -1,0 +1,66 @@
+"""What the tests under a real X server share: commands, pictures, windows."""
+import subprocess
+import sys
+import time
+
+
+def run(*command, env=None):
+    result = subprocess.run(command, env=env, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"failed ({result.returncode}): {' '.join(command)}\n{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+class Picture:
+    """An RGB picture read through ImageMagick as binary PPM."""
+
+    def __init__(self, path, resize=None):
+        command = ["convert", str(path)]
+        if resize:
+            command += ["-resize", f"{resize[0]}x{resize[1]}!"]
+        data = subprocess.run(command + ["-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        fields, offset = [], 0
+        while len(fields) < 4:
+            while data[offset:offset + 1].isspace():
+                offset += 1
+            end = offset
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[offset:end])
+            offset = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[offset + 1:]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+    def crop(self, left, top, width, height):
+        rows = [self.pixels[3 * ((top + y) * self.width + left):3 * ((top + y) * self.width + left + width)]
+                for y in range(height)]
+        cropped = object.__new__(Picture)
+        cropped.width, cropped.height, cropped.pixels = width, height, b"".join(rows)
+        return cropped
+
+    def box(self, matches):
+        """(left, top, right, bottom) of the pixels matches accepts, or None."""
+        xs, ys = [], []
+        p = self.pixels
+        for y in range(self.height):
+            row = 3 * y * self.width
+            for x in range(self.width):
+                i = row + 3 * x
+                if matches(p[i], p[i + 1], p[i + 2]):
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def window_of(pid, deadline):
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    sys.exit("the window did not appear")
