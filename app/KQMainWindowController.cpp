@@ -43,6 +43,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpImport();
     setUpStartView();
     setUpObservers();
+    setUpExport();
     updateStartView();
 }
 
@@ -213,6 +214,7 @@ void KQMainWindowController::updateStartView()
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
+    m_menus.exportPhotos->setEnabled(hasPhotos);
     m_strip->setVisible(hasPhotos);
     updateToolbar(hasPhotos);
     if (hasPhotos)

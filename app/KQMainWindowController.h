@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+class KQBatchRunController;
+class KQFormatWindowController;
 class KQImportController;
+class KQPreferencesWindowController;
 class KQPhotoStrip;
 class KQPreview;
 class KQScrollView;
@@ -33,6 +36,9 @@ public:
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
     QLabel *outputSizeLabel() const { return m_sizeLabel; }
+    KQFormatWindowController *formatSheet() const { return m_formatSheet; }
+    KQBatchRunController *batchRun() const { return m_batchRun; }
+    KQPreferencesWindowController *preferences() const { return m_preferences; }
     bool isShowingStartView() const;
 
     // After every import and removal: the start view while the list is
@@ -66,6 +72,7 @@ private:
     void setUpImport();
     void setUpStartView();
     void setUpObservers();
+    void setUpExport();
 
     // Shows photo index unless the preview shows it already.
     void showPhoto(qint64 index);
@@ -88,4 +95,7 @@ private:
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
     bool m_isBatchRunning = false;
+    KQFormatWindowController *m_formatSheet = nullptr;
+    KQBatchRunController *m_batchRun = nullptr;
+    KQPreferencesWindowController *m_preferences = nullptr;
 };

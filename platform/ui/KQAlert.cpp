@@ -1,7 +1,9 @@
 #include "platform/ui/KQAlert.h"
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -11,14 +13,9 @@ KQAlert::Presenter &presenter()
     return replaced;
 }
 
-} // namespace
-
-int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
+// Fills box from request; returns its buttons in the request's order.
+QList<QAbstractButton *> fill(QMessageBox &box, const KQAlertRequest &request)
 {
-    if (presenter())
-        return presenter()(parent, request);
-
-    QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
@@ -34,9 +31,43 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
     }
     if (buttons.size() > 1)
         box.setEscapeButton(made.last());
-    box.exec();
+    return made;
+}
+
+int pressedIndex(const QMessageBox &box, const QList<QAbstractButton *> &made)
+{
     const int pressed = int(made.indexOf(box.clickedButton()));
     return pressed < 0 ? 0 : pressed;
+}
+
+} // namespace
+
+int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
+{
+    if (presenter())
+        return presenter()(parent, request);
+
+    QMessageBox box(parent);
+    const QList<QAbstractButton *> made = fill(box, request);
+    box.exec();
+    return pressedIndex(box, made);
+}
+
+void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered)
+{
+    if (presenter()) {
+        QTimer::singleShot(0, parent, [parent, request, answered = std::move(answered)] {
+            answered(presenter()(parent, request));
+        });
+        return;
+    }
+    auto *box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const QList<QAbstractButton *> made = fill(*box, request);
+    QObject::connect(box, &QMessageBox::finished, box,
+        [box, made, answered = std::move(answered)] { answered(pressedIndex(*box, made)); });
+    box->open();
 }
 
 void KQAlert::setPresenter(Presenter replacement)
