@@ -30,7 +30,6 @@ KQNumberField::KQNumberField(QWidget *parent)
     row->addLayout(stepper);
     row->addStretch();
     connect(m_edit, &QLineEdit::textEdited, this, &KQNumberField::textEdited);
-    connect(m_edit, &QLineEdit::editingFinished, this, &KQNumberField::editingFinished);
     connect(m_up, &QToolButton::clicked, this, [this] { emit stepped(value() + 1); });
     connect(m_down, &QToolButton::clicked, this, [this] { emit stepped(value() - 1); });
 }
@@ -53,8 +52,14 @@ void KQNumberField::setText(const QString &text)
 
 bool KQNumberField::eventFilter(QObject *watched, QEvent *event)
 {
+    // Leaving the field ends its editing whether or not the text was set in between
+    // (QLineEdit tells only of unchanged edits).
+    if (watched == m_edit && event->type() == QEvent::FocusOut)
+        emit editingFinished();
     if (watched == m_edit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            emit editingFinished();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             emit stepped(value() + (key == Qt::Key_Up ? 1 : -1));
             return true;

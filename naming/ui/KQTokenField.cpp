@@ -123,9 +123,19 @@ QSize KQTokenField::minimumSizeHint() const
     return QSize(60, heightForWidth(width() > 0 ? width() : 60));
 }
 
+const QList<QRect> &KQTokenField::rects() const
+{
+    if (m_laidOutWidth != width()) {
+        m_rects = layOut(width());
+        m_laidOutWidth = width();
+    }
+    return m_rects;
+}
+
 void KQTokenField::relayOut()
 {
     m_rects = layOut(width());
+    m_laidOutWidth = width();
     updateGeometry();
     update();
 }
@@ -133,20 +143,19 @@ void KQTokenField::relayOut()
 void KQTokenField::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    m_rects = layOut(width());
     if (height() != heightForWidth(width()))
         updateGeometry();
 }
 
 QRect KQTokenField::atomRect(qsizetype position) const
 {
-    return position >= 0 && position < m_rects.size() ? m_rects[position] : QRect();
+    return position >= 0 && position < rects().size() ? rects()[position] : QRect();
 }
 
 qsizetype KQTokenField::atomAt(const QPoint &point) const
 {
-    for (qsizetype i = 0; i < m_rects.size(); ++i) {
-        if (m_rects[i].contains(point))
+    for (qsizetype i = 0; i < rects().size(); ++i) {
+        if (rects()[i].contains(point))
             return i;
     }
     return -1;
@@ -155,19 +164,19 @@ qsizetype KQTokenField::atomAt(const QPoint &point) const
 QRect KQTokenField::caretRect(qsizetype position) const
 {
     const int lineHeight = fontMetrics().height() + 4;
-    if (m_rects.isEmpty())
+    if (rects().isEmpty())
         return QRect(margin, margin, 1, lineHeight);
-    if (position >= m_rects.size())
-        return QRect(m_rects.last().right() + 1, m_rects.last().top(), 1, lineHeight);
-    return QRect(m_rects[position].left(), m_rects[position].top(), 1, lineHeight);
+    if (position >= rects().size())
+        return QRect(rects().last().right() + 1, rects().last().top(), 1, lineHeight);
+    return QRect(rects()[position].left(), rects()[position].top(), 1, lineHeight);
 }
 
 qsizetype KQTokenField::caretAt(const QPoint &point) const
 {
     // The first atom of point's row whose middle lies right of point; else the row's end.
-    qsizetype best = m_rects.size();
-    for (qsizetype i = 0; i < m_rects.size(); ++i) {
-        const QRect &r = m_rects[i];
+    qsizetype best = rects().size();
+    for (qsizetype i = 0; i < rects().size(); ++i) {
+        const QRect &r = rects()[i];
         if (point.y() > r.bottom() + rowSpacing)
             continue;
         if (point.y() < r.top() - rowSpacing)
@@ -190,8 +199,8 @@ void KQTokenField::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
     const QFontMetrics metrics = fontMetrics();
-    for (qsizetype i = 0; i < m_model.size() && i < m_rects.size(); ++i) {
-        const QRect r = m_rects[i];
+    for (qsizetype i = 0; i < m_model.size() && i < rects().size(); ++i) {
+        const QRect r = rects()[i];
         const KQTokenFieldModel::Atom &atom = m_model.atomAt(i);
         if (const auto *c = std::get_if<QChar>(&atom)) {
             painter.setPen(colours.color(QPalette::Text));

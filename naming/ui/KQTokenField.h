@@ -84,12 +84,15 @@ private:
     // The caret position nearest to point (0 … size()).
     qsizetype caretAt(const QPoint &point) const;
     QRect caretRect(qsizetype position) const;
+    // The atoms' rectangles at the current width (laid out again when it changed).
+    const QList<QRect> &rects() const;
     void relayOut();
     void edited();
 
     Options m_options;
     KQTokenFieldModel m_model;
-    QList<QRect> m_rects;
+    mutable QList<QRect> m_rects;
+    mutable int m_laidOutWidth = -1;
     QPointer<QMenu> m_menu;
     QPoint m_pressPoint;
     qsizetype m_pressedToken = -1;
