@@ -18,6 +18,7 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMetaObject>
 
 // Hears the run on its thread and hands the counts to the main thread
@@ -82,6 +83,10 @@ void KQBatchRunController::chooseFolder()
         m_folderChooser->setAcceptMode(QFileDialog::AcceptOpen);
         m_folderChooser->setLabelText(QFileDialog::Accept, KQLocalized::text("Save"));
         m_folderChooser->setWindowModality(Qt::WindowModal);
+        // It starts beside the photos; later it keeps the folder chosen last.
+        const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
+        if (!items.isEmpty() && items.first())
+            m_folderChooser->setDirectory(QFileInfo(items.first()->path).absolutePath());
         connect(m_folderChooser, &QFileDialog::finished, this, [this](int result) {
             emit folderChooserClosed();
             const QStringList chosen = m_folderChooser->selectedFiles();

@@ -160,7 +160,7 @@ void KQFormatWindowController::buildPattern(QFormLayout *form)
     layout->setContentsMargins(0, 0, 0, 0);
     for (int i = 0; i < 4; ++i) {
         auto *palette = new KQTokenField({.isEditable = false, .offersMenu = {}}, palettes);
-        palette->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        palette->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         palette->setToolTip(KQLocalized::text("DragTokenTip"));
         m_palettes << palette;
         layout->addWidget(palette);

@@ -28,7 +28,7 @@ KQNumberField::KQNumberField(QWidget *parent)
         stepper->addWidget(button);
     }
     row->addLayout(stepper);
-    row->addStretch();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_edit, &QLineEdit::textEdited, this, &KQNumberField::textEdited);
     connect(m_up, &QToolButton::clicked, this, [this] { emit stepped(value() + 1); });
     connect(m_down, &QToolButton::clicked, this, [this] { emit stepped(value() - 1); });

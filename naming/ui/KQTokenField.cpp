@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <limits>
+
 namespace {
 
 constexpr int margin = 4;
@@ -115,7 +117,11 @@ int KQTokenField::heightForWidth(int width) const
 
 QSize KQTokenField::sizeHint() const
 {
-    return QSize(240, heightForWidth(width() > 0 ? width() : 240));
+    // A palette is as wide as its chips; a field that is typed into has room to grow.
+    const QList<QRect> oneRow = layOut(std::numeric_limits<int>::max() / 2);
+    const int content = (oneRow.isEmpty() ? margin : oneRow.last().right() + 1) + margin;
+    const int width = m_options.isEditable ? std::max(240, content) : content;
+    return QSize(width, heightForWidth(width));
 }
 
 QSize KQTokenField::minimumSizeHint() const
