@@ -3,7 +3,7 @@
 #include "batch/ui/KQQuestionRelay.h"
 #include "platform/ui/KQLocalized.h"
 
-#include <QDir>
+#include <QFileInfo>
 
 KQSheetQuestions::KQSheetQuestions(std::shared_ptr<KQQuestionRelay> relay)
     : m_relay(std::move(relay))
@@ -24,7 +24,7 @@ KQBatchQuestions::NoPicture KQSheetQuestions::askNoPicture(const QString &missin
 {
     const int answer = m_relay->ask(
         {.message = KQLocalized::text(NoPictureTitleKey),
-            .informativeText = KQLocalized::text(NoPictureKey).arg(QDir::toNativeSeparators(missingFile)),
+            .informativeText = KQLocalized::text(NoPictureKey).arg(QFileInfo(missingFile).fileName()),
             .buttons = {KQLocalized::text("OK"), KQLocalized::text("ExportStop")}},
         1);
     return answer == 1 ? NoPicture::ExportStop : NoPicture::OK;
@@ -34,7 +34,7 @@ KQBatchQuestions::NameRepetition KQSheetQuestions::askNameRepetition(const QStri
 {
     const int answer = m_relay->ask(
         {.message = KQLocalized::text(NameRepetitionTitleKey),
-            .informativeText = KQLocalized::text(NameRepetitionKey).arg(QDir::toNativeSeparators(existingPath)),
+            .informativeText = KQLocalized::text(NameRepetitionKey).arg(QFileInfo(existingPath).fileName()),
             .buttons = {KQLocalized::text("Rename"), KQLocalized::text("Stop"), KQLocalized::text("Replace")}},
         1);
     switch (answer) {

@@ -62,14 +62,14 @@ constexpr Entry table[] = {
     KQ_TEXT("delete no source file image",
         "Photos whose files were moved or deleted have been removed from the batch."),
     KQ_TEXT("No Picture Title", "A photo file is gone"),
-    KQ_TEXT("No Picture", "%1 was moved or deleted; it is left out, and so are other missing files of this run."),
+    KQ_TEXT("No Picture", "“%1” was moved or deleted; it is left out, and so are other missing files of this run."),
     // Export
     KQ_TEXT("PhotoBiggerTitle", "Very large output"),
     KQ_TEXT("PhotoBigger", "Some outputs will be larger than %1 × %2 pixels. Go on?"),
     KQ_TEXT("Continue", "Continue"),
     KQ_TEXT("NameRepetitionTitle", "A file of that name exists"),
-    KQ_TEXT("NameRepetition", "%1 is in the folder already. Rename the new files, stop, or replace the files there? "
-                              "The answer holds for the rest of this run."),
+    KQ_TEXT("NameRepetition", "“%1” is in the output folder already. Rename the new files, stop, or replace the files "
+                              "there? The answer holds for the rest of this run."),
     KQ_TEXT("Rename", "Rename"),
     KQ_TEXT("Stop", "Stop"),
     KQ_TEXT("Replace", "Replace"),

@@ -103,7 +103,7 @@ TEST_F(BatchRunSheetsTest, eachQuestionIsAskedOnceAsASheetWhileTheRunWaitsAndThe
     run->start(QDir::tempPath());
     EXPECT_TRUE(running);
     EXPECT_TRUE(run->progressSheet()->isVisible());
-    QTRY_VERIFY(!run->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }));
     EXPECT_FALSE(running);
     EXPECT_FALSE(run->progressSheet()->isVisible());
 
@@ -154,16 +154,17 @@ TEST_F(BatchRunSheetsTest, cancelPausesTheRunAndOnlyOKStopsIt)
             .results = {result(KQBatchPhotoResult::Outcome::Written)}};
     });
     run->start(QDir::tempPath());
-    QTRY_VERIFY(control.load());
-    QTRY_VERIFY(run->progressSheet()->tip().startsWith(KQLocalized::text("Converting...") + "("));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return control.load(); }));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return run->progressSheet()->tip().startsWith(KQLocalized::text("Converting...") + "("); }));
 
     QTest::mouseClick(run->progressSheet()->cancelButton(), Qt::LeftButton);
-    QTRY_COMPARE(answers.titles.size(), 1);
-    QTRY_VERIFY(!control.load()->isPausing()); // "Cancel": the run goes on
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.titles.size() == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !control.load()->isPausing(); })); // "Cancel": the run goes on
     EXPECT_TRUE(run->isRunning());
 
     QTest::mouseClick(run->progressSheet()->cancelButton(), Qt::LeftButton);
-    QTRY_VERIFY(!run->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }));
     EXPECT_EQ(answers.titles, QStringList(2, KQLocalized::text("ConfirmCancel")));
     EXPECT_EQ(pausedWhileAsked, (std::vector<bool> {true, true}));
     EXPECT_EQ(run->lastSummary().end, KQBatchSummary::End::Cancelled);
@@ -178,7 +179,7 @@ TEST_F(BatchRunSheetsTest, endingTheWindowWhileAQuestionIsUpEndsTheRunWithoutWai
         return KQBatchSummary {};
     });
     run->start(QDir::tempPath());
-    QTRY_VERIFY(run->progressSheet()->findChild<QMessageBox *>() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return run->progressSheet()->findChild<QMessageBox *>() != nullptr; }));
     window.reset(); // must not hang
     EXPECT_EQ(answer.load(), int(KQBatchQuestions::NameRepetition::Stop));
 }
@@ -220,7 +221,7 @@ TEST_F(BatchRunSheetsTest, theSaveInfoBoxAndThePreferencesBoxShowOneSettingThePr
             .results = {result(KQBatchPhotoResult::Outcome::Written)}};
     });
     run->start(QDir::tempPath());
-    QTRY_VERIFY(!run->isRunning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }));
     EXPECT_FALSE(run->saveInfoSheet()->isVisible());
     EXPECT_FALSE(run->summarySheet());
 }
@@ -262,7 +263,7 @@ TEST(RatePrompt, rateNowAfterTheSaveInfoSheetOpensTheRatingPage)
     });
     delegate.applicationDidFinishLaunching();
     emit delegate.window()->batchRun()->saveInfoClosed();
-    QTRY_COMPARE(opened.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }));
     EXPECT_EQ(answers.titles.value(0), KQLocalized::text("Rate").arg("Ovelin"));
     EXPECT_EQ(opened.first().toString().toStdString(), "https://ovelin.example.org/rate");
     EXPECT_TRUE(KQSettings::shared().value(KQSettingKeys::rateKey(version)).toBool());

@@ -5,7 +5,9 @@
 
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
+#include "app/KQPreferencesWindowController.h"
 #include "batch/ui/KQBatchRunController.h"
+#include "batch/ui/KQBatchSummarySheet.h"
 #include "batch/ui/KQProgressBarWindowController.h"
 #include "batch/ui/KQSaveInfoWindowController.h"
 #include "core/KQDataManager.h"
@@ -101,7 +103,7 @@ protected:
     {
         window.menus().exportPhotos->trigger();
         KQFormatWindowController *sheet = window.formatSheet();
-        QTRY_VERIFY(sheet->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
         sheet->formatPopup()->setFocus();
         while (sheet->formatPopup()->currentText() != u"PNG")
@@ -118,7 +120,7 @@ protected:
         QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
 
         QFileDialog *chooser = nullptr;
-        QTRY_VERIFY((chooser = window.batchRun()->folderChooser()) && chooser->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
         // The person goes to the folder that holds the output folder and types its name.
         const QFileInfo target(folder);
         chooser->setDirectory(target.absolutePath());
@@ -129,7 +131,7 @@ protected:
         QTest::keyClicks(name, target.fileName());
         screenshot(shot + "-folder-chooser");
         QTest::keyClick(name, Qt::Key_Return);
-        QTRY_VERIFY(!chooser->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isVisible(); }));
     }
 };
 
@@ -151,30 +153,29 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QString error;
     ASSERT_TRUE(delegate.openPhotos(photos, profile, &error)) << error.toStdString();
-    QTRY_COMPARE_WITH_TIMEOUT(KQDataManager::dataManager().photoCount(), 3, 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KQDataManager::dataManager().photoCount() == 3; }, 20000));
     QTest::qWait(500);
     screenshot("1-window-small");
 
     // The first run: a new folder, nothing asked, the save information sheet at the end.
     exportInto(window, out, "2-first");
     KQSaveInfoWindowController *saved = window.batchRun()->saveInfoSheet();
-    QTRY_VERIFY_WITH_TIMEOUT(saved->isVisible(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }, 20000));
     screenshot("3-save-info");
     QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
-    QTRY_VERIFY(!saved->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved->isVisible(); }));
     const QStringList first = QDir(out).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(first, QStringList({"field.png", "harbour.png", "tower.png"}));
 
     // The second run into the same folder, in a large window: asked once, Rename gives _001 names.
-    window.showMaximized();
+    window.resize(QGuiApplication::primaryScreen()->availableSize() - QSize(40, 60)); // no window manager to maximise
     QTest::qWait(300);
     screenshot("4-window-large");
     AlertWatch watch(window.batchRun()->progressSheet());
     exportInto(window, out, "5-second");
     QMessageBox *question = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((question = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
-                                 && question->isVisible(),
-        20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
+                                 && question->isVisible(); }, 20000));
     screenshot("6-name-repetition");
     QAbstractButton *rename = nullptr;
     for (QAbstractButton *button : question->buttons()) {
@@ -183,7 +184,7 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     }
     ASSERT_TRUE(rename);
     QTest::mouseClick(rename, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(saved->isVisible(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }, 20000));
     screenshot("7-save-info-large");
     QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
     EXPECT_EQ(watch.titles(), QStringList {KQLocalized::text("NameRepetitionTitle")});
@@ -205,4 +206,31 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
         EXPECT_TRUE(contents(QDir(out).filePath(QFileInfo(name).completeBaseName() + "_001.png")) == expected)
             << name.toStdString();
     }
+
+    // A third run after a photo's file was deleted: both questions, then the summary tells which was left out.
+    ASSERT_TRUE(QFile::remove(photos[2]));
+    exportInto(window, out, "8-third");
+    const auto answer = [&](const char *button) {
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window.batchRun()->progressSheet()->findChild<QMessageBox *>()) && box->isVisible(); }, 20000));
+        screenshot(QStringLiteral("9-question-%1").arg(QLatin1String(button)));
+        for (QAbstractButton *choice : box->buttons()) {
+            if (choice->text() == KQLocalized::text(button))
+                QTest::mouseClick(choice, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
+    };
+    answer("Replace"); // harbour.png, the first photo, is there
+    answer("OK");      // field.jpg, the last, is gone
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); }, 20000));
+    EXPECT_TRUE(window.batchRun()->summarySheet()->detailsText().contains("field.jpg"));
+    screenshot("10-summary");
+    window.batchRun()->summarySheet()->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }));
+    QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
+
+    window.menus().preferences->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.preferences()->isVisible(); }));
+    screenshot("11-preferences");
+    window.preferences()->hide();
 }
