@@ -232,6 +232,9 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
         return;
     }
     const QString name = QFileInfo(path).completeBaseName();
+    // TIFF files carry EXIF as JPEGs do (GIFs carry none): info stamps and
+    // outputs need it.
+    const bool hasExif = KQFileTypeCode(path) == KQFileTypeTIFF;
     for (int i = 0; i < frames && !m_isShuttingDown; ++i) {
         const QString framePath = frames == 1
             ? QStringLiteral("%1/%2").arg(path, name)
@@ -245,6 +248,8 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
         }
         const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         item->cgimage = std::move(thumbnail);
+        if (hasExif)
+            item->propertiesDic = source->properties(i);
         performAddItem(item, run);
     }
 }
