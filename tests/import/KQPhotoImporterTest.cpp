@@ -203,7 +203,9 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         EXPECT_EQ(photo->resourcePath, entry->path) << "a frame's photo keeps the synthetic path";
         EXPECT_FALSE(entry->fileAttributesDic.isEmpty());
         EXPECT_EQ(photo->fileAttributesDic, entry->fileAttributesDic);
-        EXPECT_TRUE(entry->propertiesDic.isEmpty());
+        // A TIFF frame has the properties of its page; a GIF has none to give.
+        const QVariant width = entry->propertiesDic.value(KQImageProperties::PixelWidth);
+        EXPECT_EQ(width, expected[i].file == gif ? QVariant() : QVariant(expected[i].size.width()));
         ASSERT_EQ(entry->cgimage.size(), expected[i].size);
         const int y = entry->cgimage.height() / 2;
         EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 0, y, expected[i].left, 8));
