@@ -153,9 +153,13 @@ int main(int argc, char *argv[])
                                                          options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
                                                                               : KQBatchInput::Folders::TopLevelOnly,
                                                          &problems);
-    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, &terminal).importFiles(files);
     for (const KQImportProblem &problem : imported.skippedFiles)
         problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
+    // Drawn files that yielded no picture stay photos (of no size) and fail
+    // in the run; here is why.
+    for (const KQImportProblem &problem : imported.emptyPhotos)
+        terminal.warn(QStringLiteral("%1: %2").arg(problem.path, problem.reason));
     if (!imported.repeatedFileNames.isEmpty())
         problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
     for (const QString &problem : std::as_const(problems))
@@ -226,8 +230,8 @@ int main(int argc, char *argv[])
     }
 
     const QString folder = QDir(options->outputFolder).absolutePath();
-    if (!options->isDryRun && !QDir().mkpath(folder))
-        return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
+    if (QString reason; !options->isDryRun && !KQFileSystem::makeFolder(folder, &reason))
+        return badUsage(QStringLiteral("cannot make the output folder %1: %2").arg(folder, reason));
 
     KQBatchJob job = KQBatchJob::snapshot(data, overlays, folder);
     job.jobs = options->jobs;

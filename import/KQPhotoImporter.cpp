@@ -61,6 +61,11 @@ KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
     photo->resourcePath = item.path;
     photo->propertiesDic = item.propertiesDic;
     photo->fileAttributesDic = item.fileAttributesDic;
+    // A frame's size is known while its file is open; measured again later it
+    // would read a GIF from its first frame once per frame.
+    if (item.repType == KQRepresentationType::Bitmap && !KQIsVectorFileType(KQFileTypeCode(item.resourePath))
+        && !item.frameSize.isEmpty())
+        photo->setPhotoSize(item.frameSize);
     return photo;
 }
 
@@ -239,6 +244,9 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
         const QString framePath = frames == 1
             ? QStringLiteral("%1/%2").arg(path, name)
             : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
+        // Size and properties first: a GIF reader moves on past the frame it decodes.
+        const QSize size = source->imageSize(i);
+        const QVariantMap properties = hasExif ? source->properties(i) : QVariantMap();
         QImage thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
         // A frame that cannot be read would be a photo that can be neither
         // shown nor exported: leave it out and keep the others.
@@ -248,8 +256,9 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
         }
         const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         item->cgimage = std::move(thumbnail);
-        if (hasExif)
-            item->propertiesDic = source->properties(i);
+        if (size.isValid())
+            item->frameSize = QSizeF(size);
+        item->propertiesDic = properties;
         performAddItem(item, run);
     }
 }
@@ -268,8 +277,10 @@ void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attr
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.
     item->frameSize = bitmap.isNull() ? QSizeF(0, 0) : size;
-    if (bitmap.isNull())
+    if (bitmap.isNull()) {
+        item->failureReason = reason;
         run.result.emptyPhotos.append({path, reason});
+    }
     performAddItem(item, run);
 }
 

@@ -16,6 +16,14 @@ QImage fail(QString *error, const QString &reason)
 
 QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 {
+    // A GIF is read from its first frame on, so decoding frame i alone reads
+    // i + 1 frames and a batch of all frames reads n² / 2. The import read
+    // them in one pass and kept each one whole when it fits the bitmap limit:
+    // that bitmap is the frame itself.
+    // FIXME: frames larger than the limit are still read from the start.
+    if (KQFileTypeCode(entry.resourePath) == KQFileTypeGIF && !entry.cgimage.isNull()
+        && QSizeF(entry.cgimage.size()) == entry.frameSize)
+        return entry.cgimage;
     const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.resourePath, error);
     if (!source)
         return {};
@@ -30,7 +38,9 @@ QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
 {
     if (entry.cgimage.isNull())
-        return fail(error, QStringLiteral("“%1” yields no picture").arg(entry.resourePath));
+        return fail(error, entry.failureReason.isEmpty()
+                               ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
+                               : entry.failureReason);
     if (outputSize.width() <= entry.cgimage.width() && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
     return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);

@@ -1,8 +1,15 @@
 #include "platform/KQFileSystem.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace KQFileSystem {
 
@@ -23,6 +30,33 @@ QVariantMap attributes(const QString &path)
 QString userDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool makeFolder(const QString &path, QString *error)
+{
+    const QString folder = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    // mkpath keeps the system's reason to itself: ask again for the first
+    // folder that is missing, below the last one that exists.
+    QString existing = folder;
+    QString firstMissing;
+    while (!QFileInfo::exists(existing) && existing != QFileInfo(existing).path()) {
+        firstMissing = existing;
+        existing = QFileInfo(existing).path();
+    }
+    QString reason;
+    if (!QFileInfo(existing).isDir())
+        reason = QStringLiteral("“%1” is a file").arg(existing);
+    else if (!firstMissing.isEmpty() && ::mkdir(QFile::encodeName(firstMissing).constData(), 0777) != 0)
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+    else if (QDir().mkpath(folder))
+        return true; // made meanwhile, or the first step was the one that failed
+    else
+        reason = QStringLiteral("the folder could not be made");
+    if (error)
+        *error = reason;
+    return false;
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)

@@ -23,6 +23,11 @@ QVariantMap attributes(const QString &path);
 // The user's data folder (the XDG data home, "~/.local/share" by default).
 QString userDataFolder();
 
+// Makes the folder at path with any missing folders above it; true when it
+// exists afterwards. Otherwise false, with the system's reason ("Read-only
+// file system", "Permission denied", "“…” is a file") in *error when given.
+bool makeFolder(const QString &path, QString *error = nullptr);
+
 // Writes bytes to path through a temporary file in the same folder that is
 // renamed into place, so an existing file is replaced only by a complete one.
 // Returns false, with a reason in *error when given.
