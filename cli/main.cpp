@@ -156,10 +156,6 @@ int main(int argc, char *argv[])
     const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, &terminal).importFiles(files);
     for (const KQImportProblem &problem : imported.skippedFiles)
         problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
-    // Drawn files that yielded no picture stay photos (of no size) and fail
-    // in the run; here is why.
-    for (const KQImportProblem &problem : imported.emptyPhotos)
-        terminal.warn(QStringLiteral("%1: %2").arg(problem.path, problem.reason));
     if (!imported.repeatedFileNames.isEmpty())
         problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
     for (const QString &problem : std::as_const(problems))

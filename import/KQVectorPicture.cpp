@@ -24,9 +24,11 @@ KQVectorPicture KQVectorPicture::open(const QString &path, QString *error)
     KQVectorPicture picture;
     picture.m_path = path;
     if (KQFileTypeCode(path) == KQFileTypeSVG) {
-        std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path);
+        QString refusal;
+        std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path, KQSVGLimits(), &refusal);
         if (!svg) {
-            setError(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
+            setError(error, refusal.isEmpty() ? QStringLiteral("not an SVG document that can be read")
+                                              : QStringLiteral("the SVG document is refused: %1").arg(refusal));
             return picture;
         }
         if (svg->isEmpty()) {
