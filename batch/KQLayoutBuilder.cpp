@@ -1,6 +1,7 @@
 #include "batch/KQLayoutBuilder.h"
 
 #include "core/KQCacheManager.h"
+#include "platform/KQFontFamilies.h"
 #include "text/KQInfoStampText.h"
 #include "pictures/KQImage.h"
 #include "text/KQInfoStamp.h"
@@ -82,11 +83,10 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     }
     QFont font = KQText::defaultFont();
     if (!spec.fontFamily.isEmpty()) {
-        if (!QFontDatabase::hasFamily(spec.fontFamily)) {
-            *error = QStringLiteral("no font family “%1” is installed").arg(spec.fontFamily);
+        const QString family = KQFontFamilies::resolve(spec.fontFamily, error);
+        if (family.isEmpty())
             return false;
-        }
-        font.setFamily(spec.fontFamily);
+        font.setFamily(family);
     }
     if (!spec.fontStyle.isEmpty()) {
         const QStringList styles = QFontDatabase::styles(font.family());

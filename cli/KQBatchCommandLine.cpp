@@ -200,6 +200,11 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
                 return fail(QStringLiteral("%1 takes no value").arg(name));
             continue;
         }
+        if (name == QLatin1String("-v") || name == QLatin1String("--verbose")) {
+            if (!flag(options.isVerbose))
+                return fail(QStringLiteral("%1 takes no value").arg(name));
+            continue;
+        }
         if (name == QLatin1String("--list-profiles")) {
             if (!flag(options.isListProfiles))
                 return fail(QStringLiteral("%1 takes no value").arg(name));
@@ -431,7 +436,9 @@ Watermarks (repeatable; each is followed by its own options):
       --opacity PERCENT   0 to 100 (default 80)
       --angle DEGREES     turned clockwise about its centre (default 0)
   Style of the text given last (numbers as in the properties panel):
-      --font FAMILY[:STYLE]  font family and face ("Nimbus Sans:Bold")
+      --font FAMILY[:STYLE]  font family and face ("Nimbus Sans:Bold"); a
+                          family that is not installed is drawn with the one
+                          the system puts in its place (Helvetica: Nimbus Sans)
       --color COLOR       #RRGGBB or a colour name (default white)
       --stroke WIDTH[,COLOR]        outline, width 1 to 100, black by default
       --glow WIDTH[,BLUR][,COLOR]   glow, width 0 to 100 (blur 0 to 50,
@@ -470,6 +477,7 @@ Output:
                           same whatever N is
       --dry-run           print where each photo would go; write nothing
       --json              print a JSON line per photo and one summary line
+  -v, --verbose           say which font each text is drawn in
 
 Profiles (saved layouts: the built-in ones and those saved in the editor):
       --profile P         the watermarks of profile P: a package folder

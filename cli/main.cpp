@@ -14,9 +14,13 @@
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
+#include "pictures/KQGroup.h"
 #include "profiles/KQProfileLibrary.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
 
 #include <QDir>
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <csignal>
@@ -79,6 +83,25 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
+}
+
+// Each text of overlays (in groups too) and the font it is drawn in, which
+// the system may have put in place of the one asked for.
+void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            reportFonts(group->overlaysOfGroup(), terminal);
+        const auto *text = dynamic_cast<const KQText *>(overlay.get());
+        if (!text)
+            continue;
+        const QFontInfo drawn(text->fontDic().font);
+        QString family = drawn.family();
+        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+            family.truncate(foundry); // "Nimbus Sans [urw]"
+        terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+    }
 }
 
 // The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
@@ -200,6 +223,9 @@ int main(int argc, char *argv[])
         // command line its watermarks take their stored pixel offsets instead.
         overlays << read.overlays;
     }
+
+    if (options->isVerbose)
+        reportFonts(overlays, terminal);
 
     if (options->isSaveProfile) {
         KQLayoutContext context = KQLayoutContext::editorContext(data);

@@ -159,3 +159,17 @@ TEST(OvelinBatchMessages, theImportIsShownAndCountedInTheRunsTime)
         << screen.toStdString();
     EXPECT_TRUE(screen.contains("20/20")) << screen.toStdString();
 }
+
+TEST(OvelinBatchMessages, aFontThatIsNotInstalledIsDrawnWithItsStandInAndVerboseNamesIt)
+{
+    TemporaryFolder sources, out;
+    const QString photo = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(80, 60), KQImageType::JPEG));
+    const Finished finished
+        = runBatch({"--verbose", "--text", "© {NAME}", "--font", "Helvetica:Bold", "--out", out.path(), photo});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("the text “© {NAME}” is drawn in Nimbus Sans Bold")) << finished.err.toStdString();
+
+    const Finished refused = runBatch({"--text", "x", "--font", "No Such Family 42", "--out", out.path(), photo});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains("no font family “No Such Family 42” is installed")) << refused.err.toStdString();
+}
