@@ -123,7 +123,7 @@ std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString 
         QString reason;
         std::unique_ptr<KQImageSource> source = codec->read(path, &reason);
         if (!source)
-            return KQFail(error, QStringLiteral("“%1” cannot be read: %2").arg(path, reason), nullptr);
+            return KQFail(error, reason, nullptr);
         return source;
     }
     return KQFail(error, looksLikeText(header) ? QStringLiteral("not a picture: the file holds text")

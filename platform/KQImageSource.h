@@ -35,7 +35,9 @@ public:
     virtual ~KQImageSource() = default;
 
     // Opens the file at path. Returns null, with a reason in *error when given,
-    // when the file is missing or no decoder reads it.
+    // when the file is missing or no decoder reads it. A decoder's reason
+    // speaks of the content ("not a picture: the file is empty", "not a
+    // readable HEIF file (…)"), not of the path: callers put that before it.
     static std::unique_ptr<KQImageSource> open(const QString &path, QString *error = nullptr);
 
     // Lower-cased file name extensions of the picture types the decoders read.
