@@ -34,7 +34,7 @@ quint32 bigEndian(const char *p)
 
 } // namespace
 
-QString KQPngChunkDamage(const QByteArray &data)
+QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
 {
     if (!data.startsWith(QByteArray(Signature, SignatureSize)))
         return {};
@@ -47,7 +47,8 @@ QString KQPngChunkDamage(const QByteArray &data)
         if (length > quint32(data.size() - at - 12))
             return endsEarly;
         const char *type = data.constData() + at + 4;
-        if (crc32(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
+        if (check == KQPngCheck::StructureAndChecksums
+            && crc32(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
             const QByteArray name(type, 4);
             const bool isNamed = std::all_of(name.begin(), name.end(), [](char c) {
                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');

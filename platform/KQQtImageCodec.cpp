@@ -122,6 +122,13 @@ private:
         const QSize stored = reader->size();
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
+        // libpng prints its complaint about a cut file on the standard error
+        // before Qt gives up; the chunk headers tell first, and quietly.
+        if (const QString cut = KQPngChunkDamage(m_data, KQPngCheck::Structure); !cut.isEmpty()) {
+            m_error = cut;
+            m_reader.reset();
+            return {};
+        }
         QImage image;
         KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
