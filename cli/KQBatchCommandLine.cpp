@@ -493,8 +493,10 @@ Profiles (saved layouts: the built-in ones and those saved in the editor):
   -h, --help              show this help and exit
       --version           show the version and exit
 
-A progress bar shows on a terminal. Ctrl-C stops after the photos being
-written; every file written stays and no partial file is left.
+The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+after the photos being written; every file written stays and no partial file
+is left. With OVELIN_DEBUG set in the environment, the libraries' own
+diagnostics (Qt's, libtiff's) are shown too.
 
 Exit status: 0 when every photo was written, 1 when some photo failed or was
 skipped (or the run stopped), 2 for a bad command line.
