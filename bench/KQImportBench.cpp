@@ -2,7 +2,8 @@
 // the run a window starts on its background thread. Each photo becomes a path
 // entry with its EXIF properties read; nothing is decoded yet.
 // Frames: a GIF of 200 frames of 640 × 480 imported, then every frame fetched
-// as the batch run fetches it; one pass over the file, not one per frame.
+// as the batch run fetches it; one pass over the file, not one per frame,
+// whether import kept the frames whole or they are read from the file again.
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -89,7 +90,9 @@ QString animatedGif()
     return path;
 }
 
-void importAndFetchGifFrames(benchmark::State &state)
+// With keepsFrames false every frame is fetched as if it were too large for
+// import to keep: from the file, which stays open between frames.
+void importAndFetchGifFrames(benchmark::State &state, bool keepsFrames)
 {
     const QString gif = animatedGif();
     for (auto _ : state) {
@@ -102,7 +105,10 @@ void importAndFetchGifFrames(benchmark::State &state)
             state.SkipWithError("not every frame was imported");
         for (qint64 i = 0; i < data.photoCount(); ++i) {
             data.GetPhotoSize(i);
-            benchmark::DoNotOptimize(KQCreatePhotoSourceImage(*data.itemAtIndex(i), QSize(640, 480)));
+            KQImageBrowserItem entry = *data.itemAtIndex(i);
+            if (!keepsFrames)
+                entry.cgimage = QImage();
+            benchmark::DoNotOptimize(KQCreatePhotoSourceImage(entry, QSize(640, 480)));
         }
     }
     state.SetItemsProcessed(state.iterations() * frameCount);
@@ -112,5 +118,6 @@ void importAndFetchGifFrames(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(importAndFetchGifFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesKeptWhole, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesReadFromTheFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(importThousandPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();

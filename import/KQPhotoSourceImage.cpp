@@ -5,6 +5,11 @@
 #include "import/KQVectorPicture.h"
 #include "platform/KQImageSource.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+
+#include <memory>
+
 namespace {
 
 QImage fail(QString *error, const QString &reason)
@@ -14,17 +19,47 @@ QImage fail(QString *error, const QString &reason)
     return {};
 }
 
+// The GIF a thread read a frame from last, kept open: the batch run takes a
+// file's frames in order, and a GIF is read from its first frame on, so
+// opening it anew for frame i would read i + 1 frames.
+struct OpenGif
+{
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    std::unique_ptr<KQImageSource> source;
+};
+thread_local OpenGif t_openGif;
+
+KQImageSource *gifSource(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    if (t_openGif.source && t_openGif.path == path && t_openGif.modified == info.lastModified()
+        && t_openGif.size == info.size())
+        return t_openGif.source.get();
+    t_openGif = {}; // the earlier file goes before the next is read
+    std::unique_ptr<KQImageSource> source = KQImageSource::open(path, error);
+    if (!source)
+        return nullptr;
+    t_openGif = {path, info.lastModified(), info.size(), std::move(source)};
+    return t_openGif.source.get();
+}
+
 QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 {
-    // A GIF is read from its first frame on, so decoding frame i alone reads
-    // i + 1 frames and a batch of all frames reads n² / 2. The import read
-    // them in one pass and kept each one whole when it fits the bitmap limit:
-    // that bitmap is the frame itself.
-    // FIXME: frames larger than the limit are still read from the start.
-    if (KQFileTypeCode(entry.resourePath) == KQFileTypeGIF && !entry.cgimage.isNull()
-        && QSizeF(entry.cgimage.size()) == entry.frameSize)
+    const bool isGif = KQFileTypeCode(entry.resourePath) == KQFileTypeGIF;
+    // The import read the frames in one pass and kept each one whole when it
+    // fits the bitmap limit: that bitmap is the frame itself.
+    if (isGif && !entry.cgimage.isNull() && QSizeF(entry.cgimage.size()) == entry.frameSize)
         return entry.cgimage;
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.resourePath, error);
+    std::unique_ptr<KQImageSource> opened;
+    KQImageSource *source = nullptr;
+    if (isGif) {
+        source = gifSource(entry.resourePath, error);
+    } else {
+        opened = KQImageSource::open(entry.resourePath, error);
+        source = opened.get();
+    }
     if (!source)
         return {};
     if (entry.frameCount < 0 || entry.frameCount >= source->imageCount())

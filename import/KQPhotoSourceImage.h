@@ -23,5 +23,7 @@ class KQImageBrowserItem;
 // with a reason in *error when given, when the file is gone or cannot be
 // decoded (the decoder's reason), a vector file yielded no picture (the reason
 // import found, failureReason), or the raster is over the pixel limit.
-// Thread-safe: every call opens the file anew.
+// Thread-safe: every call opens the file anew, but for a GIF, which each
+// thread keeps open (the last one it read, while the file is unchanged) so
+// that its next frame is read on from there.
 QImage KQCreatePhotoSourceImage(const KQImageBrowserItem &entry, QSize outputSize, QString *error = nullptr);

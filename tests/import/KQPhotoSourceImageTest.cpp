@@ -99,6 +99,30 @@ TEST_F(PhotoSource, gifFramesAreReadInOnePassAtImport)
     }
 }
 
+// Frames too large to keep whole are read from the file, which stays open
+// between them; any order still gives the right frame, and a changed file is
+// read anew.
+TEST_F(PhotoSource, gifFramesNotKeptWholeAreReadOnFromTheOpenFile)
+{
+    const QString gif = copyAnimatedGif(folder, "anim.gif");
+    ASSERT_EQ(importer.importFiles({gif}).addedPhotos, 3);
+    const QColor left[] = {Qt::red, Qt::green, Qt::blue};
+    for (const qint64 i : {0, 1, 2, 1, 0, 2}) {
+        SCOPED_TRACE(i);
+        KQImageBrowserItem entry = *data.itemAtIndex(i);
+        entry.cgimage = QImage(); // as for a frame above the bitmap limit
+        const QImage frame = KQCreatePhotoSourceImage(entry, {24, 16});
+        ASSERT_EQ(frame.size(), QSize(24, 16));
+        EXPECT_TRUE(TestImages::colourNear(frame, 0, 8, left[i], 8));
+    }
+    KQImageBrowserItem last = *data.itemAtIndex(2);
+    last.cgimage = QImage();
+    ASSERT_TRUE(QFile::remove(gif));
+    QString error;
+    EXPECT_TRUE(KQCreatePhotoSourceImage(last, {24, 16}, &error).isNull()) << "the file is gone";
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(PhotoSource, vectorPhotosAreDrawnAnewFromTheirVectorsForLargerOutputs)
 {
     struct Case
