@@ -1,5 +1,7 @@
 #include "batch/KQBatchOutputFile.h"
 
+#include "platform/KQFailure.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -62,8 +64,8 @@ std::unique_ptr<KQBatchOutputFile> KQBatchOutputFile::create(const QString &fold
         // Other errors mean the folder itself is the trouble; these mean only
         // that its file system or the kernel cannot make nameless files.
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, systemError(errno));
-            return nullptr;
+            return KQFail(
+                error, QStringLiteral("cannot write into “%1”: %2").arg(folder, systemError(errno)), nullptr);
         }
     }
     for (int attempt = 0; attempt < 16; ++attempt) {
@@ -72,12 +74,11 @@ std::unique_ptr<KQBatchOutputFile> KQBatchOutputFile::create(const QString &fold
         if (fd >= 0)
             return std::unique_ptr<KQBatchOutputFile>(new KQBatchOutputFile(fd, folder, path));
         if (errno != EEXIST) {
-            *error = QStringLiteral("cannot write into “%1”: %2").arg(folder, systemError(errno));
-            return nullptr;
+            return KQFail(
+                error, QStringLiteral("cannot write into “%1”: %2").arg(folder, systemError(errno)), nullptr);
         }
     }
-    *error = QStringLiteral("cannot find a free temporary name in “%1”").arg(folder);
-    return nullptr;
+    return KQFail(error, QStringLiteral("cannot find a free temporary name in “%1”").arg(folder), nullptr);
 }
 
 KQBatchOutputFile::KQBatchOutputFile(int fd, QString folder, QString temporaryPath)
@@ -104,8 +105,7 @@ bool KQBatchOutputFile::write(const QByteArray &bytes, QString *error)
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            *error = QStringLiteral("cannot write the file: %1").arg(systemError(errno));
-            return false;
+            return KQFail(error, QStringLiteral("cannot write the file: %1").arg(systemError(errno)), false);
         }
         data += written;
         left -= written;
@@ -125,8 +125,8 @@ KQBatchOutputFile::Naming KQBatchOutputFile::nameAs(const QString &path, QString
     }
     if (errno == EEXIST)
         return Naming::Taken;
-    *error = QStringLiteral("cannot create “%1”: %2").arg(path, systemError(errno));
-    return Naming::Failed;
+    return KQFail(
+        error, QStringLiteral("cannot create “%1”: %2").arg(path, systemError(errno)), Naming::Failed);
 }
 
 bool KQBatchOutputFile::replace(const QString &path, QString *error)
@@ -142,8 +142,8 @@ bool KQBatchOutputFile::replace(const QString &path, QString *error)
                 == 0)
                 break;
             if (errno != EEXIST || attempt == 15) {
-                *error = QStringLiteral("cannot create “%1”: %2").arg(path, systemError(errno));
-                return false;
+                return KQFail(
+                    error, QStringLiteral("cannot create “%1”: %2").arg(path, systemError(errno)), false);
             }
         }
     }
@@ -151,15 +151,13 @@ bool KQBatchOutputFile::replace(const QString &path, QString *error)
     if (::lstat(QFile::encodeName(path).constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
         if (m_temporaryPath.isEmpty())
             ::unlink(QFile::encodeName(stepping).constData());
-        *error = QStringLiteral("cannot replace “%1”: it is a folder").arg(path);
-        return false;
+        return KQFail(error, QStringLiteral("cannot replace “%1”: it is a folder").arg(path), false);
     }
     if (::rename(QFile::encodeName(stepping).constData(), QFile::encodeName(path).constData()) != 0) {
         const int code = errno;
         if (m_temporaryPath.isEmpty())
             ::unlink(QFile::encodeName(stepping).constData());
-        *error = QStringLiteral("cannot replace “%1”: %2").arg(path, systemError(code));
-        return false;
+        return KQFail(error, QStringLiteral("cannot replace “%1”: %2").arg(path, systemError(code)), false);
     }
     m_isNamed = true;
     return true;

@@ -1,9 +1,11 @@
 #include "batch/KQBatchRenderer.h"
 
 #include "batch/KQBatchJob.h"
+#include "batch/KQWatermarkWarnings.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
@@ -41,6 +43,21 @@ QImage drawingSurface(QImage image)
     return image;
 }
 
+// image laid on background (made opaque), for a format without alpha, which
+// would otherwise show the transparent parts as the black they store.
+QImage flattened(const QImage &image, QColor background)
+{
+    background.setAlpha(255);
+    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    if (flat.isNull())
+        return flat;
+    flat.setColorSpace(image.colorSpace());
+    flat.fill(background);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
 QByteArray iccProfileOf(const QVariantMap &properties)
 {
     return KQImageMetadata::unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
@@ -73,7 +90,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     QString reason;
     const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
     if (!source) {
-        *error = reason;
+        KQFail(error, reason);
         return {};
     }
     const QSize stored = source->imageSize(0);
@@ -85,13 +102,14 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
          .opaquePixels = KQOpaquePixels::RGB888});
     if (picture.isNull()) {
-        *error = source->errorString();
+        KQFail(error, source->errorString());
         return {};
     }
     return resampled(picture, size);
 }
 
-QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const
+QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
+                                          QStringList *warnings) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
@@ -99,23 +117,25 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
         // A photo of no size is one its decoder refused: its reason says more.
         if (KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
             return {};
-        *error = QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height());
+        KQFail(
+            error, QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height()));
         return {};
     }
     const qint64 photoIndex = photo.photo->index();
     const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
     if (!context) {
-        *error = QStringLiteral("the size of the photo is not known");
+        KQFail(error, QStringLiteral("the size of the photo is not known"));
         return {};
     }
 
     QImage surface = drawingSurface(decodePhoto(photo, size, error));
     if (surface.isNull()) {
         if (error->isEmpty())
-            *error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
-                         .arg(size.width())
-                         .arg(size.height());
+            KQFail(error,
+                QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                    .arg(size.width())
+                    .arg(size.height()));
         return {};
     }
     if (m_job.layout.overlays().isEmpty())
@@ -124,9 +144,29 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
     layout.layOutPhoto(photoIndex, photo.photo, false);
+    if (warnings)
+        *warnings = KQWatermarkWarnings(layout);
     KQBitmapContext canvas(std::move(surface));
     layout.drawOverlays(canvas.painter());
     return canvas.takeImage();
+}
+
+QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF &outputSize) const
+{
+    const KQBatchPhoto &photo = m_job.photos.at(position);
+    const qint64 photoIndex = photo.photo->index();
+    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
+        m_job.layout.context(), photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
+    if (!context || m_job.layout.overlays().isEmpty())
+        return {};
+    KQLayout layout = m_job.layout.copy();
+    layout.setContext(*context);
+    // The frames of layOutPhoto, without rendering the texts.
+    layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(photoIndex);
+    layout.updateOverlaysFrameByUnit(false);
+    layout.updateTextContentsAndImageFrameOfGroup(true, false, photo.photo);
+    layout.updateOverlaysFrameByUnit(false);
+    return KQWatermarkWarnings(layout);
 }
 
 QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, QString *error) const
@@ -135,8 +175,15 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     const QString extension = m_job.exportFormat.toLower();
     const char *type = KQOutputTypeIdentifier(QStringLiteral("output.") + extension);
     if (!type) {
-        *error = QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat);
+        KQFail(error, QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat));
         return {};
+    }
+    if ((extension == QLatin1String("jpg") || extension == QLatin1String("bmp")) && image.hasAlphaChannel()) {
+        image = flattened(image, m_job.background);
+        if (image.isNull()) {
+            *error = QStringLiteral("not enough memory to lay the photo on its background");
+            return {};
+        }
     }
     KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
     if (extension == QLatin1String("jpg") || extension == QLatin1String("tiff"))

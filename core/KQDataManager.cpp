@@ -2,6 +2,7 @@
 
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 
 #include <QFileInfo>
@@ -11,10 +12,10 @@ namespace {
 
 constexpr int canvasBitmapMaxSide = 2000;
 
-// Upright pixel size of image frame of the file at path; invalid when unreadable.
-QSize uprightSize(const QString &path, int frame)
+// Upright pixel size of image frame of the probed file; invalid when unreadable.
+QSize uprightSize(const KQFileProbe &probe, int frame)
 {
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path);
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe);
     return source ? source->imageSize(frame) : QSize();
 }
 
@@ -149,10 +150,9 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     QImage bitmap;
     if (entry->repType == KQRepresentationType::Path) {
-        if (KQFileExists(entry->path)) {
-            if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
-                bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-        }
+        // A file gone since import is refused by open.
+        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
+            bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
     } else if (entry->repType == KQRepresentationType::Bitmap) {
         bitmap = entry->cgimage;
     }
@@ -180,7 +180,7 @@ void KQDataManager::GetPhotoSize(qint64 index)
         return;
 
     if (entry->repType == KQRepresentationType::Path) {
-        const QSize size = uprightSize(photo->path, 0);
+        const QSize size = uprightSize(KQFileProbe::probe(photo->path), 0);
         if (size.isValid() && !isRemoveAllPhotos())
             photo->setPhotoSize(size);
         return;
@@ -192,8 +192,8 @@ void KQDataManager::GetPhotoSize(qint64 index)
         return;
     }
     // A frame of a multi-frame file: the file is the entry's path without its last component.
-    const QString file = QFileInfo(entry->path).path();
-    if (!KQIsImportablePicture(file))
+    const KQFileProbe file = KQFileProbe::probe(QFileInfo(entry->path).path());
+    if (!file.isImportable())
         return;
     const QSize size = uprightSize(file, int(entry->frameCount));
     if (size.isValid())
@@ -224,6 +224,7 @@ KQ_VALUE_ACCESSORS(QStringList, exportNames, setExportNames, m_exportNames)
 KQ_SCALAR_ACCESSORS(unsigned, type, setType, m_type)
 KQ_SCALAR_ACCESSORS(double, quality, setQuality, m_quality)
 KQ_VALUE_ACCESSORS(QString, exportFormat, setExportFormat, m_exportFormat)
+KQ_VALUE_ACCESSORS(QColor, backgroundColor, setBackgroundColor, m_backgroundColor)
 KQ_SCALAR_ACCESSORS(KQAlignment, watermarkAlignmenWay, setWatermarkAlignmenWay, m_watermarkAlignmenWay)
 KQ_SCALAR_ACCESSORS(KQAlignment, unionFrameAlignment, setUnionFrameAlignment, m_unionFrameAlignment)
 KQ_SCALAR_ACCESSORS(KQAlignment, offsetAlignment, setOffsetAlignment, m_offsetAlignment)

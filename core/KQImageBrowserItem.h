@@ -31,6 +31,8 @@ public:
     QString failureReason;  // why a vector file yielded no picture; empty otherwise
 
     KQRepresentationType imageRepresentationType() const { return repType; }
+    // A frame of a multi-frame file: its path names the frame below the file's path.
+    bool isFrame() const { return repType == KQRepresentationType::Bitmap && path != resourePath; }
     QString imageUID() const;
     QString imageTitle() const;
     QString imageKey() const { return path; }

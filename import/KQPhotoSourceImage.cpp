@@ -3,6 +3,7 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQVectorPicture.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 
 #include <QDateTime>
@@ -11,13 +12,6 @@
 #include <memory>
 
 namespace {
-
-QImage fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return {};
-}
 
 // The GIF a thread read a frame from last, kept open: the batch run takes a
 // file's frames in order, and a GIF is read from its first frame on, so
@@ -63,19 +57,22 @@ QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
     if (!source)
         return {};
     if (entry.frameCount < 0 || entry.frameCount >= source->imageCount())
-        return fail(error, QStringLiteral("“%1” has no frame %2 any more").arg(entry.resourePath).arg(entry.frameCount + 1));
+        return KQFail(error,
+            QStringLiteral("“%1” has no frame %2 any more").arg(entry.resourePath).arg(entry.frameCount + 1),
+            QImage());
     QImage frame = source->decodeImage(int(entry.frameCount));
     if (frame.isNull())
-        return fail(error, source->errorString());
+        return KQFail(error, source->errorString(), QImage());
     return frame;
 }
 
 QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
 {
     if (entry.cgimage.isNull())
-        return fail(error, entry.failureReason.isEmpty()
-                               ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
-                               : entry.failureReason);
+        return KQFail(error,
+                      entry.failureReason.isEmpty() ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
+                                                    : entry.failureReason,
+                      QImage());
     if (outputSize.width() <= entry.cgimage.width() && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
     return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);
@@ -94,7 +91,7 @@ QImage KQCreatePhotoSourceImage(const KQImageBrowserItem &entry, QSize outputSiz
         return frameOfFile(entry, error);
     case KQRepresentationType::PlatformImage:
         if (entry.image.isNull())
-            return fail(error, QStringLiteral("“%1” holds no picture").arg(entry.path));
+            return KQFail(error, QStringLiteral("“%1” holds no picture").arg(entry.path), QImage());
         return entry.image;
     }
     return {};

@@ -1,5 +1,7 @@
 #include "platform/KQFileSystem.h"
 
+#include "platform/KQFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,18 +56,14 @@ bool makeFolder(const QString &path, QString *error)
         return true; // made meanwhile, or the first step was the one that failed
     else
         reason = QStringLiteral("the folder could not be made");
-    if (error)
-        *error = reason;
-    return false;
+    return KQFail(error, reason, false);
 }
 
 bool writeFileAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
-        return false;
+        return KQFail(error, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), false);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/KQImageCodec.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQHeifCodec.h"
 #include "platform/KQJpegCodec.h"
 #include "platform/KQQtImageCodec.h"
@@ -7,7 +8,6 @@
 #include <QFile>
 
 #include <limits>
-
 #include <new>
 
 std::span<const KQImageCodec *const> KQImageCodec::all()
@@ -25,9 +25,7 @@ bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *erro
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
+        return KQFail(error, file.errorString(), false);
     }
     try {
         // One allocation of the file's size: readAll() grows its buffer in
@@ -44,9 +42,7 @@ bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *erro
         }
     } catch (const std::bad_alloc &) {
         data->clear();
-        if (error)
-            *error = QStringLiteral("not enough memory to read the file");
-        return false;
+        return KQFail(error, QStringLiteral("not enough memory to read the file"), false);
     }
     return true;
 }

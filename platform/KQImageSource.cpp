@@ -1,6 +1,7 @@
 #include "platform/KQImageSource.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
@@ -81,10 +82,11 @@ bool KQImageSource::isWithinPixelLimit(QSize size, QString *error)
         return true;
     if (error) {
         const QLocale c = QLocale::c();
-        *error = QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(c.toString(pixels), c.toString(limit));
+        KQFail(error,
+            QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(c.toString(pixels), c.toString(limit)));
     }
     return false;
 }
@@ -93,19 +95,29 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 {
     if (index >= 0 && index < imageCount())
         return true;
-    if (error)
-        *error = QStringLiteral("the file holds no image %1").arg(index);
-    return false;
+    return KQFail(error, QStringLiteral("the file holds no image %1").arg(index), false);
 }
 
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
-    readPixelLimitSetting();
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         return KQFail(error, QStringLiteral("there is no file at “%1”").arg(path), nullptr);
     if (info.isDir())
         return KQFail(error, QStringLiteral("“%1” is a folder").arg(path), nullptr);
+    return openFile(path, error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::open(const KQFileProbe &probe, QString *error)
+{
+    if (!probe.isRegularFile())
+        return KQFail(error, probe.reason(), nullptr);
+    return openFile(probe.path(), error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QString *error)
+{
+    readPixelLimitSetting();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return KQFail(error,

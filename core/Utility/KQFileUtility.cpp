@@ -1,12 +1,13 @@
 #include "core/Utility/KQFileUtility.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QImageReader>
 
 bool KQFileExists(const QString &path)
 {
@@ -15,24 +16,7 @@ bool KQFileExists(const QString &path)
 
 int KQFileTypeCode(const QString &path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == "tiff" || ext == "tif")
-        return KQFileTypeTIFF;
-    if (ext == "bmp")
-        return KQFileTypeBMP;
-    if (ext == "gif")
-        return KQFileTypeGIF;
-    if (ext == "png")
-        return KQFileTypePNG;
-    if (ext == "eps")
-        return KQFileTypeEPS;
-    if (ext == "ai")
-        return KQFileTypeAI;
-    if (ext == "svg")
-        return KQFileTypeSVG;
-    if (ext == "pdf")
-        return KQFileTypePDF;
-    return KQFileTypeJPEG;
+    return KQFileProbe::typeOfName(path);
 }
 
 bool KQIsVectorFileType(int code)
@@ -42,18 +26,7 @@ bool KQIsVectorFileType(int code)
 
 bool KQIsImportablePicture(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    const QString ext = info.suffix().toLower();
-    if (ext == "eps" || ext == "ai" || ext == "svg" || ext == "pdf")
-        return true;
-    if (!ext.isEmpty())
-        return KQImageSource::readableSuffixes().contains(ext);
-    // No extension: the content tells.
-    return !QImageReader::imageFormat(path).isEmpty();
+    return KQFileProbe::probe(path).isImportable();
 }
 
 bool KQContainsImportablePicture(const QStringList &paths)
@@ -70,7 +43,7 @@ QImage KQCreateImageFromFile(const QString &path, QString *error)
         return {};
     QImage image = source->decodeImage(0);
     if (image.isNull() && error)
-        *error = source->errorString();
+        KQFail(error, source->errorString());
     return image;
 }
 

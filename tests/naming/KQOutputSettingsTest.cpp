@@ -8,7 +8,7 @@
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
-#include "tests/naming/PostedNotifications.h"
+#include "tests/support/PostedNotifications.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QFile>
@@ -263,4 +263,18 @@ TEST_F(OutputSettings, withoutPhotosThePatternChangesQuietly)
     model->exportImageNames();
     EXPECT_TRUE(data.exportNames().isEmpty());
     EXPECT_EQ(model->exampleText(), "x");
+}
+
+TEST_F(OutputSettings, theBackgroundIsWhiteUntilChosenAndOpaqueAndKept)
+{
+    {
+        auto model = start();
+        EXPECT_EQ(model->backgroundColor(), QColor(Qt::white));
+        EXPECT_EQ(data.backgroundColor(), QColor(Qt::white));
+        model->backgroundChanged(QColor(10, 20, 30, 40));
+        EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
+    }
+    data.setBackgroundColor(Qt::white);
+    EXPECT_EQ(start()->backgroundColor(), QColor(10, 20, 30));
+    EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
 }
