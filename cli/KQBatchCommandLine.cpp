@@ -335,7 +335,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("needs a file");
              o.watermarks << KQLayoutImage{.path = value, .placement = {.height = 10}};
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
 
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
@@ -388,7 +389,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .take = [&o](const QString &value) {
              o.outputFolder = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
          .help = "jpg (default), png, bmp or tiff",
          .take = [&o](const QString &value) {
@@ -485,7 +487,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("can be given once");
              o.profile = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--list-profiles",
          .help = "print every profile, group and name, and exit",
          .take = setting(o.isListProfiles)},

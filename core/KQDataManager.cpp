@@ -140,23 +140,35 @@ bool KQDataManager::isHasItem(const QString &path) const
 
 QImage KQDataManager::cacheAtIndex(qint64 index)
 {
+    KQImageBrowserItemPtr entry;
+    {
+        QMutexLocker itemsLock(&m_itemsLock);
+        if (index < 0 || index >= m_items.size())
+            return {};
+        entry = m_items.at(index);
+        QMutexLocker cacheLock(&m_cacheLock);
+        if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
+            return it.value();
+        if (entry->repType != KQRepresentationType::Path) {
+            const QImage bitmap = entry->repType == KQRepresentationType::Bitmap ? entry->cgimage : QImage();
+            if (!bitmap.isNull())
+                m_cache.insert(entry->imageKey(), bitmap);
+            return bitmap;
+        }
+    }
+
+    // A large photo takes a while to decode: without the locks, so that the
+    // main thread adding or drawing photos never waits for the preloader.
+    QImage bitmap;
+    // A file gone since import is refused by open.
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
+        bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
     QMutexLocker itemsLock(&m_itemsLock);
-    if (index < 0 || index >= m_items.size())
-        return {};
-    const KQImageBrowserItemPtr entry = m_items.at(index);
     QMutexLocker cacheLock(&m_cacheLock);
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
-        return it.value();
-
-    QImage bitmap;
-    if (entry->repType == KQRepresentationType::Path) {
-        // A file gone since import is refused by open.
-        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
-            bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-    } else if (entry->repType == KQRepresentationType::Bitmap) {
-        bitmap = entry->cgimage;
-    }
-    if (!bitmap.isNull())
+        return it.value(); // decoded by another thread meanwhile
+    // A photo removed meanwhile is not cached again.
+    if (!bitmap.isNull() && m_items.contains(entry))
         m_cache.insert(entry->imageKey(), bitmap);
     return bitmap;
 }

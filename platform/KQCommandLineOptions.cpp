@@ -1,6 +1,8 @@
 #include "platform/KQCommandLineOptions.h"
 #include "platform/KQFailure.h"
 
+#include "platform/KQNativePath.h"
+
 #include <optional>
 
 namespace {
@@ -95,6 +97,8 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
             return KQFail(error, QStringLiteral("%1 needs a value (%1 %2)").arg(name, row->valueForm), false);
         }
         if (row->take) {
+            if (row->bytes == KQCommandLineOption::Bytes::Shown)
+                value = KQNativePath::shown(value);
             if (const QString problem = row->take(value); !problem.isEmpty()) {
                 return KQFail(error, QStringLiteral("%1 %2").arg(name, problem), false);
             }

@@ -1,7 +1,9 @@
 #include "platform/KQFileProbe.h"
 
+#include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -27,6 +29,17 @@ KQFileType KQFileProbe::typeOfName(const QString &path)
     return KQFileTypeJPEG;
 }
 
+namespace {
+
+// Whether the file at path starts like a picture Qt's readers know.
+bool hasPictureContents(const QString &path)
+{
+    QFile file;
+    return KQFileSystem::openForReading(file, path) && !QImageReader::imageFormat(&file).isEmpty();
+}
+
+} // namespace
+
 KQFileProbe KQFileProbe::probe(const QString &path)
 {
     KQFileProbe probe;
@@ -36,27 +49,27 @@ KQFileProbe KQFileProbe::probe(const QString &path)
         probe.m_reason = QStringLiteral("no file was named");
         return probe;
     }
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const KQFileSystem::Status status = KQFileSystem::statusOf(path);
+    if (status.kind == KQFileSystem::Kind::Missing) {
         probe.m_reason = QStringLiteral("there is no file at “%1”").arg(path);
         return probe;
     }
-    if (info.isDir()) {
+    if (status.kind == KQFileSystem::Kind::Folder) {
         probe.m_reason = QStringLiteral("“%1” is a folder").arg(path);
         return probe;
     }
     // Reading a pipe would wait for a writer that may never come; a device may never end.
-    if (!info.isFile()) {
+    if (status.kind != KQFileSystem::Kind::File) {
         probe.m_reason = QStringLiteral("“%1” is not a regular file").arg(path);
         return probe;
     }
     probe.m_isRegularFile = true;
-    probe.m_byteSize = info.size();
+    probe.m_byteSize = status.byteSize;
 
-    const QString ext = info.suffix().toLower();
+    const QString ext = QFileInfo(path).suffix().toLower();
     const bool isPicture = probe.isVector()
         || (!ext.isEmpty() && KQImageSource::readableSuffixes().contains(ext))
-        || (ext.isEmpty() && !QImageReader::imageFormat(path).isEmpty());
+        || (ext.isEmpty() && hasPictureContents(path));
     if (!isPicture)
         probe.m_reason = QStringLiteral("“%1” is not a picture file that can be imported").arg(path);
     return probe;

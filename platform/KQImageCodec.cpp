@@ -1,6 +1,7 @@
 #include "platform/KQImageCodec.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQHeifCodec.h"
 #include "platform/KQJpegCodec.h"
 #include "platform/KQQtImageCodec.h"
@@ -23,10 +24,9 @@ std::span<const KQImageCodec *const> KQImageCodec::all()
 
 bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return KQFail(error, file.errorString(), false);
-    }
+    QFile file;
+    if (!KQFileSystem::openForReading(file, path, error))
+        return false;
     try {
         // One allocation of the file's size: readAll() grows its buffer in
         // steps and can hold twice the file at its peak.

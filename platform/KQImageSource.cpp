@@ -2,13 +2,13 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQFileProbe.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringDecoder>
 
@@ -100,10 +100,10 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);
+    if (kind == KQFileSystem::Kind::Missing)
         return KQFail(error, QStringLiteral("there is no file at “%1”").arg(path), nullptr);
-    if (info.isDir())
+    if (kind == KQFileSystem::Kind::Folder)
         return KQFail(error, QStringLiteral("“%1” is a folder").arg(path), nullptr);
     return openFile(path, error);
 }
@@ -118,11 +118,10 @@ std::unique_ptr<KQImageSource> KQImageSource::open(const KQFileProbe &probe, QSt
 std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QString *error)
 {
     readPixelLimitSetting();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return KQFail(error,
-                      QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString()),
-                      nullptr);
+    QFile file;
+    QString openError;
+    if (!KQFileSystem::openForReading(file, path, &openError))
+        return KQFail(error, QStringLiteral("“%1” cannot be read: %2").arg(path, openError), nullptr);
     const QByteArray header = file.read(KQImageCodec::headerSize);
     file.close();
     if (header.isEmpty())

@@ -3,6 +3,8 @@
 #include "platform/KQFailure.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQNativePath.h"
+#include "platform/KQReachablePath.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -376,19 +378,7 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-bool KQVectorRasterizer::canRasterize(const QString &path)
-{
-    return kindOf(KQFileProbe::typeOfName(path)) != VectorKind::None;
-}
-
-QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
-{
-    return naturalSize(KQFileProbe::probe(path), error);
-}
-
-QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
+QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error)
 {
     switch (const VectorKind kind = kindOf(probe.type())) {
     case VectorKind::Pdf:
@@ -405,14 +395,7 @@ QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
     return {};
 }
 
-QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
-                                     QString *error)
-{
-    return rasterize(KQFileProbe::probe(path), pixelSize, options, error);
-}
-
-QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
-                                     QString *error)
+QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
 {
     const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
     if (!checkPixelSize(pixelSize, error))
@@ -428,4 +411,44 @@ QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, 
     }
     KQFail(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
     return {};
+}
+
+} // namespace
+
+bool KQVectorRasterizer::canRasterize(const QString &path)
+{
+    return kindOf(KQFileProbe::typeOfName(path)) != VectorKind::None;
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
+{
+    return naturalSize(KQFileProbe::probe(path), error);
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
+{
+    if (!KQNativePath::hasKeptBytes(probe.path()))
+        return naturalSizeOf(probe, error);
+    // The readers take names as UTF-8 text: they are given a link.
+    const KQReachablePath reachable(probe.path());
+    const QSizeF size = naturalSizeOf(KQFileProbe::probe(reachable.path()), error);
+    reachable.nameTheFileIn(error);
+    return size;
+}
+
+QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
+    return rasterize(KQFileProbe::probe(path), pixelSize, options, error);
+}
+
+QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
+    if (!KQNativePath::hasKeptBytes(probe.path()))
+        return rasterizeOf(probe, pixelSize, options, error);
+    const KQReachablePath reachable(probe.path());
+    QImage image = rasterizeOf(KQFileProbe::probe(reachable.path()), pixelSize, options, error);
+    reachable.nameTheFileIn(error);
+    return image;
 }

@@ -22,11 +22,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -56,12 +51,6 @@ QString packageNameOf(const QString &packagePath)
     return name;
 }
 
-QString systemError(const char *what, const QString &path)
-{
-    const int code = errno;
-    return QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(code)));
-}
-
 // Moves the finished package built to target in one step. An existing target
 // is swapped out and left at built (inside the scratch folder, which is
 // removed afterwards); where the file system cannot swap, it is moved aside
@@ -69,29 +58,31 @@ QString systemError(const char *what, const QString &path)
 // even that fail, the scratch folder is kept, so the old package is not lost.
 bool putInPlace(const QString &built, const QString &target, QTemporaryDir &scratch, QString *error)
 {
-    const QString scratchFolder = scratch.path();
-    const QByteArray from = QFile::encodeName(built);
-    const QByteArray to = QFile::encodeName(target);
-    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
-        if (std::rename(from.constData(), to.constData()) == 0)
-            return true;
-        return KQFail(error, systemError("the profile could not be moved to", target), false);
-    }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+    const auto failed = [&](const char *what, const QString &reason) {
+        return KQFail(error, QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), target, reason), false);
+    };
+    QString reason;
+    switch (KQFileSystem::moveWithoutReplacing(built, target, &reason)) {
+    case KQFileSystem::Move::Moved:
         return true;
-    const QByteArray aside = QFile::encodeName(scratchFolder + QStringLiteral("/replaced"));
-    if (std::rename(to.constData(), aside.constData()) != 0) {
-        return KQFail(error, systemError("the existing profile could not be replaced at", target), false);
+    case KQFileSystem::Move::Failed:
+        return failed("the profile could not be moved to", reason);
+    case KQFileSystem::Move::Taken:
+        break;
     }
-    if (std::rename(from.constData(), to.constData()) == 0)
+    if (KQFileSystem::exchange(built, target))
         return true;
-    KQFail(error, systemError("the profile could not be moved to", target));
-    if (std::rename(aside.constData(), to.constData()) != 0) {
+    const QString aside = scratch.path() + QStringLiteral("/replaced");
+    if (KQFileSystem::moveWithoutReplacing(target, aside, &reason) != KQFileSystem::Move::Moved)
+        return failed("the existing profile could not be replaced at", reason);
+    if (KQFileSystem::moveWithoutReplacing(built, target, &reason) == KQFileSystem::Move::Moved)
+        return true;
+    failed("the profile could not be moved to", reason);
+    if (KQFileSystem::moveWithoutReplacing(aside, target) != KQFileSystem::Move::Moved) {
         scratch.setAutoRemove(false);
         KQFail(error,
-            QStringLiteral("the profile could not be moved to “%1”; the profile it was to replace is "
-                           "now at “%2/replaced”")
-                .arg(target, scratchFolder));
+            QStringLiteral("the profile could not be moved to “%1”; the profile it was to replace is now at “%2”")
+                .arg(target, aside));
     }
     return false;
 }

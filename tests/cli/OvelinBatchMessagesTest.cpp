@@ -108,7 +108,7 @@ TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
     const QString photo = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(8, 8), KQImageType::JPEG));
     const Finished finished = runBatch({"--out", photo + "/out", photo});
     EXPECT_EQ(finished.status, 2);
-    EXPECT_TRUE(finished.err.contains(QStringLiteral("cannot make the output folder %1/out: “%1” is a file").arg(photo)))
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("cannot make the output folder %1/out: Not a directory").arg(photo)))
         << finished.err.toStdString();
 }
 

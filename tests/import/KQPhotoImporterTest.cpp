@@ -5,6 +5,7 @@
 #include "core/KQPhotoManager.h"
 #include "import/KQImportDelegate.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQNativePath.h"
 #include "tests/import/ImportTestFiles.h"
 #include "tests/support/HostileSVGDocuments.h"
 #include "tests/support/HostileVectorDocuments.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -349,6 +351,28 @@ TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)
         EXPECT_EQ(qAlpha(bitmap.pixel(bitmap.width() * 3 / 4, y)), 0);
         data.GetPhotoSize(i);
         EXPECT_EQ(photos.photoAtIndex(i)->photoSize(), entry->frameSize);
+    }
+}
+
+TEST_F(PhotoImport, drawsVectorFilesWhoseNamesAreNotUtf8)
+{
+    QStringList files;
+    for (const QString &written : {writeSvg(folder, "plain.svg", {400, 200}), writePdf(folder, "plain.pdf", {400, 200}),
+                                   writeEps(folder, "plain.eps", {400, 200})}) {
+        // The name gets a byte 0xFF before its extension.
+        const QByteArray plain = QFile::encodeName(written);
+        const QByteArray named = plain.left(plain.lastIndexOf('.')) + '\xff' + plain.mid(plain.lastIndexOf('.'));
+        ASSERT_EQ(::rename(plain.constData(), named.constData()), 0);
+        files << KQNativePath::fromBytes(named);
+    }
+    const KQImportResult result = importer.importFiles(files);
+    for (const KQImportProblem &problem : result.emptyPhotos)
+        ADD_FAILURE() << problem.reason.toStdString();
+    ASSERT_EQ(photos.photoCount(), files.size());
+    for (qint64 i = 0; i < files.size(); ++i) {
+        const QImage &bitmap = data.itemAtIndex(i)->cgimage;
+        ASSERT_EQ(bitmap.size(), QSize(2000, 1000)) << i;
+        EXPECT_TRUE(TestImages::colourNear(bitmap, 500, 500, Qt::red, 4)) << i;
     }
 }
 
