@@ -17,28 +17,14 @@
 
 namespace {
 
-// image at exactly size: averaged when it shrinks both ways, interpolated otherwise.
-QImage resampled(const QImage &image, QSize size)
+// The pixels the layout is drawn onto: opaque photos as packed 3-byte RGB
+// (a 24-MP photo takes 72 MB rather than 96), photos with alpha as
+// premultiplied ARGB (as if drawn onto a cleared transparent surface); grey
+// ones become RGB too so that coloured watermarks keep their colour.
+QImage drawingSurface(const QImage &photo)
 {
-    if (image.size() == size)
-        return image;
-    if (image.width() >= size.width() && image.height() >= size.height())
-        return KQDownscaleArea(image, size);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// The pixels the layout is drawn onto, in place where the format allows:
-// opaque photos become packed 3-byte RGB (a 24-MP photo takes 72 MB rather
-// than 96), photos with alpha premultiplied ARGB (as if drawn onto a cleared
-// transparent surface); grey ones become RGB too so that coloured watermarks
-// keep their colour.
-QImage drawingSurface(QImage image)
-{
-    const QImage::Format format
-        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888;
-    if (image.format() != format)
-        image.convertTo(format);
-    return image;
+    // A converted copy, never convertTo() in place: see KQResampleImage.
+    return photo.format() == QImage::Format_Grayscale8 ? photo.convertToFormat(QImage::Format_RGB888) : photo;
 }
 
 QByteArray iccProfileOf(const QVariantMap &properties)
@@ -68,7 +54,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         // Frames and vector files: from their files at full size or rasterised
         // at the output size.
         const QImage picture = KQCreatePhotoSourceImage(entry, size, error);
-        return picture.isNull() ? picture : resampled(picture, size);
+        return picture.isNull() ? picture : KQResampleImage(picture, size);
     }
     QString reason;
     const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
@@ -77,18 +63,20 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         return {};
     }
     const QSize stored = source->imageSize(0);
-    // The codec reduces in the DCT domain to the smallest scale that still
-    // covers the largest side and averages from there; 0 decodes at full size.
+    // A JPEG is reduced in the DCT domain to the smallest scale that still
+    // covers the largest side; the caller resamples from there. 0 decodes at
+    // full size.
     const bool isReduced
         = stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height();
     const QImage picture = source->thumbnail(0,
         {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
-         .opaquePixels = KQOpaquePixels::RGB888});
+         .opaquePixels = KQOpaquePixels::RGB888,
+         .reduction = KQReduction::CodecOnly});
     if (picture.isNull()) {
         *error = source->errorString();
         return {};
     }
-    return resampled(picture, size);
+    return KQResampleImage(picture, size);
 }
 
 QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const

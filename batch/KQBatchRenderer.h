@@ -34,10 +34,11 @@ public:
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the
-    // smallest DCT scale that is not smaller and then area-averaged down, other
-    // reductions are area-averaged too, enlargements interpolated. Opaque
-    // colour JPEGs come as Format_RGB888; other formats as their codec hands
-    // them out. Null, with the reason in *error, when it cannot be decoded.
+    // smallest DCT scale that is not smaller, then every picture is resampled
+    // to size with a Lanczos filter (KQResampleImage). Format_Grayscale8 for
+    // grey pictures, Format_ARGB32_Premultiplied for pictures with alpha,
+    // Format_RGB888 otherwise. Null, with the reason in *error, when it cannot
+    // be decoded.
     static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
 
 private:

@@ -15,6 +15,16 @@ enum class KQOpaquePixels
     RGB888, // Format_RGB888, 3 bytes a pixel: a quarter less memory
 };
 
+// How far a thumbnail is reduced.
+enum class KQReduction
+{
+    ToSize,    // to maxPixelSize exactly, by area averaging after the codec's own reduction
+    CodecOnly, // only the codec's own reduction while decoding (a JPEG's DCT
+               // scaling to the smallest scale whose largest side still
+               // reaches maxPixelSize), no resampling after it: the caller
+               // resamples to the exact size it wants
+};
+
 // Options of KQImageSource::thumbnail.
 struct KQThumbnailOptions
 {
@@ -23,6 +33,7 @@ struct KQThumbnailOptions
     // other decoders and grey, CMYK or transparent pictures may hand out
     // another format.
     KQOpaquePixels opaquePixels = KQOpaquePixels::RGB32;
+    KQReduction reduction = KQReduction::ToSize;
 };
 
 // An opened picture file holding one or more images (frames of a GIF, pages of

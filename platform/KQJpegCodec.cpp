@@ -261,7 +261,7 @@ private:
             convertCmykToRgb(image, m_hasAdobeMarker);
 
         const QSize wanted = KQThumbnailSize(m_size, maxPixelSize);
-        if (wanted != scaled)
+        if (wanted != scaled && options.reduction == KQReduction::ToSize)
             image = KQDownscaleArea(image, wanted);
         return KQApplyOrientation(image, m_metadata.orientation());
     }
