@@ -4,13 +4,13 @@
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
+#include "platform/KQColorManagement.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 
-#include <QColorSpace>
 #include <QPainter>
 
 #include <cmath>
@@ -109,8 +109,32 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
     layout.layOutPhoto(photoIndex, photo.photo, false);
+    const QByteArray icc = iccProfileOf(photo.photo->propertiesDic);
     KQBitmapContext canvas(std::move(surface));
-    layout.drawOverlays(canvas.painter());
+    if (KQIsSRgbLike(icc)) {
+        layout.drawOverlays(canvas.painter());
+        return canvas.takeImage();
+    }
+    // Watermark colours are sRGB and the pixels keep the photo's profile:
+    // the watermarks are drawn apart, converted into the photo's space, and
+    // laid over it, so that a red logo stays the same red.
+    QImage watermarks(size, QImage::Format_ARGB32_Premultiplied);
+    if (watermarks.isNull()) {
+        *error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                     .arg(size.width())
+                     .arg(size.height());
+        return {};
+    }
+    watermarks.fill(Qt::transparent);
+    {
+        KQBitmapContext layer(watermarks);
+        layout.drawOverlays(layer.painter());
+        watermarks = layer.takeImage();
+    }
+    QString reason;
+    if (!KQConvertColors(watermarks, icc, KQColorDirection::FromSRgb, &reason))
+        qWarning("ovelin: watermark colours left in sRGB: %s", qPrintable(reason));
+    canvas.painter().drawImage(QPoint(0, 0), watermarks);
     return canvas.takeImage();
 }
 
@@ -123,17 +147,14 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
         *error = QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat);
         return {};
     }
+    // JPEG and TIFF take the photo's metadata, PNG its colour profile only
+    // (the writer decides); BMP holds no profile, so its pixels become sRGB.
     KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("tiff"))
+    if (extension == QLatin1String("bmp")) {
+        if (!KQConvertColors(image, iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
+            return {};
+    } else {
         options.properties = photo.photo->propertiesDic;
-    if (extension == QLatin1String("png")) {
-        // The PNG encoder writes the colour space the picture is tagged with.
-        const QByteArray icc = iccProfileOf(photo.photo->propertiesDic);
-        if (!icc.isEmpty()) {
-            const QColorSpace space = QColorSpace::fromIccProfile(icc);
-            if (space.isValid())
-                image.setColorSpace(space);
-        }
     }
     return KQEncodeImage(image, type, options, error);
 }

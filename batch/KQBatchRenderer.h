@@ -23,14 +23,16 @@ public:
     static QSize roundedSize(const QSizeF &outputSize);
 
     // The photo at position of the job's list, at outputSize (rounded), with
-    // the layout laid out for it and drawn over it: Format_RGB888 for opaque
+    // the layout laid out for it and drawn over it (watermark colours
+    // converted into the photo's colour profile): Format_RGB888 for opaque
     // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
     QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const;
 
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
-    // with its colour profile. Empty, with the reason in *error, on failure.
+    // with its colour profile; BMP, which holds none, converted from it into
+    // sRGB. Empty, with the reason in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the

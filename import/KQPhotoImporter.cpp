@@ -245,6 +245,7 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
         }
         const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         item->cgimage = std::move(thumbnail);
+        item->propertiesDic = source->properties(i);
         performAddItem(item, run);
     }
 }
@@ -271,10 +272,9 @@ void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attr
 void KQPhotoImporter::addPlainFile(const QString &path, int fileTypeCode, const QVariantMap &attributes, Run &run)
 {
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
-    if (fileTypeCode == KQFileTypeJPEG) {
-        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(path))
-            item->propertiesDic = source->properties(0);
-    }
+    // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(path))
+        item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }
 
