@@ -2,8 +2,10 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
+#include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQTiffCmykDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,10 +26,11 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(QByteArray data, int count, bool canJump)
+    QtSource(QByteArray data, int count, bool canJump, bool isTiff)
         : m_data(std::move(data))
         , m_count(count)
         , m_canJump(canJump)
+        , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
     {
     }
@@ -120,18 +123,24 @@ private:
         const QSize stored = reader->size();
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
+        // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
+        // those pages go through their colour profile instead.
+        const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
         QImage image;
         try {
-            image = reader->read();
+            image = isCmyk ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error) : reader->read();
         } catch (const std::bad_alloc &) {
             image = QImage();
         }
         ++m_next;
         if (image.isNull()) {
-            m_error = reader->errorString();
+            if (!isCmyk || m_error.isEmpty())
+                m_error = reader->errorString();
             m_reader.reset();
             return {};
         }
+        if (isCmyk)
+            image = KQApplyOrientation(image, m_metadata.orientation());
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -142,6 +151,7 @@ private:
     QByteArray m_data;
     int m_count;
     bool m_canJump;
+    bool m_isTiff;
     KQImageMetadata m_metadata;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;
@@ -176,7 +186,8 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
                       nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
-    return std::make_unique<QtSource>(std::move(data), count, canJump);
+    const bool isTiff = reader.format() == "tiff";
+    return std::make_unique<QtSource>(std::move(data), count, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const

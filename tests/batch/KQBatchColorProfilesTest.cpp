@@ -142,6 +142,9 @@ TEST(KQBatchColorProfiles, outputsKeepTheProfileOrAreConvertedToSRgbAsImageMagic
         {"cmyk-profiled.jpg", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {}, {"-profile", sRgb}},
         {"cmyk-plain.jpg", {"-colorspace", "CMYK"}, {},
          {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
+        {"cmyk-profiled.tiff", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {}, {"-profile", sRgb}},
+        {"cmyk-plain.tiff", {"-colorspace", "CMYK"}, {},
+         {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
     };
     for (const Source &source : sources) {
         SCOPED_TRACE(source.name);
