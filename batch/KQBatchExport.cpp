@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSet>
 #include <QThread>
 
@@ -52,11 +53,26 @@ struct Rendered
     bool isReady = false;
     Outcome outcome = Outcome::Failed;
     QString reason;
+    QStringList warnings;
     std::unique_ptr<KQBatchOutputFile> file;
 };
 
 // The answer to the collision question, kept for the run.
 enum class Collision { NotAsked, Rename, Replace };
+
+// Why an oversized photo is left out: its output size, and the photo's size
+// when the resize rule makes it larger.
+QString oversizeReason(QSize output, QSizeF photoSize)
+{
+    QString reason = QStringLiteral("left out: the output would be %1 × %2 pixels")
+                         .arg(output.width())
+                         .arg(output.height());
+    const QSize photo = KQBatchRenderer::roundedSize(photoSize);
+    if (photo != output)
+        reason += QStringLiteral(" (the photo is %1 × %2)").arg(photo.width()).arg(photo.height());
+    const QString limit = QLocale(QLocale::English).toString(qint64(KQBatchBiggerPhotoPixels));
+    return reason + QStringLiteral(", more than %1 pixels").arg(limit);
+}
 
 qint64 readNumber(const QString &path)
 {
@@ -72,10 +88,12 @@ qint64 readNumber(const QString &path)
 
 struct KQBatchExport::Run
 {
-    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, KQBatchControl *control, int window)
+    Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut,
+        KQBatchControl *control, int window)
         : job(job)
         , renderer(job)
         , sizes(sizes)
+        , leftOut(leftOut)
         , control(control)
         , outputs(size_t(job.photos.size()))
         , window(window)
@@ -92,8 +110,14 @@ struct KQBatchExport::Run
             rendered.outcome = Outcome::SkippedMissing;
             return rendered;
         }
+        if (!leftOut.at(position).isEmpty()) {
+            rendered.outcome = Outcome::SkippedOversized;
+            rendered.reason = leftOut.at(position);
+            return rendered;
+        }
         try {
-            QImage image = renderer.createOutputImage(position, sizes.at(position), &rendered.reason);
+            QImage image = renderer.createOutputImage(position, sizes.at(position), &rendered.reason,
+                                                      &rendered.warnings);
             if (image.isNull() || !isGoing())
                 return rendered;
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
@@ -174,6 +198,7 @@ struct KQBatchExport::Run
     const KQBatchJob &job;
     KQBatchRenderer renderer;
     const QList<QSizeF> &sizes;
+    const QStringList &leftOut; // why a photo is left out unread; empty for those that are drawn
     KQBatchControl *control;
 
     std::mutex mutex;
@@ -220,9 +245,21 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     const QList<QSizeF> sizes = KQBatchOutputSizes(m_job);
     for (qsizetype i = 0; i < sizes.size(); ++i)
         m_job.photos[i].photo->setPhotoOutputSize(sizes[i]);
-    if (KQBatchHasBiggerPhoto(sizes) && m_questions.askPhotoBigger() == KQBatchQuestions::PhotoBigger::Cancel) {
-        summary.end = KQBatchSummary::End::Declined;
-        return summary;
+    QStringList leftOut(sizes.size());
+    QList<QSizeF> drawnSizes = sizes; // what the workers will make, for the memory they take
+    if (KQBatchHasBiggerPhoto(sizes)) {
+        const KQBatchQuestions::PhotoBigger answer = m_questions.askPhotoBigger();
+        if (answer == KQBatchQuestions::PhotoBigger::Cancel) {
+            summary.end = KQBatchSummary::End::Declined;
+            return summary;
+        }
+        for (qsizetype i = 0; answer == KQBatchQuestions::PhotoBigger::LeaveOut && i < sizes.size(); ++i) {
+            if (!KQBatchHasBiggerPhoto({sizes[i]}))
+                continue;
+            leftOut[i]
+                = oversizeReason(KQBatchRenderer::roundedSize(sizes[i]), m_job.photos[i].photo->photoSize());
+            drawnSizes[i] = QSizeF();
+        }
     }
 
     std::set<FileIdentity> sources;
@@ -236,8 +273,23 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         const std::optional<FileIdentity> identity = identityOf(path);
         return identity && sources.contains(*identity);
     };
-    QSet<QString> claimed; // the dry run's stand-in for the files it would write
+    // The run's own outputs: what it wrote (in a dry run: would write), by
+    // path and, where it can, as the file system knows them, since another
+    // path may lead to the same file (a file system that ignores case).
+    QSet<QString> claimed;
+    std::set<FileIdentity> written;
+    auto isOwn = [&](const QString &path) {
+        if (claimed.contains(path))
+            return true;
+        const std::optional<FileIdentity> identity = identityOf(path);
+        return identity && written.contains(*identity);
+    };
     auto isTaken = [&](const QString &path) { return isOccupied(path) || isSource(path) || claimed.contains(path); };
+    auto claimOutput = [&](const QString &path) {
+        claimed.insert(path);
+        if (const std::optional<FileIdentity> identity = identityOf(path))
+            written.insert(*identity);
+    };
     auto freeVariant = [&](const QString &name) {
         QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
         for (int n = 1; isTaken(path); ++n)
@@ -246,9 +298,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     const qsizetype count = m_job.photos.size();
-    const int workers = mode == Mode::Write ? workerCount(m_job, sizes, QThread::idealThreadCount(), availableMemory())
-                                            : 0;
-    Run run(m_job, sizes, m_control, std::max(2 * workers, workers + 2));
+    const int workers = mode == Mode::Write
+        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), availableMemory())
+        : 0;
+    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w)
         threads.emplace_back([&run] { run.work(); });
@@ -269,6 +322,12 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         } else {
             rendered.emplace();
             rendered->outcome = KQFileExists(photo.sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
+            if (rendered->outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
+                rendered->outcome = Outcome::SkippedOversized;
+                rendered->reason = leftOut.at(position);
+            }
+            if (rendered->outcome == Outcome::Written)
+                rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
         }
         if (!rendered || !run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
@@ -279,18 +338,24 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                   .sourcePath = photo.sourceFile,
                                   .outputPath = {},
                                   .outcome = rendered->outcome,
-                                  .reason = rendered->reason};
+                                  .reason = rendered->reason,
+                                  .warnings = rendered->warnings};
         if (result.outcome == Outcome::SkippedMissing && !isSkip) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path));
+            const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;
-                if (collision == Collision::NotAsked && isTaken(path)) {
+                // A run never writes over its own output: a second photo with
+                // the same name takes a free variant, unasked and whatever the
+                // answer, which is about the files that were there before.
+                const bool isOwnName = isOwn(path);
+                if (collision == Collision::NotAsked && !isOwnName && isTaken(path)) {
                     const KQBatchQuestions::NameRepetition answer = m_questions.askNameRepetition(path);
                     if (answer == KQBatchQuestions::NameRepetition::Stop) {
                         isStopped = true;
@@ -300,21 +365,26 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     collision = answer == KQBatchQuestions::NameRepetition::Rename ? Collision::Rename
                                                                                    : Collision::Replace;
                 }
-                if (collision == Collision::Rename || (collision == Collision::Replace && isSource(path)))
+                if (isOwnName || collision == Collision::Rename
+                    || (collision == Collision::Replace && isSource(path)))
                     path = freeVariant(name);
                 result.outputPath = path;
                 if (mode == Mode::DryRun) {
-                    claimed.insert(path);
+                    claimOutput(path);
                     break;
                 }
-                if (collision == Collision::Replace && isOccupied(path)) {
+                if (collision == Collision::Replace && !isOwnName && isOccupied(path)) {
                     if (!rendered->file->replace(path, &result.reason))
                         result.outcome = Outcome::Failed;
+                    else
+                        claimOutput(path);
                     break;
                 }
                 const KQBatchOutputFile::Naming naming = rendered->file->nameAs(path, &result.reason);
                 if (naming == KQBatchOutputFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
+                else if (naming == KQBatchOutputFile::Naming::Named)
+                    claimOutput(path);
                 // Taken: something appeared there meanwhile; decide again.
                 if (naming != KQBatchOutputFile::Naming::Taken)
                     break;
@@ -324,6 +394,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             summary.end = KQBatchSummary::End::Stopped;
             break;
         }
+        if (result.outcome != Outcome::Written)
+            result.warnings.clear(); // nothing to warn about in a file that is not there
         rendered.reset();
         summary.results << result;
         run.committedUpTo(position + 1);
@@ -348,6 +420,8 @@ int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outpu
     qint64 largest = 0;
     for (qsizetype i = 0; i < job.photos.size() && i < outputSizes.size(); ++i) {
         const QSize output = KQBatchRenderer::roundedSize(outputSizes[i]);
+        if (output.isEmpty())
+            continue; // left out, or failing before anything is decoded
         const QSizeF photoSize = job.photos[i].photo->photoSize();
         const double outputPixels = double(output.width()) * output.height();
         const double photoPixels = photoSize.width() * photoSize.height();

@@ -17,14 +17,17 @@ class KQBatchQuestions;
 // order and names and writes them, so names, questions and files are the same
 // whatever N is. A file appears only once it is complete, never over a
 // source photo of the run (such a name gets a free variant even with
-// "Replace"), and never outside the output folder.
+// "Replace"), never over a file the run wrote itself (a second photo of one
+// name gets a free variant, unasked: the collision question and its answer
+// are about files that were there before the run), and never outside the
+// output folder.
 class KQBatchExport
 {
 public:
     enum class Mode {
         Write,  // the run
-        DryRun, // every question and name as in the run, but nothing decoded or written:
-                // a Written result then tells where the photo would go
+        DryRun, // every question, name and warning as in the run, but nothing decoded or
+                // written: a Written result then tells where the photo would go
     };
 
     // questions must outlive the run; progress and control may be null.
@@ -37,7 +40,8 @@ public:
 
     // The number of workers a run of job uses: job.jobs or, when 0, the number
     // of cores; lowered so that that many output images fit into three
-    // quarters of availableBytes; at least 1 and at most the number of photos.
+    // quarters of availableBytes (an empty output size, a photo left out,
+    // takes none); at least 1 and at most the number of photos.
     static int workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
                            qint64 availableBytes);
     // Memory the system can still give (MemAvailable); −1 when unknown.

@@ -42,6 +42,7 @@ KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &
     job.resizeRule = KQResizeRule::of(data);
     job.exportFormat = data.exportFormat();
     job.quality = data.quality();
+    job.background = data.backgroundColor();
 
     // Without names (an empty rename pattern) the run has nothing to write.
     const QStringList names = data.exportNames();

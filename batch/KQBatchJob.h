@@ -5,6 +5,7 @@
 #include "core/KQPhoto.h"
 #include "naming/KQResizeRule.h"
 
+#include <QColor>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -33,6 +34,7 @@ struct KQBatchJob
     KQResizeRule resizeRule;
     QString exportFormat;         // "jpg", "png", "bmp" or "tiff"
     double quality = 0.85;        // JPEG, 0 … 1
+    QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
     int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
 
     // The current state of data (its photo entries and records, exportNames,

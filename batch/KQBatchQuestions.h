@@ -19,20 +19,27 @@ public:
     // The two numbers of the "PhotoBigger" text.
     static constexpr int photoBiggerSide = 20000;
 
-    enum class PhotoBigger { Cancel, Continue };
+    enum class PhotoBigger {
+        Cancel,   // nothing is drawn
+        Continue, // every photo is written, the oversized ones too
+        LeaveOut, // the run goes on without the oversized photos, each reported with its size
+                  // (ovelin-batch's answer; the editor's alert has only the two buttons)
+    };
     // Both answers go on without the photo; neither is asked again in the run.
     enum class NoPicture { OK, ExportStop };
     enum class NameRepetition { Rename, Stop, Replace };
 
     virtual ~KQBatchQuestions() = default;
 
-    // Some output would have more than 400,000,000 pixels; asked before
-    // anything is drawn. Buttons "Cancel" (default) and "Continue".
+    // Some output would have more than 400,000,000 pixels; asked once,
+    // before anything is drawn. Buttons "Cancel" (default) and "Continue".
     virtual PhotoBigger askPhotoBigger() = 0;
     // The source file of a photo is gone (missingFile). Buttons "OK"
     // (default) and "ExportStop".
     virtual NoPicture askNoPicture(const QString &missingFile) = 0;
-    // A file exists at an output path (existingPath). Buttons "Rename"
-    // (default), "Stop" and "Replace"; the answer holds for the rest of the run.
+    // A file that was there before the run is at an output path
+    // (existingPath); the run's own outputs are never asked about. Buttons
+    // "Rename" (default), "Stop" and "Replace"; the answer holds for the rest
+    // of the run.
     virtual NameRepetition askNameRepetition(const QString &existingPath) = 0;
 };

@@ -1,6 +1,7 @@
 #include "batch/KQBatchRenderer.h"
 
 #include "batch/KQBatchJob.h"
+#include "batch/KQWatermarkWarnings.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
@@ -11,6 +12,7 @@
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 
+#include <QColorSpace>
 #include <QPainter>
 
 #include <cmath>
@@ -25,6 +27,21 @@ QImage drawingSurface(const QImage &photo)
 {
     // A converted copy, never convertTo() in place: see KQResampleImage.
     return photo.format() == QImage::Format_Grayscale8 ? photo.convertToFormat(QImage::Format_RGB888) : photo;
+}
+
+// image laid on background (made opaque), for a format without alpha, which
+// would otherwise show the transparent parts as the black they store.
+QImage flattened(const QImage &image, QColor background)
+{
+    background.setAlpha(255);
+    QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
+    if (flat.isNull())
+        return flat;
+    flat.setColorSpace(image.colorSpace());
+    flat.fill(background);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
 }
 
 QByteArray iccProfileOf(const QVariantMap &properties)
@@ -79,7 +96,8 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     return KQResampleImage(picture, size);
 }
 
-QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const
+QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
+                                          QStringList *warnings) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
@@ -109,6 +127,8 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
     layout.layOutPhoto(photoIndex, photo.photo, false);
+    if (warnings)
+        *warnings = KQWatermarkWarnings(layout);
     const QByteArray icc = iccProfileOf(photo.photo->propertiesDic);
     KQBitmapContext canvas(std::move(surface));
     if (KQIsSRgbLike(icc)) {
@@ -138,6 +158,24 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     return canvas.takeImage();
 }
 
+QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF &outputSize) const
+{
+    const KQBatchPhoto &photo = m_job.photos.at(position);
+    const qint64 photoIndex = photo.photo->index();
+    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
+        m_job.layout.context(), photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
+    if (!context || m_job.layout.overlays().isEmpty())
+        return {};
+    KQLayout layout = m_job.layout.copy();
+    layout.setContext(*context);
+    // The frames of layOutPhoto, without rendering the texts.
+    layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(photoIndex);
+    layout.updateOverlaysFrameByUnit(false);
+    layout.updateTextContentsAndImageFrameOfGroup(true, false, photo.photo);
+    layout.updateOverlaysFrameByUnit(false);
+    return KQWatermarkWarnings(layout);
+}
+
 QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, QString *error) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
@@ -146,6 +184,13 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     if (!type) {
         *error = QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat);
         return {};
+    }
+    if ((extension == QLatin1String("jpg") || extension == QLatin1String("bmp")) && image.hasAlphaChannel()) {
+        image = flattened(image, m_job.background);
+        if (image.isNull()) {
+            *error = QStringLiteral("not enough memory to lay the photo on its background");
+            return {};
+        }
     }
     // JPEG and TIFF take the photo's metadata, PNG its colour profile only
     // (the writer decides); BMP holds no profile, so its pixels become sRGB.

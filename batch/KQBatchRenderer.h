@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 struct KQBatchJob;
 struct KQBatchPhoto;
@@ -27,12 +28,21 @@ public:
     // converted into the photo's colour profile): Format_RGB888 for opaque
     // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
-    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error) const;
+    // warnings, when given, takes what KQWatermarkWarnings says of the layout
+    // on this image.
+    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
+                             QStringList *warnings = nullptr) const;
+
+    // What KQWatermarkWarnings says of the layout laid out for the photo at
+    // position at outputSize (rounded), as createOutputImage would give it,
+    // with nothing decoded or drawn: for a dry run. Empty without watermarks.
+    QStringList watermarkWarnings(qsizetype position, const QSizeF &outputSize) const;
 
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
-    // with its colour profile; BMP, which holds none, converted from it into
-    // sRGB. Empty, with the reason in *error, on failure.
+    // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on
+    // the job's background; BMP, which holds no profile, converted from it
+    // into sRGB. Empty, with the reason in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the

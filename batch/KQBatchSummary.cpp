@@ -11,6 +11,12 @@ QString KQBatchSummary::firstWrittenPath() const
     return {};
 }
 
+qint64 KQBatchSummary::warnedCount() const
+{
+    return std::count_if(results.begin(), results.end(),
+                         [](const KQBatchPhotoResult &result) { return !result.warnings.isEmpty(); });
+}
+
 qint64 KQBatchSummary::count(KQBatchPhotoResult::Outcome outcome) const
 {
     return std::count_if(results.begin(), results.end(),

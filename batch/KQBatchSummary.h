@@ -2,21 +2,24 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // What became of one photo of a batch run.
 struct KQBatchPhotoResult
 {
     enum class Outcome {
-        Written,        // outputPath holds the new file
-        SkippedMissing, // the source file was gone
-        Failed,         // decoding, drawing, encoding or writing failed: see reason
+        Written,          // outputPath holds the new file
+        SkippedMissing,   // the source file was gone
+        SkippedOversized, // left out unread, its output being too large: see reason
+        Failed,           // decoding, drawing, encoding or writing failed: see reason
     };
 
     qint64 index = -1;  // position in the photo list
     QString sourcePath = {}; // the file the photo comes from
     QString outputPath = {}; // where it was (or would have been) written; empty when no name was reached
     Outcome outcome = Outcome::Failed;
-    QString reason = {}; // why it failed; empty otherwise
+    QString reason = {}; // why it failed or was left out; empty otherwise
+    QStringList warnings = {}; // what does not show as laid out (a watermark outside the photo, …)
 };
 
 // The end of a batch run: how it ended and what became of every photo it
@@ -40,6 +43,9 @@ struct KQBatchSummary
     qint64 writtenCount() const { return count(KQBatchPhotoResult::Outcome::Written); }
     qint64 missingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedMissing); }
     qint64 failedCount() const { return count(KQBatchPhotoResult::Outcome::Failed); }
+    qint64 oversizedCount() const { return count(KQBatchPhotoResult::Outcome::SkippedOversized); }
+    // Photos with warnings.
+    qint64 warnedCount() const;
     // Photos the run did not reach (cancelled, stopped, declined).
     qint64 notReachedCount() const { return photoCount - results.size(); }
     // The first file the run wrote; empty when it wrote none.

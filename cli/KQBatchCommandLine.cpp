@@ -133,258 +133,387 @@ std::optional<QString> formatNamed(const QString &name)
     return std::nullopt;
 }
 
+// A take for a row that places the watermark given last.
+std::function<QString(const QString &)> placing(KQBatchOptions &options,
+                                                std::function<QString(KQLayoutPlacement &, const QString &)> take)
+{
+    return [&options, take = std::move(take)](const QString &value) -> QString {
+        if (options.watermarks.isEmpty())
+            return QStringLiteral("must follow the --text or --image it places");
+        return std::visit([&](auto &watermark) { return take(watermark.placement, value); }, options.watermarks.last());
+    };
+}
+
+// A take for a row that styles the text given last.
+std::function<QString(const QString &)> styling(KQBatchOptions &options,
+                                                std::function<QString(KQLayoutText &, const QString &)> take)
+{
+    return [&options, take = std::move(take)](const QString &value) -> QString {
+        if (options.watermarks.isEmpty() || !std::holds_alternative<KQLayoutText>(options.watermarks.last()))
+            return QStringLiteral("must follow the --text it styles");
+        return take(std::get<KQLayoutText>(options.watermarks.last()), value);
+    };
+}
+
+// A take for a switch.
+std::function<QString(const QString &)> setting(bool &target)
+{
+    return [&target](const QString &) {
+        target = true;
+        return QString();
+    };
+}
+
+// The percentage in text, which may end in "%".
+std::optional<double> percentage(QString text)
+{
+    if (text.endsWith(u'%'))
+        text.chop(1);
+    return number(text);
+}
+
+QString takeFont(KQLayoutText &text, const QString &value)
+{
+    const qsizetype colon = value.indexOf(u':');
+    text.fontFamily = value.left(colon).trimmed();
+    text.fontStyle = colon < 0 ? QString() : value.mid(colon + 1).trimmed();
+    if (text.fontFamily.isEmpty())
+        return QStringLiteral("takes FAMILY or FAMILY:STYLE, not “%1”").arg(value);
+    return {};
+}
+
+QString takeColour(KQLayoutText &text, const QString &value)
+{
+    const std::optional<QColor> colour = colourNamed(value);
+    if (!colour)
+        return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+    text.color = *colour;
+    return {};
+}
+
+QString takeStroke(KQLayoutText &text, const QString &value)
+{
+    const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 1);
+    if (!parts || !isWithin(parts->numbers[0], 1, 100))
+        return QStringLiteral("takes WIDTH[,COLOR] with a width from 1 to 100, not “%1”").arg(value);
+    text.stroke = KQLayoutText::Stroke{.width = parts->numbers[0], .color = parts->colour.value_or(QColor(Qt::black))};
+    return {};
+}
+
+QString takeGlow(KQLayoutText &text, const QString &value)
+{
+    const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
+    if (!parts || !isWithin(parts->numbers[0], 0, 100)
+        || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
+        return QStringLiteral("takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a blur from 0 to 50, "
+                              "not “%1”")
+            .arg(value);
+    KQLayoutText::Glow glow{.width = parts->numbers[0]};
+    if (parts->numbers.size() > 1)
+        glow.blur = parts->numbers[1];
+    glow.color = parts->colour.value_or(glow.color);
+    text.glow = glow;
+    return {};
+}
+
+QString takeShadow(KQLayoutText &text, const QString &value)
+{
+    const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 4);
+    const QList<double> n = parts ? parts->numbers : QList<double>();
+    if (!parts || !isWithin(n[0], 0, 100) || (n.size() > 1 && !isWithin(n[1], 0, 50))
+        || (n.size() > 3 && !isWithin(n[3], 0, 100)))
+        return QStringLiteral("takes OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR] with an offset from 0 to 100, a blur "
+                              "from 0 to 50 and an opacity from 0 to 100, not “%1”")
+            .arg(value);
+    KQLayoutText::Shadow shadow{.offset = n[0]};
+    if (n.size() > 1)
+        shadow.blur = n[1];
+    if (n.size() > 2)
+        shadow.angle = std::fmod(std::fmod(n[2], 360) + 360, 360);
+    if (n.size() > 3)
+        shadow.opacity = n[3];
+    shadow.color = parts->colour.value_or(shadow.color);
+    text.shadow = shadow;
+    return {};
+}
+
+QString takePattern(KQLayoutText &text, const QString &value)
+{
+    const QStringList parts = value.split(u',');
+    const std::optional<double> size = number(parts.value(0));
+    const std::optional<double> spacing = parts.size() > 1 ? number(parts[1]) : std::optional<double>(50);
+    if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
+        return QStringLiteral("takes SIZE[,SPACING], each from 1 to 100, not “%1”").arg(value);
+    text.pattern = KQLayoutText::Pattern{.size = *size, .spacing = *spacing};
+    return {};
+}
+
+QString takeAnchor(KQLayoutPlacement &placement, const QString &value)
+{
+    const std::optional<KQAlignment> anchor = KQLayoutBuilder::anchorNamed(value);
+    if (!anchor)
+        return QStringLiteral("takes one of %1, not “%2”").arg(KQLayoutBuilder::anchorNames().join(", "), value);
+    placement.anchor = *anchor;
+    return {};
+}
+
+QString takeOffset(KQLayoutPlacement &placement, const QString &value)
+{
+    if (!parseOffset(value, placement))
+        return QStringLiteral("takes X,Y in percent or Xpx,Ypx in photo pixels, not “%1”").arg(value);
+    return {};
+}
+
+QString takeHeight(KQLayoutPlacement &placement, const QString &value)
+{
+    const std::optional<double> height = percentage(value);
+    if (!height || *height <= 0 || *height > 1000)
+        return QStringLiteral("takes a percentage of the photo height above 0, not “%1”").arg(value);
+    placement.height = *height;
+    return {};
+}
+
+QString takeOpacity(KQLayoutPlacement &placement, const QString &value)
+{
+    const std::optional<double> opacity = percentage(value);
+    if (!opacity || *opacity < 0 || *opacity > 100)
+        return QStringLiteral("takes a percentage from 0 to 100, not “%1”").arg(value);
+    placement.opacity = *opacity;
+    return {};
+}
+
+QString takeAngle(KQLayoutPlacement &placement, const QString &value)
+{
+    const std::optional<double> angle = number(value);
+    if (!angle)
+        return QStringLiteral("takes degrees, not “%1”").arg(value);
+    placement.angle = *angle;
+    return {};
+}
+
+std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
+{
+    const QString answer = name.toLower();
+    if (answer == QLatin1String("rename"))
+        return KQBatchOptions::OnExists::Rename;
+    if (answer == QLatin1String("replace"))
+        return KQBatchOptions::OnExists::Replace;
+    if (answer == QLatin1String("stop"))
+        return KQBatchOptions::OnExists::Stop;
+    return std::nullopt;
+}
+
 } // namespace
+
+KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
+{
+    // One row per option, in the order --help shows them. A take returns the
+    // problem with its value, worded to follow the option's name.
+    return KQCommandLineOptions({
+        {.heading = QStringLiteral("Input:")},
+        {.name = "--recursive", .shortName = "-r",
+         .help = "take pictures from sub-folders of FOLDER too",
+         .take = setting(o.isRecursive)},
+
+        {.heading = QStringLiteral("\nWatermarks (repeatable; each is followed by its own options):")},
+        {.name = "--text", .valueForm = "TEXT",
+         .help = "a text; fields in braces take each photo's values: {NAME} file name, {COUNTER} number in the "
+                 "list, {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO}, {FOCAL}, {DATE} and {TIME} of shooting, "
+                 "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2})",
+         .take = [&o](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("needs some text");
+             o.watermarks << KQLayoutText{.text = value};
+             return QString();
+         }},
+        {.name = "--image", .valueForm = "FILE",
+         .help = "a picture (a logo), drawn with its transparency",
+         .take = [&o](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("needs a file");
+             o.watermarks << KQLayoutImage{.path = value, .placement = {.height = 10}};
+             return QString();
+         }},
+
+        {.heading = QStringLiteral("  Placement of the watermark given last:")},
+        {.name = "--anchor", .valueForm = "NAME",
+         .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
+         .take = placing(o, takeAnchor)},
+        {.name = "--offset", .valueForm = "X,Y",
+         .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
+                 "Xpx,Ypx in photo pixels instead",
+         .take = placing(o, takeOffset)},
+        {.name = "--height", .valueForm = "PERCENT",
+         .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture)",
+         .take = placing(o, takeHeight)},
+        {.name = "--opacity", .valueForm = "PERCENT",
+         .help = "0 to 100 (default 80)",
+         .take = placing(o, takeOpacity)},
+        {.name = "--angle", .valueForm = "DEGREES",
+         .help = "turned clockwise about its centre (default 0)",
+         .take = placing(o, takeAngle)},
+
+        {.heading = QStringLiteral("  Style of the text given last (numbers as in the properties panel):")},
+        {.name = "--font", .valueForm = "FAMILY[:STYLE]",
+         .help = "font family and face (\"Nimbus Sans:Bold\")",
+         .take = styling(o, takeFont)},
+        {.name = "--color", .valueForm = "COLOR",
+         .help = "#RRGGBB or a colour name (default white)",
+         .take = styling(o, takeColour)},
+        {.name = "--stroke", .valueForm = "WIDTH[,COLOR]",
+         .help = "outline, width 1 to 100, black by default",
+         .take = styling(o, takeStroke)},
+        {.name = "--glow", .valueForm = "WIDTH[,BLUR][,COLOR]",
+         .help = "glow, width 0 to 100 (blur 0 to 50, default 11), black by default",
+         .take = styling(o, takeGlow)},
+        {.name = "--shadow", .valueForm = "OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]",
+         .help = "drop shadow: offset 0 to 100, blur 0 to 50 (default 5), the direction it falls in degrees "
+                 "clockwise from up (default 135, lower right), opacity in percent (default 50), black by "
+                 "default; not with --glow",
+         .take = styling(o, takeShadow)},
+        {.name = "--pattern", .valueForm = "SIZE[,SPACING]",
+         .help = "repeat the text over the whole photo: letter height 1 to 100 (in 1/300 of the photo height), "
+                 "spacing 1 to 100 (default 50)",
+         .take = styling(o, takePattern)},
+        {.heading = QStringLiteral("  Later watermarks are drawn over earlier ones, patterns under all others.\n"
+                                   "  One watermark fits photos of any size and orientation: it keeps its place\n"
+                                   "  relative to the photo.")},
+
+        {.heading = QStringLiteral("\nOutput:")},
+        {.name = "--out", .valueForm = "DIR",
+         .help = "the output folder; made when it does not exist",
+         .take = [&o](const QString &value) {
+             o.outputFolder = value;
+             return QString();
+         }},
+        {.name = "--format", .valueForm = "FORMAT",
+         .help = "jpg (default), png, bmp or tiff",
+         .take = [&o](const QString &value) {
+             const std::optional<QString> format = formatNamed(value);
+             if (!format)
+                 return QStringLiteral("takes jpg, png, bmp or tiff, not “%1”").arg(value);
+             o.format = *format;
+             return QString();
+         }},
+        {.name = "--quality", .valueForm = "N",
+         .help = "JPEG quality 1 to 100 (default 85)",
+         .take = [&o](const QString &value) {
+             const std::optional<int> quality = wholeNumber(value);
+             if (!quality || *quality < 1 || *quality > 100)
+                 return QStringLiteral("takes a whole number from 1 to 100, not “%1”").arg(value);
+             o.quality = *quality;
+             return QString();
+         }},
+        {.name = "--resize", .valueForm = "RULE",
+         .help = "keep (default), width:N, height:N, percent:N, or fit:WxH (scaled up or down to fit the box)",
+         .take = [&o](const QString &value) {
+             const std::optional<KQResizeRule> rule = parseResize(value);
+             if (!rule)
+                 return QStringLiteral("takes keep, width:N, height:N, percent:N or fit:WxH, not “%1”").arg(value);
+             o.resize = *rule;
+             return QString();
+         }},
+        {.name = "--name", .valueForm = "PATTERN",
+         .help = "output file name without extension (default {Name}); {Name}, {name}, {NAME}: the photo's name "
+                 "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
+                 "zero-padded; {Date Created}, {Date Modified}: the file's date; :0 to :3 pick the format: the "
+                 "locale's medium date (default), MM dd, MM-dd-yyyy, MM/dd/yyyy (\"/\" becomes \"-\" in names); "
+                 "other text is kept as it is",
+         .take = [&o](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("needs a pattern");
+             o.namePattern = value;
+             return QString();
+         }},
+        {.name = "--on-exists", .valueForm = "ANSWER",
+         .help = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
+                 "replace, or stop; without it the run stops at the first such file. Photos of one name never "
+                 "write over each other: the second gets a free variant",
+         .take = [&o](const QString &value) {
+             const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
+             if (!answer)
+                 return QStringLiteral("takes rename, replace or stop, not “%1”").arg(value);
+             o.onExists = *answer;
+             return QString();
+         }},
+        {.name = "--background", .valueForm = "COLOR",
+         .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
+                 "hold transparency (default white)",
+         .take = [&o](const QString &value) {
+             const std::optional<QColor> colour = colourNamed(value);
+             if (!colour)
+                 return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+             o.background = *colour;
+             return QString();
+         }},
+        {.name = "--allow-large",
+         .help = "write photos whose output would have more than 400,000,000 pixels; without it they are "
+                 "left out and the others written",
+         .take = setting(o.isLargeAllowed)},
+        {.name = "--jobs", .valueForm = "N",
+         .help = "photos worked on at once (default: the number of cores, fewer when memory is short); the "
+                 "files are the same whatever N is",
+         .take = [&o](const QString &value) {
+             const std::optional<int> jobs = wholeNumber(value);
+             if (!jobs || *jobs < 1 || *jobs > 1024)
+                 return QStringLiteral("takes a whole number from 1 to 1024, not “%1”").arg(value);
+             o.jobs = *jobs;
+             return QString();
+         }},
+        {.name = "--dry-run",
+         .help = "print where each photo would go; write nothing",
+         .take = setting(o.isDryRun)},
+        {.name = "--json",
+         .help = "print a JSON line per photo and one summary line",
+         .take = setting(o.isJson)},
+
+        {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
+        {.name = "--profile", .valueForm = "P",
+         .help = "the watermarks of profile P: a package folder (NAME.ovlt) or the name of a built-in or saved "
+                 "profile (\"Classic Copyright\", \"Text/Bold Corner\"); watermarks given with --text and --image "
+                 "are drawn over it",
+         .take = [&o](const QString &value) {
+             if (value.isEmpty())
+                 return QStringLiteral("needs a profile name or package");
+             if (!o.profile.isEmpty())
+                 return QStringLiteral("can be given once");
+             o.profile = value;
+             return QString();
+         }},
+        {.name = "--list-profiles",
+         .help = "print every profile, group and name, and exit",
+         .take = setting(o.isListProfiles)},
+        {.name = "--save-profile", .valueForm = "NAME",
+         .help = "save the watermarks of this command line as the profile NAME of \"My Profiles\" (with a "
+                 "preview); with no photos and no --out nothing else is done",
+         .take = [&o](const QString &value) {
+             o.saveProfileName = value;
+             o.isSaveProfile = true;
+             return QString();
+         }},
+
+        {.heading = QString()},
+        {.name = "--help", .shortName = "-h",
+         .help = "show this help and exit",
+         .take = setting(o.isHelp), .endsReading = true},
+        {.name = "--version",
+         .help = "show the version and exit",
+         .take = setting(o.isVersion), .endsReading = true},
+    });
+}
 
 std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &arguments, QString *error)
 {
     KQBatchOptions options;
-    KQLayoutPlacement *placement = nullptr; // of the watermark given last
-    KQLayoutText *text = nullptr;           // the watermark given last, when it is a text
-    bool isAfterDashes = false;
+    const KQCommandLineOptions table = optionTable(options);
+    if (!table.read(arguments, [&options](const QString &operand) { options.inputs << operand; }, error))
+        return std::nullopt;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
         *error = message;
         return std::nullopt;
     };
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString argument = arguments[i];
-        if (isAfterDashes || !argument.startsWith(u'-') || argument == QLatin1String("-")) {
-            options.inputs << argument;
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
-            isAfterDashes = true;
-            continue;
-        }
-        QString name = argument;
-        std::optional<QString> attached;
-        if (const qsizetype equals = argument.indexOf(u'='); argument.startsWith(QLatin1String("--")) && equals > 0) {
-            name = argument.left(equals);
-            attached = argument.mid(equals + 1);
-        }
-        // The value of the option being read: attached with "=" or the next argument.
-        auto value = [&]() -> std::optional<QString> {
-            if (attached)
-                return attached;
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        auto flag = [&](bool &target) -> bool {
-            if (attached)
-                return false;
-            target = true;
-            return true;
-        };
-
-        if (name == QLatin1String("-h") || name == QLatin1String("--help")) {
-            options.isHelp = true;
-            return options;
-        }
-        if (name == QLatin1String("--version")) {
-            options.isVersion = true;
-            return options;
-        }
-        if (name == QLatin1String("-r") || name == QLatin1String("--recursive")) {
-            if (!flag(options.isRecursive))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            continue;
-        }
-        if (name == QLatin1String("--dry-run")) {
-            if (!flag(options.isDryRun))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            continue;
-        }
-        if (name == QLatin1String("--json")) {
-            if (!flag(options.isJson))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            continue;
-        }
-        if (name == QLatin1String("--list-profiles")) {
-            if (!flag(options.isListProfiles))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-            continue;
-        }
-
-        static const QStringList valued = {"--image",   "--text",  "--anchor", "--offset",  "--height",
-                                           "--opacity", "--angle", "--font",   "--color",   "--stroke",
-                                           "--glow",    "--shadow", "--pattern", "--out",   "--format",
-                                           "--quality", "--resize", "--name",   "--on-exists", "--jobs",
-                                           "--profile", "--save-profile"};
-        if (!valued.contains(name))
-            return fail(QStringLiteral("unknown option %1").arg(name));
-        const std::optional<QString> given = value();
-        if (!given)
-            return fail(QStringLiteral("%1 needs a value").arg(name));
-        const QString &argumentValue = *given;
-
-        if (name == QLatin1String("--image")) {
-            if (argumentValue.isEmpty())
-                return fail(QStringLiteral("--image needs a file"));
-            options.watermarks << KQLayoutImage{.path = argumentValue, .placement = {.height = 10}};
-            placement = &std::get<KQLayoutImage>(options.watermarks.last()).placement;
-            text = nullptr;
-            continue;
-        }
-        if (name == QLatin1String("--text")) {
-            if (argumentValue.isEmpty())
-                return fail(QStringLiteral("--text needs some text"));
-            options.watermarks << KQLayoutText{.text = argumentValue};
-            text = &std::get<KQLayoutText>(options.watermarks.last());
-            placement = &text->placement;
-            continue;
-        }
-        if (name == QLatin1String("--font") || name == QLatin1String("--color") || name == QLatin1String("--stroke")
-            || name == QLatin1String("--glow") || name == QLatin1String("--shadow")
-            || name == QLatin1String("--pattern")) {
-            if (!text)
-                return fail(QStringLiteral("%1 must follow the --text it styles").arg(name));
-            const QString &value = argumentValue;
-            if (name == QLatin1String("--font")) {
-                const qsizetype colon = value.indexOf(u':');
-                text->fontFamily = value.left(colon).trimmed();
-                text->fontStyle = colon < 0 ? QString() : value.mid(colon + 1).trimmed();
-                if (text->fontFamily.isEmpty())
-                    return fail(QStringLiteral("--font takes FAMILY or FAMILY:STYLE, not “%1”").arg(value));
-            } else if (name == QLatin1String("--color")) {
-                const std::optional<QColor> colour = colourNamed(value);
-                if (!colour)
-                    return fail(QStringLiteral("--color takes #RRGGBB or a colour name, not “%1”").arg(value));
-                text->color = *colour;
-            } else if (name == QLatin1String("--stroke")) {
-                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 1);
-                if (!parts || !isWithin(parts->numbers[0], 1, 100))
-                    return fail(QStringLiteral("--stroke takes WIDTH[,COLOR] with a width from 1 to 100, not “%1”")
-                                    .arg(value));
-                text->stroke = KQLayoutText::Stroke{.width = parts->numbers[0],
-                                                   .color = parts->colour.value_or(QColor(Qt::black))};
-            } else if (name == QLatin1String("--glow")) {
-                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
-                if (!parts || !isWithin(parts->numbers[0], 0, 100)
-                    || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
-                    return fail(QStringLiteral("--glow takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a "
-                                               "blur from 0 to 50, not “%1”")
-                                    .arg(value));
-                KQLayoutText::Glow glow{.width = parts->numbers[0]};
-                if (parts->numbers.size() > 1)
-                    glow.blur = parts->numbers[1];
-                glow.color = parts->colour.value_or(glow.color);
-                text->glow = glow;
-            } else if (name == QLatin1String("--shadow")) {
-                const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 4);
-                const QList<double> n = parts ? parts->numbers : QList<double>();
-                if (!parts || !isWithin(n[0], 0, 100) || (n.size() > 1 && !isWithin(n[1], 0, 50))
-                    || (n.size() > 3 && !isWithin(n[3], 0, 100)))
-                    return fail(QStringLiteral("--shadow takes OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR] with an offset "
-                                               "from 0 to 100, a blur from 0 to 50 and an opacity from 0 to 100, "
-                                               "not “%1”")
-                                    .arg(value));
-                KQLayoutText::Shadow shadow{.offset = n[0]};
-                if (n.size() > 1)
-                    shadow.blur = n[1];
-                if (n.size() > 2)
-                    shadow.angle = std::fmod(std::fmod(n[2], 360) + 360, 360);
-                if (n.size() > 3)
-                    shadow.opacity = n[3];
-                shadow.color = parts->colour.value_or(shadow.color);
-                text->shadow = shadow;
-            } else {
-                const QStringList parts = value.split(u',');
-                const std::optional<double> size = number(parts.value(0));
-                const std::optional<double> spacing = parts.size() > 1 ? number(parts[1]) : std::optional<double>(50);
-                if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
-                    return fail(QStringLiteral("--pattern takes SIZE[,SPACING], each from 1 to 100, not “%1”")
-                                    .arg(value));
-                text->pattern = KQLayoutText::Pattern{.size = *size, .spacing = *spacing};
-            }
-            continue;
-        }
-        if (name == QLatin1String("--anchor") || name == QLatin1String("--offset") || name == QLatin1String("--height")
-            || name == QLatin1String("--opacity") || name == QLatin1String("--angle")) {
-            if (!placement)
-                return fail(QStringLiteral("%1 must follow the --text or --image it places").arg(name));
-            if (name == QLatin1String("--anchor")) {
-                const std::optional<KQAlignment> anchor = KQLayoutBuilder::anchorNamed(argumentValue);
-                if (!anchor)
-                    return fail(QStringLiteral("unknown anchor “%1”; use one of: %2")
-                                    .arg(argumentValue, KQLayoutBuilder::anchorNames().join(", ")));
-                placement->anchor = *anchor;
-            } else if (name == QLatin1String("--offset")) {
-                if (!parseOffset(argumentValue, *placement))
-                    return fail(QStringLiteral("--offset takes X,Y in percent or Xpx,Ypx in photo pixels, not “%1”")
-                                    .arg(argumentValue));
-            } else {
-                QString digits = argumentValue;
-                if (digits.endsWith(u'%') && name != QLatin1String("--angle"))
-                    digits.chop(1);
-                const std::optional<double> amount = number(digits);
-                if (name == QLatin1String("--height")) {
-                    if (!amount || *amount <= 0 || *amount > 1000)
-                        return fail(QStringLiteral("--height takes a percentage of the photo height above 0, not “%1”")
-                                        .arg(argumentValue));
-                    placement->height = *amount;
-                } else if (name == QLatin1String("--opacity")) {
-                    if (!amount || *amount < 0 || *amount > 100)
-                        return fail(QStringLiteral("--opacity takes a percentage from 0 to 100, not “%1”").arg(argumentValue));
-                    placement->opacity = *amount;
-                } else {
-                    if (!amount)
-                        return fail(QStringLiteral("--angle takes degrees, not “%1”").arg(argumentValue));
-                    placement->angle = *amount;
-                }
-            }
-            continue;
-        }
-        if (name == QLatin1String("--profile")) {
-            if (argumentValue.isEmpty())
-                return fail(QStringLiteral("--profile needs a profile name or package"));
-            if (!options.profile.isEmpty())
-                return fail(QStringLiteral("--profile can be given once"));
-            options.profile = argumentValue;
-        } else if (name == QLatin1String("--save-profile")) {
-            options.saveProfileName = argumentValue;
-            options.isSaveProfile = true;
-        } else if (name == QLatin1String("--out")) {
-            options.outputFolder = argumentValue;
-        } else if (name == QLatin1String("--format")) {
-            const std::optional<QString> format = formatNamed(argumentValue);
-            if (!format)
-                return fail(QStringLiteral("unknown format “%1”; use jpg, png, bmp or tiff").arg(argumentValue));
-            options.format = *format;
-        } else if (name == QLatin1String("--quality")) {
-            const std::optional<int> quality = wholeNumber(argumentValue);
-            if (!quality || *quality < 1 || *quality > 100)
-                return fail(QStringLiteral("--quality takes a whole number from 1 to 100, not “%1”").arg(argumentValue));
-            options.quality = *quality;
-        } else if (name == QLatin1String("--resize")) {
-            const std::optional<KQResizeRule> rule = parseResize(argumentValue);
-            if (!rule)
-                return fail(QStringLiteral("--resize takes keep, width:N, height:N, percent:N or fit:WxH, not “%1”")
-                                .arg(argumentValue));
-            options.resize = *rule;
-        } else if (name == QLatin1String("--name")) {
-            if (argumentValue.isEmpty())
-                return fail(QStringLiteral("--name needs a pattern"));
-            options.namePattern = argumentValue;
-        } else if (name == QLatin1String("--on-exists")) {
-            const QString answer = argumentValue.toLower();
-            if (answer == QLatin1String("rename"))
-                options.onExists = KQBatchOptions::OnExists::Rename;
-            else if (answer == QLatin1String("replace"))
-                options.onExists = KQBatchOptions::OnExists::Replace;
-            else if (answer == QLatin1String("stop"))
-                options.onExists = KQBatchOptions::OnExists::Stop;
-            else
-                return fail(QStringLiteral("--on-exists takes rename, replace or stop, not “%1”").arg(argumentValue));
-        } else if (name == QLatin1String("--jobs")) {
-            const std::optional<int> jobs = wholeNumber(argumentValue);
-            if (!jobs || *jobs < 1 || *jobs > 1024)
-                return fail(QStringLiteral("--jobs takes a whole number from 1 to 1024, not “%1”").arg(argumentValue));
-            options.jobs = *jobs;
-        }
-    }
-
-    if (options.isListProfiles)
+    if (options.isHelp || options.isVersion || options.isListProfiles)
         return options;
     if (options.isSaveProfile && options.watermarks.isEmpty() && options.profile.isEmpty())
         return fail(QStringLiteral("--save-profile needs watermarks (--text, --image or --profile) to save"));
@@ -400,6 +529,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
 
 QString KQBatchCommandLine::helpText()
 {
+    KQBatchOptions unused;
     return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
 
 Put watermarks on photos and write the results into DIR. Photos are picture
@@ -409,87 +539,15 @@ the output size. The photos themselves are never changed: an output name that
 is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
 says.
 
-Input:
-  -r, --recursive         take pictures from sub-folders of FOLDER too
-
-Watermarks (repeatable; each is followed by its own options):
-      --text TEXT         a text; fields in braces take each photo's values:
-                          {NAME} file name, {COUNTER} number in the list,
-                          {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO},
-                          {FOCAL}, {DATE} and {TIME} of shooting, {C_DATE}
-                          and {M_DATE} of the file; :0 to :3 pick a date or
-                          time format ({DATE:2})
-      --image FILE        a picture (a logo), drawn with its transparency
-  Placement of the watermark given last:
-      --anchor NAME       top-left, top, top-right, left, center, right,
-                          bottom-left, bottom, bottom-right (default)
-      --offset X,Y        distance from the anchor, inwards, in percent of the
-                          photo's width and height (default 3,3); Xpx,Ypx in
-                          photo pixels instead
-      --height PERCENT    height as a percentage of the photo's height
-                          (default 5 for a text, 10 for a picture)
-      --opacity PERCENT   0 to 100 (default 80)
-      --angle DEGREES     turned clockwise about its centre (default 0)
-  Style of the text given last (numbers as in the properties panel):
-      --font FAMILY[:STYLE]  font family and face ("Nimbus Sans:Bold")
-      --color COLOR       #RRGGBB or a colour name (default white)
-      --stroke WIDTH[,COLOR]        outline, width 1 to 100, black by default
-      --glow WIDTH[,BLUR][,COLOR]   glow, width 0 to 100 (blur 0 to 50,
-                          default 11), black by default
-      --shadow OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]
-                          drop shadow: offset 0 to 100, blur 0 to 50 (default
-                          5), the direction it falls in degrees clockwise from
-                          up (default 135, lower right), opacity in percent
-                          (default 50), black by default; not with --glow
-      --pattern SIZE[,SPACING]      repeat the text over the whole photo:
-                          letter height 1 to 100 (in 1/300 of the photo
-                          height), spacing 1 to 100 (default 50)
-  Later watermarks are drawn over earlier ones, patterns under all others.
-  One watermark fits photos of any size and orientation: it keeps its place
-  relative to the photo.
-
-Output:
-      --out DIR           the output folder; made when it does not exist
-      --format FORMAT     jpg (default), png, bmp or tiff
-      --quality N         JPEG quality 1 to 100 (default 85)
-      --resize RULE       keep (default), width:N, height:N, percent:N, or
-                          fit:WxH (scaled up or down to fit the box)
-      --name PATTERN      output file name without extension (default {Name});
-                          {Name}, {name}, {NAME}: the photo's name as it is, in
-                          lower or in upper case; {1}, {01}, {001}, {0001}: its
-                          number in the list, zero-padded; {Date Created},
-                          {Date Modified}: the file's date; :0 to :3 pick the
-                          format: the locale's medium date (default), MM dd,
-                          MM-dd-yyyy, MM/dd/yyyy ("/" becomes "-" in names);
-                          other text is kept as it is
-      --on-exists ANSWER  when an output file exists: rename (add _001, _002,
-                          ... from then on), replace, or stop; without it the
-                          run stops at the first existing file
-      --jobs N            photos worked on at once (default: the number of
-                          cores, fewer when memory is short); the files are the
-                          same whatever N is
-      --dry-run           print where each photo would go; write nothing
-      --json              print a JSON line per photo and one summary line
-
-Profiles (saved layouts: the built-in ones and those saved in the editor):
-      --profile P         the watermarks of profile P: a package folder
-                          (NAME.ovlt) or the name of a built-in or saved
-                          profile ("Classic Copyright", "Text/Bold Corner");
-                          watermarks given with --text and --image are drawn
-                          over it
-      --list-profiles     print every profile, group and name, and exit
-      --save-profile NAME save the watermarks of this command line as the
-                          profile NAME of "My Profiles" (with a preview); with
-                          no photos and no --out nothing else is done
-
-  -h, --help              show this help and exit
-      --version           show the version and exit
-
+)") + optionTable(unused).helpText()
+        + QStringLiteral(R"(
 A progress bar shows on a terminal. Ctrl-C stops after the photos being
 written; every file written stays and no partial file is left.
 
 Exit status: 0 when every photo was written, 1 when some photo failed or was
-skipped (or the run stopped), 2 for a bad command line.
+skipped or left out as too large (or the run stopped), 2 for a bad command
+line. A warning that a watermark lies outside a photo or is cut at its edge
+leaves it at 0: the photo is written as asked.
 
 Examples:
   ovelin-batch --profile "Camera Line" --out out photos/

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/KQBatchOptions.h"
+#include "platform/KQCommandLineOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,7 +9,7 @@
 #include <optional>
 
 // The command line of ovelin-batch: options in any order, each watermark
-// option (--image) followed by its own placement options.
+// option (--text, --image) followed by its own placement and style options.
 class KQBatchCommandLine
 {
 public:
@@ -18,4 +19,8 @@ public:
 
     // The text of --help.
     static QString helpText();
+
+    // Every option of ovelin-batch, each row writing what it reads into
+    // options, which must outlive the table.
+    static KQCommandLineOptions optionTable(KQBatchOptions &options);
 };

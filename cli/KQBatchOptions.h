@@ -1,14 +1,12 @@
 #pragma once
 
-#include "batch/KQLayoutBuilder.h"
+#include "batch/KQBatchRequest.h"
 #include "naming/KQResizeRule.h"
 
+#include <QColor>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <optional>
-#include <variant>
 
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
@@ -18,13 +16,15 @@ struct KQBatchOptions
     QStringList inputs;
     bool isRecursive = false;
     // In the order given: later ones are drawn over earlier ones.
-    QList<std::variant<KQLayoutImage, KQLayoutText>> watermarks;
+    QList<KQBuiltWatermark> watermarks;
     QString outputFolder;
     QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
     int quality = 85;                       // 1 … 100
     KQResizeRule resize = {};
     QString namePattern = QStringLiteral("{Name}");
     OnExists onExists = OnExists::Ask;
+    QColor background = Qt::white; // under transparent photos written as JPEG or BMP
+    bool isLargeAllowed = false;    // oversized photos are written, not left out
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
     bool isJson = false;

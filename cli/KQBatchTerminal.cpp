@@ -1,5 +1,6 @@
 #include "cli/KQBatchTerminal.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,6 +20,7 @@ QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
     switch (result.outcome) {
     case KQBatchPhotoResult::Outcome::Written: return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
     case KQBatchPhotoResult::Outcome::SkippedMissing: return QStringLiteral("missing");
+    case KQBatchPhotoResult::Outcome::SkippedOversized: return QStringLiteral("oversized");
     case KQBatchPhotoResult::Outcome::Failed: return QStringLiteral("failed");
     }
     return {};
@@ -58,10 +60,8 @@ KQBatchTerminal::KQBatchTerminal(const Options &options)
 
 KQBatchQuestions::PhotoBigger KQBatchTerminal::askPhotoBigger()
 {
-    warn(QStringLiteral("an output image would have more than 400,000,000 pixels (%1 × %1); nothing written. "
-                        "Choose a smaller size with --resize.")
-             .arg(photoBiggerSide));
-    return PhotoBigger::Cancel;
+    // Each oversized photo is reported with its size as it is reached.
+    return m_options.allowsLarge ? PhotoBigger::Continue : PhotoBigger::LeaveOut;
 }
 
 KQBatchQuestions::NoPicture KQBatchTerminal::askNoPicture(const QString &missingFile)
@@ -101,15 +101,22 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
             line.insert("output", result.outputPath);
         if (!result.reason.isEmpty())
             line.insert("reason", result.reason);
+        if (!result.warnings.isEmpty())
+            line.insert("warnings", QJsonArray::fromStringList(result.warnings));
         clearBar();
         std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
-    } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed) {
+    } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed
+               || result.outcome == KQBatchPhotoResult::Outcome::SkippedOversized) {
         warn(QStringLiteral("%1: %2").arg(result.sourcePath, result.reason));
     } else if (m_options.isDryRun && result.outcome == KQBatchPhotoResult::Outcome::Written) {
         clearBar();
         printLine(stdout, QStringLiteral("%1 -> %2").arg(result.sourcePath, result.outputPath));
+    }
+    if (!m_options.isJson) {
+        for (const QString &warning : result.warnings)
+            warn(QStringLiteral("%1: warning: %2").arg(result.sourcePath, warning));
     }
     drawBar(finishedCount, photoCount, false);
 }
@@ -130,6 +137,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                            {"written", m_options.isDryRun ? 0 : summary.writtenCount()},
                            {"missing", summary.missingCount()},
                            {"failed", summary.failedCount()},
+                           {"oversized", summary.oversizedCount()},
+                           {"warned", summary.warnedCount()},
                            {"notReached", summary.notReachedCount()},
                            {"inputsSkipped", inputProblems},
                            {"end", endOf(summary.end)},
@@ -155,7 +164,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         warn(QStringLiteral("no photos to work on"));
         return;
     }
-    const bool isClean = summary.isAllWritten() && inputProblems == 0;
+    const bool isClean = summary.isAllWritten() && inputProblems == 0 && summary.warnedCount() == 0;
     // Silence on success unless someone is watching.
     if (isClean && !m_options.showsProgress)
         return;
@@ -164,10 +173,15 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         details << QStringLiteral("%1 skipped as missing").arg(summary.missingCount());
     if (summary.failedCount() > 0)
         details << QStringLiteral("%1 failed").arg(summary.failedCount());
+    if (summary.oversizedCount() > 0)
+        details << QStringLiteral("%1 left out as too large; --allow-large writes them")
+                       .arg(summary.oversizedCount());
     if (summary.notReachedCount() > 0)
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)
         details << QStringLiteral("%1 inputs left out").arg(inputProblems);
+    if (summary.warnedCount() > 0)
+        details << QStringLiteral("%1 with a watermark not shown whole").arg(summary.warnedCount());
     const QString verb = m_options.isDryRun ? QStringLiteral("would write") : QStringLiteral("wrote");
     QString line = QStringLiteral("%1 %2 of %3 photos into %4")
                        .arg(verb)

@@ -20,11 +20,13 @@ public:
         bool isJson = false;
         bool isDryRun = false;
         bool showsProgress = false;
+        bool allowsLarge = false; // oversized photos are written, not left out
     };
 
     explicit KQBatchTerminal(const Options &options);
 
-    // "Cancel": a command line cannot grant that much memory on a guess.
+    // "LeaveOut": a command line cannot grant that much memory on a guess, but
+    // the other photos are written; "Continue" when large photos are allowed.
     PhotoBigger askPhotoBigger() override;
     // "OK" with a warning; later missing files show in the summary only.
     NoPicture askNoPicture(const QString &missingFile) override;

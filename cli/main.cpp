@@ -1,18 +1,12 @@
 // ovelin-batch: the batch run on the command line. A thin recipe: read the
-// options, fill a photo list and a layout, make one call to the batch engine,
-// report and return its status.
+// options, turn them into a batch request, run what it prepares, report and
+// return its status.
 
 #include "cli/KQBatchCommandLine.h"
 #include "cli/KQBatchTerminal.h"
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
-#include "batch/KQBatchInput.h"
-#include "core/KQDataManager.h"
-#include "core/KQOverlayManager.h"
-#include "core/KQPhotoManager.h"
-#include "naming/KQRenamePatternText.h"
-#include "import/KQPhotoImporter.h"
-#include "naming/KQExportNames.h"
+#include "batch/KQBatchRequest.h"
 #include "platform/KQFileSystem.h"
 #include "profiles/KQProfileLibrary.h"
 
@@ -142,75 +136,33 @@ int main(int argc, char *argv[])
     KQBatchTerminal terminal({.onExists = options->onExists,
                               .isJson = options->isJson,
                               .isDryRun = options->isDryRun,
-                              .showsProgress = isatty(STDERR_FILENO) == 1});
+                              .showsProgress = isatty(STDERR_FILENO) == 1,
+                              .allowsLarge = options->isLargeAllowed});
 
-    KQPhotoManager records;
-    KQDataManager data;
-    data.setPhotoManager(&records);
-    KQOverlayManager noWatermarksYet;
-    QStringList problems;
-    const QStringList files = KQBatchInput::picturePaths(options->inputs,
-                                                         options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
-                                                                              : KQBatchInput::Folders::TopLevelOnly,
-                                                         &problems);
-    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
-    for (const KQImportProblem &problem : imported.skippedFiles)
-        problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
-    if (!imported.repeatedFileNames.isEmpty())
-        problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
-    for (const QString &problem : std::as_const(problems))
+    KQPreparedBatch prepared = KQBatchRequest{
+        .inputs = options->inputs,
+        .folders = options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
+                                        : KQBatchInput::Folders::TopLevelOnly,
+        .watermarks = options->watermarks,
+        .profilePackage = profile ? profile->packagePath : QString(),
+        .locations = locations,
+        .namePattern = options->namePattern,
+        .exportFormat = options->format,
+        .quality = options->quality / 100.0,
+        .background = options->background,
+        .resizeRule = options->resize,
+        .folder = options->outputFolder,
+        .jobs = options->jobs,
+    }.prepare();
+    for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
-    for (qint64 i = 0; i < data.photoCount(); ++i)
-        data.GetPhotoSize(i);
-
-    QList<KQNamedPhoto> named;
-    QList<QSizeF> photoSizes;
-    for (const KQPhotoPtr &photo : records.photos()) {
-        named << KQNamedPhoto{.path = photo->path, .fileAttributes = photo->fileAttributesDic};
-        photoSizes << photo->photoSize();
-    }
-    const QLocale locale;
-    data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(options->namePattern, {.locale = locale}),
-                                           named, locale));
-    data.setExportFormat(options->format);
-    data.setQuality(options->quality / 100.0);
-    data.setResizeWay(options->resize.resizeWay);
-    data.setOutputWidth(options->resize.outputWidth);
-    data.setOutputHeight(options->resize.outputHeight);
-    data.setPercentage(options->resize.percentage);
-
-    // Without photos (a profile saved and nothing run) the layout is made
-    // for a 4:3 photo, the shape of the preview.
-    KQLayoutBuilder layout(photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes);
-    for (const auto &watermark : options->watermarks) {
-        const bool isAdded = std::holds_alternative<KQLayoutImage>(watermark)
-            ? layout.addImage(std::get<KQLayoutImage>(watermark), &error)
-            : layout.addText(std::get<KQLayoutText>(watermark), &error);
-        if (!isAdded)
-            return badUsage(error);
-    }
-    data.setPUnit(layout.positionUnit());
-    QList<KQOverlayPtr> overlays = layout.overlays();
-    if (profile) {
-        const KQDecodedLayout read = KQProfileLibrary::readForBatch(
-            profile->packagePath, photoSizes.isEmpty() ? QList<QSizeF>{QSizeF(4000, 3000)} : photoSizes, locations);
-        if (!read.isReadable())
-            return badUsage(QStringLiteral("cannot read the profile %1: %2").arg(profile->packagePath, read.reason));
-        // FIXME: a profile is placed by percentage; with a pixel offset on the
-        // command line its watermarks take their stored pixel offsets instead.
-        overlays << read.overlays;
-    }
+    if (!prepared.isReady())
+        return badUsage(prepared.reason);
 
     if (options->isSaveProfile) {
-        KQLayoutContext context = KQLayoutContext::editorContext(data);
-        context.canvasFrame = QRectF(QPointF(0, 0), photoSizes.value(0, QSizeF(4000, 3000)));
-        context.photoRatioOfSize = 1;
-        context.photoCount = std::max<qint64>(1, photoSizes.size());
-        context.selectedPhoto = 0;
-        const KQProfileSaveResult saved = KQProfilePackage::saveProfile(
-            {.name = options->saveProfileName, .overlays = overlays, .context = context, .photoIndex = 0,
-             .photo = records.photos().value(0)},
-            locations);
+        KQProfileSaveRequest request = prepared.profile;
+        request.name = options->saveProfileName;
+        const KQProfileSaveResult saved = KQProfilePackage::saveProfile(request, locations);
         for (const QString &warning : saved.warnings)
             terminal.warn(warning);
         if (!saved.isSaved()) {
@@ -225,15 +177,13 @@ int main(int argc, char *argv[])
             return AllWritten;
     }
 
-    const QString folder = QDir(options->outputFolder).absolutePath();
+    const QString folder = prepared.job.folder;
     if (!options->isDryRun && !QDir().mkpath(folder))
         return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
 
-    KQBatchJob job = KQBatchJob::snapshot(data, overlays, folder);
-    job.jobs = options->jobs;
     const KQBatchSummary summary
-        = KQBatchExport(std::move(job), terminal, &terminal, &control)
+        = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
-    terminal.finish(summary, folder, problems.size());
-    return summary.isAllWritten() && problems.isEmpty() ? AllWritten : SomeNotWritten;
+    terminal.finish(summary, folder, prepared.problems.size());
+    return summary.isAllWritten() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }

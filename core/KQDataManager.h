@@ -4,6 +4,7 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/KQPhoto.h"
 
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -91,6 +92,10 @@ public:
     void setQuality(double quality);
     QString exportFormat() const;
     void setExportFormat(const QString &format);
+    // The opaque colour transparent photos are laid on in a format without
+    // transparency (JPEG, BMP).
+    QColor backgroundColor() const;
+    void setBackgroundColor(const QColor &colour);
     KQAlignment watermarkAlignmenWay() const;
     void setWatermarkAlignmenWay(KQAlignment alignment);
     KQAlignment unionFrameAlignment() const;
@@ -136,6 +141,7 @@ private:
     unsigned m_type = 0;
     double m_quality = 0;
     QString m_exportFormat;
+    QColor m_backgroundColor = Qt::white;
     KQAlignment m_watermarkAlignmenWay = 9;
     KQAlignment m_unionFrameAlignment = 0;
     KQAlignment m_offsetAlignment = 9;

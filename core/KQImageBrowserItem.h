@@ -30,6 +30,8 @@ public:
     QVariantMap fileAttributesDic;
 
     KQRepresentationType imageRepresentationType() const { return repType; }
+    // A frame of a multi-frame file: its path names the frame below the file's path.
+    bool isFrame() const { return repType == KQRepresentationType::Bitmap && path != resourePath; }
     QString imageUID() const;
     QString imageTitle() const;
     QString imageKey() const { return path; }

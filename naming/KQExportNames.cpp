@@ -1,5 +1,6 @@
 #include "naming/KQExportNames.h"
 
+#include "core/KQImageBrowserItem.h"
 #include "naming/KQDateToken.h"
 #include "naming/KQNumberToken.h"
 #include "platform/KQFileSystem.h"
@@ -52,10 +53,25 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
 
 } // namespace
 
-QString KQPhotoBaseName(const QString &path)
+KQNamedPhoto KQNamedPhoto::of(const KQImageBrowserItem &entry)
 {
-    const QString component = path.section(u'/', -1);
-    return component.section(u'.', 0, 0);
+    return {.path = entry.path,
+            .fileAttributes = entry.fileAttributesDic,
+            .kind = entry.isFrame() ? Kind::Frame : Kind::File};
+}
+
+QString KQPhotoBaseName(const QString &path, KQNamedPhoto::Kind kind)
+{
+    QString component = path.section(u'/', -1);
+    if (kind == KQNamedPhoto::Kind::Frame)
+        return component;
+    // Leading dots hide a file; its output should not be hidden too.
+    qsizetype start = 0;
+    while (start < component.size() && component[start] == u'.')
+        ++start;
+    component.remove(0, start);
+    const qsizetype dot = component.lastIndexOf(u'.');
+    return dot < 0 ? component : component.left(dot);
 }
 
 QString KQMendedFileName(const QString &name, const QString &fallback)
@@ -80,7 +96,7 @@ QStringList KQExportImageNames(const KQTokenPieces &pattern, const QList<KQNamed
     names.reserve(photos.size());
     for (qsizetype i = 0; i < photos.size(); ++i) {
         const KQNamedPhoto &photo = photos[i];
-        const QString base = KQPhotoBaseName(photo.path);
+        const QString base = KQPhotoBaseName(photo.path, photo.kind);
         QString name;
         for (const KQTokenPiece &piece : pattern) {
             if (const auto *text = std::get_if<QString>(&piece))

@@ -2,6 +2,8 @@
 
 #include "naming/KQTokenPiece.h"
 
+class KQImageBrowserItem;
+
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -15,13 +17,25 @@
 // What one photo's output name is made from.
 struct KQNamedPhoto
 {
+    enum class Kind {
+        File,  // path names a picture file
+        Frame, // path names a frame below its file: the last component is the frame's name, without extension
+    };
+
     QString path;
     QVariantMap fileAttributes; // creation and modification dates, KQFileAttributes keys
+    Kind kind = Kind::File;
+
+    // What the output name of the photo entry is made from.
+    static KQNamedPhoto of(const KQImageBrowserItem &entry);
 };
 
-// The text of path's last "/"-separated component before its first "."
-// (the whole component when it has no dot; empty for ".hidden.jpg").
-QString KQPhotoBaseName(const QString &path);
+// The name a photo's output name starts from: path's last "/"-separated
+// component without leading dots and without its extension, the last "."
+// and what follows ("2024.05.01 party.jpg" gives "2024.05.01 party",
+// ".hidden.jpg" "hidden"; the whole component when it has no dot). A frame's
+// name is the whole last component.
+QString KQPhotoBaseName(const QString &path, KQNamedPhoto::Kind kind = KQNamedPhoto::Kind::File);
 
 // name made safe as one file name inside the output folder: path separators
 // ("/" and "\") and control characters become "-"; a name that is then empty,

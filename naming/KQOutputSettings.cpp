@@ -143,6 +143,8 @@ void KQOutputSettings::windowDidLoad()
 
     const qint64 storedFormat = m_settings.intValue(KQSettingKeys::ExportFormat);
     formatChanged(formatTitles().value(storedFormat, formatTitles().first()));
+    const QString background = m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key)).toString();
+    backgroundChanged(QColor::fromString(background));
 
     m_pattern = {KQNameToken::createNameToken(tokenContext)};
     textChanged();
@@ -179,6 +181,14 @@ void KQOutputSettings::formatChanged(const QString &title)
     }
     m_settings.setValue(KQSettingKeys::ExportFormat, m_formatIndex);
     textChanged();
+}
+
+void KQOutputSettings::backgroundChanged(const QColor &colour)
+{
+    m_backgroundColor = colour.isValid() ? colour : QColor(Qt::white);
+    m_backgroundColor.setAlpha(255);
+    m_data.setBackgroundColor(m_backgroundColor);
+    m_settings.setValue(KQSettingKeys::OutputBackground, m_backgroundColor.name(QColor::HexRgb));
 }
 
 void KQOutputSettings::qualityChanged(int value)
@@ -286,7 +296,7 @@ void KQOutputSettings::exportImageNames()
     updateExampleText();
     QList<KQNamedPhoto> photos;
     for (const KQImageBrowserItemPtr &item : m_data.items())
-        photos.append({.path = item->path, .fileAttributes = item->fileAttributesDic});
+        photos.append(KQNamedPhoto::of(*item));
     if (photos.isEmpty())
         return;
     m_data.setExportNames(KQExportImageNames(m_pattern, photos, m_options.locale));

@@ -2,6 +2,7 @@
 
 #include "naming/KQTokenPiece.h"
 
+#include <QColor>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -42,8 +43,9 @@ public:
     ~KQOutputSettings();
 
     // The start-up sequence, once the sheet has loaded: quality 85, the four
-    // palette tokens, the stored format, the pattern of one name token, the
-    // stored resize way and sizes (each brought into its field's range); then
+    // palette tokens, the stored format and background, the pattern of one
+    // name token, the stored resize way and sizes (each brought into its
+    // field's range); then
     // it observes "KQExampleTextChange" and "KQExportImageNames".
     void windowDidLoad();
 
@@ -52,6 +54,10 @@ public:
     void formatChanged(const QString &title);
     // The quality slider or stepper moved to value (brought into 1 … 100).
     void qualityChanged(int value);
+    // The colour transparent photos are laid on in JPEG and BMP outputs, made
+    // opaque (an invalid colour gives white): the data manager and the
+    // settings store take it.
+    void backgroundChanged(const QColor &colour);
     // Applies resize way (0 … 4, another way changes nothing) with the values
     // of its fields, and stores it.
     void resizeWayChanged(unsigned way);
@@ -87,6 +93,7 @@ public:
     void setSavePhotos(bool on) { m_isSavePhotos = on; }
 
     int formatIndex() const { return m_formatIndex; }
+    QColor backgroundColor() const { return m_backgroundColor; }
     bool isQualityEnabled() const { return m_isQualityEnabled; }
     unsigned resizeWay() const { return m_resizeWay; }
     // The value field shows (the quality in percent).
@@ -107,6 +114,7 @@ private:
     std::array<int, 6> m_fieldValues{};
     int m_formatIndex = 0;
     bool m_isQualityEnabled = true;
+    QColor m_backgroundColor = Qt::white;
     unsigned m_resizeWay = 0;
     KQTokenPieces m_pattern;
     KQTokenPieces m_palette;

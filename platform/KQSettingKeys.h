@@ -26,6 +26,9 @@ inline const KQSetting InitialToolTipDelay{"NSInitialToolTipDelay", QMetaType::L
 
 inline const KQSetting ExportFormat{"ExportFormat", QMetaType::LongLong, 0, S::Never};
 inline const KQSetting ResizeStyle{"ResizeStyle", QMetaType::LongLong, 0, S::Never};
+// "#rrggbb": what transparent photos are laid on in a format without alpha (JPEG, BMP).
+inline const KQSetting OutputBackground{"OutputBackground", QMetaType::QString, QStringLiteral("#ffffff"),
+                                        S::Never};
 
 // Decoders refuse pictures above this many pixels before allocating them.
 inline const KQSetting DecodePixelLimit{"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};

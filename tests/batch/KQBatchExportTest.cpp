@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 namespace {
 
 using Outcome = KQBatchPhotoResult::Outcome;
@@ -177,54 +179,116 @@ TEST(KQBatchExport, sizesOfAnUnknownRuleFollowThePhotoBefore)
     EXPECT_EQ(KQBatchOutputSizes(job).first(), QSizeF(800, 600));
 }
 
-TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndCancelWritesNothing)
+TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
 {
     EXPECT_TRUE(KQBatchHasBiggerPhoto({{100, 100}, {20001, 20000}}));
     EXPECT_FALSE(KQBatchHasBiggerPhoto({{20000, 20000}}));
 
-    TemporaryFolder sources, out;
+    // Between two small photos, two whose headers claim 30000 × 20000 pixels.
+    TemporaryFolder sources;
     const QString a = writePicture(sources.filePath("a.jpg"), detailedPhoto(40, 30));
-    const QString b = writePicture(sources.filePath("b.jpg"), detailedPhoto(40, 30));
-    PhotoList list({a, b});
+    const QByteArray claim = TestImages::jpegClaimingSize(fileBytes(a), {30000, 20000});
+    QStringList files = {a};
+    for (const char *name : {"huge.jpg", "huger.jpg"}) {
+        QFile huge(sources.filePath(name));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly) && huge.write(claim) == claim.size());
+        files << huge.fileName();
+    }
+    files << writePicture(sources.filePath("b.jpg"), detailedPhoto(40, 30));
+    PhotoList list(files);
+    ASSERT_EQ(list.photoSizes()[1], QSizeF(30000, 20000));
+
+    using Answer = KQBatchQuestions::PhotoBigger;
+    struct Case
+    {
+        Answer answer;
+        KQBatchExport::Mode mode; // a write of 600 MP would take gigabytes
+        End end;
+        QList<Outcome> outcomes;
+    };
+    const Case cases[] = {
+        {Answer::Cancel, KQBatchExport::Mode::Write, End::Declined, {}},
+        {Answer::LeaveOut, KQBatchExport::Mode::Write, End::Completed,
+         {Outcome::Written, Outcome::SkippedOversized, Outcome::SkippedOversized, Outcome::Written}},
+        {Answer::Continue, KQBatchExport::Mode::DryRun, End::Completed,
+         {Outcome::Written, Outcome::Written, Outcome::Written, Outcome::Written}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        TemporaryFolder out;
+        Answers answers;
+        answers.photoBigger = c.answer;
+        const KQBatchSummary summary = KQBatchExport(list.job(out.path(), {}, 2), answers).savePhotos(c.mode);
+        EXPECT_EQ(answers.photoBiggerAsked, 1);
+        EXPECT_EQ(summary.end, c.end);
+        QList<Outcome> outcomes;
+        for (const KQBatchPhotoResult &result : summary.results)
+            outcomes << result.outcome;
+        EXPECT_EQ(outcomes, c.outcomes);
+        if (c.answer == Answer::LeaveOut) {
+            EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+            EXPECT_EQ(summary.results[1].sourcePath, files[1]);
+            EXPECT_TRUE(summary.results[1].reason.contains("30000 × 20000"))
+                << summary.results[1].reason.toStdString();
+            EXPECT_TRUE(summary.results[1].outputPath.isEmpty());
+        } else {
+            EXPECT_TRUE(out.entries().isEmpty());
+        }
+    }
+
+    // The photo's own size is named when the rule enlarges it.
+    TemporaryFolder out;
     KQBatchJob job = list.job(out.path());
-    // Two photos that would come out far too large: one question.
+    job.photos = {job.photos.first()};
     job.resizeRule = {.resizeWay = KQResizeByPercentage, .percentage = 60000};
     Answers answers;
-    answers.photoBigger = KQBatchQuestions::PhotoBigger::Cancel;
+    answers.photoBigger = Answer::LeaveOut;
     const KQBatchSummary summary = runJob(job, answers);
-    EXPECT_EQ(answers.photoBiggerAsked, 1);
-    EXPECT_EQ(summary.end, End::Declined);
-    EXPECT_TRUE(out.entries().isEmpty());
-
-    job.resizeRule = {.resizeWay = KQResizeKeepOriginalSize};
-    EXPECT_EQ(runJob(job, answers).writtenCount(), 2);
-    EXPECT_EQ(answers.photoBiggerAsked, 1);
+    ASSERT_EQ(summary.results.size(), 1);
+    EXPECT_EQ(summary.results[0].reason, "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), "
+                                         "more than 400,000,000 pixels");
 }
 
-TEST(KQBatchExport, twoPhotosOfOneNameAskOnceAndRenameOrReplace)
+TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
 {
+    using Answer = KQBatchQuestions::NameRepetition;
+    // Three photos named "a"; "a.jpg" exists before the run or not. The
+    // answer is asked for, and applies to, the file that was there only.
+    struct Case
+    {
+        const char *what;
+        bool isThereBefore;
+        Answer answer;
+        int asked;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"nothing there, unasked", false, Answer::Stop, 0, {"a.jpg", "a_001.jpg", "a_002.jpg"}},
+        {"there, rename", true, Answer::Rename, 1, {"a_001.jpg", "a_002.jpg", "a_003.jpg"}},
+        {"there, replace", true, Answer::Replace, 1, {"a.jpg", "a_001.jpg", "a_002.jpg"}},
+    };
     for (const int jobs : {1, 4}) {
-        for (const auto answer : {KQBatchQuestions::NameRepetition::Rename, KQBatchQuestions::NameRepetition::Replace}) {
-            SCOPED_TRACE(jobs);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(QString("%1, %2 jobs").arg(c.what).arg(jobs).toStdString());
             TemporaryFolder sources, out;
-            const QString first = writePicture(sources.filePath("first.jpg"), detailedPhoto(40, 30, 1));
-            const QString second = writePicture(sources.filePath("second.jpg"), detailedPhoto(30, 40, 2));
-            QFile::copy(first, out.filePath("a.jpg"));
-            PhotoList list({first, second}, {"a", "a"});
-            Answers answers;
-            answers.nameRepetition = answer;
-            const KQBatchSummary summary = runJob(list.job(out.path(), {}, jobs), answers);
-
-            EXPECT_EQ(answers.nameRepetitionAsked, 1);
-            EXPECT_EQ(summary.writtenCount(), 2);
-            if (answer == KQBatchQuestions::NameRepetition::Rename) {
-                EXPECT_EQ(namesOf(summary.results), (QStringList{"a_001.jpg", "a_002.jpg"}));
-                EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "a_002.jpg"}));
-            } else {
-                EXPECT_EQ(namesOf(summary.results), (QStringList{"a.jpg", "a.jpg"}));
-                EXPECT_EQ(out.entries(), QStringList{"a.jpg"});
-                EXPECT_EQ(KQImageSource::open(out.filePath("a.jpg"))->imageSize(0), QSize(30, 40));
+            QStringList files;
+            for (int i = 0; i < 3; ++i)
+                files << writePicture(sources.filePath(QString("p%1.jpg").arg(i)), detailedPhoto(40 + i, 30, i));
+            if (c.isThereBefore)
+                QFile::copy(files[0], out.filePath("a.jpg"));
+            PhotoList list(files, {"a", "a", "a"});
+            for (const KQBatchExport::Mode mode : {KQBatchExport::Mode::DryRun, KQBatchExport::Mode::Write}) {
+                Answers answers;
+                answers.nameRepetition = c.answer;
+                const KQBatchSummary summary = KQBatchExport(list.job(out.path(), {}, jobs), answers).savePhotos(mode);
+                EXPECT_EQ(answers.nameRepetitionAsked, c.asked);
+                EXPECT_EQ(summary.end, End::Completed);
+                EXPECT_EQ(namesOf(summary.results), c.names);
             }
+            // Every photo written is a file of its own.
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(KQImageSource::open(out.filePath(c.names[i]))->imageSize(0).width(), 40 + i);
+            EXPECT_EQ(out.entries().size(), 3 + (c.answer == Answer::Rename));
         }
     }
 }
@@ -404,6 +468,50 @@ TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)
     }
 }
 
+TEST(KQBatchExport, transparentPhotosLieOnTheBackgroundInFormatsWithoutAlpha)
+{
+    // Left half transparent, right half opaque red, a half-transparent blue bar across the middle.
+    QImage pixels(64, 48, QImage::Format_ARGB32);
+    pixels.fill(Qt::transparent);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            pixels.setPixel(x, y, qRgba(255, 0, 0, 255));
+    for (int y = 20; y < 28; ++y)
+        for (int x = 0; x < 32; ++x)
+            pixels.setPixel(x, y, qRgba(0, 0, 255, 128));
+    TemporaryFolder sources, out;
+    const QString png = writePicture(sources.filePath("cut-out.png"), pixels, KQImageType::PNG);
+
+    struct Case
+    {
+        const char *format;
+        QColor background;
+        QColor clear;    // where the photo is transparent
+        QColor halfBlue; // where it is half transparent blue
+    };
+    const QColor grey(80, 80, 80);
+    const Case cases[] = {
+        {"jpg", Qt::white, Qt::white, QColor(127, 127, 255)},
+        {"bmp", Qt::white, Qt::white, QColor(127, 127, 255)},
+        {"bmp", grey, grey, QColor(40, 40, 168)},
+        {"png", grey, Qt::transparent, QColor(0, 0, 255, 128)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString("%1 on %2").arg(c.format, c.background.name()).toStdString());
+        PhotoList list({png}, {QString("%1-%2").arg(c.format, c.background.name().mid(1))});
+        list.data.setExportFormat(c.format);
+        list.data.setBackgroundColor(c.background);
+        Answers answers;
+        const KQBatchSummary summary = runJob(list.job(out.path()), answers);
+        ASSERT_EQ(summary.writtenCount(), 1);
+        const QImage written = KQImageSource::open(summary.firstWrittenPath())->decodeImage(0).convertToFormat(
+            QImage::Format_ARGB32);
+        EXPECT_TRUE(TestImages::colourNear(written, 5, 5, c.clear, 6));
+        EXPECT_TRUE(TestImages::colourNear(written, 5, 24, c.halfBlue, 6));
+        EXPECT_TRUE(TestImages::colourNear(written, 50, 5, Qt::red, 6));
+    }
+}
+
 TEST(KQBatchExport, jpegOfAPngSourceUsesTheChosenQuality)
 {
     TemporaryFolder sources, out;
@@ -525,6 +633,51 @@ TEST(KQBatchExport, watermarkKeepsItsDistanceFromTheAnchorOnEveryOutput)
     }
 }
 
+TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWritten)
+{
+    TemporaryFolder sources, out;
+    // A portrait photo: a long text is wider than it.
+    const QString portrait = writePicture(sources.filePath("portrait.jpg"), detailedPhoto(300, 400));
+    const QString logo = writePicture(sources.filePath("logo.png"), detailedPhoto(40, 40), KQImageType::PNG);
+    struct Case
+    {
+        const char *what;
+        std::variant<KQLayoutText, KQLayoutImage> watermark;
+        QString warning; // empty for none
+    };
+    const Case cases[] = {
+        {"in its corner", KQLayoutText{.text = "© me"}, ""},
+        {"pushed off the photo", KQLayoutText{.text = "© me", .placement = {.offset = {-40, -40}}},
+         "the text “© me” lies outside the photo"},
+        {"wider than the photo",
+         KQLayoutText{.text = "© 2025 A. Photographer, all rights reserved",
+                      .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 10}},
+         "the text “© 2025 A. Photographer,…” is cut at the photo's edge"},
+        {"turned in its corner",
+         KQLayoutImage{.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
+         "the picture “logo” is cut at the photo's edge"},
+        {"a pattern covers the photo", KQLayoutText{.text = "© me", .pattern = KQLayoutText::Pattern{}}, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PhotoList list({portrait}, {c.what});
+        KQLayoutBuilder layout(list.photoSizes());
+        QString error;
+        const bool isAdded = std::holds_alternative<KQLayoutText>(c.watermark)
+            ? layout.addText(std::get<KQLayoutText>(c.watermark), &error)
+            : layout.addImage(std::get<KQLayoutImage>(c.watermark), &error);
+        ASSERT_TRUE(isAdded) << error.toStdString();
+        for (const KQBatchExport::Mode mode : {KQBatchExport::Mode::DryRun, KQBatchExport::Mode::Write}) {
+            Answers answers;
+            const KQBatchSummary summary
+                = KQBatchExport(list.job(out.path(), layout.overlays()), answers).savePhotos(mode);
+            ASSERT_EQ(summary.writtenCount(), 1);
+            EXPECT_EQ(summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+            EXPECT_EQ(summary.warnedCount(), c.warning.isEmpty() ? 0 : 1);
+        }
+    }
+}
+
 TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
 {
     KQBatchJob job;
@@ -543,6 +696,13 @@ TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
     // About 120 MB per image: 1 GB holds six.
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1LL << 30), 6);
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1 << 20), 1);
+    // A photo left out for its size takes no memory.
+    job.photos[3].photo->setPhotoSize({30000, 20000});
+    job.photos[3].entry->path = "huge.png";
+    QList<QSizeF> drawn = KQBatchOutputSizes(job);
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 1);
+    drawn[3] = QSizeF();
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 6);
     job.jobs = 3;
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, -1), 3);
     job.photos.resize(2);

@@ -84,9 +84,9 @@ TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
         const char *pattern;
         QStringList names;
     } cases[] = {
-        {"{Name}", {"Beach", "x"}},
-        {"{NAME}_{001}", {"BEACH_001", "X_002"}},
-        {"{name}-{1}-{0001}", {"beach-1-0001", "x-2-0002"}},
+        {"{Name}", {"Beach.Day", "x"}},
+        {"{NAME}_{001}", {"BEACH.DAY_001", "X_002"}},
+        {"{name}-{1}-{0001}", {"beach.day-1-0001", "x-2-0002"}},
         {"{Date Created:2} {Date Modified:1}", {"03-09-2024 12 31", "03-09-2024 12 31"}},
         {"{Date Modified:3}", {"12-31-2025", "12-31-2025"}},
         {"{Number}{name:1}{Date Created:4}", {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},

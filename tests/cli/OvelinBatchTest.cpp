@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
@@ -85,11 +86,11 @@ TEST(OvelinBatch, badCommandLinesExitWithTwoAndSayWhy)
         {{"--out", "x"}, "no photos given"},
         {{"photo.jpg"}, "--out"},
         {{"--anchor", "top", "--out", "x", "photo.jpg"}, "must follow"},
-        {{"--image", "logo.png", "--anchor", "upside", "--out", "x", "p.jpg"}, "unknown anchor"},
+        {{"--image", "logo.png", "--anchor", "upside", "--out", "x", "p.jpg"}, "--anchor takes one of"},
         {{"--image", "logo.png", "--offset", "3px,4", "--out", "x", "p.jpg"}, "--offset"},
         {{"--resize", "fit:100", "--out", "x", "p.jpg"}, "--resize"},
         {{"--quality", "101", "--out", "x", "p.jpg"}, "--quality"},
-        {{"--format", "gif", "--out", "x", "p.jpg"}, "unknown format"},
+        {{"--format", "gif", "--out", "x", "p.jpg"}, "--format takes"},
         {{"--bogus", "--out", "x", "p.jpg"}, "unknown option --bogus"},
         {{"--image", "/nonexistent/logo.png", "--out", "x", "p.jpg"}, "cannot read the picture"},
         {{"--image", "logo.png", "--font", "Nimbus Sans", "--out", "x", "p.jpg"}, "must follow the --text"},
@@ -169,6 +170,97 @@ TEST(OvelinBatch, anExistingFileStopsTheRunUnlessOnExistsSaysOtherwise)
     EXPECT_EQ(planned.status, 0);
     EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n").arg(a, out.filePath("a_002.jpg"), b, out.filePath("b_002.jpg")));
     EXPECT_EQ(out.entries().size(), 4);
+}
+
+TEST(OvelinBatch, twoCameraFoldersOfOneNameKeepBothPhotos)
+{
+    TemporaryFolder sources, out;
+    QDir(sources.path()).mkpath("cameraA");
+    QDir(sources.path()).mkpath("cameraB");
+    writePhoto(sources.filePath("cameraA/IMG_0001.jpg"), 60, 40);
+    writePhoto(sources.filePath("cameraB/IMG_0001.jpg"), 40, 60);
+    for (const QStringList answer : {QStringList{}, QStringList{"--on-exists", "replace"}}) {
+        SCOPED_TRACE(answer.join(' ').toStdString());
+        TemporaryFolder out;
+        const QStringList common = answer + QStringList{"-r", "--out", out.path(), sources.path()};
+        const Finished planned = run(QStringList{"--dry-run"} + common);
+        EXPECT_EQ(planned.status, 0) << planned.err.toStdString();
+        EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n")
+                                   .arg(sources.filePath("cameraA/IMG_0001.jpg"), out.filePath("IMG_0001.jpg"),
+                                        sources.filePath("cameraB/IMG_0001.jpg"), out.filePath("IMG_0001_001.jpg")));
+        const Finished finished = run(QStringList{"--json"} + common);
+        EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+        EXPECT_EQ(out.entries(), (QStringList{"IMG_0001.jpg", "IMG_0001_001.jpg"}));
+        EXPECT_EQ(sizeOf(out.filePath("IMG_0001_001.jpg")), QSize(40, 60));
+        const QString last = finished.out.trimmed().split('\n').last();
+        const QJsonObject summary = QJsonDocument::fromJson(last.toUtf8()).object()["summary"].toObject();
+        EXPECT_EQ(summary["written"].toInt(), 2);
+    }
+}
+
+TEST(OvelinBatch, oversizedPhotosAreLeftOutNamedWithTheirSizeAndTheOthersWritten)
+{
+    TemporaryFolder sources, out;
+    const QString a = writePhoto(sources.filePath("a.jpg"), 60, 40);
+    const QString b = writePhoto(sources.filePath("b.jpg"), 60, 40);
+    const QString huge = sources.filePath("panorama.jpg");
+    {
+        QFile file(huge);
+        const QByteArray claim = TestImages::jpegClaimingSize(fileBytes(a), {30000, 20000});
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(claim) == claim.size());
+    }
+    const Finished finished = run({"--out", out.path(), a, huge, b});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(finished.err.contains(huge + ": left out: the output would be 30000 × 20000 pixels"))
+        << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("wrote 2 of 3 photos")) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("--allow-large")) << finished.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+
+    // Allowed, it is planned like the others (writing it would take gigabytes).
+    TemporaryFolder elsewhere;
+    const Finished allowed = run({"--allow-large", "--dry-run", "--json", "--out", elsewhere.path(), a, huge, b});
+    EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();
+    const QJsonObject second = QJsonDocument::fromJson(allowed.out.split('\n').value(1).toUtf8()).object();
+    EXPECT_EQ(second["status"].toString(), "planned");
+    EXPECT_EQ(second["output"].toString(), elsewhere.filePath("panorama.jpg"));
+}
+
+TEST(OvelinBatch, transparentPhotosAsJpegLieOnTheBackgroundColour)
+{
+    TemporaryFolder sources, out;
+    QImage clear(40, 30, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    const QString png = sources.filePath("cut-out.png");
+    ASSERT_TRUE(KQWriteImage(clear, png, KQImageType::PNG));
+    for (const QString colour : {"", "#2050a0"}) {
+        SCOPED_TRACE(colour.toStdString());
+        const QStringList background = colour.isEmpty() ? QStringList() : QStringList{"--background", colour};
+        const Finished finished = run(background + QStringList{"--on-exists", "replace", "--out", out.path(), png});
+        EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QImage written = KQImageSource::open(out.filePath("cut-out.jpg"))->decodeImage(0);
+        EXPECT_TRUE(TestImages::colourNear(written, 20, 15, colour.isEmpty() ? QColor(Qt::white) : QColor(colour), 4));
+    }
+}
+
+TEST(OvelinBatch, aWatermarkOffThePhotoIsWarnedOfWithExitZero)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("portrait.jpg"), 60, 80);
+    const QStringList layout = {"--text", "gone", "--offset", "-40,-40", "--text", "kept", "--anchor", "top-left"};
+    const Finished json = run(layout + QStringList{"--json", "--out", out.path(), photo});
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QStringList lines = json.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["warnings"].toArray(),
+              QJsonArray{"the text “gone” lies outside the photo"});
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1].toUtf8()).object()["summary"].toObject()["warned"].toInt(), 1);
+
+    const Finished text = run(layout + QStringList{"--on-exists", "replace", "--out", out.path(), photo});
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains(photo + ": warning: the text “gone” lies outside the photo"))
+        << text.err.toStdString();
+    EXPECT_TRUE(text.err.contains("1 with a watermark not shown whole")) << text.err.toStdString();
 }
 
 TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)

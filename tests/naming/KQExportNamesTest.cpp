@@ -1,3 +1,4 @@
+#include "core/KQImageBrowserItem.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQDateShootingToken.h"
@@ -46,12 +47,45 @@ KQTokenPtr dateToken(qint64 format)
 
 } // namespace
 
-TEST(KQExportNames, nameTokenGivesTheTextBeforeTheFirstDot)
+TEST(KQExportNames, nameTokenGivesTheNameWithoutItsLastExtension)
 {
-    const QStringList names = KQExportImageNames(
-        {nameToken("No Change")}, photosAt({"/x/IMG_0001.jpg", "/y/holiday.photo.png", "/z/anim.gif/anim_frame02"}),
-        UnitedStates);
-    EXPECT_EQ(names, QStringList({"IMG_0001", "holiday", "anim_frame02"}));
+    struct Case
+    {
+        QString path;
+        KQNamedPhoto::Kind kind;
+        QString name;
+    };
+    const Case cases[] = {
+        {"/x/IMG_0001.jpg", KQNamedPhoto::Kind::File, "IMG_0001"},
+        {"/y/holiday.photo.png", KQNamedPhoto::Kind::File, "holiday.photo"},
+        {"/y/2024.05.01 party.jpg", KQNamedPhoto::Kind::File, "2024.05.01 party"},
+        {"/y/v1.2_final.JPG", KQNamedPhoto::Kind::File, "v1.2_final"},
+        {"/y/no extension", KQNamedPhoto::Kind::File, "no extension"},
+        {"/p/.hidden.jpg", KQNamedPhoto::Kind::File, "hidden"},
+        // A frame's name has no extension, dots and all.
+        {"/z/anim.gif/anim_frame02", KQNamedPhoto::Kind::Frame, "anim_frame02"},
+        {"/z/v1.2.gif/v1.2_frame02", KQNamedPhoto::Kind::Frame, "v1.2_frame02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const QList<KQNamedPhoto> photos = {{.path = c.path, .fileAttributes = {}, .kind = c.kind}};
+        EXPECT_EQ(KQExportImageNames({nameToken("No Change")}, photos, UnitedStates), QStringList{c.name});
+    }
+}
+
+TEST(KQExportNames, anEntryTellsWhetherItIsAFrame)
+{
+    KQImageBrowserItem frame;
+    frame.repType = KQRepresentationType::Bitmap;
+    frame.resourePath = "/z/v1.2.gif";
+    frame.path = "/z/v1.2.gif/v1.2_frame02";
+    EXPECT_EQ(KQNamedPhoto::of(frame).kind, KQNamedPhoto::Kind::Frame);
+    KQImageBrowserItem vector = frame;
+    vector.path = vector.resourePath = "/z/logo.v2.svg";
+    EXPECT_EQ(KQNamedPhoto::of(vector).kind, KQNamedPhoto::Kind::File);
+    KQImageBrowserItem file = vector;
+    file.repType = KQRepresentationType::Path;
+    EXPECT_EQ(KQNamedPhoto::of(file).kind, KQNamedPhoto::Kind::File);
 }
 
 TEST(KQExportNames, letterCaseNumbersAndLiteralsFollowThePattern)
@@ -156,9 +190,9 @@ TEST(KQExportNames, aNameIsAlwaysOneUsableFileName)
     const Case cases[] = {
         {"typed separators", {QString("a/b\\c"), nameToken("No Change")}, "/p/x.jpg", "a-b-cx"},
         {"control character", {QString("a\tb")}, "/p/x.jpg", "a-b"},
-        {"hidden file", {nameToken("No Change")}, "/p/.hidden.jpg", "untitled"},
+        {"only dots", {nameToken("No Change")}, "/p/...", "untitled"},
         {"dot", {QString(".")}, "/p/x.jpg", "x"},
-        {"dot dot", {QString(".."), nameToken("No Change")}, "/p/.hidden.jpg", "untitled"},
+        {"dot dot", {QString(".."), nameToken("No Change")}, "/p/..", "untitled"},
         {"shooting date has no meaning here", {dateToken<KQDateShootingToken>(0)}, "/p/x.jpg", "x"},
         {"file without dates", {dateToken<KQDateCreatedToken>(0)}, "/p/y.jpg", "y"},
         {"separator in the fallback", {QString("..")}, "/p/a\\b.jpg", "a-b"},

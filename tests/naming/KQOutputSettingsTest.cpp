@@ -264,3 +264,17 @@ TEST_F(OutputSettings, withoutPhotosThePatternChangesQuietly)
     EXPECT_TRUE(data.exportNames().isEmpty());
     EXPECT_EQ(model->exampleText(), "x");
 }
+
+TEST_F(OutputSettings, theBackgroundIsWhiteUntilChosenAndOpaqueAndKept)
+{
+    {
+        auto model = start();
+        EXPECT_EQ(model->backgroundColor(), QColor(Qt::white));
+        EXPECT_EQ(data.backgroundColor(), QColor(Qt::white));
+        model->backgroundChanged(QColor(10, 20, 30, 40));
+        EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
+    }
+    data.setBackgroundColor(Qt::white);
+    EXPECT_EQ(start()->backgroundColor(), QColor(10, 20, 30));
+    EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
+}

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -60,6 +62,25 @@ bool colourNear(const QImage &image, int x, int y, QColor expected, int toleranc
         && std::abs(actual.green() - expected.green()) <= tolerance
         && std::abs(actual.blue() - expected.blue()) <= tolerance
         && std::abs(actual.alpha() - expected.alpha()) <= tolerance;
+}
+
+QByteArray jpegClaimingSize(QByteArray jpeg, QSize size)
+{
+    // Segments follow the start marker: 0xFF, a marker byte, a big-endian
+    // length; a start-of-frame segment holds precision, height and width.
+    for (qsizetype at = 2; at + 9 <= jpeg.size() && uchar(jpeg[at]) == 0xFF;) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker >= 0xC0 && marker <= 0xC2) {
+            jpeg[at + 5] = char(size.height() >> 8);
+            jpeg[at + 6] = char(size.height() & 0xFF);
+            jpeg[at + 7] = char(size.width() >> 8);
+            jpeg[at + 8] = char(size.width() & 0xFF);
+            return jpeg;
+        }
+        at += 2 + (uchar(jpeg[at + 2]) << 8 | uchar(jpeg[at + 3]));
+    }
+    ADD_FAILURE() << "no frame header in the JPEG";
+    return jpeg;
 }
 
 } // namespace TestImages

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 
@@ -20,5 +21,9 @@ int maxPremultipliedDifference(const QImage &a, const QImage &b);
 
 // Whether the colour at (x, y) is within tolerance of the expected one on every channel.
 bool colourNear(const QImage &image, int x, int y, QColor expected, int tolerance);
+
+// jpeg with its frame header patched to claim size (at most 65535 a side),
+// as a hostile or damaged file does; the data stays that of the real picture.
+QByteArray jpegClaimingSize(QByteArray jpeg, QSize size);
 
 } // namespace TestImages

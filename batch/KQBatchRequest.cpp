@@ -1,0 +1,119 @@
+#include "batch/KQBatchRequest.h"
+
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "import/KQPhotoImporter.h"
+#include "naming/KQExportNames.h"
+#include "naming/KQRenamePatternText.h"
+#include "profiles/KQProfileLibrary.h"
+
+#include <QDir>
+
+namespace {
+
+// The photo a layout is built for when there is none (a profile saved and
+// nothing run): a 4:3 one, the shape of the preview.
+const QSizeF PhotoSizeWithoutPhotos(4000, 3000);
+
+// The context a profile is saved in: the first photo shown at one canvas unit
+// per pixel.
+KQLayoutContext profileContext(const KQDataManager &data, const QList<QSizeF> &layoutSizes)
+{
+    KQLayoutContext context = KQLayoutContext::editorContext(data);
+    context.canvasFrame = QRectF(QPointF(0, 0), layoutSizes.first());
+    context.photoRatioOfSize = 1;
+    context.photoCount = layoutSizes.size();
+    context.selectedPhoto = 0;
+    return context;
+}
+
+// A profile is read placed by ratio, its pixel offsets those of the photo it
+// was saved on. In a layout placed by pixel offsets its watermarks keep their
+// place when, for every photo, the pixel offsets say what the ratios say.
+void placeByPixelsAsByRatio(const QList<KQOverlayPtr> &overlays, const QList<QSizeF> &photoSizes)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        const QList<QRectF> &ratios = overlay->ratioOfFrameByAlignmentArray();
+        if (ratios.size() != photoSizes.size())
+            continue;
+        QList<float> xPixels, yPixels;
+        for (qsizetype i = 0; i < ratios.size(); ++i) {
+            xPixels << float(ratios[i].x() * (photoSizes[i].width() > 0 ? photoSizes[i].width() : 1));
+            yPixels << float(ratios[i].y() * (photoSizes[i].height() > 0 ? photoSizes[i].height() : 1));
+        }
+        overlay->setXPixelArray(xPixels);
+        overlay->setYPixelArray(yPixels);
+        if (!xPixels.isEmpty()) {
+            overlay->setXPixel(xPixels.first());
+            overlay->setYPixel(yPixels.first());
+        }
+    }
+}
+
+} // namespace
+
+KQPreparedBatch KQBatchRequest::prepare() const
+{
+    KQPreparedBatch prepared;
+    KQPhotoManager records;
+    KQDataManager data;
+    data.setPhotoManager(&records);
+    KQOverlayManager noWatermarksYet;
+    const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems);
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
+    for (const KQImportProblem &problem : imported.skippedFiles)
+        prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
+    if (!imported.repeatedFileNames.isEmpty())
+        prepared.problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
+    for (qint64 i = 0; i < data.photoCount(); ++i)
+        data.GetPhotoSize(i);
+
+    QList<KQNamedPhoto> named;
+    QList<QSizeF> photoSizes;
+    for (const KQImageBrowserItemPtr &entry : data.items())
+        named << KQNamedPhoto::of(*entry);
+    for (const KQPhotoPtr &photo : records.photos())
+        photoSizes << photo->photoSize();
+    data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
+    data.setExportFormat(exportFormat);
+    data.setQuality(quality);
+    data.setBackgroundColor(background);
+    data.setResizeWay(resizeRule.resizeWay);
+    data.setOutputWidth(resizeRule.outputWidth);
+    data.setOutputHeight(resizeRule.outputHeight);
+    data.setPercentage(resizeRule.percentage);
+
+    const QList<QSizeF> layoutSizes = photoSizes.isEmpty() ? QList<QSizeF>{PhotoSizeWithoutPhotos} : photoSizes;
+    KQLayoutBuilder layout(layoutSizes);
+    for (const KQBuiltWatermark &watermark : watermarks) {
+        const bool isAdded = std::holds_alternative<KQLayoutImage>(watermark)
+            ? layout.addImage(std::get<KQLayoutImage>(watermark), &prepared.reason)
+            : layout.addText(std::get<KQLayoutText>(watermark), &prepared.reason);
+        if (!isAdded) {
+            if (prepared.reason.isEmpty())
+                prepared.reason = QStringLiteral("a watermark could not be made");
+            return prepared;
+        }
+    }
+    data.setPUnit(layout.positionUnit());
+    QList<KQOverlayPtr> overlays = layout.overlays();
+    if (!profilePackage.isEmpty()) {
+        const KQDecodedLayout read = KQProfileLibrary::readForBatch(profilePackage, layoutSizes, locations);
+        if (!read.isReadable()) {
+            prepared.reason = QStringLiteral("cannot read the profile %1: %2").arg(profilePackage, read.reason);
+            return prepared;
+        }
+        if (layout.positionUnit() == KQPositionUnitPixel)
+            placeByPixelsAsByRatio(read.overlays, layoutSizes);
+        overlays << read.overlays;
+    }
+
+    prepared.job = KQBatchJob::snapshot(data, overlays, QDir(folder).absolutePath());
+    prepared.job.jobs = jobs;
+    prepared.profile = {.overlays = overlays,
+                        .context = profileContext(data, layoutSizes),
+                        .photoIndex = 0,
+                        .photo = records.photos().value(0)};
+    return prepared;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "batch/KQBatchInput.h"
+#include "batch/KQBatchJob.h"
+#include "batch/KQLayoutBuilder.h"
+#include "naming/KQResizeRule.h"
+#include "profiles/KQProfilePackage.h"
+
+#include <QColor>
+#include <QList>
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// A watermark given by a few placement numbers (KQLayoutBuilder).
+using KQBuiltWatermark = std::variant<KQLayoutImage, KQLayoutText>;
+
+struct KQPreparedBatch;
+
+// A batch run described by what goes into it rather than by an editor
+// session: picture files, watermarks given by their placement, a profile,
+// and the output settings. prepare() turns it into the photo list, the
+// layout and the job that KQBatchExport runs.
+struct KQBatchRequest
+{
+    // Picture files and folders of them, in order (KQBatchInput).
+    QStringList inputs = {};
+    KQBatchInput::Folders folders = KQBatchInput::Folders::TopLevelOnly;
+    // In the order given: later ones are drawn over earlier ones.
+    QList<KQBuiltWatermark> watermarks = {};
+    // A profile package whose watermarks lie under those above; empty for none.
+    QString profilePackage = {};
+    // Where a profile's pictures and stickers are found.
+    KQProfileLocations locations = {};
+    QString namePattern = QStringLiteral("{Name}"); // rename tokens (KQRenamePatternText)
+    QLocale locale = {};                            // of the dates in names
+    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp" or "tiff"
+    double quality = 0.85;                          // JPEG, 0 … 1
+    QColor background = Qt::white;                  // under transparent photos in JPEG and BMP
+    KQResizeRule resizeRule = {};
+    QString folder = {}; // the output folder; the job holds it as an absolute path
+    int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
+
+    // Lists and imports the inputs, names the photos, builds the watermarks
+    // for every photo's size (for a 4:3 photo when there are none), reads
+    // the profile under them, and snapshots the job. Inputs that cannot be
+    // read are left out and listed in problems; a watermark or profile that
+    // cannot be read leaves a reason and nothing else.
+    KQPreparedBatch prepare() const;
+};
+
+// What KQBatchRequest::prepare makes of a request.
+struct KQPreparedBatch
+{
+    // The inputs left out, one line each, in the order they were met; the
+    // run goes on without them.
+    QStringList problems = {};
+    // Why there is no job (a watermark or the profile cannot be read); empty
+    // when the batch is ready.
+    QString reason = {};
+    // The run for KQBatchExport, its photos in list order (none when no input
+    // became a photo).
+    KQBatchJob job = {};
+    // The same layout as the profile it saves as, laid out on the first
+    // photo; name left empty. Its watermarks are not the job's.
+    KQProfileSaveRequest profile = {};
+
+    bool isReady() const { return reason.isEmpty(); }
+};

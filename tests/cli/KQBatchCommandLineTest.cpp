@@ -1,0 +1,199 @@
+#include "cli/KQBatchCommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+const KQLayoutText &lastText(const KQBatchOptions &options)
+{
+    return std::get<KQLayoutText>(options.watermarks.last());
+}
+
+const KQLayoutPlacement &lastPlacement(const KQBatchOptions &options)
+{
+    return std::visit([](const auto &watermark) -> const KQLayoutPlacement & { return watermark.placement; },
+                      options.watermarks.last());
+}
+
+// A valid use of an option and what it must leave in the options.
+struct Use
+{
+    QStringList before; // what the option needs in front of it
+    QString value;      // empty for a switch
+    std::function<bool(const KQBatchOptions &)> isTaken;
+};
+
+// Every option of the table needs a row here.
+const std::map<QString, Use> &validUses()
+{
+    static const std::map<QString, Use> uses = {
+        {"--recursive", {{}, {}, [](auto &o) { return o.isRecursive; }}},
+        {"--text", {{}, "© {MODEL}", [](auto &o) { return lastText(o).text == "© {MODEL}"; }}},
+        {"--image", {{}, "logo.png", [](auto &o) {
+             const auto &image = std::get<KQLayoutImage>(o.watermarks.last());
+             return image.path == "logo.png" && image.placement.height == 10;
+         }}},
+        {"--anchor", {{"--image", "a.png"}, "Top_Left", [](auto &o) {
+             return lastPlacement(o).anchor == KQAlignmentTopLeft;
+         }}},
+        {"--offset", {{"--image", "a.png"}, "20px,10PX", [](auto &o) {
+             return lastPlacement(o).offset == QPointF(20, 10) && lastPlacement(o).offsetUnit == KQPositionUnitPixel;
+         }}},
+        {"--height", {{"--text", "a"}, "7.5%", [](auto &o) { return lastPlacement(o).height == 7.5; }}},
+        {"--opacity", {{"--text", "a"}, "60", [](auto &o) { return lastPlacement(o).opacity == 60; }}},
+        {"--angle", {{"--text", "a"}, "-30", [](auto &o) { return lastPlacement(o).angle == -30; }}},
+        {"--font", {{"--text", "a"}, "Nimbus Sans:Bold", [](auto &o) {
+             return lastText(o).fontFamily == "Nimbus Sans" && lastText(o).fontStyle == "Bold";
+         }}},
+        {"--color", {{"--text", "a"}, "#ff0000", [](auto &o) { return lastText(o).color == QColor(Qt::red); }}},
+        {"--stroke", {{"--text", "a"}, "30,blue", [](auto &o) {
+             const auto &stroke = lastText(o).stroke;
+             return stroke && stroke->width == 30 && stroke->color == QColor(Qt::blue);
+         }}},
+        {"--glow", {{"--text", "a"}, "20,4", [](auto &o) {
+             return lastText(o).glow && lastText(o).glow->width == 20 && lastText(o).glow->blur == 4;
+         }}},
+        {"--shadow", {{"--text", "a"}, "10,5,-90,40,white", [](auto &o) {
+             const auto &shadow = lastText(o).shadow;
+             return shadow && shadow->offset == 10 && shadow->blur == 5 && shadow->angle == 270
+                 && shadow->opacity == 40 && shadow->color == QColor(Qt::white);
+         }}},
+        {"--pattern", {{"--text", "a"}, "20,30", [](auto &o) {
+             return lastText(o).pattern && lastText(o).pattern->size == 20 && lastText(o).pattern->spacing == 30;
+         }}},
+        {"--out", {{}, "there", [](auto &o) { return o.outputFolder == "there"; }}},
+        {"--format", {{}, "TIF", [](auto &o) { return o.format == "tiff"; }}},
+        {"--quality", {{}, "90", [](auto &o) { return o.quality == 90; }}},
+        {"--resize", {{}, "fit:1200x800", [](auto &o) {
+             return o.resize.resizeWay == KQResizeFitSize && o.resize.outputWidth == 1200
+                 && o.resize.outputHeight == 800;
+         }}},
+        {"--name", {{}, "{name}_{001}", [](auto &o) { return o.namePattern == "{name}_{001}"; }}},
+        {"--on-exists", {{}, "Replace", [](auto &o) { return o.onExists == KQBatchOptions::OnExists::Replace; }}},
+        {"--background", {{}, "#102030", [](auto &o) { return o.background == QColor(0x10, 0x20, 0x30); }}},
+        {"--allow-large", {{}, {}, [](auto &o) { return o.isLargeAllowed; }}},
+        {"--jobs", {{}, "3", [](auto &o) { return o.jobs == 3; }}},
+        {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
+        {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
+        {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
+        {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
+        {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {
+             return o.isSaveProfile && o.saveProfileName == "Mine";
+         }}},
+        {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
+        {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
+    };
+    return uses;
+}
+
+std::optional<KQBatchOptions> parse(const QStringList &arguments, QString *error)
+{
+    return KQBatchCommandLine::parse(arguments, error);
+}
+
+} // namespace
+
+TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
+{
+    KQBatchOptions unused;
+    const KQCommandLineOptions table = KQBatchCommandLine::optionTable(unused);
+    const QString help = KQBatchCommandLine::helpText();
+    QStringList names;
+    for (const KQCommandLineOption &row : table.rows()) {
+        if (row.name.isEmpty())
+            continue;
+        SCOPED_TRACE(row.name.toStdString());
+        EXPECT_FALSE(names.contains(row.name)) << "two rows named alike";
+        names << row.name;
+        const auto use = validUses().find(row.name);
+        ASSERT_NE(use, validUses().end()) << "no valid use of this option in validUses()";
+        EXPECT_EQ(use->second.value.isEmpty(), row.valueForm.isEmpty());
+        EXPECT_TRUE(help.contains(QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
+
+        // By its name, by its short name, and with the value attached.
+        QStringList spellings = {row.name};
+        if (!row.shortName.isEmpty())
+            spellings << row.shortName;
+        for (const QString &spelling : spellings) {
+            for (const bool isAttached : {false, true}) {
+                if (isAttached && (row.valueForm.isEmpty() || spelling == row.shortName))
+                    continue;
+                QStringList arguments = QStringList{"p.jpg", "--out", "x"} + use->second.before;
+                if (isAttached)
+                    arguments << spelling + u'=' + use->second.value;
+                else
+                    arguments << spelling << (row.valueForm.isEmpty() ? QStringList() : QStringList{use->second.value});
+                SCOPED_TRACE(arguments.join(' ').toStdString());
+                QString error;
+                const std::optional<KQBatchOptions> options = parse(arguments, &error);
+                ASSERT_TRUE(options) << error.toStdString();
+                EXPECT_TRUE(use->second.isTaken(*options));
+            }
+        }
+    }
+    EXPECT_EQ(names.size(), qsizetype(validUses().size())) << "validUses() names an option the table lacks";
+}
+
+TEST(KQBatchCommandLine, placementAndStyleGoToTheWatermarkGivenLast)
+{
+    QString error;
+    const std::optional<KQBatchOptions> options = parse(
+        {"--text", "a", "--color", "red", "--image", "b.png", "--out", "x", "--anchor", "top", "p.jpg"}, &error);
+    ASSERT_TRUE(options) << error.toStdString();
+    ASSERT_EQ(options->watermarks.size(), 2);
+    const auto &text = std::get<KQLayoutText>(options->watermarks[0]);
+    EXPECT_EQ(text.color, QColor(Qt::red));
+    EXPECT_EQ(text.placement.anchor, KQAlignmentBottomRight);
+    EXPECT_EQ(std::get<KQLayoutImage>(options->watermarks[1]).placement.anchor, KQAlignmentTopCenter);
+    EXPECT_EQ(options->inputs, QStringList{"p.jpg"});
+}
+
+TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
+{
+    struct Case
+    {
+        QStringList arguments;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"-q", "5"}, "unknown option -q"},
+        {{"--dry-run=yes"}, "--dry-run takes no value"},
+        {{"-r=1"}, "unknown option -r=1"},
+        {{"--quality"}, "--quality needs a value"},
+        {{"--anchor", "top"}, "--anchor must follow the --text or --image it places"},
+        {{"--image", "a.png", "--stroke", "3"}, "--stroke must follow the --text it styles"},
+        {{"--image", "a.png", "--anchor", "upside"}, "--anchor takes one of top-left"},
+        {{"--image", "a.png", "--offset", "3px,4"}, "--offset takes X,Y"},
+        {{"--text", "a", "--height", "0"}, "--height takes a percentage"},
+        {{"--text", "a", "--opacity", "101%"}, "--opacity takes a percentage from 0 to 100, not “101%”"},
+        {{"--text", "a", "--angle", "up"}, "--angle takes degrees"},
+        {{"--text", "a", "--font", ":Bold"}, "--font takes FAMILY"},
+        {{"--text", "a", "--color", "#zz0000"}, "--color takes #RRGGBB"},
+        {{"--text", "a", "--stroke", "0"}, "--stroke takes WIDTH"},
+        {{"--text", "a", "--glow", "20,60"}, "--glow takes WIDTH"},
+        {{"--text", "a", "--shadow", "red"}, "--shadow takes OFFSET"},
+        {{"--text", "a", "--pattern", "20,30,40"}, "--pattern takes SIZE"},
+        {{"--text="}, "--text needs some text"},
+        {{"--image", ""}, "--image needs a file"},
+        {{"--format", "gif"}, "--format takes jpg, png, bmp or tiff, not “gif”"},
+        {{"--quality", "0"}, "--quality takes a whole number from 1 to 100"},
+        {{"--resize", "fit:100"}, "--resize takes keep"},
+        {{"--name", ""}, "--name needs a pattern"},
+        {{"--on-exists", "ask"}, "--on-exists takes rename, replace or stop"},
+        {{"--jobs", "2.5"}, "--jobs takes a whole number"},
+        {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
+        {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
+        {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
+    };
+    for (const Case &c : cases) {
+        const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        QString error;
+        EXPECT_FALSE(parse(arguments, &error));
+        EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+}
