@@ -74,7 +74,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         return picture.isNull() ? picture : KQResampleImage(picture, size);
     }
     QString reason;
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
+    std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
     if (!source) {
         *error = reason;
         return {};
@@ -93,6 +93,8 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         *error = source->errorString();
         return {};
     }
+    // The source holds the whole file: let it go before the resampled copy is made.
+    source.reset();
     return KQResampleImage(picture, size);
 }
 

@@ -71,7 +71,9 @@ public:
     // Image index scaled so its largest side is at most options.maxPixelSize,
     // upright, always made from the full image (never an embedded preview),
     // reduced by area averaging. JPEGs are decoded reduced in the DCT domain
-    // first, on a few threads when the file has restart markers. Null image on
+    // first, on a few threads when the file has restart markers; with
+    // KQReduction::CodecOnly that reduction is all, and the largest side may
+    // be larger (other codecs then hand out the full image). Null image on
     // failure; a damaged or truncated JPEG is a failure, not a grey-filled picture.
     virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
 
