@@ -149,7 +149,7 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     }
     watermarks.fill(Qt::transparent);
     {
-        KQBitmapContext layer(watermarks);
+        KQBitmapContext layer(std::move(watermarks));
         layout.drawOverlays(layer.painter());
         watermarks = layer.takeImage();
     }

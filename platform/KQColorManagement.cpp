@@ -132,15 +132,22 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
             *error = QStringLiteral("the colour profile cannot be used for a conversion");
         return false;
     }
-    QImage pixels = isPremultiplied ? image.convertToFormat(QImage::Format_ARGB32) : image;
-    if (pixels.isNull()) {
-        if (error)
-            *error = QStringLiteral("not enough memory to convert the colours");
-        return false;
+    // Row by row in place; premultiplied rows go through an unpremultiplied
+    // copy of one row, so that no second picture is needed.
+    std::vector<QRgb> row(isPremultiplied ? size_t(image.width()) : 0);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        if (!isPremultiplied) {
+            cmsDoTransform(transform.get(), line, line, cmsUInt32Number(image.width()));
+            continue;
+        }
+        QRgb *pixels = reinterpret_cast<QRgb *>(line);
+        for (int x = 0; x < image.width(); ++x)
+            row[size_t(x)] = qUnpremultiply(pixels[x]);
+        cmsDoTransform(transform.get(), row.data(), row.data(), cmsUInt32Number(image.width()));
+        for (int x = 0; x < image.width(); ++x)
+            pixels[x] = qPremultiply(row[size_t(x)]);
     }
-    for (int y = 0; y < pixels.height(); ++y)
-        cmsDoTransform(transform.get(), pixels.constScanLine(y), pixels.scanLine(y), cmsUInt32Number(pixels.width()));
-    image = isPremultiplied ? pixels.convertToFormat(QImage::Format_ARGB32_Premultiplied) : pixels;
     return true;
 }
 

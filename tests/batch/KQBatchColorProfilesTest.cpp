@@ -120,6 +120,34 @@ TEST(KQColorManagement, tellsSRgbFromOtherSpaces)
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST(KQColorManagement, everyPixelFormatConvertsAlikeAndKeepsItsAlpha)
+{
+    const QByteArray wide = fileBytes(profiles + "a98.icc");
+    QImage original(32, 8, QImage::Format_ARGB32);
+    for (int y = 0; y < original.height(); ++y)
+        for (int x = 0; x < original.width(); ++x)
+            original.setPixel(x, y, qRgba(x * 8, 255 - x * 8, y * 30, 255 - y * 24));
+    QImage reference = original;
+    QString error;
+    ASSERT_TRUE(KQConvertColors(reference, wide, KQColorDirection::FromSRgb, &error)) << error.toStdString();
+    EXPECT_GT(TestImages::maxChannelDifference(reference, original), 10) << "the colours moved";
+    for (int y = 0; y < original.height(); ++y)
+        EXPECT_EQ(qAlpha(reference.pixel(0, y)), qAlpha(original.pixel(0, y)));
+
+    for (const QImage::Format format :
+         {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(format);
+        QImage image = original.convertToFormat(format);
+        ASSERT_TRUE(KQConvertColors(image, wide, KQColorDirection::FromSRgb, &error)) << error.toStdString();
+        EXPECT_EQ(image.format(), format);
+        const QImage expected = reference.convertToFormat(format);
+        EXPECT_LE(TestImages::maxPremultipliedDifference(image, expected), 1);
+    }
+    // Back again: 8-bit samples through the wider gamut lose a few levels.
+    ASSERT_TRUE(KQConvertColors(reference, wide, KQColorDirection::ToSRgb, &error));
+    EXPECT_LE(TestImages::maxChannelDifference(reference, original), 8);
+}
+
 TEST(KQBatchColorProfiles, outputsKeepTheProfileOrAreConvertedToSRgbAsImageMagickConverts)
 {
     TemporaryFolder folder;
