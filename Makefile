@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test test-asan demo clean
+.PHONY: all deps configure build test test-asan demo run install clean
 
 all: build
 
@@ -47,6 +47,22 @@ demo: configure
 	  --image resources/logo.png --anchor top-right --height 9 --opacity 85 \
 	  resources/samples
 	@echo "The watermarked photos are in $(abspath $(DEMO_OUT))"
+
+# The editor on the sample photos with a built-in profile. Without a display
+# it says so before building anything.
+run:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make run: there is no display here (DISPLAY and WAYLAND_DISPLAY are unset), so the editor cannot open."; \
+	  echo "make demo watermarks the sample photos headless and writes them to $(BUILD_DIR)/demo."; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory build
+	$(BUILD_DIR)/app/ovelin --profile "Text & Image/Copyright Seal" resources/samples
+
+# The installed layout under PREFIX (bin/, share/ovelin/, share/applications/, …).
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

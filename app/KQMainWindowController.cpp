@@ -1,8 +1,327 @@
 #include "app/KQMainWindowController.h"
 
+#include "app/KQStartView.h"
+#include "app/KQZoomPopup.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/KQOverlaysView.h"
+#include "editor/KQPreview.h"
+#include "editor/KQPreviewGeometry.h"
+#include "editor/KQScrollView.h"
+#include "editor/KQTrackerView.h"
+#include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQImportController.h"
+#include "import/ui/KQPhotoDrop.h"
+#include "naming/KQResizeRule.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
 KQMainWindowController::KQMainWindowController(QWidget *parent)
     : QMainWindow(parent)
 {
     setWindowTitle(QStringLiteral("Ovelin"));
     setMinimumSize(1024, 700);
+    setUpMenus();
+    setUpToolbar();
+    setUpPreview();
+    setUpLabels();
+    setUpStrip();
+    setUpImport();
+    setUpStartView();
+    setUpObservers();
+    updateStartView();
+}
+
+KQMainWindowController::~KQMainWindowController()
+{
+    // The importer serves its runs' calls while it ends: the widgets must still be whole.
+    delete m_import;
+    KQDataManager::dataManager().setMenuItems({});
+}
+
+void KQMainWindowController::setUpMenus()
+{
+    m_menus = KQMainMenus::build(this);
+    KQDataManager::dataManager().setMenuItems(m_menus.zoomMenuItems());
+    connect(m_menus.quit, &QAction::triggered, this, &QWidget::close);
+    connect(m_menus.fit, &QAction::triggered, this, &KQMainWindowController::zoomToFit);
+    for (QAction *item : std::as_const(m_menus.zoomItems)) {
+        connect(item, &QAction::triggered, this, [this, item] {
+            if (const std::optional<double> zoom = KQPreviewGeometry::zoomOfTitle(item->text()))
+                zoomTo(*zoom);
+        });
+    }
+    connect(m_menus.zoomIn, &QAction::triggered, this, &KQMainWindowController::zoomIn);
+    connect(m_menus.zoomOut, &QAction::triggered, this, &KQMainWindowController::zoomOut);
+}
+
+void KQMainWindowController::setUpToolbar()
+{
+    m_toolbar = addToolBar(tr("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Built disabled; the features that own them enable them when connected.
+    for (const QString &title : {tr("Save Profile"), tr("Sticker"), tr("Manage Watermarks")})
+        m_toolbar->addAction(title)->setEnabled(false);
+    m_toolbar->addSeparator();
+    m_editScope = new QActionGroup(this);
+    QAction *allPhotos = m_toolbar->addAction(tr("All Photos"));
+    QAction *thisPhoto = m_toolbar->addAction(tr("This Photo"));
+    for (QAction *segment : {allPhotos, thisPhoto}) {
+        segment->setCheckable(true);
+        m_editScope->addAction(segment);
+        m_photoActions << segment;
+    }
+    allPhotos->setToolTip(tr("Edits go to every photo"));
+    thisPhoto->setToolTip(tr("Edits go to the photo shown only"));
+    (KQSettings::shared().boolValue(KQSettingKeys::BatchControlOverlay) ? allPhotos : thisPhoto)
+        ->setChecked(true);
+    connect(allPhotos, &QAction::toggled, this,
+        [](bool on) { KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, on); });
+}
+
+void KQMainWindowController::setUpPreview()
+{
+    m_pages = new QStackedWidget(this);
+    setCentralWidget(m_pages);
+    m_editorPage = new QWidget(m_pages);
+    m_scrollView = new KQScrollView(m_editorPage);
+    m_preview = new KQPreview(m_scrollView);
+    auto *layout = new QVBoxLayout(m_editorPage);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_scrollView, 1);
+    m_pages->addWidget(m_editorPage);
+    connect(m_preview, &KQPreview::zoomChanged, this, &KQMainWindowController::showZoom);
+}
+
+void KQMainWindowController::setUpLabels()
+{
+    auto *bar = new QWidget(m_editorPage);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(8, 4, 8, 4);
+    m_zoomPopup = new KQZoomPopup(bar);
+    m_nameLabel = new QLabel(bar);
+    m_sizeLabel = new QLabel(bar);
+    row->addWidget(m_zoomPopup);
+    row->addSpacing(12);
+    row->addWidget(m_nameLabel);
+    row->addWidget(m_sizeLabel);
+    row->addStretch();
+    static_cast<QVBoxLayout *>(m_editorPage->layout())->addWidget(bar);
+    connect(m_zoomPopup, &KQZoomPopup::fitChosen, this, &KQMainWindowController::zoomToFit);
+    connect(m_zoomPopup, &KQZoomPopup::zoomChosen, this, &KQMainWindowController::zoomTo);
+}
+
+void KQMainWindowController::setUpStrip()
+{
+    m_strip
+        = new KQPhotoStrip(KQDataManager::dataManager(), KQOverlayManager::overlayManager(), m_editorPage);
+    // The strip keeps the height it asks for; the preview takes the rest.
+    m_strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    static_cast<QVBoxLayout *>(m_editorPage->layout())->addWidget(m_strip);
+    connect(m_strip, &KQPhotoStrip::selectedPhotoChanged, this, &KQMainWindowController::showPhoto);
+}
+
+void KQMainWindowController::setUpImport()
+{
+    m_import = new KQImportController(this);
+    m_import->setParent(this);
+    m_import->setPhotoStrip(m_strip);
+    connect(m_menus.openPhotos, &QAction::triggered, m_import, &KQImportController::openPhotos);
+    connect(m_menus.addFolder, &QAction::triggered, m_import, &KQImportController::addFolder);
+    connect(m_menus.remove, &QAction::triggered, m_import, &KQImportController::removeSelected);
+    connect(m_menus.removeAll, &QAction::triggered, m_import, &KQImportController::removeAll);
+    m_menus.openPhotos->setEnabled(true);
+    m_menus.addFolder->setEnabled(true);
+    // During an import the first photo is shown as soon as it is in.
+    connect(m_import, &KQImportController::firstPhotoAdded, this, [this](int index) {
+        updateStartView();
+        showPhoto(index);
+    });
+    connect(m_import, &KQImportController::photoCountChanged, this, &KQMainWindowController::updateStartView);
+    connect(m_import, &KQImportController::photoListBecameEmpty, this, [this] {
+        m_preview->setEditingOverlays({});
+        m_preview->showFrameAtIndex(-1);
+        updateStartView();
+    });
+}
+
+void KQMainWindowController::setUpStartView()
+{
+    m_startView = new KQStartView(m_pages);
+    m_pages->addWidget(m_startView);
+    connect(m_startView, &KQStartView::filesDropped, m_import, &KQImportController::importPaths);
+}
+
+void KQMainWindowController::showPhoto(qint64 index)
+{
+    if (index == m_preview->shownIndex() && m_preview->photo()
+        && m_preview->photo() == KQPhotoManager::photoManager().photoAtIndex(index))
+        return;
+    m_preview->showFrameAtIndex(index);
+}
+
+void KQMainWindowController::setUpObservers()
+{
+    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
+    center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
+        [this](const QVariant &) { outputSizeOrNameChanged(); });
+    // A watermark changed anywhere: the canvas draws it anew.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &) {
+        m_preview->overlayView()->update();
+        m_preview->trackerView()->update();
+    });
+    // Pictures dropped on the canvas.
+    center.addObserver(KQNotification::DraggingPhotosEnd, this,
+        [this](const QVariant &paths) { m_import->importPaths(paths.toStringList()); });
+    center.addObserver(KQNotification::ResizingPhotoView, this, [this](const QVariant &) {
+        m_preview->redrawAfterWindowChangeOrZooming();
+        outputSizeOrNameChanged();
+    });
+}
+
+bool KQMainWindowController::isShowingStartView() const
+{
+    return m_pages->currentWidget() == m_startView;
+}
+
+void KQMainWindowController::updateStartView()
+{
+    const bool hasPhotos = KQDataManager::dataManager().photoCount() > 0;
+    m_pages->setCurrentWidget(hasPhotos ? m_editorPage : m_startView);
+    m_scrollView->setShowsScrollBars(hasPhotos);
+    m_zoomPopup->setEnabled(hasPhotos);
+    for (QAction *item : m_menus.zoomMenuItems())
+        item->setEnabled(hasPhotos);
+    m_menus.zoomIn->setEnabled(hasPhotos);
+    m_menus.zoomOut->setEnabled(hasPhotos);
+    m_menus.remove->setEnabled(hasPhotos);
+    m_menus.removeAll->setEnabled(hasPhotos);
+    m_strip->setVisible(hasPhotos);
+    updateToolbar(hasPhotos);
+    if (hasPhotos)
+        showZoom();
+    else
+        m_menus.checkZoomItem({});
+}
+
+void KQMainWindowController::updateToolbar(bool hasPhotos)
+{
+    for (QAction *action : std::as_const(m_photoActions))
+        action->setEnabled(hasPhotos);
+}
+
+void KQMainWindowController::showZoom()
+{
+    const bool hasPhoto = m_preview->photo() != nullptr;
+    const bool isFit = m_preview->isFit();
+    const double zoom = m_preview->effectiveZoom();
+    m_zoomPopup->showZoom(isFit, m_preview->isPinched(), hasPhoto ? zoom : 0);
+    if (!hasPhoto || !m_zoomPopup->isEnabled() || m_preview->isPinched())
+        m_menus.checkZoomItem({});
+    else if (isFit)
+        m_menus.checkZoomItem(m_menus.fit->text());
+    else
+        m_menus.checkZoomItem(KQPreviewGeometry::titleOfZoom(zoom));
+}
+
+void KQMainWindowController::zoomToFit()
+{
+    m_preview->zoomToFit();
+    KQNotificationCenter::defaultCenter().post(KQNotification::WindowWillResizeOrZooming);
+}
+
+void KQMainWindowController::zoomTo(double zoom)
+{
+    m_preview->zoomTo(zoom);
+    KQNotificationCenter::defaultCenter().post(KQNotification::WindowWillResizeOrZooming);
+}
+
+void KQMainWindowController::zoomIn()
+{
+    const double current = m_preview->effectiveZoom();
+    for (int percent : KQPreviewGeometry::zoomPercentages()) {
+        if (percent / 100.0 > current + 1e-6) {
+            zoomTo(percent / 100.0);
+            return;
+        }
+    }
+}
+
+void KQMainWindowController::zoomOut()
+{
+    const double current = m_preview->effectiveZoom();
+    const QList<int> &percentages = KQPreviewGeometry::zoomPercentages();
+    for (auto it = percentages.crbegin(); it != percentages.crend(); ++it) {
+        if (*it / 100.0 < current - 1e-6) {
+            zoomTo(*it / 100.0);
+            return;
+        }
+    }
+}
+
+void KQMainWindowController::outputSizeOrNameChanged()
+{
+    KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
+    KQDataManager &data = KQDataManager::dataManager();
+    const qint64 shown = m_preview->shownIndex();
+    const KQPhotoPtr photo = m_preview->photo();
+    if (!photo) {
+        m_nameLabel->clear();
+        m_sizeLabel->clear();
+        return;
+    }
+    const QStringList names = data.exportNames();
+    QString name;
+    if (shown >= 0 && shown < names.size())
+        name = data.exportFormat().isEmpty() ? names[shown] : names[shown] + '.' + data.exportFormat();
+    m_nameLabel->setText(KQLocalized::text("OutputName").arg(name));
+    // The size the batch run will write, which the canvas does not rest on.
+    const QSizeF output
+        = KQOutputSize(KQResizeRule::of(data), photo->photoSize()).value_or(photo->photoSize());
+    QString size
+        = KQLocalized::text("OutputSize").arg(std::lround(output.width())).arg(std::lround(output.height()));
+    // The full-width bar leads the text where the font has it.
+    if (!m_sizeLabel->fontMetrics().inFontUcs4(0xFF5C))
+        size.replace(QChar(0xFF5C), QLatin1Char('|'));
+    m_sizeLabel->setText(size);
+}
+
+void KQMainWindowController::closeEvent(QCloseEvent *event)
+{
+    if (m_isBatchRunning) {
+        // Cancel first: the default keeps the run going.
+        const int answer = KQAlert::run(this,
+            {.message = KQLocalized::text("RunningExportQuitTitle"),
+                .informativeText = KQLocalized::text("RunningExportQuit"),
+                .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
+        if (answer != 1) {
+            event->ignore();
+            return;
+        }
+        KQDataManager::dataManager().setExitExport(true);
+    }
+    event->accept();
+}
+
+void KQMainWindowController::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    KQNotificationCenter::defaultCenter().post(KQNotification::WindowWillResizeOrZooming);
 }

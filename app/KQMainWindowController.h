@@ -1,12 +1,91 @@
 #pragma once
 
+#include "app/KQMainMenus.h"
+
 #include <QMainWindow>
 
-// The one window of the editor.
+class KQImportController;
+class KQPhotoStrip;
+class KQPreview;
+class KQScrollView;
+class KQStartView;
+class KQZoomPopup;
+class QActionGroup;
+class QLabel;
+class QStackedWidget;
+class QToolBar;
+
+// The one window of the editor: menus, toolbar, the start view or the
+// preview with its zoom pop-up and output labels. Built by small set-up
+// helpers; closing it quits the program (asking first during a batch run).
 class KQMainWindowController : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit KQMainWindowController(QWidget *parent = nullptr);
+    ~KQMainWindowController() override;
+
+    KQPreview *preview() const { return m_preview; }
+    KQPhotoStrip *photoStrip() const { return m_strip; }
+    KQImportController *importController() const { return m_import; }
+    KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
+    const KQMainMenus &menus() const { return m_menus; }
+    QLabel *outputNameLabel() const { return m_nameLabel; }
+    QLabel *outputSizeLabel() const { return m_sizeLabel; }
+    bool isShowingStartView() const;
+
+    // After every import and removal: the start view while the list is
+    // empty, else the preview; zoom controls and toolbar follow.
+    void updateStartView();
+
+    // The batch run sets this while it runs, so that closing asks first.
+    void setBatchRunning(bool running) { m_isBatchRunning = running; }
+
+    // The zoom chosen in the pop-up or the View menu.
+    void zoomToFit();
+    void zoomTo(double zoom);
+    // The next larger or smaller zoom of the list.
+    void zoomIn();
+    void zoomOut();
+
+    // Refreshes the two labels under the preview ("KQOutputSizeOrNameChanged").
+    void outputSizeOrNameChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    // Posts "KQWindowWillResizeOrZooming" (the preview follows its scroll area itself).
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setUpMenus();
+    void setUpToolbar();
+    void setUpPreview();
+    void setUpLabels();
+    void setUpStrip();
+    void setUpImport();
+    void setUpStartView();
+    void setUpObservers();
+
+    // Shows photo index unless the preview shows it already.
+    void showPhoto(qint64 index);
+    // The pop-up and the View menu show the preview's zoom.
+    void showZoom();
+    void updateToolbar(bool hasPhotos);
+
+    KQMainMenus m_menus;
+    QToolBar *m_toolbar = nullptr;
+    QList<QAction *> m_photoActions;
+    QActionGroup *m_editScope = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    KQStartView *m_startView = nullptr;
+    QWidget *m_editorPage = nullptr;
+    KQScrollView *m_scrollView = nullptr;
+    KQPreview *m_preview = nullptr;
+    KQPhotoStrip *m_strip = nullptr;
+    KQImportController *m_import = nullptr;
+    KQZoomPopup *m_zoomPopup = nullptr;
+    QLabel *m_nameLabel = nullptr;
+    QLabel *m_sizeLabel = nullptr;
+    bool m_isBatchRunning = false;
 };

@@ -1,15 +1,58 @@
 // ovelin: the editor.
 
+#include "app/KQAppDelegate.h"
+#include "app/KQEditorCommandLine.h"
 #include "app/KQMainWindowController.h"
+#include "profiles/KQProfileLibrary.h"
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char *argv[])
 {
+    // --help and --version need no display.
+    QString error;
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const std::optional<KQEditorOptions> options = KQEditorCommandLine::parse(arguments, &error);
+    if (!options) {
+        std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    if (options->isHelp) {
+        std::fputs(KQEditorCommandLine::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (options->isVersion) {
+        std::printf("ovelin %s\n", OVELIN_VERSION);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ovelin"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Ovelin"));
     QApplication::setApplicationVersion(QStringLiteral(OVELIN_VERSION));
-    KQMainWindowController window;
-    window.show();
+    QApplication::setDesktopFileName(QStringLiteral("org.ovelin.Ovelin"));
+    if (options->isListProfiles) {
+        for (const KQProfileEntry &entry : KQProfileLibrary::profiles(KQAppDelegate::profileLocations()))
+            std::printf(
+                "%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
+        return 0;
+    }
+    // A profile that is not there is a usage error, told before any window opens.
+    if (!options->profile.isEmpty()
+        && !KQProfileLibrary::findProfile(options->profile, KQAppDelegate::profileLocations(), &error)) {
+        std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
+    KQAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    delegate.window()->show();
+    if (!delegate.openPhotos(options->inputs, options->profile, &error)) {
+        std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
+        return 2;
+    }
     return application.exec();
 }

@@ -1,15 +1,17 @@
 #include "batch/KQBatchExport.h"
 
 #include "batch/KQBatchControl.h"
-#include "batch/KQBatchOutputFile.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
+#include "platform/KQAvailableMemory.h"
+#include "platform/KQFileIdentity.h"
+#include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
+#include "platform/KQPendingFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
@@ -20,7 +22,6 @@
 #include <mutex>
 #include <new>
 #include <set>
-#include <sys/stat.h>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -29,24 +30,6 @@ namespace {
 
 using Outcome = KQBatchPhotoResult::Outcome;
 
-// A file as the file system knows it, whatever path leads to it.
-using FileIdentity = std::pair<dev_t, ino_t>;
-
-std::optional<FileIdentity> identityOf(const QString &path)
-{
-    struct stat status;
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return FileIdentity(status.st_dev, status.st_ino);
-}
-
-// Whether anything at all (a dangling link too) is at path.
-bool isOccupied(const QString &path)
-{
-    struct stat status;
-    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
-}
-
 // What a worker hands to the committer for one photo.
 struct Rendered
 {
@@ -54,7 +37,7 @@ struct Rendered
     Outcome outcome = Outcome::Failed;
     QString reason;
     QStringList warnings;
-    std::unique_ptr<KQBatchOutputFile> file;
+    std::unique_ptr<KQPendingFile> file;
 };
 
 // The answer to the collision question, kept for the run.
@@ -72,16 +55,6 @@ QString oversizeReason(QSize output, QSizeF photoSize)
         reason += QStringLiteral(" (the photo is %1 × %2)").arg(photo.width()).arg(photo.height());
     const QString limit = QLocale(QLocale::English).toString(qint64(KQBatchBiggerPhotoPixels));
     return reason + QStringLiteral(", more than %1 pixels").arg(limit);
-}
-
-qint64 readNumber(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    bool isNumber = false;
-    const qint64 value = file.readAll().trimmed().toLongLong(&isNumber);
-    return isNumber ? value : -1;
 }
 
 } // namespace
@@ -123,7 +96,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
-            rendered.file = KQBatchOutputFile::create(job.folder, &rendered.reason);
+            rendered.file = KQPendingFile::create(job.folder, &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
                 return rendered;
@@ -227,7 +200,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     KQBatchSummary summary;
     summary.photoCount = m_job.photos.size();
     const QString extension = m_job.exportFormat.toLower();
-    if (mode == Mode::Write && !QFileInfo(m_job.folder).isDir()) {
+    if (mode == Mode::Write && KQFileSystem::kindOf(m_job.folder) != KQFileSystem::Kind::Folder) {
         summary.end = KQBatchSummary::End::Unwritable;
         summary.reason = QStringLiteral("the output folder “%1” does not exist").arg(m_job.folder);
         return summary;
@@ -262,32 +235,34 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
     }
 
-    std::set<FileIdentity> sources;
+    std::set<KQFileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
         for (const QString &path : {photo.sourceFile, photo.entry->path, photo.entry->resourePath}) {
-            if (const std::optional<FileIdentity> identity = identityOf(path))
+            if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
                 sources.insert(*identity);
         }
     }
     auto isSource = [&](const QString &path) {
-        const std::optional<FileIdentity> identity = identityOf(path);
+        const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && sources.contains(*identity);
     };
     // The run's own outputs: what it wrote (in a dry run: would write), by
     // path and, where it can, as the file system knows them, since another
     // path may lead to the same file (a file system that ignores case).
     QSet<QString> claimed;
-    std::set<FileIdentity> written;
+    std::set<KQFileIdentity> written;
     auto isOwn = [&](const QString &path) {
         if (claimed.contains(path))
             return true;
-        const std::optional<FileIdentity> identity = identityOf(path);
+        const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && written.contains(*identity);
     };
-    auto isTaken = [&](const QString &path) { return isOccupied(path) || isSource(path) || claimed.contains(path); };
+    auto isTaken = [&](const QString &path) {
+        return KQFileSystem::isOccupied(path) || isSource(path) || claimed.contains(path);
+    };
     auto claimOutput = [&](const QString &path) {
         claimed.insert(path);
-        if (const std::optional<FileIdentity> identity = identityOf(path))
+        if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
             written.insert(*identity);
     };
     auto freeVariant = [&](const QString &name) {
@@ -299,7 +274,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
 
     const qsizetype count = m_job.photos.size();
     const int workers = mode == Mode::Write
-        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), availableMemory())
+        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), KQAvailableMemory())
         : 0;
     Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2));
     std::vector<std::thread> threads;
@@ -347,7 +322,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
             const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
-            const QString name = KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind));
+            // A name made from a file name that is not UTF-8 is written as shown.
+            const QString name
+                = KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;
@@ -373,20 +350,20 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     claimOutput(path);
                     break;
                 }
-                if (collision == Collision::Replace && !isOwnName && isOccupied(path)) {
+                if (collision == Collision::Replace && !isOwnName && KQFileSystem::isOccupied(path)) {
                     if (!rendered->file->replace(path, &result.reason))
                         result.outcome = Outcome::Failed;
                     else
                         claimOutput(path);
                     break;
                 }
-                const KQBatchOutputFile::Naming naming = rendered->file->nameAs(path, &result.reason);
-                if (naming == KQBatchOutputFile::Naming::Failed)
+                const KQPendingFile::Naming naming = rendered->file->nameAs(path, &result.reason);
+                if (naming == KQPendingFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
-                else if (naming == KQBatchOutputFile::Naming::Named)
+                else if (naming == KQPendingFile::Naming::Named)
                     claimOutput(path);
                 // Taken: something appeared there meanwhile; decide again.
-                if (naming != KQBatchOutputFile::Naming::Taken)
+                if (naming != KQPendingFile::Naming::Taken)
                     break;
             }
         }
@@ -439,26 +416,4 @@ int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outpu
     if (availableBytes > 0 && largest > 0)
         count = int(std::min<qint64>(count, availableBytes / 4 * 3 / largest));
     return std::max(count, 1);
-}
-
-qint64 KQBatchExport::availableMemory()
-{
-    qint64 available = -1;
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly)) {
-        for (const QByteArray &line : meminfo.readAll().split('\n')) {
-            if (line.startsWith("MemAvailable:")) {
-                bool isNumber = false;
-                const qint64 kilobytes = line.mid(13).trimmed().split(' ').value(0).toLongLong(&isNumber);
-                if (isNumber)
-                    available = kilobytes * 1024;
-            }
-        }
-    }
-    // A container's own limit may be lower than what the machine has.
-    const qint64 limit = readNumber(QStringLiteral("/sys/fs/cgroup/memory.max"));
-    const qint64 used = readNumber(QStringLiteral("/sys/fs/cgroup/memory.current"));
-    if (limit > 0 && used >= 0 && (available < 0 || limit - used < available))
-        available = std::max<qint64>(limit - used, 0);
-    return available;
 }

@@ -44,8 +44,6 @@ public:
     // takes none); at least 1 and at most the number of photos.
     static int workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
                            qint64 availableBytes);
-    // Memory the system can still give (MemAvailable); −1 when unknown.
-    static qint64 availableMemory();
 
 private:
     struct Run;

@@ -1,9 +1,9 @@
 #include "batch/KQBatchInput.h"
 
 #include "core/Utility/KQFileUtility.h"
+#include "platform/KQFileSystem.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -11,19 +11,19 @@ QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folder
 {
     QStringList files;
     for (const QString &input : inputs) {
-        const QFileInfo info(input);
-        if (!info.exists()) {
+        const KQFileSystem::Kind kind = KQFileSystem::kindOf(input);
+        if (kind == KQFileSystem::Kind::Missing) {
             *problems << QStringLiteral("%1: no such file or folder").arg(input);
             continue;
         }
-        if (!info.isDir()) {
+        if (kind != KQFileSystem::Kind::Folder) {
             files << QDir::cleanPath(input);
             continue;
         }
         QStringList pictures;
         for (const QString &path : KQFilesInFolder(QDir::cleanPath(input), QStringLiteral("*"),
                                                    folders == Folders::IncludeSubfolders)) {
-            if (QFileInfo(path).isFile() && KQIsImportablePicture(path))
+            if (KQFileSystem::kindOf(path) == KQFileSystem::Kind::File && KQIsImportablePicture(path))
                 pictures << path;
         }
         std::sort(pictures.begin(), pictures.end());

@@ -6,6 +6,7 @@
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
 #include "platform/KQColorManagement.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageResampling.h"
@@ -76,7 +77,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     QString reason;
     std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
     if (!source) {
-        *error = reason;
+        KQFail(error, reason);
         return {};
     }
     const QSize stored = source->imageSize(0);
@@ -90,7 +91,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
          .opaquePixels = KQOpaquePixels::RGB888,
          .reduction = KQReduction::CodecOnly});
     if (picture.isNull()) {
-        *error = source->errorString();
+        KQFail(error, source->errorString());
         return {};
     }
     // The source holds the whole file: let it go before the resampled copy is made.
@@ -104,23 +105,25 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
     if (size.width() < 1 || size.height() < 1) {
-        *error = QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height());
+        KQFail(
+            error, QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height()));
         return {};
     }
     const qint64 photoIndex = photo.photo->index();
     const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
     if (!context) {
-        *error = QStringLiteral("the size of the photo is not known");
+        KQFail(error, QStringLiteral("the size of the photo is not known"));
         return {};
     }
 
     QImage surface = drawingSurface(decodePhoto(photo, size, error));
     if (surface.isNull()) {
         if (error->isEmpty())
-            *error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
-                         .arg(size.width())
-                         .arg(size.height());
+            KQFail(error,
+                QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                    .arg(size.width())
+                    .arg(size.height()));
         return {};
     }
     if (m_job.layout.overlays().isEmpty())
@@ -141,12 +144,12 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     // the watermarks are drawn apart, converted into the photo's space, and
     // laid over it, so that a red logo stays the same red.
     QImage watermarks(size, QImage::Format_ARGB32_Premultiplied);
-    if (watermarks.isNull()) {
-        *error = QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
-                     .arg(size.width())
-                     .arg(size.height());
-        return {};
-    }
+    if (watermarks.isNull())
+        return KQFail(error,
+                      QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                          .arg(size.width())
+                          .arg(size.height()),
+                      QImage());
     watermarks.fill(Qt::transparent);
     {
         KQBitmapContext layer(std::move(watermarks));
@@ -184,7 +187,7 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     const QString extension = m_job.exportFormat.toLower();
     const char *type = KQOutputTypeIdentifier(QStringLiteral("output.") + extension);
     if (!type) {
-        *error = QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat);
+        KQFail(error, QStringLiteral("“%1” is not a format that can be written").arg(m_job.exportFormat));
         return {};
     }
     if ((extension == QLatin1String("jpg") || extension == QLatin1String("bmp")) && image.hasAlphaChannel()) {

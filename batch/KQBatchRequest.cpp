@@ -6,9 +6,9 @@
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 #include "naming/KQRenamePatternText.h"
+#include "platform/KQFileSystem.h"
 #include "profiles/KQProfileLibrary.h"
 
-#include <QDir>
 
 namespace {
 
@@ -109,7 +109,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
         overlays << read.overlays;
     }
 
-    prepared.job = KQBatchJob::snapshot(data, overlays, QDir(folder).absolutePath());
+    prepared.job = KQBatchJob::snapshot(data, overlays, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
     prepared.profile = {.overlays = overlays,
                         .context = profileContext(data, layoutSizes),

@@ -1,6 +1,7 @@
 #include "batch/KQLayoutBuilder.h"
 
 #include "core/KQCacheManager.h"
+#include "platform/KQFailure.h"
 #include "text/KQInfoStampText.h"
 #include "pictures/KQImage.h"
 #include "text/KQInfoStamp.h"
@@ -58,8 +59,7 @@ bool KQLayoutBuilder::addImage(const KQLayoutImage &image, QString *error)
 {
     const QImage picture = KQCacheManager::cacheManager().imageWithPath(image.path);
     if (picture.isNull()) {
-        *error = QStringLiteral("cannot read the picture “%1”").arg(image.path);
-        return false;
+        return KQFail(error, QStringLiteral("cannot read the picture “%1”").arg(image.path), false);
     }
     auto overlay = std::make_shared<KQImage>(image.path);
     overlay->setFromFinder(true);
@@ -73,27 +73,26 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
 {
     const KQTokenPieces pieces = KQInfoStampText::parse(spec.text, {});
     if (pieces.isEmpty()) {
-        *error = QStringLiteral("a text watermark needs some text");
-        return false;
+        return KQFail(error, QStringLiteral("a text watermark needs some text"), false);
     }
     if (spec.glow && spec.shadow) {
-        *error = QStringLiteral("a text has a glow or a shadow, not both");
-        return false;
+        return KQFail(error, QStringLiteral("a text has a glow or a shadow, not both"), false);
     }
     QFont font = KQText::defaultFont();
     if (!spec.fontFamily.isEmpty()) {
         if (!QFontDatabase::hasFamily(spec.fontFamily)) {
-            *error = QStringLiteral("no font family “%1” is installed").arg(spec.fontFamily);
-            return false;
+            return KQFail(
+                error, QStringLiteral("no font family “%1” is installed").arg(spec.fontFamily), false);
         }
         font.setFamily(spec.fontFamily);
     }
     if (!spec.fontStyle.isEmpty()) {
         const QStringList styles = QFontDatabase::styles(font.family());
         if (!styles.contains(spec.fontStyle, Qt::CaseInsensitive)) {
-            *error = QStringLiteral("the font “%1” has no face “%2”; it has: %3")
-                         .arg(font.family(), spec.fontStyle, styles.join(", "));
-            return false;
+            return KQFail(error,
+                QStringLiteral("the font “%1” has no face “%2”; it has: %3")
+                    .arg(font.family(), spec.fontStyle, styles.join(", ")),
+                false);
         }
         font.setStyleName(styles.filter(spec.fontStyle, Qt::CaseInsensitive).value(0, spec.fontStyle));
     }
@@ -111,8 +110,7 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     text->setOldLineCounts(text->lineCounts());
     text->setFrame(QRectF(0, 0, 100, 100));
     if (!text->updateTextFrame()) {
-        *error = QStringLiteral("the text “%1” shows nothing").arg(spec.text);
-        return false;
+        return KQFail(error, QStringLiteral("the text “%1” shows nothing").arg(spec.text), false);
     }
     if (spec.stroke) {
         text->setStrokeEnable(true);

@@ -1,5 +1,7 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include "platform/KQFailure.h"
+
 #include <QColor>
 #include <QRegularExpression>
 
@@ -333,7 +335,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("needs a file");
              o.watermarks << KQLayoutImage{.path = value, .placement = {.height = 10}};
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
 
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
@@ -385,7 +388,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .take = [&o](const QString &value) {
              o.outputFolder = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
          .help = "jpg (default), png, bmp or tiff",
          .take = [&o](const QString &value) {
@@ -479,7 +483,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("can be given once");
              o.profile = value;
              return QString();
-         }},
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--list-profiles",
          .help = "print every profile, group and name, and exit",
          .take = setting(o.isListProfiles)},
@@ -509,8 +514,7 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
     if (!table.read(arguments, [&options](const QString &operand) { options.inputs << operand; }, error))
         return std::nullopt;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
-        *error = message;
-        return std::nullopt;
+        return KQFail(error, message, std::nullopt);
     };
 
     if (options.isHelp || options.isVersion || options.isListProfiles)

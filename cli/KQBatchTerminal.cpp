@@ -1,5 +1,7 @@
 #include "cli/KQBatchTerminal.h"
 
+#include "platform/KQNativePath.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -77,11 +79,11 @@ KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QStrin
     case KQBatchOptions::OnExists::Replace: return NameRepetition::Replace;
     case KQBatchOptions::OnExists::Stop: break;
     case KQBatchOptions::OnExists::Ask:
-        warn(QStringLiteral("%1 exists; stopped there. Use --on-exists rename or --on-exists replace.")
+        warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename or --on-exists replace)")
                  .arg(existingPath));
         return NameRepetition::Stop;
     }
-    warn(QStringLiteral("%1 exists; stopped there (--on-exists stop).").arg(existingPath));
+    warn(QStringLiteral("%1 exists; stopped there (--on-exists stop)").arg(existingPath));
     return NameRepetition::Stop;
 }
 
@@ -95,12 +97,12 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
 {
     if (m_options.isJson) {
         QJsonObject line{{"index", result.index},
-                         {"source", result.sourcePath},
+                         {"source", KQNativePath::shown(result.sourcePath)},
                          {"status", statusOf(result, m_options.isDryRun)}};
         if (!result.outputPath.isEmpty())
-            line.insert("output", result.outputPath);
+            line.insert("output", KQNativePath::shown(result.outputPath));
         if (!result.reason.isEmpty())
-            line.insert("reason", result.reason);
+            line.insert("reason", KQNativePath::shown(result.reason));
         if (!result.warnings.isEmpty())
             line.insert("warnings", QJsonArray::fromStringList(result.warnings));
         clearBar();
@@ -142,14 +144,14 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                            {"notReached", summary.notReachedCount()},
                            {"inputsSkipped", inputProblems},
                            {"end", endOf(summary.end)},
-                           {"folder", folder},
+                           {"folder", KQNativePath::shown(folder)},
                            {"seconds", m_clock.elapsed() / 1000.0}};
         if (m_options.isDryRun)
             counts.insert("planned", summary.writtenCount());
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
-            counts.insert("firstWritten", summary.firstWrittenPath());
+            counts.insert("firstWritten", KQNativePath::shown(summary.firstWrittenPath()));
         if (!summary.reason.isEmpty())
-            counts.insert("reason", summary.reason);
+            counts.insert("reason", KQNativePath::shown(summary.reason));
         std::fputs(QJsonDocument(QJsonObject{{"summary", counts}}).toJson(QJsonDocument::Compact).constData(),
                    stdout);
         std::fputc('\n', stdout);

@@ -8,16 +8,13 @@
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQInterruptWatcher.h"
+#include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
 
-#include <QDir>
 #include <QGuiApplication>
 
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -29,43 +26,6 @@ int badUsage(const QString &message)
                  message.toLocal8Bit().constData());
     return BadUsage;
 }
-
-// Turns Ctrl-C and termination into a cancel of the run, on a thread of its
-// own (signals are blocked everywhere else); a second one ends the process
-// at once, which loses nothing since files appear only when complete.
-class CancelOnSignal
-{
-public:
-    // Made before any other thread, which all inherit the blocked signals.
-    explicit CancelOnSignal(KQBatchControl &control)
-    {
-        sigemptyset(&m_signals);
-        sigaddset(&m_signals, SIGINT);
-        sigaddset(&m_signals, SIGTERM);
-        sigaddset(&m_signals, SIGUSR2);
-        pthread_sigmask(SIG_BLOCK, &m_signals, nullptr);
-        m_thread = std::thread([this, &control] {
-            for (bool isCancelled = false;;) {
-                int signal = 0;
-                if (sigwait(&m_signals, &signal) != 0 || signal == SIGUSR2)
-                    return;
-                if (isCancelled)
-                    _exit(130);
-                isCancelled = true;
-                control.cancel();
-            }
-        });
-    }
-    ~CancelOnSignal()
-    {
-        pthread_kill(m_thread.native_handle(), SIGUSR2);
-        m_thread.join();
-    }
-
-private:
-    sigset_t m_signals;
-    std::thread m_thread;
-};
 
 // Qt's own diagnostics (a missing runtime folder, font fallbacks) mean
 // nothing to the user of a command; OVELIN_DEBUG lets them through.
@@ -93,7 +53,7 @@ KQProfileLocations profileLocations()
 int main(int argc, char *argv[])
 {
     KQBatchControl control;
-    const CancelOnSignal cancelOnSignal(control);
+    const KQInterruptWatcher cancelOnInterrupt([&control] { control.cancel(); });
     // Text is drawn with the platform fonts, which need a GUI application;
     // no display is needed.
     if (qEnvironmentVariableIsEmpty("OVELIN_DEBUG"))
@@ -104,7 +64,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("ovelin-batch"));
 
     QString error;
-    const std::optional<KQBatchOptions> options = KQBatchCommandLine::parse(application.arguments().mid(1), &error);
+    const std::optional<KQBatchOptions> options
+        = KQBatchCommandLine::parse(KQNativePath::fromArguments(argc, argv), &error);
     if (!options)
         return badUsage(error);
     if (options->isHelp) {
@@ -136,7 +97,7 @@ int main(int argc, char *argv[])
     KQBatchTerminal terminal({.onExists = options->onExists,
                               .isJson = options->isJson,
                               .isDryRun = options->isDryRun,
-                              .showsProgress = isatty(STDERR_FILENO) == 1,
+                              .showsProgress = KQFileSystem::isTerminal(stderr),
                               .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
@@ -178,8 +139,8 @@ int main(int argc, char *argv[])
     }
 
     const QString folder = prepared.job.folder;
-    if (!options->isDryRun && !QDir().mkpath(folder))
-        return badUsage(QStringLiteral("cannot make the output folder %1").arg(folder));
+    if (!options->isDryRun && !KQFileSystem::makeFolders(folder, &error))
+        return badUsage(QStringLiteral("cannot make the output folder %1: %2").arg(folder, error));
 
     const KQBatchSummary summary
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)

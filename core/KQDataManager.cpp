@@ -2,6 +2,7 @@
 
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 
 #include <QFileInfo>
@@ -11,10 +12,10 @@ namespace {
 
 constexpr int canvasBitmapMaxSide = 2000;
 
-// Upright pixel size of image frame of the file at path; invalid when unreadable.
-QSize uprightSize(const QString &path, int frame)
+// Upright pixel size of image frame of the probed file; invalid when unreadable.
+QSize uprightSize(const KQFileProbe &probe, int frame)
 {
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path);
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe);
     return source ? source->imageSize(frame) : QSize();
 }
 
@@ -139,24 +140,35 @@ bool KQDataManager::isHasItem(const QString &path) const
 
 QImage KQDataManager::cacheAtIndex(qint64 index)
 {
+    KQImageBrowserItemPtr entry;
+    {
+        QMutexLocker itemsLock(&m_itemsLock);
+        if (index < 0 || index >= m_items.size())
+            return {};
+        entry = m_items.at(index);
+        QMutexLocker cacheLock(&m_cacheLock);
+        if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
+            return it.value();
+        if (entry->repType != KQRepresentationType::Path) {
+            const QImage bitmap = entry->repType == KQRepresentationType::Bitmap ? entry->cgimage : QImage();
+            if (!bitmap.isNull())
+                m_cache.insert(entry->imageKey(), bitmap);
+            return bitmap;
+        }
+    }
+
+    // A large photo takes a while to decode: without the locks, so that the
+    // main thread adding or drawing photos never waits for the preloader.
+    QImage bitmap;
+    // A file gone since import is refused by open.
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
+        bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
     QMutexLocker itemsLock(&m_itemsLock);
-    if (index < 0 || index >= m_items.size())
-        return {};
-    const KQImageBrowserItemPtr entry = m_items.at(index);
     QMutexLocker cacheLock(&m_cacheLock);
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
-        return it.value();
-
-    QImage bitmap;
-    if (entry->repType == KQRepresentationType::Path) {
-        if (KQFileExists(entry->path)) {
-            if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
-                bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-        }
-    } else if (entry->repType == KQRepresentationType::Bitmap) {
-        bitmap = entry->cgimage;
-    }
-    if (!bitmap.isNull())
+        return it.value(); // decoded by another thread meanwhile
+    // A photo removed meanwhile is not cached again.
+    if (!bitmap.isNull() && m_items.contains(entry))
         m_cache.insert(entry->imageKey(), bitmap);
     return bitmap;
 }
@@ -180,7 +192,7 @@ void KQDataManager::GetPhotoSize(qint64 index)
         return;
 
     if (entry->repType == KQRepresentationType::Path) {
-        const QSize size = uprightSize(photo->path, 0);
+        const QSize size = uprightSize(KQFileProbe::probe(photo->path), 0);
         if (size.isValid() && !isRemoveAllPhotos())
             photo->setPhotoSize(size);
         return;
@@ -192,8 +204,8 @@ void KQDataManager::GetPhotoSize(qint64 index)
         return;
     }
     // A frame of a multi-frame file: the file is the entry's path without its last component.
-    const QString file = QFileInfo(entry->path).path();
-    if (!KQIsImportablePicture(file))
+    const KQFileProbe file = KQFileProbe::probe(QFileInfo(entry->path).path());
+    if (!file.isImportable())
         return;
     const QSize size = uprightSize(file, int(entry->frameCount));
     if (size.isValid())

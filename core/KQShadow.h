@@ -16,7 +16,8 @@ public:
     // The shadow colour including its opacity.
     QColor color() const { return m_color; }
     void setColor(const QColor &color) { m_color = color; }
-    // Blur radius handed to the shadow drawing.
+    // Blur radius in photo pixels; drawing scales it by the canvas's
+    // photoRatioOfSize (the offset follows the reference length instead).
     float blur() const { return m_blur; }
     void setBlur(float blur) { m_blur = blur; }
     // Direction of the offset in degrees, counter-clockwise from the right.

@@ -38,7 +38,8 @@ KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference)
     return {.offset = shadow.offsetWithReference(reference), .blur = shadow.blur(), .color = shadow.color()};
 }
 
-void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow)
+void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow,
+                           KQShadowCache *cache)
 {
     if (layer.isNull() || !(target.width() > 0) || !(target.height() > 0))
         return;
@@ -47,20 +48,30 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
         : layer.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
     if (shadow.color.isValid() && shadow.color.alpha() > 0 && std::isfinite(shadow.blur)) {
-        QImage silhouette = source;
-        {
-            QPainter tint(&silhouette);
-            tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            tint.fillRect(silhouette.rect(), shadow.color);
-        }
         // The blur is measured on the output surface: convert it to layer pixels.
         const QTransform world = painter.worldTransform();
         const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
         const double surfacePerLayerPixel = surfacePerUnit * target.width() / source.width();
         const double sigma =
             surfacePerLayerPixel > 0 ? std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel : 0.0;
+        const QRgb color = shadow.color.rgba();
         QPoint origin;
-        const QImage blurred = gaussianLike(silhouette, sigma, origin);
+        QImage blurred;
+        if (cache && cache->layerKey == layer.cacheKey() && cache->sigma == sigma && cache->color == color) {
+            blurred = cache->blurred;
+            origin = cache->origin;
+        } else {
+            QImage silhouette = source;
+            {
+                QPainter tint(&silhouette);
+                tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+                tint.fillRect(silhouette.rect(), shadow.color);
+            }
+            blurred = gaussianLike(silhouette, sigma, origin);
+            if (cache)
+                *cache = {.layerKey = layer.cacheKey(), .sigma = sigma, .color = color, .blurred = blurred,
+                          .origin = origin};
+        }
         if (!blurred.isNull()) {
             const double unitX = target.width() / source.width();
             const double unitY = target.height() / source.height();

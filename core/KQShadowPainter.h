@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
 #include <QRectF>
 
@@ -20,6 +21,18 @@ struct KQShadowStyle
     QColor color;
 };
 
+// The blurred silhouette last cast by one layer. Whoever draws the same
+// layer again and again (a text's cached image on every repaint of the
+// canvas) keeps one, so that the blur is made once per layer, blur and colour.
+struct KQShadowCache
+{
+    qint64 layerKey = 0;
+    double sigma = -1;
+    QRgb color = 0;
+    QImage blurred;
+    QPoint origin;
+};
+
 // Draws layer stretched into target (in the painter's current coordinates,
 // so it turns with the painter) over the shadow it casts: the layer's alpha
 // in the shadow colour, blurred (a Gaussian of about blur / 2 standard
@@ -27,8 +40,10 @@ struct KQShadowStyle
 // layer may be in any format; a premultiplied one is used as it is. Draws
 // nothing for a null layer or an empty target; draws the layer alone when the
 // shadow colour is invalid or fully transparent. The painter's state is left
-// as it was.
-void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow);
+// as it was. With a cache, a silhouette of the same layer, blur and colour
+// is taken from it, and a new one is kept in it.
+void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow,
+                           KQShadowCache *cache = nullptr);
 
 // The style of shadow for a reference length (KQShadow::offsetWithReference).
 KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference);

@@ -3,9 +3,9 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "core/Utility/KQFileUtility.h"
 #include "import/KQImportDelegate.h"
 #include "import/KQVectorPicture.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQNotificationCenter.h"
@@ -186,24 +186,26 @@ void KQPhotoImporter::addItemsWithURLs(const QStringList &paths, Run &run)
             run.result.isCanceled = true;
             return;
         }
-        // Only regular files: reading a pipe or a device named like a
-        // picture would block the run or never end.
-        if (!QFileInfo(path).isFile() || !KQIsImportablePicture(path)) {
+        // One look at the file decides where it goes; the readers below take
+        // the probe instead of asking the file system again. Only regular
+        // files pass: reading a pipe or a device named like a picture would
+        // block the run or never end.
+        const KQFileProbe probe = KQFileProbe::probe(path);
+        if (!probe.isImportable()) {
             run.isHasAddItem = true;
-            run.result.skippedFiles.append({path, QStringLiteral("“%1” is not a picture file that can be imported").arg(path)});
+            run.result.skippedFiles.append({path, probe.reason()});
             continue;
         }
         if (!isAddItem(path, run))
             continue;
 
         const QVariantMap attributes = KQFileSystem::attributes(path);
-        const int code = KQFileTypeCode(path);
-        if (code == KQFileTypeTIFF || code == KQFileTypeGIF)
-            addFrames(path, attributes, run);
-        else if (KQIsVectorFileType(code))
-            addVectorFile(path, attributes, run);
+        if (probe.isMultiFrame())
+            addFrames(probe, attributes, run);
+        else if (probe.isVector())
+            addVectorFile(probe, attributes, run);
         else
-            addPlainFile(path, code, attributes, run);
+            addPlainFile(probe, attributes, run);
         run.isHasAddItem = true;
     }
 }
@@ -218,10 +220,11 @@ bool KQPhotoImporter::isAddItem(const QString &path, Run &run)
     return false;
 }
 
-void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attributes, Run &run)
+void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
+    const QString &path = probe.path();
     QString reason;
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(path, &reason);
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe, &reason);
     if (!source) {
         run.result.skippedFiles.append({path, reason});
         return;
@@ -250,10 +253,11 @@ void KQPhotoImporter::addFrames(const QString &path, const QVariantMap &attribut
     }
 }
 
-void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attributes, Run &run)
+void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
+    const QString &path = probe.path();
     QString reason;
-    const KQVectorPicture picture = KQVectorPicture::open(path, &reason);
+    const KQVectorPicture picture = KQVectorPicture::open(probe, &reason);
     const QSizeF size = picture.importSize();
     QImage bitmap;
     if (!picture.isEmpty())
@@ -269,11 +273,12 @@ void KQPhotoImporter::addVectorFile(const QString &path, const QVariantMap &attr
     performAddItem(item, run);
 }
 
-void KQPhotoImporter::addPlainFile(const QString &path, int fileTypeCode, const QVariantMap &attributes, Run &run)
+void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
+    const QString &path = probe.path();
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
     // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
-    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(path))
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
         item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class KQDataManager;
+class KQFileProbe;
 class KQImportDelegate;
 class KQOverlayManager;
 class QThreadPool;
@@ -35,7 +36,8 @@ class QThreadPool;
 // A file whose path is already some entry's resourePath is a duplicate: it is
 // refused as a whole and its file name collected in repeatedFileNames. What is
 // not a regular file (folders, pipes, devices) or not an importable picture
-// (KQIsImportablePicture) is skipped.
+// (KQFileProbe::isImportable) is skipped. Each file is probed once, and the
+// kind found decides which of the three ways it takes.
 //
 // For every new photo, each top-level watermark gets an entry in its per-photo
 // lists, a copy of the entry of the photo being edited (KQPhotoManager
@@ -103,9 +105,9 @@ private:
 
     void addItemsWithURLs(const QStringList &paths, Run &run);
     bool isAddItem(const QString &path, Run &run);
-    void addFrames(const QString &path, const QVariantMap &attributes, Run &run);
-    void addVectorFile(const QString &path, const QVariantMap &attributes, Run &run);
-    void addPlainFile(const QString &path, int fileTypeCode, const QVariantMap &attributes, Run &run);
+    void addFrames(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
+    void addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
+    void addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void performAddItem(const KQImageBrowserItemPtr &item, Run &run);
     void addItem(const KQImageBrowserItemPtr &item);
     void insertItem(const KQImageBrowserItemPtr &item, Run &run);

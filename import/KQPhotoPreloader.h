@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 class KQDataManager;
 class QThreadPool;
@@ -15,12 +16,19 @@ class QTimer;
 // ones far from it.
 //
 // With s the selected index and c the photo count, the window is
-// max(s − 100, 0) … min(s + 100, c − 1). cacheImages evicts, on the calling
-// thread, the photos in the data manager's cachedPhotos that lie below the
-// window or at or past s + 100; then a background thread decodes, nearest
-// first (s − 1, s + 1, s − 2, s + 2, … up to a distance of 99), every photo of
-// the window not cached yet, measures its size and adds it to cachedPhotos.
-// The selected photo itself is left to the canvas.
+// max(s − 100, 0) … min(s + 100, c − 1). The canvas bitmaps kept within it
+// never take more than memoryBudget bytes together, the selected photo's
+// included: a window of 24-megapixel photos holds a few dozen of them, one of
+// small pictures all of them.
+//
+// cacheImages evicts, on the calling thread, the decoded bitmaps of photos
+// that lie below the window or at or past s + 100, and those that, counted
+// nearest first, no longer fit the budget (a bitmap an entry holds itself,
+// a frame or a rasterised vector file, stays with its entry); then a
+// background thread decodes, nearest first (s − 1, s + 1, s − 2, s + 2, … up
+// to a distance of 99), the photos of the window not cached yet, measures
+// their size and adds them to cachedPhotos, until the next one would not fit
+// the budget. The selected photo itself is left to the canvas.
 //
 // Both phases stop at once when the data manager's isSelectedPhotoChanged is
 // set, when a newer cacheImages or cancelPendingCacheImages comes, and (the
@@ -48,8 +56,31 @@ public:
     // Blocks until the background loading has ended.
     void waitForDone();
 
+    // Bytes of canvas bitmaps the window keeps at most; 300 MB unless set.
+    void setMemoryBudget(qint64 bytes) { m_memoryBudget = bytes; }
+    qint64 memoryBudget() const { return m_memoryBudget; }
+
 private:
-    void load(qint64 selected, qint64 low, qint64 high, qint64 count, quint64 generation);
+    struct Kept
+    {
+        qint64 index;
+        qint64 bytes;
+    };
+    // The bytes in use and the evictable bitmaps in the window, nearest first.
+    struct Budget
+    {
+        qint64 limit = 0;
+        qint64 used = 0;
+        bool isSelectedCounted = false;
+        std::vector<Kept> kept;
+    };
+
+    void load(qint64 selected, qint64 low, qint64 high, qint64 count, Budget budget, quint64 generation);
+    bool isEvictable(qint64 index) const;
+    void evictBitmap(qint64 index);
+    // The bytes photo index's canvas bitmap takes, or is expected to take
+    // once decoded (from its measured size; 0 while that is unknown).
+    qint64 bitmapBytes(qint64 index, bool isCached) const;
     bool isStale(quint64 generation) const;
 
     KQDataManager &m_data;
@@ -58,4 +89,5 @@ private:
     std::unique_ptr<QTimer> m_timer;
     qint64 m_scheduledIndex = -1;
     quint64 m_scheduledGeneration = 0;
+    std::atomic<qint64> m_memoryBudget{qint64(300) * 1024 * 1024};
 };

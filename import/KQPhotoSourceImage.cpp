@@ -3,16 +3,10 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQVectorPicture.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 
 namespace {
-
-QImage fail(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return {};
-}
 
 QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 {
@@ -20,17 +14,19 @@ QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
     if (!source)
         return {};
     if (entry.frameCount < 0 || entry.frameCount >= source->imageCount())
-        return fail(error, QStringLiteral("“%1” has no frame %2 any more").arg(entry.resourePath).arg(entry.frameCount + 1));
+        return KQFail(error,
+            QStringLiteral("“%1” has no frame %2 any more").arg(entry.resourePath).arg(entry.frameCount + 1),
+            QImage());
     QImage frame = source->decodeImage(int(entry.frameCount));
     if (frame.isNull())
-        return fail(error, source->errorString());
+        return KQFail(error, source->errorString(), QImage());
     return frame;
 }
 
 QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
 {
     if (entry.cgimage.isNull())
-        return fail(error, QStringLiteral("“%1” yields no picture").arg(entry.resourePath));
+        return KQFail(error, QStringLiteral("“%1” yields no picture").arg(entry.resourePath), QImage());
     if (outputSize.width() <= entry.cgimage.width() && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
     return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);
@@ -49,7 +45,7 @@ QImage KQCreatePhotoSourceImage(const KQImageBrowserItem &entry, QSize outputSiz
         return frameOfFile(entry, error);
     case KQRepresentationType::PlatformImage:
         if (entry.image.isNull())
-            return fail(error, QStringLiteral("“%1” holds no picture").arg(entry.path));
+            return KQFail(error, QStringLiteral("“%1” holds no picture").arg(entry.path), QImage());
         return entry.image;
     }
     return {};

@@ -1,7 +1,7 @@
 #include "import/KQVectorPicture.h"
 
-#include "core/Utility/KQFileUtility.h"
 #include "core/Utility/KQQuartzUtility.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQVectorRasterizer.h"
 #include "svg/KQSVGImage.h"
@@ -10,38 +10,41 @@
 
 namespace {
 
-bool setError(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-    return false;
-}
-
 } // namespace
 
 KQVectorPicture KQVectorPicture::open(const QString &path, QString *error)
 {
+    return open(KQFileProbe::probe(path), error);
+}
+
+KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
+{
     KQVectorPicture picture;
-    picture.m_path = path;
-    if (KQFileTypeCode(path) == KQFileTypeSVG) {
+    picture.m_probe = probe;
+    const QString &path = probe.path();
+    if (!probe.isRegularFile()) {
+        KQFail(error, probe.reason());
+        return picture;
+    }
+    if (probe.type() == KQFileTypeSVG) {
         std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path);
         if (!svg) {
-            setError(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
+            KQFail(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
             return picture;
         }
         if (svg->isEmpty()) {
-            setError(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
+            KQFail(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
             return picture;
         }
         picture.m_naturalSize = svg->size();
         picture.m_svg = std::make_shared<const KQSVGImage>(std::move(*svg));
         return picture;
     }
-    if (!KQVectorRasterizer::canRasterize(path)) {
-        setError(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
+    if (!probe.isVector()) {
+        KQFail(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
         return picture;
     }
-    const QSizeF size = KQVectorRasterizer::naturalSize(path, error);
+    const QSizeF size = KQVectorRasterizer::naturalSize(probe, error);
     if (size.width() > 0 && size.height() > 0)
         picture.m_naturalSize = size;
     return picture;
@@ -57,27 +60,34 @@ QSizeF KQVectorPicture::importSize() const
 QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
 {
     if (isEmpty()) {
-        setError(error, QStringLiteral("“%1” yields no picture").arg(m_path));
+        KQFail(error, QStringLiteral("“%1” yields no picture").arg(m_probe.path()));
         return {};
     }
     if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height())) {
-        setError(error, QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()));
+        KQFail(error,
+            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()));
         return {};
     }
     if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit())) {
-        setError(error, QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
-                            .arg(size.width()).arg(size.height()).arg(KQImageSource::pixelLimit()));
+        KQFail(error,
+            QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(KQImageSource::pixelLimit()));
         return {};
     }
     if (m_svg) {
         QImage image = m_svg->rasterise(size);
         if (image.isNull())
-            setError(error, QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
-                                .arg(m_path).arg(size.width()).arg(size.height()));
+            KQFail(error,
+                QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
+                    .arg(m_probe.path())
+                    .arg(size.width())
+                    .arg(size.height()));
         return image;
     }
     // The same whole-pixel rounding as a bitmap context of that size; the
     // page then fills the bitmap rather than leaving a sliver at its edge.
     const QSize pixels(int(std::ceil(float(size.width()))), int(std::ceil(float(size.height()))));
-    return KQVectorRasterizer::rasterize(m_path, pixels, {}, error);
+    return KQVectorRasterizer::rasterize(m_probe, pixels, {}, error);
 }

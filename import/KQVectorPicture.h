@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KQFileProbe.h"
+
 #include <QImage>
 #include <QSizeF>
 #include <QString>
@@ -12,7 +14,7 @@ class KQSVGImage;
 // to draw it at any size. SVG files are read with KQSVGImage (size: the view
 // box); PDF, AI and EPS files go through KQVectorRasterizer (size: the first
 // page's crop box, or the bounding box, in points), which opens the file anew
-// for every raster. Chosen by the lower-cased extension.
+// for every raster. Chosen by the file's type by name (KQFileProbe).
 //
 // Immutable and safe to use from several threads.
 class KQVectorPicture
@@ -25,8 +27,10 @@ public:
     // when the file yields none: missing, unreadable, broken, refused as
     // hostile, or not a vector type at all; *error then says why when given.
     static KQVectorPicture open(const QString &path, QString *error = nullptr);
+    // The same for a file already probed; the probe is kept for rasterise.
+    static KQVectorPicture open(const KQFileProbe &probe, QString *error = nullptr);
 
-    QString path() const { return m_path; }
+    QString path() const { return m_probe.path(); }
     // Zero when the file yields no picture.
     QSizeF naturalSize() const { return m_naturalSize; }
     bool isEmpty() const { return !(m_naturalSize.width() > 0) || !(m_naturalSize.height() > 0); }
@@ -42,7 +46,7 @@ public:
     QImage rasterise(const QSizeF &size, QString *error = nullptr) const;
 
 private:
-    QString m_path;
+    KQFileProbe m_probe;
     QSizeF m_naturalSize;
     std::shared_ptr<const KQSVGImage> m_svg;
 };

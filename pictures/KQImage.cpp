@@ -2,6 +2,7 @@
 
 #include "core/KQCacheManager.h"
 #include "core/Utility/KQQuartzUtility.h"
+#include "pictures/KQStickerLibrary.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -113,8 +114,5 @@ QString KQImage::resolvedImagePath(const QString &imagePath, const QString &imag
             return {};
         return applicationSupportFolder + "/Ovelin/My Profiles/" + package + "/Stickers/" + file;
     }
-    const QString file = lastComponent(imagePath);
-    if (!isUsableComponent(file) || resourceFolder.isEmpty())
-        return {};
-    return resourceFolder + "/Stickers/" + file;
+    return KQStickerLibrary::builtInStickerPath(resourceFolder, lastComponent(imagePath));
 }

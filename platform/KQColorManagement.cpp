@@ -1,11 +1,12 @@
 #include "platform/KQColorManagement.h"
 
-#include <QFile>
+#include "platform/KQFailure.h"
 
-#include <lcms2.h>
+#include <QFile>
 
 #include <algorithm>
 #include <cstdlib>
+#include <lcms2.h>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -46,7 +47,7 @@ bool isRgbProfile(cmsHPROFILE profile)
 // Relative colorimetric without black point compensation: what ImageMagick
 // and libvips do by default, so outputs match theirs.
 Transform makeTransform(cmsContext context, cmsHPROFILE from, cmsUInt32Number fromType, cmsHPROFILE to,
-                        cmsUInt32Number toType, cmsUInt32Number flags = 0)
+    cmsUInt32Number toType, cmsUInt32Number flags = 0)
 {
     return Transform(
         cmsCreateTransformTHR(context, from, fromType, to, toType, INTENT_RELATIVE_COLORIMETRIC, flags));
@@ -93,7 +94,8 @@ bool KQIsSRgbLike(const QByteArray &icc)
         = makeTransform(cmsContext(context.get()), sRgb.get(), TYPE_RGB_8, profile.get(), TYPE_RGB_8);
     if (!transform)
         return true;
-    const uchar samples[][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {128, 128, 128}, {0, 0, 0}};
+    const uchar samples[][3]
+        = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {128, 128, 128}, {0, 0, 0}};
     uchar converted[std::size(samples)][3];
     cmsDoTransform(transform.get(), samples, converted, cmsUInt32Number(std::size(samples)));
     for (size_t i = 0; i < std::size(samples); ++i)
@@ -109,9 +111,8 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
     const bool isPremultiplied = format == QImage::Format_ARGB32_Premultiplied;
     if (format != QImage::Format_RGB888 && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
         && !isPremultiplied) {
-        if (error)
-            *error = QStringLiteral("pixels of format %1 cannot be colour-converted").arg(int(format));
-        return false;
+        return KQFail(
+            error, QStringLiteral("pixels of format %1 cannot be colour-converted").arg(int(format)), false);
     }
     if (KQIsSRgbLike(icc))
         return true;
@@ -122,16 +123,14 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
     const Profile sRgb(cmsCreate_sRGBProfileTHR(c));
     const bool isPacked = format == QImage::Format_RGB888;
     // Format_RGB32 and ARGB32 lie in memory as B, G, R, A on little-endian machines.
-    const cmsUInt32Number type = isPacked ? TYPE_RGB_8 : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8;
+    const cmsUInt32Number type = isPacked ? TYPE_RGB_8
+        : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8
+                                          : TYPE_ARGB_8;
     const bool isToSRgb = direction == KQColorDirection::ToSRgb;
     const Transform transform = makeTransform(c, isToSRgb ? profile.get() : sRgb.get(), type,
-                                              isToSRgb ? sRgb.get() : profile.get(), type,
-                                              isPacked ? 0 : cmsFLAGS_COPY_ALPHA);
-    if (!transform) {
-        if (error)
-            *error = QStringLiteral("the colour profile cannot be used for a conversion");
-        return false;
-    }
+        isToSRgb ? sRgb.get() : profile.get(), type, isPacked ? 0 : cmsFLAGS_COPY_ALPHA);
+    if (!transform)
+        return KQFail(error, QStringLiteral("the colour profile cannot be used for a conversion"), false);
     // Row by row in place; premultiplied rows go through an unpremultiplied
     // copy of one row, so that no second picture is needed.
     std::vector<QRgb> row(isPremultiplied ? size_t(image.width()) : 0);
@@ -164,8 +163,8 @@ void KQConvertCmykToSRgb(QImage &image, const QByteArray &icc, bool isInverted)
         // dark saturated colours of steep CMYK profiles by up to 20 levels.
         // Without the one-colour cache the transform may run on many threads.
         ? makeTransform(c, profile.get(), isInverted ? TYPE_CMYK_8_REV : TYPE_CMYK_8, sRgb.get(),
-                        Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8,
-                        cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
+            Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8 : TYPE_ARGB_8,
+            cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE)
         : Transform(nullptr);
     if (!transform) {
         convertCmykByFormula(image, isInverted);
@@ -192,7 +191,8 @@ void KQConvertCmykToSRgb(QImage &image, const QByteArray &icc, bool isInverted)
     int band = 1;
     try {
         for (; band < bandCount; ++band)
-            threads.emplace_back(convertRows, band * rowsPerBand, std::min(image.height(), (band + 1) * rowsPerBand));
+            threads.emplace_back(
+                convertRows, band * rowsPerBand, std::min(image.height(), (band + 1) * rowsPerBand));
     } catch (const std::system_error &) {
         // Without more threads the remaining bands are converted here.
     }

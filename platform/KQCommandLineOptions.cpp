@@ -1,4 +1,7 @@
 #include "platform/KQCommandLineOptions.h"
+#include "platform/KQFailure.h"
+
+#include "platform/KQNativePath.h"
 
 #include <optional>
 
@@ -79,27 +82,25 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
         }
         const KQCommandLineOption *row = rowNamed(name);
         if (!row) {
-            *error = QStringLiteral("unknown option %1").arg(name);
-            return false;
+            return KQFail(error, QStringLiteral("unknown option %1").arg(name), false);
         }
         QString value;
         if (row->valueForm.isEmpty()) {
             if (attached) {
-                *error = QStringLiteral("%1 takes no value").arg(name);
-                return false;
+                return KQFail(error, QStringLiteral("%1 takes no value").arg(name), false);
             }
         } else if (attached) {
             value = *attached;
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
-            *error = QStringLiteral("%1 needs a value (%1 %2)").arg(name, row->valueForm);
-            return false;
+            return KQFail(error, QStringLiteral("%1 needs a value (%1 %2)").arg(name, row->valueForm), false);
         }
         if (row->take) {
+            if (row->bytes == KQCommandLineOption::Bytes::Shown)
+                value = KQNativePath::shown(value);
             if (const QString problem = row->take(value); !problem.isEmpty()) {
-                *error = QStringLiteral("%1 %2").arg(name, problem);
-                return false;
+                return KQFail(error, QStringLiteral("%1 %2").arg(name, problem), false);
             }
         }
         if (row->endsReading)

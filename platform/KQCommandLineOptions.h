@@ -25,6 +25,11 @@ struct KQCommandLineOption
     // --help, --version: nothing after this option is read.
     bool endsReading = false;
     QString heading = {}; // the text of a heading row, lines and indent as they stand
+    // Kept: the value is a path, and a name in it that is not UTF-8 keeps its
+    // bytes (KQNativePath), as operands do. Shown: any other value, with
+    // U+FFFD for such bytes.
+    enum class Bytes { Shown, Kept };
+    Bytes bytes = Bytes::Shown;
 };
 
 // A command line's options as one table, so that reading the arguments and

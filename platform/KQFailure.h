@@ -11,3 +11,10 @@ template<typename Result> Result KQFail(QString *error, const QString &reason, R
         *error = reason;
     return result;
 }
+
+// The same for a failure whose caller goes on to return by itself.
+inline void KQFail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+}

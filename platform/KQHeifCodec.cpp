@@ -203,7 +203,6 @@ QStringList KQHeifCodec::readableSuffixes() const
 
 QByteArray KQHeifCodec::write(const QImage &, const char *, const KQImageWriteOptions &, QString *error) const
 {
-    if (error)
-        *error = QStringLiteral("HEIF files are not written");
+    KQFail(error, QStringLiteral("HEIF files are not written"));
     return {};
 }

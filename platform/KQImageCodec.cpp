@@ -1,5 +1,7 @@
 #include "platform/KQImageCodec.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQHeifCodec.h"
 #include "platform/KQJpegCodec.h"
 #include "platform/KQQtImageCodec.h"
@@ -7,7 +9,6 @@
 #include <QFile>
 
 #include <limits>
-
 #include <new>
 
 std::span<const KQImageCodec *const> KQImageCodec::all()
@@ -23,12 +24,9 @@ std::span<const KQImageCodec *const> KQImageCodec::all()
 
 bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
+    QFile file;
+    if (!KQFileSystem::openForReading(file, path, error))
         return false;
-    }
     try {
         // One allocation of the file's size: readAll() grows its buffer in
         // steps and can hold twice the file at its peak.
@@ -44,9 +42,7 @@ bool KQImageCodec::readFile(const QString &path, QByteArray *data, QString *erro
         }
     } catch (const std::bad_alloc &) {
         data->clear();
-        if (error)
-            *error = QStringLiteral("not enough memory to read the file");
-        return false;
+        return KQFail(error, QStringLiteral("not enough memory to read the file"), false);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/KQImageMetadata.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQImageProperties.h"
 
 #include <QDataStream>
@@ -7,7 +8,6 @@
 #include <QVariantList>
 
 #include <exiv2/exiv2.hpp>
-
 #include <mutex>
 
 namespace {
@@ -359,9 +359,9 @@ QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize
             throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
         return toByteArray(written.pData_, written.size_);
     } catch (const std::exception &failure) {
-        if (error)
-            *error = QStringLiteral("the metadata could not be written: %1")
-                         .arg(QString::fromLocal8Bit(failure.what()));
+        KQFail(error,
+            QStringLiteral("the metadata could not be written: %1")
+                .arg(QString::fromLocal8Bit(failure.what())));
         return {};
     }
 }

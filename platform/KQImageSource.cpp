@@ -1,13 +1,14 @@
 #include "platform/KQImageSource.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQImageCodec.h"
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QLocale>
 
 #include <atomic>
@@ -65,10 +66,11 @@ bool KQImageSource::isWithinPixelLimit(QSize size, QString *error)
         return true;
     if (error) {
         const QLocale c = QLocale::c();
-        *error = QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
-                     .arg(size.width())
-                     .arg(size.height())
-                     .arg(c.toString(pixels), c.toString(limit));
+        KQFail(error,
+            QStringLiteral("the picture has %1 × %2 = %3 pixels, more than the limit of %4 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(c.toString(pixels), c.toString(limit)));
     }
     return false;
 }
@@ -77,24 +79,33 @@ bool KQImageSource::isImageIndex(int index, QString *error) const
 {
     if (index >= 0 && index < imageCount())
         return true;
-    if (error)
-        *error = QStringLiteral("the file holds no image %1").arg(index);
-    return false;
+    return KQFail(error, QStringLiteral("the file holds no image %1").arg(index), false);
 }
 
 std::unique_ptr<KQImageSource> KQImageSource::open(const QString &path, QString *error)
 {
-    readPixelLimitSetting();
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.exists())
+    const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);
+    if (kind == KQFileSystem::Kind::Missing)
         return KQFail(error, QStringLiteral("there is no file at “%1”").arg(path), nullptr);
-    if (info.isDir())
+    if (kind == KQFileSystem::Kind::Folder)
         return KQFail(error, QStringLiteral("“%1” is a folder").arg(path), nullptr);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return KQFail(error,
-                      QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString()),
-                      nullptr);
+    return openFile(path, error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::open(const KQFileProbe &probe, QString *error)
+{
+    if (!probe.isRegularFile())
+        return KQFail(error, probe.reason(), nullptr);
+    return openFile(probe.path(), error);
+}
+
+std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QString *error)
+{
+    readPixelLimitSetting();
+    QFile file;
+    QString openError;
+    if (!KQFileSystem::openForReading(file, path, &openError))
+        return KQFail(error, QStringLiteral("“%1” cannot be read: %2").arg(path, openError), nullptr);
     const QByteArray header = file.read(KQImageCodec::headerSize);
     file.close();
     if (header.isEmpty())

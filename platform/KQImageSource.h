@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class KQFileProbe;
+
 // The pixel format an opaque colour picture is wanted in.
 enum class KQOpaquePixels
 {
@@ -46,8 +48,12 @@ public:
     virtual ~KQImageSource() = default;
 
     // Opens the file at path. Returns null, with a reason in *error when given,
-    // when the file is missing or no decoder reads it.
+    // when the file is missing, a folder, or no decoder reads it. A pipe is
+    // opened and waited on: callers that must not wait probe first.
     static std::unique_ptr<KQImageSource> open(const QString &path, QString *error = nullptr);
+    // The same for a file already probed: refuses what is not a regular file
+    // (with the probe's reason) without asking the file system again.
+    static std::unique_ptr<KQImageSource> open(const KQFileProbe &probe, QString *error = nullptr);
 
     // Lower-cased file name extensions of the picture types the decoders read.
     static QStringList readableSuffixes();
@@ -93,4 +99,9 @@ protected:
     // For the engines: whether index names an image of the file; false, with
     // the reason in *error, otherwise.
     bool isImageIndex(int index, QString *error) const;
+
+private:
+    // Reads the header of the file at path and hands it to the codec that
+    // knows it.
+    static std::unique_ptr<KQImageSource> openFile(const QString &path, QString *error);
 };

@@ -88,9 +88,9 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
         }
     }
     if (!encoder) {
-        if (error)
-            *error = QStringLiteral("“%1” is not a type that can be written")
-                         .arg(QString::fromLatin1(typeIdentifier));
+        KQFail(error,
+            QStringLiteral("“%1” is not a type that can be written")
+                .arg(QString::fromLatin1(typeIdentifier)));
         return {};
     }
     QByteArray encoded = encoder->write(image, typeIdentifier, options, error);

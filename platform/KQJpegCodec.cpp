@@ -2,6 +2,7 @@
 
 #include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
@@ -268,9 +269,9 @@ bool KQJpegCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *error) const
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return KQFail(error, file.errorString(), nullptr);
+    QFile file;
+    if (!KQFileSystem::openForReading(file, path, error))
+        return nullptr;
     JpegHead head;
     try {
         head = readHead(file);

@@ -1,5 +1,7 @@
 #include "platform/KQPropertyList.h"
 
+#include "platform/KQFailure.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -15,12 +17,6 @@ struct PlistDeleter
     void operator()(plist_t node) const { plist_free(node); }
 };
 using PlistPtr = std::unique_ptr<void, PlistDeleter>;
-
-void setError(QString *error, const QString &message)
-{
-    if (error)
-        *error = message;
-}
 
 quint64 readBigEndian(const uchar *bytes, int size)
 {
@@ -41,8 +37,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
     const quint64 size = quint64(bytes.size());
     constexpr quint64 headerSize = 8, trailerSize = 32;
     if (size < headerSize + trailerSize) {
-        setError(error, QStringLiteral("The binary property list is truncated."));
-        return false;
+        return KQFail(error, QStringLiteral("the binary property list is truncated"), false);
     }
     const uchar *trailer = data + size - trailerSize;
     const int offsetSize = trailer[6];
@@ -51,10 +46,8 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
     const quint64 topObject = readBigEndian(trailer + 16, 8);
     const quint64 tableOffset = readBigEndian(trailer + 24, 8);
     const quint64 tableEnd = size - trailerSize;
-    const auto malformed = [error] {
-        setError(error, QStringLiteral("The binary property list is malformed."));
-        return false;
-    };
+    const auto malformed
+        = [error] { return KQFail(error, QStringLiteral("the binary property list is malformed"), false); };
     if (offsetSize < 1 || offsetSize > 8 || refSize < 1 || refSize > 8 || objectCount == 0
         || topObject >= objectCount || tableOffset < headerSize || tableOffset > tableEnd
         || objectCount > (tableEnd - tableOffset) / quint64(offsetSize))
@@ -140,8 +133,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
             if (child >= objectCount)
                 return malformed();
             if (state[child] == InProgress) {
-                setError(error, QStringLiteral("The binary property list contains itself."));
-                return false;
+                return KQFail(error, QStringLiteral("the binary property list contains itself"), false);
             }
             if (state[child] == Done) {
                 frame.values = std::min<quint64>(
@@ -149,8 +141,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
                 frame.depth = std::max<int>(frame.depth, depthOf[child]);
             } else {
                 if (int(stack.size()) >= KQPropertyList::maxDepth) {
-                    setError(error, QStringLiteral("The property list is nested too deeply."));
-                    return false;
+                    return KQFail(error, QStringLiteral("the property list is nested too deeply"), false);
                 }
                 if (!enter(child))
                     return malformed();
@@ -163,8 +154,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
         depthOf[done.object] = quint16(done.depth + 1);
         valuesOf[done.object] = quint32(done.values);
         if (done.depth + 1 > KQPropertyList::maxDepth) {
-            setError(error, QStringLiteral("The property list is nested too deeply."));
-            return false;
+            return KQFail(error, QStringLiteral("the property list is nested too deeply"), false);
         }
         if (!stack.empty()) {
             Frame &parent = stack.back();
@@ -174,8 +164,7 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
         }
     }
     if (valuesOf[topObject] > quint64(KQPropertyList::maxValues)) {
-        setError(error, QStringLiteral("The property list holds too many values."));
-        return false;
+        return KQFail(error, QStringLiteral("the property list holds too many values"), false);
     }
 
     // libplist asserts (and so aborts) when it hands out a dictionary key
@@ -205,8 +194,9 @@ bool checkBinaryStructure(const QByteArray &bytes, QString *error)
         for (quint64 i = 0; i < c.refs / 2; ++i) {
             const quint64 key = refAt(c, i);
             if (key < objectCount && stringHasNul(key)) {
-                setError(error, QStringLiteral("The binary property list has a dictionary key with a NUL character."));
-                return false;
+                return KQFail(error,
+                    QStringLiteral("the binary property list has a dictionary key with a NUL character"),
+                    false);
             }
         }
     }
@@ -258,12 +248,10 @@ bool checkXmlStructure(const QByteArray &bytes, QString *error)
                 ++depth;
             // One extra level for the enclosing <plist> element.
             if (depth > KQPropertyList::maxDepth + 1) {
-                setError(error, QStringLiteral("The property list is nested too deeply."));
-                return false;
+                return KQFail(error, QStringLiteral("the property list is nested too deeply"), false);
             }
             if (++elements > KQPropertyList::maxValues + 1) {
-                setError(error, QStringLiteral("The property list holds too many values."));
-                return false;
+                return KQFail(error, QStringLiteral("the property list holds too many values"), false);
             }
             i = j + 1;
         }
@@ -274,8 +262,7 @@ bool checkXmlStructure(const QByteArray &bytes, QString *error)
 std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
 {
     if (depth > KQPropertyList::maxDepth) {
-        setError(error, QStringLiteral("The property list is nested too deeply."));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("the property list is nested too deeply"), std::nullopt);
     }
     switch (plist_get_node_type(node)) {
     case PLIST_BOOLEAN: {
@@ -359,16 +346,15 @@ std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
         return QVariant(map);
     }
     default:
-        setError(error, QStringLiteral("The property list holds a value of an unknown type."));
-        return std::nullopt;
+        return KQFail(
+            error, QStringLiteral("the property list holds a value of an unknown type"), std::nullopt);
     }
 }
 
 PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
 {
     if (depth > KQPropertyList::maxDepth) {
-        setError(error, QStringLiteral("The property list is nested too deeply."));
-        return nullptr;
+        return KQFail(error, QStringLiteral("the property list is nested too deeply"), nullptr);
     }
     const QMetaType type = value.metaType();
     if (type == QMetaType::fromType<KQPlistUID>())
@@ -425,8 +411,8 @@ PlistPtr fromVariant(const QVariant &value, int depth, QString *error)
         return dict;
     }
     default:
-        setError(error,
-            QStringLiteral("A value of type %1 cannot be written to a property list.")
+        KQFail(error,
+            QStringLiteral("a value of type %1 cannot be written to a property list")
                 .arg(QString::fromLatin1(type.name() ? type.name() : "(invalid)")));
         return nullptr;
     }
@@ -442,12 +428,11 @@ QDateTime KQPropertyList::referenceDate()
 std::optional<QVariant> KQPropertyList::read(const QByteArray &bytes, QString *error)
 {
     if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("The property list is empty."));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("the property list is empty"), std::nullopt);
     }
     if (bytes.size() > maxBytes) {
-        setError(error, QStringLiteral("The property list is larger than %1 bytes.").arg(maxBytes));
-        return std::nullopt;
+        return KQFail(
+            error, QStringLiteral("the property list is larger than %1 bytes").arg(maxBytes), std::nullopt);
     }
     const bool binary = plist_is_binary(bytes.constData(), uint32_t(bytes.size())) != 0;
     if (binary ? !checkBinaryStructure(bytes, error) : !checkXmlStructure(bytes, error))
@@ -456,9 +441,9 @@ std::optional<QVariant> KQPropertyList::read(const QByteArray &bytes, QString *e
     plist_from_memory(bytes.constData(), uint32_t(bytes.size()), &parsed);
     PlistPtr root(parsed);
     if (!root) {
-        setError(error,
-            binary ? QStringLiteral("The binary property list is malformed.")
-                   : QStringLiteral("The data is not a property list."));
+        KQFail(error,
+            binary ? QStringLiteral("the binary property list is malformed")
+                   : QStringLiteral("the data is not a property list"));
         return std::nullopt;
     }
     return toVariant(root.get(), 0, error);
@@ -468,12 +453,11 @@ std::optional<QVariant> KQPropertyList::readFile(const QString &path, QString *e
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, file.errorString());
-        return std::nullopt;
+        return KQFail(error, file.errorString(), std::nullopt);
     }
     if (file.size() > maxBytes) {
-        setError(error, QStringLiteral("The property list is larger than %1 bytes.").arg(maxBytes));
-        return std::nullopt;
+        return KQFail(
+            error, QStringLiteral("the property list is larger than %1 bytes").arg(maxBytes), std::nullopt);
     }
     return read(file.read(maxBytes + 1), error);
 }
@@ -488,8 +472,7 @@ std::optional<QByteArray> KQPropertyList::writeBinary(const QVariant &root, QStr
     uint32_t length = 0;
     plist_to_bin(node.get(), &buffer, &length);
     if (!buffer) {
-        setError(error, QStringLiteral("The property list could not be encoded."));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("the property list could not be encoded"), std::nullopt);
     }
     QByteArray bytes(buffer, qsizetype(length));
     plist_to_bin_free(buffer);
@@ -505,8 +488,7 @@ std::optional<QByteArray> KQPropertyList::writeXml(const QVariant &root, QString
     uint32_t length = 0;
     plist_to_xml(node.get(), &buffer, &length);
     if (!buffer) {
-        setError(error, QStringLiteral("The property list could not be encoded."));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("the property list could not be encoded"), std::nullopt);
     }
     QByteArray bytes(buffer, qsizetype(length));
     plist_to_xml_free(buffer);

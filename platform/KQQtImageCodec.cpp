@@ -213,8 +213,7 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
         : qstrcmp(typeIdentifier, KQImageType::BMP) == 0                ? "bmp"
                                                                         : "tiff";
     if (image.isNull()) {
-        if (error)
-            *error = QStringLiteral("there is no picture to write");
+        KQFail(error, QStringLiteral("there is no picture to write"));
         return {};
     }
     QByteArray encoded;
@@ -228,9 +227,9 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
         isWritten = false;
     }
     if (!isWritten || encoded.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("the %1 encoder failed (%2)").arg(QString::fromLatin1(format).toUpper(),
-                                                                     writer.errorString());
+        KQFail(error,
+            QStringLiteral("the %1 encoder failed (%2)")
+                .arg(QString::fromLatin1(format).toUpper(), writer.errorString()));
         return {};
     }
     return encoded;

@@ -1,6 +1,10 @@
 #include "platform/KQVectorRasterizer.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQNativePath.h"
+#include "platform/KQReachablePath.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -30,40 +34,31 @@ namespace {
 
 enum class VectorKind { None, Pdf, Ai, Eps };
 
-VectorKind kindOf(const QString &path)
+VectorKind kindOf(KQFileType type)
 {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("pdf"))
+    switch (type) {
+    case KQFileTypePDF:
         return VectorKind::Pdf;
-    if (suffix == QLatin1String("ai"))
+    case KQFileTypeAI:
         return VectorKind::Ai;
-    if (suffix == QLatin1String("eps"))
+    case KQFileTypeEPS:
         return VectorKind::Eps;
-    return VectorKind::None;
+    default:
+        return VectorKind::None;
+    }
 }
 
-void setError(QString *error, const QString &reason)
+bool checkFile(const KQFileProbe &probe, QString *error)
 {
-    if (error)
-        *error = reason;
-}
-
-bool checkFile(const QString &path, QString *error)
-{
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        setError(error, QStringLiteral("%1 does not exist").arg(path));
-        return false;
+    if (!probe.isRegularFile()) {
+        return KQFail(error, probe.reason(), false);
     }
-    if (!info.isFile()) {
-        setError(error, QStringLiteral("%1 is not a file").arg(path));
-        return false;
-    }
-    if (info.size() > KQVectorRasterizer::maxFileBytes) {
-        setError(error, QStringLiteral("%1 is larger than %2 MiB")
-                            .arg(path)
-                            .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)));
-        return false;
+    if (probe.byteSize() > KQVectorRasterizer::maxFileBytes) {
+        return KQFail(error,
+            QStringLiteral("%1 is larger than %2 MiB")
+                .arg(probe.path())
+                .arg(KQVectorRasterizer::maxFileBytes / (1024 * 1024)),
+            false);
     }
     return true;
 }
@@ -74,11 +69,12 @@ bool checkPageSize(const QSizeF &points, const QString &path, QString *error)
         return std::isfinite(side) && side > 0 && side <= KQVectorRasterizer::maxPageSidePoints;
     };
     if (!acceptable(points.width()) || !acceptable(points.height())) {
-        setError(error, QStringLiteral("%1 has an unusable page size of %2 x %3 points")
-                            .arg(path)
-                            .arg(points.width())
-                            .arg(points.height()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("%1 has an unusable page size of %2 x %3 points")
+                .arg(path)
+                .arg(points.width())
+                .arg(points.height()),
+            false);
     }
     return true;
 }
@@ -86,17 +82,19 @@ bool checkPageSize(const QSizeF &points, const QString &path, QString *error)
 bool checkPixelSize(const QSize &pixelSize, QString *error)
 {
     if (pixelSize.width() <= 0 || pixelSize.height() <= 0) {
-        setError(error, QStringLiteral("cannot rasterise to an empty size of %1 x %2 pixels")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("cannot rasterise to an empty size of %1 x %2 pixels")
+                .arg(pixelSize.width())
+                .arg(pixelSize.height()),
+            false);
     }
     if (qint64(pixelSize.width()) * pixelSize.height() > KQImageSource::pixelLimit()) {
-        setError(error, QStringLiteral("%1 x %2 pixels is above the limit of %3 pixels")
-                            .arg(pixelSize.width())
-                            .arg(pixelSize.height())
-                            .arg(KQImageSource::pixelLimit()));
-        return false;
+        return KQFail(error,
+            QStringLiteral("%1 x %2 pixels is above the limit of %3 pixels")
+                .arg(pixelSize.width())
+                .arg(pixelSize.height())
+                .arg(KQImageSource::pixelLimit()),
+            false);
     }
     return true;
 }
@@ -122,26 +120,25 @@ void routePopplerMessages()
     });
 }
 
-std::optional<PdfPage> openPdfPage(const QString &path, VectorKind kind, QString *error)
+std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QString *error)
 {
-    if (!checkFile(path, error))
+    if (!checkFile(probe, error))
         return std::nullopt;
+    const QString &path = probe.path();
     routePopplerMessages();
     PdfPage result;
     result.document = Poppler::Document::load(path);
     if (!result.document) {
-        setError(error, kind == VectorKind::Ai
-                            ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
-                            : QStringLiteral("%1 is not a readable PDF file").arg(path));
-        return std::nullopt;
+        return KQFail(error,
+            kind == VectorKind::Ai ? QStringLiteral("%1 is not a PDF-compatible AI file").arg(path)
+                                   : QStringLiteral("%1 is not a readable PDF file").arg(path),
+            std::nullopt);
     }
     if (result.document->isLocked()) {
-        setError(error, QStringLiteral("%1 is protected by a password").arg(path));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("%1 is protected by a password").arg(path), std::nullopt);
     }
     if (result.document->numPages() < 1 || !(result.page = result.document->page(0))) {
-        setError(error, QStringLiteral("%1 has no readable page").arg(path));
-        return std::nullopt;
+        return KQFail(error, QStringLiteral("%1 has no readable page").arg(path), std::nullopt);
     }
     result.points = result.page->pageSizeF();
     if (!checkPageSize(result.points, path, error))
@@ -158,10 +155,11 @@ bool deadlinePassed(const QVariant &deadlineNSecs)
 // document and decoding one huge embedded image are not interruptible; the
 // file size cap and the pixel limit bound them, a child process would bound
 // their time too.
-QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
+QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
                  QString *error)
 {
-    std::optional<PdfPage> pdf = openPdfPage(path, kind, error);
+    const QString &path = probe.path();
+    std::optional<PdfPage> pdf = openPdfPage(probe, kind, error);
     if (!pdf)
         return {};
     pdf->document->setRenderBackend(Poppler::Document::SplashBackend);
@@ -177,11 +175,11 @@ QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QD
                                             Poppler::Page::Rotate0, nullptr, nullptr, deadlinePassed,
                                             QVariant(deadline.deadlineNSecs()));
     if (deadline.hasExpired()) {
-        setError(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
+        KQFail(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
         return {};
     }
     if (image.isNull()) {
-        setError(error, QStringLiteral("%1 could not be drawn").arg(path));
+        KQFail(error, QStringLiteral("%1 could not be drawn").arg(path));
         return {};
     }
     if (image.size() != pixelSize)
@@ -193,17 +191,19 @@ QImage renderPdf(const QString &path, VectorKind kind, QSize pixelSize, const QD
 
 // Reads the bounding box from the document structure comments only: no
 // PostScript runs here.
-QSizeF epsPageSize(const QString &path, QString *error)
+QSizeF epsPageSize(const KQFileProbe &probe, QString *error)
 {
-    if (!checkFile(path, error))
+    if (!checkFile(probe, error))
         return {};
+    const QString &path = probe.path();
     const std::unique_ptr<SpectreDocument, decltype(&spectre_document_free)> document(spectre_document_new(),
                                                                                       spectre_document_free);
     spectre_document_load(document.get(), QFile::encodeName(path).constData());
     const SpectreStatus status = spectre_document_status(document.get());
     if (status != SPECTRE_STATUS_SUCCESS) {
-        setError(error, QStringLiteral("%1 is not a readable EPS file: %2")
-                            .arg(path, QString::fromUtf8(spectre_status_to_string(status))));
+        KQFail(error,
+            QStringLiteral("%1 is not a readable EPS file: %2")
+                .arg(path, QString::fromUtf8(spectre_status_to_string(status))));
         return {};
     }
     int width = 0;
@@ -231,19 +231,21 @@ struct ChildLimits
 // child process because an interpreter cannot be stopped from inside once a
 // program loops, and because a crash there must not take the caller with it.
 // libspectre's own renderer runs Ghostscript in-process, hence it is not used.
-QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
+QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
 {
-    const QSizeF points = epsPageSize(path, error);
+    const QString &path = probe.path();
+    const QSizeF points = epsPageSize(probe, error);
     if (points.isEmpty())
         return {};
     const QString ghostscript = QStandardPaths::findExecutable(QStringLiteral("gs"));
     if (ghostscript.isEmpty()) {
-        setError(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
+        KQFail(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
         return {};
     }
     const QTemporaryDir scratch;
     if (!scratch.isValid()) {
-        setError(error, QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
+        KQFail(error,
+            QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
         return {};
     }
 
@@ -317,14 +319,15 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     });
     process.start();
     if (!process.waitForStarted(int(std::max<qint64>(1, deadline.remainingTime())))) {
-        setError(error, QStringLiteral("cannot draw %1: Ghostscript did not start: %2").arg(path, process.errorString()));
+        KQFail(error,
+            QStringLiteral("cannot draw %1: Ghostscript did not start: %2").arg(path, process.errorString()));
         return {};
     }
 
     const auto stop = [&](const QString &reason) {
         process.kill();
         process.waitForFinished(-1);
-        setError(error, reason);
+        KQFail(error, reason);
         return QImage();
     };
     QByteArray png;
@@ -338,13 +341,14 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     }
     png += process.readAllStandardOutput();
     if (process.exitStatus() != QProcess::NormalExit) {
-        setError(error, QStringLiteral("drawing %1 was stopped: it needed too much memory or time").arg(path));
+        KQFail(error, QStringLiteral("drawing %1 was stopped: it needed too much memory or time").arg(path));
         return {};
     }
     if (process.exitCode() != 0) {
-        setError(error, QStringLiteral("%1 could not be drawn: its PostScript failed (Ghostscript exit code %2)")
-                            .arg(path)
-                            .arg(process.exitCode()));
+        KQFail(error,
+            QStringLiteral("%1 could not be drawn: its PostScript failed (Ghostscript exit code %2)")
+                .arg(path)
+                .arg(process.exitCode()));
         return {};
     }
 
@@ -353,19 +357,20 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     QImageReader reader(&buffer, "png");
     QImage image = reader.read();
     if (image.isNull()) {
-        setError(error, QStringLiteral("%1 could not be drawn: %2").arg(path, reader.errorString()));
+        KQFail(error, QStringLiteral("%1 could not be drawn: %2").arg(path, reader.errorString()));
         return {};
     }
     // Ghostscript rounds the page to whole pixels and prefers a high-resolution
     // bounding box; anything further off means it cropped another page.
     const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= std::max(2, expected / 50); };
     if (!near(image.width(), renderSize.width()) || !near(image.height(), renderSize.height())) {
-        setError(error, QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
-                            .arg(path)
-                            .arg(image.width())
-                            .arg(image.height())
-                            .arg(renderSize.width())
-                            .arg(renderSize.height()));
+        KQFail(error,
+            QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
+                .arg(path)
+                .arg(image.width())
+                .arg(image.height())
+                .arg(renderSize.width())
+                .arg(renderSize.height()));
         return {};
     }
     if (image.size() != pixelSize)
@@ -373,45 +378,77 @@ QImage renderEps(const QString &path, QSize pixelSize, const QDeadlineTimer &dea
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error)
+{
+    switch (const VectorKind kind = kindOf(probe.type())) {
+    case VectorKind::Pdf:
+    case VectorKind::Ai:
+        if (const std::optional<PdfPage> pdf = openPdfPage(probe, kind, error))
+            return pdf->points;
+        return {};
+    case VectorKind::Eps:
+        return epsPageSize(probe, error);
+    case VectorKind::None:
+        break;
+    }
+    KQFail(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
+    return {};
+}
+
+QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
+{
+    const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
+    if (!checkPixelSize(pixelSize, error))
+        return {};
+    switch (const VectorKind kind = kindOf(probe.type())) {
+    case VectorKind::Pdf:
+    case VectorKind::Ai:
+        return renderPdf(probe, kind, pixelSize, deadline, error);
+    case VectorKind::Eps:
+        return renderEps(probe, pixelSize, deadline, error);
+    case VectorKind::None:
+        break;
+    }
+    KQFail(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(probe.path()));
+    return {};
+}
+
 } // namespace
 
 bool KQVectorRasterizer::canRasterize(const QString &path)
 {
-    return kindOf(path) != VectorKind::None;
+    return kindOf(KQFileProbe::typeOfName(path)) != VectorKind::None;
 }
 
 QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
 {
-    switch (const VectorKind kind = kindOf(path)) {
-    case VectorKind::Pdf:
-    case VectorKind::Ai:
-        if (const std::optional<PdfPage> pdf = openPdfPage(path, kind, error))
-            return pdf->points;
-        return {};
-    case VectorKind::Eps:
-        return epsPageSize(path, error);
-    case VectorKind::None:
-        break;
-    }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
-    return {};
+    return naturalSize(KQFileProbe::probe(path), error);
+}
+
+QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
+{
+    if (!KQNativePath::hasKeptBytes(probe.path()))
+        return naturalSizeOf(probe, error);
+    // The readers take names as UTF-8 text: they are given a link.
+    const KQReachablePath reachable(probe.path());
+    const QSizeF size = naturalSizeOf(KQFileProbe::probe(reachable.path()), error);
+    reachable.nameTheFileIn(error);
+    return size;
 }
 
 QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
                                      QString *error)
 {
-    const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
-    if (!checkPixelSize(pixelSize, error))
-        return {};
-    switch (const VectorKind kind = kindOf(path)) {
-    case VectorKind::Pdf:
-    case VectorKind::Ai:
-        return renderPdf(path, kind, pixelSize, deadline, error);
-    case VectorKind::Eps:
-        return renderEps(path, pixelSize, deadline, error);
-    case VectorKind::None:
-        break;
-    }
-    setError(error, QStringLiteral("%1 is not a PDF, AI or EPS file").arg(path));
-    return {};
+    return rasterize(KQFileProbe::probe(path), pixelSize, options, error);
+}
+
+QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
+                                     QString *error)
+{
+    if (!KQNativePath::hasKeptBytes(probe.path()))
+        return rasterizeOf(probe, pixelSize, options, error);
+    const KQReachablePath reachable(probe.path());
+    QImage image = rasterizeOf(KQFileProbe::probe(reachable.path()), pixelSize, options, error);
+    reachable.nameTheFileIn(error);
+    return image;
 }

@@ -5,6 +5,8 @@
 #include <QSizeF>
 #include <QString>
 
+class KQFileProbe;
+
 // Budget of one rasterisation. A file that needs more counts as unreadable.
 struct KQRasterizeOptions
 {
@@ -12,8 +14,8 @@ struct KQRasterizeOptions
 };
 
 // Turns the first page of a vector picture file into pixels: PDF, AI drawings
-// saved PDF-compatible ("ai"), and EPS. Decided by the lower-cased file
-// name extension; an AI file that is not PDF-compatible is unreadable.
+// saved PDF-compatible ("ai"), and EPS. Decided by the file's type by name
+// (KQFileProbe); an AI file that is not PDF-compatible is unreadable.
 //
 // Hostile files are bounded: files above maxFileBytes, pages whose side is not
 // finite, not positive or above maxPageSidePoints, and rasters above
@@ -39,6 +41,7 @@ public:
     // the bounding box of an EPS. Empty size, with a reason in *error when given,
     // when the file is missing, unreadable, encrypted or over a limit.
     static QSizeF naturalSize(const QString &path, QString *error = nullptr);
+    static QSizeF naturalSize(const KQFileProbe &probe, QString *error = nullptr);
 
     // The first page scaled to fill exactly pixelSize (its aspect ratio is the
     // caller's choice), antialiased, in QImage::Format_ARGB32_Premultiplied,
@@ -46,5 +49,9 @@ public:
     // *error when given, when naturalSize fails, pixelSize is empty or above the
     // pixel limit, the render fails or runs out of time.
     static QImage rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options = {},
+                            QString *error = nullptr);
+    // The same for a file already probed: its type, whether it is a regular
+    // file and its size are taken from the probe, not asked again.
+    static QImage rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options = {},
                             QString *error = nullptr);
 };

@@ -340,7 +340,7 @@ std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, cons
 KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingContext &context)
 {
     if (data.isEmpty())
-        return {.overlays = {}, .reason = QStringLiteral("The profile's layout file is empty.")};
+        return {.overlays = {}, .reason = QStringLiteral("the profile's layout file is empty")};
     auto budget = std::make_shared<DecodingBudget>();
     KQKeyedUnarchiver unarchiver(data, registryWithBudget(context, budget));
     if (!unarchiver.isValid())
@@ -363,17 +363,18 @@ KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingCont
     });
     if (budget->isExceeded)
         return {.overlays = {},
-                .reason = QStringLiteral("The profile holds more than %1 watermarks.").arg(maxWatermarks)};
+            .reason = QStringLiteral("the profile holds more than %1 watermarks").arg(maxWatermarks)};
     if (!unarchiver.errorString().isEmpty())
         return {.overlays = {}, .reason = unarchiver.errorString()};
     if (!hasManager)
-        return {.overlays = {}, .reason = QStringLiteral("The archive holds no watermark layout.")};
+        return {.overlays = {}, .reason = QStringLiteral("the archive holds no watermark layout")};
     if (!hasList)
-        return {.overlays = {}, .reason = QStringLiteral("The archive's watermark list is not a list.")};
+        return {.overlays = {}, .reason = QStringLiteral("the archive's watermark list is not a list")};
     // Skipping what is unknown is fine; a list of nothing readable is not a layout.
     if (entries > 0 && overlays.isEmpty())
         return {.overlays = {},
-                .reason = QStringLiteral("None of the %1 entries of the watermark list is a watermark.").arg(entries)};
+            .reason
+            = QStringLiteral("none of the %1 entries of the watermark list is a watermark").arg(entries)};
     return {.overlays = overlays, .reason = {}};
 }
 

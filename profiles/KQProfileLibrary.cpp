@@ -1,5 +1,8 @@
 #include "profiles/KQProfileLibrary.h"
 
+#include "pictures/KQStickerLibrary.h"
+#include "platform/KQFailure.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -98,13 +101,16 @@ std::optional<KQProfileEntry> KQProfileLibrary::findProfile(const QString &pathO
         QStringList names;
         for (const KQProfileEntry &entry : std::as_const(matches))
             names << entry.group + QLatin1Char('/') + entry.name;
-        *error = QStringLiteral("“%1” names several profiles: %2").arg(pathOrName, names.join(QStringLiteral(", ")));
-        return std::nullopt;
+        return KQFail(error,
+            QStringLiteral("“%1” names several profiles: %2")
+                .arg(pathOrName, names.join(QStringLiteral(", "))),
+            std::nullopt);
     }
-    *error = QStringLiteral("no profile “%1” (neither a profile package nor a built-in or saved profile name; "
-                            "--list-profiles lists them)")
-                 .arg(pathOrName);
-    return std::nullopt;
+    return KQFail(error,
+        QStringLiteral("no profile “%1” (neither a profile package nor a built-in or saved profile name; "
+                       "--list-profiles lists them)")
+            .arg(pathOrName),
+        std::nullopt);
 }
 
 QString KQProfileLibrary::resourceFolderAmong(const QStringList &candidates)
@@ -113,7 +119,7 @@ QString KQProfileLibrary::resourceFolderAmong(const QStringList &candidates)
         if (candidate.isEmpty())
             continue;
         const QDir folder(candidate);
-        if (folder.exists(QStringLiteral("Profile")) || folder.exists(QStringLiteral("Stickers")))
+        if (folder.exists(QStringLiteral("Profile")) || folder.exists(KQStickerLibrary::StickersFolder))
             return folder.absolutePath();
     }
     return {};

@@ -7,6 +7,7 @@
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQBitmapContext.h"
+#include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageWriter.h"
 #include "platform/KQNotificationCenter.h"
@@ -21,11 +22,6 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include <fcntl.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <functional>
 
 namespace {
@@ -33,12 +29,6 @@ namespace {
 const QString PackageExtension = QStringLiteral(".ovlt");
 const QString StickersFolder = QStringLiteral("Stickers");
 const QString ArchiveFile = QStringLiteral("info.xml");
-
-void setError(QString *error, const QString &reason)
-{
-    if (error)
-        *error = reason;
-}
 
 // Visits the watermarks of overlays in list order, a group's members where
 // the group stands.
@@ -61,12 +51,6 @@ QString packageNameOf(const QString &packagePath)
     return name;
 }
 
-QString systemError(const char *what, const QString &path)
-{
-    const int code = errno;
-    return QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), path, QString::fromLocal8Bit(std::strerror(code)));
-}
-
 // Moves the finished package built to target in one step. An existing target
 // is swapped out and left at built (inside the scratch folder, which is
 // removed afterwards); where the file system cannot swap, it is moved aside
@@ -74,30 +58,31 @@ QString systemError(const char *what, const QString &path)
 // even that fail, the scratch folder is kept, so the old package is not lost.
 bool putInPlace(const QString &built, const QString &target, QTemporaryDir &scratch, QString *error)
 {
-    const QString scratchFolder = scratch.path();
-    const QByteArray from = QFile::encodeName(built);
-    const QByteArray to = QFile::encodeName(target);
-    if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink()) {
-        if (std::rename(from.constData(), to.constData()) == 0)
-            return true;
-        setError(error, systemError("The profile could not be moved to", target));
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0)
+    const auto failed = [&](const char *what, const QString &reason) {
+        return KQFail(error, QStringLiteral("%1 “%2”: %3").arg(QLatin1String(what), target, reason), false);
+    };
+    QString reason;
+    switch (KQFileSystem::moveWithoutReplacing(built, target, &reason)) {
+    case KQFileSystem::Move::Moved:
         return true;
-    const QByteArray aside = QFile::encodeName(scratchFolder + QStringLiteral("/replaced"));
-    if (std::rename(to.constData(), aside.constData()) != 0) {
-        setError(error, systemError("The existing profile could not be replaced at", target));
-        return false;
+    case KQFileSystem::Move::Failed:
+        return failed("the profile could not be moved to", reason);
+    case KQFileSystem::Move::Taken:
+        break;
     }
-    if (std::rename(from.constData(), to.constData()) == 0)
+    if (KQFileSystem::exchange(built, target))
         return true;
-    setError(error, systemError("The profile could not be moved to", target));
-    if (std::rename(aside.constData(), to.constData()) != 0) {
+    const QString aside = scratch.path() + QStringLiteral("/replaced");
+    if (KQFileSystem::moveWithoutReplacing(target, aside, &reason) != KQFileSystem::Move::Moved)
+        return failed("the existing profile could not be replaced at", reason);
+    if (KQFileSystem::moveWithoutReplacing(built, target, &reason) == KQFileSystem::Move::Moved)
+        return true;
+    failed("the profile could not be moved to", reason);
+    if (KQFileSystem::moveWithoutReplacing(aside, target) != KQFileSystem::Move::Moved) {
         scratch.setAutoRemove(false);
-        setError(error, QStringLiteral("The profile could not be moved to “%1”; the profile it was to replace is "
-                                       "now at “%2/replaced”.")
-                            .arg(target, scratchFolder));
+        KQFail(error,
+            QStringLiteral("the profile could not be moved to “%1”; the profile it was to replace is now at “%2”")
+                .arg(target, aside));
     }
     return false;
 }
@@ -130,16 +115,16 @@ QString KQProfileLocations::myProfilesFolder() const
 QString KQProfilePackage::nameError(const QString &name)
 {
     if (name.isEmpty())
-        return QStringLiteral("A profile needs a name.");
+        return QStringLiteral("a profile needs a name");
     if (name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("“%1” cannot be a profile name.").arg(name);
+        return QStringLiteral("“%1” cannot be a profile name").arg(name);
     if (name.startsWith(QLatin1Char('.')))
-        return QStringLiteral("A profile name cannot start with a dot.");
+        return QStringLiteral("a profile name cannot start with a dot");
     for (const QChar c : name) {
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return QStringLiteral("A profile name cannot contain “/” or “\\”.");
+            return QStringLiteral("a profile name cannot contain “/” or “\\”");
         if (c.category() == QChar::Other_Control)
-            return QStringLiteral("A profile name cannot contain control characters.");
+            return QStringLiteral("a profile name cannot contain control characters");
     }
     return {};
 }
@@ -162,13 +147,14 @@ KQProfileSaveResult KQProfilePackage::saveProfile(const KQProfileSaveRequest &re
         return result;
     };
     if (!QDir().mkpath(folder))
-        return failFolder(QStringLiteral("The folder “%1” could not be created.").arg(folder));
+        return failFolder(QStringLiteral("the folder “%1” could not be created").arg(folder));
     QTemporaryDir scratch(folder + QStringLiteral("/.saving-XXXXXX"));
     if (!scratch.isValid())
-        return failFolder(QStringLiteral("The folder “%1” cannot be written to: %2").arg(folder, scratch.errorString()));
+        return failFolder(
+            QStringLiteral("the folder “%1” cannot be written to: %2").arg(folder, scratch.errorString()));
     const QString built = scratch.filePath(packageFolderName);
     if (!QDir().mkdir(built))
-        return failFolder(QStringLiteral("The profile folder could not be created in “%1”.").arg(folder));
+        return failFolder(QStringLiteral("the profile folder could not be created in “%1”").arg(folder));
 
     QString problem;
     if (!saveProfileImageToPath(built, request, locations.resourceFolder, &problem))
@@ -229,8 +215,8 @@ bool KQProfilePackage::saveProfileImageToPath(const QString &packagePath, const 
     QString reason;
     const QByteArray bytes = KQEncodeImage(profilePreviewImage(request, resourceFolder), KQImageType::JPEG, {}, &reason);
     if (bytes.isEmpty()) {
-        setError(error, QStringLiteral("The profile preview could not be encoded: %1").arg(reason));
-        return false;
+        return KQFail(
+            error, QStringLiteral("the profile preview could not be encoded: %1").arg(reason), false);
     }
     return KQFileSystem::writeFileAtomically(path, bytes, error);
 }
@@ -240,8 +226,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
 {
     const QString folder = packagePath + QLatin1Char('/') + StickersFolder;
     if (!QDir().mkpath(folder)) {
-        setError(error, QStringLiteral("The folder “%1” could not be created.").arg(folder));
-        return false;
+        return KQFail(error, QStringLiteral("the folder “%1” could not be created").arg(folder), false);
     }
     const QString recorded = (recordedPackagePath.isEmpty() ? packagePath : recordedPackagePath)
         + QLatin1Char('/') + StickersFolder;
@@ -253,7 +238,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
             return;
         const QImage picture = KQCacheManager::cacheManager().imageWithPath(image->imagePath());
         if (picture.isNull()) {
-            problems << QStringLiteral("The picture “%1” could not be read.").arg(image->imagePath());
+            problems << QStringLiteral("the picture “%1” could not be read").arg(image->imagePath());
             return;
         }
         const QString file = QStringLiteral("Stickers_%1.png").arg(k);
@@ -265,15 +250,15 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
             : picture;
         const QByteArray bytes = KQEncodeImage(pixels, KQImageType::TIFF, {}, &reason);
         if (bytes.isEmpty() || !KQFileSystem::writeFileAtomically(folder + QLatin1Char('/') + file, bytes, &reason)) {
-            problems << QStringLiteral("The picture “%1” could not be copied: %2").arg(image->imagePath(), reason);
+            problems
+                << QStringLiteral("the picture “%1” could not be copied: %2").arg(image->imagePath(), reason);
             return;
         }
         image->setImageName(recorded + QLatin1Char('/') + file);
         ++k;
     });
     if (!problems.isEmpty()) {
-        setError(error, problems.join(QLatin1Char('\n')));
-        return false;
+        return KQFail(error, problems.join(QLatin1Char('\n')), false);
     }
     return true;
 }
@@ -292,9 +277,9 @@ KQDecodedLayout KQProfilePackage::readProfile(const QString &packageFolder, KQPr
     const QString path = packageFolder + QLatin1Char('/') + ArchiveFile;
     const QFileInfo info(path);
     if (!info.isFile())
-        return {.overlays = {}, .reason = QStringLiteral("The profile has no “%1”.").arg(ArchiveFile)};
+        return {.overlays = {}, .reason = QStringLiteral("the profile has no “%1”").arg(ArchiveFile)};
     if (info.size() > KQPropertyList::maxBytes)
-        return {.overlays = {}, .reason = QStringLiteral("The profile's “%1” is too large.").arg(ArchiveFile)};
+        return {.overlays = {}, .reason = QStringLiteral("the profile's “%1” is too large").arg(ArchiveFile)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {.overlays = {}, .reason = QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString())};

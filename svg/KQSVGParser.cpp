@@ -1,10 +1,10 @@
 #include "svg/KQSVGParser.h"
 
+#include "platform/KQFileSystem.h"
 #include "svg/KQSVGAttributes.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -67,13 +67,14 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
 {
     // Only a regular file is read, and never more than the limit: a device or a
     // pipe behind the name could deliver without end.
-    QFile file(path);
+    QFile file;
     QByteArray data;
     QString failure;
-    if (!QFileInfo(path).isFile())
+    QString reason;
+    if (KQFileSystem::kindOf(path) != KQFileSystem::Kind::File)
         failure = QStringLiteral("not a readable file: %1").arg(path);
-    else if (!file.open(QIODevice::ReadOnly))
-        failure = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+    else if (!KQFileSystem::openForReading(file, path, &reason))
+        failure = QStringLiteral("cannot open %1: %2").arg(path, reason);
     else if (data = file.read(limits.maximumBytes + 1); data.size() > limits.maximumBytes)
         failure = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limits.maximumBytes);
     else if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "core/KQShadowPainter.h"
 #include "naming/KQTokenPiece.h"
 #include "text/KQTextStorage.h"
 
@@ -155,6 +156,8 @@ public:
     void setStrokeWidth(double width) { m_strokeWidth = width; }
     QColor strokeColor() const { return m_strokeColor; }
     void setStrokeColor(const QColor &color) { m_strokeColor = color; }
+    // The glow's blur radius in photo pixels: the canvas scales it by its
+    // photoRatioOfSize, so a large output blurs as much as its preview.
     double glowBlur() const { return m_glowBlur; }
     void setGlowBlur(double blur) { m_glowBlur = blur; }
     double glowWidth() const { return m_glowWidth; }
@@ -208,6 +211,8 @@ private:
     QSizeF m_frameSize;
     // naturalSize when textImage was rendered (the shadow's reference needs it).
     QSizeF m_renderedNaturalSize;
+    // The shadow textImage casts, kept between repaints of the canvas.
+    KQShadowCache m_shadowCache;
     bool m_isStrokeEnable = false;
     bool m_isGlowEnable = false;
     bool m_isShadowEnable = false;

@@ -114,6 +114,14 @@ void drawGlowInContext(QPainter &painter, const Passes &passes, double glowBlur,
         painter.drawImage(target.translated(copy), blurred.image);
 }
 
+// Glow and shadow blur are measured in photo pixels, so that a large output
+// and a fitted preview blur alike: canvas units per photo pixel, 1 when the
+// context has no scale (a full-size output image has exactly 1).
+double photoPixelsToCanvas(const KQLayoutContext &context)
+{
+    return context.hasUsableScale() ? context.photoRatioOfSize : 1.0;
+}
+
 QRectF scaled(const QRectF &rect, double scale)
 {
     return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
@@ -153,6 +161,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     if (!isPositive(scale) || !isPositive(m_frameSize.width()) || !isPositive(m_frameSize.height()))
         return;
     const double pixelsPerUnit = isPositive(context.screenScaleFactor) ? context.screenScaleFactor : 1.0;
+    const double glowBlur = m_glowBlur * photoPixelsToCanvas(context);
 
     // How far beyond the glyph outlines a pass may draw, in canvas units.
     double outlineReach = 0;
@@ -163,7 +172,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     if (m_isGlowEnable)
         outlineReach = std::max(outlineReach, std::fabs(m_glowWidth) / 3 * 0.25);
     const double reach = outlineReach / 100 * layout.largestPointSize() / 2 * scale
-                       + (m_isGlowEnable ? KQGlowPlacementOf(m_glowBlur).radius : 0) + 1;
+                       + (m_isGlowEnable ? KQGlowPlacementOf(glowBlur).radius : 0) + 1;
     const QRectF ink = scaled(layout.inkBounds(), scale).adjusted(-reach, -reach, reach, reach);
 
     QRectF rect(QPointF(0, 0), m_frameSize);
@@ -203,7 +212,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     const Passes passes{.layout = layout, .scale = scale, .rect = rect, .copies = copiesReaching(ink, rect, tile)};
 
     if (m_isGlowEnable)
-        drawGlowInContext(painter, passes, m_glowBlur, m_glowWidth, m_glowColor, tile);
+        drawGlowInContext(painter, passes, glowBlur, m_glowWidth, m_glowColor, tile);
     if (m_isStrokeEnable)
         drawStrokeInContext(painter, passes, m_strokeWidth, m_strokeColor);
     drawTextInContext(painter, passes);
@@ -227,6 +236,7 @@ void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
         const double drawnWidth = m_textType == 1 ? m_textSizeOfScript.width() : frame().width();
         const float k = float(drawnWidth / m_renderedNaturalSize.width());
         shadowStyle = KQShadowStyleOf(shadow(), float(pointSize * k));
+        shadowStyle->blur *= photoPixelsToCanvas(context);
     }
 
     const QPointF centre = frame().center();
@@ -244,7 +254,7 @@ void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
         const QRectF target(f.x() + m_textImageRect.x() * kx, f.y() + m_textImageRect.y() * ky,
                             m_textImageRect.width() * kx, m_textImageRect.height() * ky);
         if (shadowStyle)
-            KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle);
+            KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle, &m_shadowCache);
         else
             painter.drawImage(target, m_textImage);
     } else if (!m_textImage.isNull() && m_textType == 1) {

@@ -1,38 +1,21 @@
 #include "core/Utility/KQFileUtility.h"
 
+#include "platform/KQFailure.h"
+#include "platform/KQFileProbe.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
-#include <QImageReader>
 
 bool KQFileExists(const QString &path)
 {
-    return !path.isEmpty() && QFileInfo::exists(path);
+    return KQFileSystem::kindOf(path) != KQFileSystem::Kind::Missing;
 }
 
 int KQFileTypeCode(const QString &path)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == "tiff" || ext == "tif")
-        return KQFileTypeTIFF;
-    if (ext == "bmp")
-        return KQFileTypeBMP;
-    if (ext == "gif")
-        return KQFileTypeGIF;
-    if (ext == "png")
-        return KQFileTypePNG;
-    if (ext == "eps")
-        return KQFileTypeEPS;
-    if (ext == "ai")
-        return KQFileTypeAI;
-    if (ext == "svg")
-        return KQFileTypeSVG;
-    if (ext == "pdf")
-        return KQFileTypePDF;
-    return KQFileTypeJPEG;
+    return KQFileProbe::typeOfName(path);
 }
 
 bool KQIsVectorFileType(int code)
@@ -42,18 +25,7 @@ bool KQIsVectorFileType(int code)
 
 bool KQIsImportablePicture(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        return false;
-    const QString ext = info.suffix().toLower();
-    if (ext == "eps" || ext == "ai" || ext == "svg" || ext == "pdf")
-        return true;
-    if (!ext.isEmpty())
-        return KQImageSource::readableSuffixes().contains(ext);
-    // No extension: the content tells.
-    return !QImageReader::imageFormat(path).isEmpty();
+    return KQFileProbe::probe(path).isImportable();
 }
 
 bool KQContainsImportablePicture(const QStringList &paths)
@@ -70,7 +42,7 @@ QImage KQCreateImageFromFile(const QString &path, QString *error)
         return {};
     QImage image = source->decodeImage(0);
     if (image.isNull() && error)
-        *error = source->errorString();
+        KQFail(error, source->errorString());
     return image;
 }
 
@@ -99,15 +71,10 @@ QString KQFreeOutputPath(const QString &folder, const QString &name, const QStri
 QStringList KQPicturesInFolder(const QString &folder)
 {
     QStringList pictures;
-    if (!KQFileExists(folder))
-        return pictures;
-    const QDir root(folder);
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString path = QStringLiteral("%1/%2").arg(folder, root.relativeFilePath(it.filePath()));
-        if (!it.fileInfo().isDir() && KQIsImportablePicture(path))
+    const QStringList entries = KQFileSystem::folderEntries(
+        folder, {.depth = KQFolderListing::Depth::Subfolders, .hidden = KQFolderListing::Hidden::Include});
+    for (const QString &path : entries) {
+        if (KQIsImportablePicture(path))
             pictures << path;
     }
     return pictures;
@@ -116,14 +83,14 @@ QStringList KQPicturesInFolder(const QString &folder)
 QStringList KQFilesInFolder(const QString &folder, const QString &extension, bool includeSubfolders)
 {
     QStringList files;
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        return files;
     const QString wanted = extension.toLower();
-    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot,
-                    includeSubfolders ? QDirIterator::Subdirectories : QDirIterator::NoIteratorFlags);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (wanted == "*" || it.fileInfo().suffix().toLower() == wanted)
+    const QStringList entries = KQFileSystem::folderEntries(
+        folder, {.depth = includeSubfolders ? KQFolderListing::Depth::Subfolders : KQFolderListing::Depth::TopLevel});
+    for (const QString &path : entries) {
+        // Like QDir without System: no dangling links, devices, pipes or sockets.
+        const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);
+        if ((kind == KQFileSystem::Kind::File || kind == KQFileSystem::Kind::Folder)
+            && (wanted == "*" || QFileInfo(path).suffix().toLower() == wanted))
             files << path;
     }
     return files;

@@ -1,23 +1,12 @@
 #pragma once
 
+#include "platform/KQFileType.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
 // Picture-file helpers shared by import, the batch run and the libraries.
-
-// File type codes by lower-cased extension.
-enum KQFileType : int {
-    KQFileTypeTIFF = 0,
-    KQFileTypeBMP = 1,
-    KQFileTypeGIF = 2,
-    KQFileTypeJPEG = 3,
-    KQFileTypePNG = 4,
-    KQFileTypeEPS = 8,
-    KQFileTypeAI = 9,
-    KQFileTypeSVG = 10,
-    KQFileTypePDF = 11,
-};
 
 bool KQFileExists(const QString &path);
 
@@ -27,9 +16,9 @@ int KQFileTypeCode(const QString &path);
 // Codes 8…11: files that import rasterises.
 bool KQIsVectorFileType(int code);
 
-// Whether path is a file the program imports as a photo: a vector file by its
-// extension, or a type the picture decoders read (by extension, or by content
-// when the name has none).
+// Whether path is a regular file the program imports as a photo: a vector
+// file by its extension, or a type the picture decoders read (by extension, or
+// by content when the name has none). KQFileProbe tells why not.
 bool KQIsImportablePicture(const QString &path);
 bool KQContainsImportablePicture(const QStringList &paths);
 

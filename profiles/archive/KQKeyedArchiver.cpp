@@ -1,5 +1,6 @@
 #include "profiles/archive/KQKeyedArchiver.h"
 
+#include "platform/KQFailure.h"
 #include "profiles/archive/KQArchiveGeometry.h"
 #include "profiles/archive/KQArchivedColor.h"
 #include "profiles/archive/KQArchivedFont.h"
@@ -130,11 +131,9 @@ std::optional<QVariant> KQKeyedArchiver::propertyList(QString *error) const
 {
     QString problem = m_error;
     if (problem.isEmpty() && m_stack.size() != 1)
-        problem = QStringLiteral("The archive was asked for while an object was being encoded.");
+        problem = QStringLiteral("the archive was asked for while an object was being encoded");
     if (!problem.isEmpty()) {
-        if (error)
-            *error = problem;
-        return std::nullopt;
+        return KQFail(error, problem, std::nullopt);
     }
     return QVariantMap {
         {QStringLiteral("$archiver"), QStringLiteral("NSKeyedArchiver")},
@@ -233,7 +232,7 @@ QVariant KQKeyedArchiver::referenceTo(const QVariant &value)
     }
     default:
         if (m_error.isEmpty())
-            m_error = QStringLiteral("A value of type %1 cannot be archived.")
+            m_error = QStringLiteral("a value of type %1 cannot be archived")
                           .arg(QString::fromLatin1(type.name() ? type.name() : "(unknown)"));
         return nilReference();
     }
@@ -279,7 +278,7 @@ QVariant KQKeyedArchiver::classReference(QStringList classes)
 {
     if (classes.isEmpty()) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("An object without a class name cannot be archived.");
+            m_error = QStringLiteral("an object without a class name cannot be archived");
         return nilReference();
     }
     if (classes.last() != QLatin1String("NSObject"))

@@ -63,7 +63,7 @@ KQKeyedUnarchiver::KQKeyedUnarchiver(const QByteArray &data, const KQArchiveClas
     QString error;
     const std::optional<QVariant> propertyList = KQPropertyList::read(data, &error);
     if (!propertyList) {
-        m_error = QStringLiteral("The archive is unreadable: %1").arg(error);
+        m_error = QStringLiteral("the archive is unreadable: %1").arg(error);
         return;
     }
     load(*propertyList);
@@ -80,21 +80,21 @@ KQKeyedUnarchiver::~KQKeyedUnarchiver() = default;
 void KQKeyedUnarchiver::load(const QVariant &propertyList)
 {
     const auto fail = [this](const char *why) {
-        m_error = QStringLiteral("The archive is unreadable: %1").arg(QLatin1String(why));
+        m_error = QStringLiteral("the archive is unreadable: %1").arg(QLatin1String(why));
     };
     if (propertyList.metaType().id() != QMetaType::QVariantMap)
-        return fail("it is not a keyed archive.");
+        return fail("it is not a keyed archive");
     const QVariantMap archive = propertyList.toMap();
     const QVariant objects = archive.value(QStringLiteral("$objects"));
     const QVariant top = archive.value(QStringLiteral("$top"));
     const QVariant version = archive.value(QStringLiteral("$version"));
     if (objects.metaType().id() != QMetaType::QVariantList || top.metaType().id() != QMetaType::QVariantMap)
-        return fail("\"$objects\" or \"$top\" is missing.");
+        return fail("\"$objects\" or \"$top\" is missing");
     if (version.metaType().id() != QMetaType::LongLong)
-        return fail("\"$version\" is missing.");
+        return fail("\"$version\" is missing");
     m_objects = objects.toList();
     if (m_objects.isEmpty() || m_objects.first() != QVariant(QStringLiteral("$null")))
-        return fail("\"$objects\" does not start with \"$null\".");
+        return fail("\"$objects\" does not start with \"$null\"");
     const QString archiver = archive.value(QStringLiteral("$archiver")).toString();
     if (archiver != QLatin1String("NSKeyedArchiver"))
         qWarning() << "KQKeyedUnarchiver: reading an archive written by" << archiver;
@@ -281,7 +281,7 @@ bool KQKeyedUnarchiver::enter(
     m_work += workOf(members);
     if (m_work > m_workLimit) {
         if (m_error.isEmpty())
-            m_error = QStringLiteral("The archive references its objects too often; decoding stopped early.");
+            m_error = QStringLiteral("the archive references its objects too often; decoding stopped early");
         return false;
     }
     QStringList chain = classChain(members);
@@ -475,7 +475,7 @@ std::unique_ptr<KQCoding> KQKeyedUnarchiver::objectAt(const QVariant &ref)
             if (++m_instances > m_instanceLimit) {
                 if (m_error.isEmpty())
                     m_error
-                        = QStringLiteral("The archive shares its objects too often; decoding stopped early.");
+                        = QStringLiteral("the archive shares its objects too often; decoding stopped early");
                 return;
             }
             object = factory(*this);

@@ -82,10 +82,10 @@ QString runBatch(const QString &photo, const QString &folder, const QString &for
     if (!logo.isEmpty()) {
         KQLayoutBuilder builder({records.photoAtIndex(0)->photoSize()});
         QString error;
-        EXPECT_TRUE(builder.addImage({.path = logo,
-                                      .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 50,
-                                                    .opacity = 100}},
-                                     &error));
+        EXPECT_TRUE(builder.addImage(
+            {.path = logo,
+                .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 50, .opacity = 100}},
+            &error));
         overlays = builder.overlays();
     }
     Answers answers;
@@ -135,7 +135,7 @@ TEST(KQColorManagement, everyPixelFormatConvertsAlikeAndKeepsItsAlpha)
         EXPECT_EQ(qAlpha(reference.pixel(0, y)), qAlpha(original.pixel(0, y)));
 
     for (const QImage::Format format :
-         {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        {QImage::Format_RGB888, QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
         SCOPED_TRACE(format);
         QImage image = original.convertToFormat(format);
         ASSERT_TRUE(KQConvertColors(image, wide, KQColorDirection::FromSRgb, &error)) << error.toStdString();
@@ -158,35 +158,39 @@ TEST(KQBatchColorProfiles, outputsKeepTheProfileOrAreConvertedToSRgbAsImageMagic
     struct Source
     {
         const char *name;
-        QStringList making;  // convert's arguments between the plain PNG and the file
-        QString profile;     // the profile the RGB outputs must carry; empty for CMYK sources
-        QStringList toSRgb;  // convert's arguments that turn the source into sRGB
+        QStringList making; // convert's arguments between the plain PNG and the file
+        QString profile; // the profile the RGB outputs must carry; empty for CMYK sources
+        QStringList toSRgb; // convert's arguments that turn the source into sRGB
     };
     const Source sources[] = {
         {"adobe-rgb.png", {"-profile", profiles + "a98.icc"}, profiles + "a98.icc", {"-profile", sRgb}},
-        {"prophoto.tiff", {"-profile", profiles + "rommrgb.icc"}, profiles + "rommrgb.icc", {"-profile", sRgb}},
+        {"prophoto.tiff", {"-profile", profiles + "rommrgb.icc"}, profiles + "rommrgb.icc",
+            {"-profile", sRgb}},
         {"adobe-rgb.jpg", {"-quality", "100", "-profile", profiles + "a98.icc"}, profiles + "a98.icc",
-         {"-profile", sRgb}},
-        {"cmyk-profiled.jpg", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {}, {"-profile", sRgb}},
+            {"-profile", sRgb}},
+        {"cmyk-profiled.jpg", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {},
+            {"-profile", sRgb}},
         {"cmyk-plain.jpg", {"-colorspace", "CMYK"}, {},
-         {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
-        {"cmyk-profiled.tiff", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {}, {"-profile", sRgb}},
+            {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
+        {"cmyk-profiled.tiff", {"-profile", sRgb, "-profile", profiles + "ps_cmyk.icc"}, {},
+            {"-profile", sRgb}},
         {"cmyk-plain.tiff", {"-colorspace", "CMYK"}, {},
-         {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
+            {"-profile", QString::fromLatin1(KQDefaultCmykProfilePath), "-profile", sRgb}},
     };
     for (const Source &source : sources) {
         SCOPED_TRACE(source.name);
         const QString path = folder.filePath(source.name);
-        ASSERT_TRUE(convert(QStringList{plain} + source.making + QStringList{path}));
+        ASSERT_TRUE(convert(QStringList {plain} + source.making + QStringList {path}));
         const QString expectedPath = folder.filePath(QString(source.name) + "-in-srgb.png");
-        ASSERT_TRUE(convert(QStringList{path} + source.toSRgb + QStringList{"-depth", "8", expectedPath}));
+        ASSERT_TRUE(convert(QStringList {path} + source.toSRgb + QStringList {"-depth", "8", expectedPath}));
         const QImage inSRgb = pixelsOf(expectedPath);
         const bool isCmyk = source.profile.isEmpty();
         const QImage stored = isCmyk ? inSRgb : pixelsOf(path); // Qt reads the stored values
 
         for (const char *format : {"png", "tiff", "jpg", "bmp"}) {
             SCOPED_TRACE(format);
-            const QString output = runBatch(path, folder.filePath(QString(source.name) + "-" + format), format);
+            const QString output
+                = runBatch(path, folder.filePath(QString(source.name) + "-" + format), format);
             const QByteArray carried = TestMetadata::iccProfile(output);
             const bool isBmp = QLatin1String(format) == QLatin1String("bmp");
             // RGB outputs keep the source's pixels and profile; BMP and CMYK
@@ -198,7 +202,8 @@ TEST(KQBatchColorProfiles, outputsKeepTheProfileOrAreConvertedToSRgbAsImageMagic
             const QImage written = pixelsOf(output);
             const QImage &expected = isBmp ? inSRgb : stored;
             const bool isJpeg = QLatin1String(format) == QLatin1String("jpg");
-            EXPECT_LE(TestImages::maxChannelDifference(written, expected), Tolerance + (isJpeg ? JpegLoss : 0));
+            EXPECT_LE(
+                TestImages::maxChannelDifference(written, expected), Tolerance + (isJpeg ? JpegLoss : 0));
         }
     }
 }
@@ -222,10 +227,10 @@ TEST(KQBatchColorProfiles, aRedLogoStaysTheSameRedOnAWideGamutPhoto)
         const QString seen = folder.filePath(QString("seen-%1.png").arg(profile));
         ASSERT_TRUE(convert({output, "-profile", profiles + "srgb.icc", "-depth", "8", seen}));
         const QImage inSRgb = pixelsOf(seen);
-        EXPECT_TRUE(TestImages::colourNear(inSRgb, inSRgb.width() / 2, inSRgb.height() / 2, QColor(230, 30, 40),
-                                           Tolerance));
+        EXPECT_TRUE(TestImages::colourNear(
+            inSRgb, inSRgb.width() / 2, inSRgb.height() / 2, QColor(230, 30, 40), Tolerance));
         // Unconverted, the same numbers would show another red.
-        EXPECT_FALSE(TestImages::colourNear(pixelsOf(output), inSRgb.width() / 2, inSRgb.height() / 2,
-                                            QColor(230, 30, 40), 10));
+        EXPECT_FALSE(TestImages::colourNear(
+            pixelsOf(output), inSRgb.width() / 2, inSRgb.height() / 2, QColor(230, 30, 40), 10));
     }
 }

@@ -1,5 +1,6 @@
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
+#include "batch/KQBatchInput.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <variant>
 
 namespace {
@@ -802,5 +804,45 @@ TEST(KQBatchRenderer, watermarksOnPackedPixelsMatchThoseOnFourBytePixels)
                 colouredPixels += std::abs(qRed(pixel) - qBlue(pixel)) > 60;
             }
         EXPECT_GT(colouredPixels, 500);
+    }
+}
+
+TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirShownNames)
+{
+    TemporaryFolder sources, out;
+    struct Fixture
+    {
+        QByteArray name;
+        const char *type;
+    };
+    const Fixture fixtures[] = {
+        {"\xff-jpeg.jpg", KQImageType::JPEG}, {"caf\xe9.png", KQImageType::PNG}, {"\xfe.tif", KQImageType::TIFF}};
+    for (const Fixture &fixture : fixtures) {
+        const QString plain = writePicture(sources.filePath("plain"), detailedPhoto(40, 30), fixture.type);
+        const QByteArray named = QFile::encodeName(sources.path()) + '/' + fixture.name;
+        ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), named.constData()), 0);
+    }
+
+    QStringList problems;
+    const QStringList files
+        = KQBatchInput::picturePaths({sources.path()}, KQBatchInput::Folders::TopLevelOnly, &problems);
+    EXPECT_EQ(problems, QStringList());
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(KQBatchInput::picturePaths({files.first()}, KQBatchInput::Folders::TopLevelOnly, &problems),
+              files.mid(0, 1));
+    EXPECT_EQ(problems, QStringList());
+
+    PhotoList list(files);
+    Answers answers;
+    const KQBatchSummary summary = runJob(list.job(out.path()), answers);
+    EXPECT_EQ(summary.writtenCount(), 3);
+    QStringList names = namesOf(summary.results);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("caf\uFFFD.jpg"), QStringLiteral("\uFFFD-jpeg.jpg"),
+                                  QStringLiteral("\uFFFD.jpg")}));
+    for (const KQBatchPhotoResult &result : summary.results) {
+        const auto written = KQImageSource::open(result.outputPath);
+        ASSERT_TRUE(written) << result.outputPath.toStdString();
+        EXPECT_EQ(written->imageSize(0), QSize(40, 30));
     }
 }

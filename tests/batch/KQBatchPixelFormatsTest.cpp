@@ -21,9 +21,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace {
@@ -89,7 +88,8 @@ double modelValue(int x, int y, int channel, bool isAlpha)
 std::vector<uint16_t> samplesOf(const PngCase &c)
 {
     const int channels = TestPngWriter::channelCount(c.layout.colourType);
-    const bool hasAlpha = c.layout.colourType == ColourType::GreyAlpha || c.layout.colourType == ColourType::RGBA;
+    const bool hasAlpha
+        = c.layout.colourType == ColourType::GreyAlpha || c.layout.colourType == ColourType::RGBA;
     const int maximum = (1 << c.layout.bitDepth) - 1;
     std::vector<uint16_t> samples;
     for (int y = 0; y < Height; ++y)
@@ -117,11 +117,21 @@ QImage truthOf(const PngCase &c)
             auto eight = [&](int channel) { return int(std::lround(s[channel] * 255.0 / maximum)); };
             QRgb colour = 0;
             switch (c.layout.colourType) {
-            case ColourType::Grey: colour = qRgb(eight(0), eight(0), eight(0)); break;
-            case ColourType::GreyAlpha: colour = qRgba(eight(0), eight(0), eight(0), eight(1)); break;
-            case ColourType::RGB: colour = qRgb(eight(0), eight(1), eight(2)); break;
-            case ColourType::RGBA: colour = qRgba(eight(0), eight(1), eight(2), eight(3)); break;
-            case ColourType::Palette: colour = paletteColour(c, s[0]); break;
+            case ColourType::Grey:
+                colour = qRgb(eight(0), eight(0), eight(0));
+                break;
+            case ColourType::GreyAlpha:
+                colour = qRgba(eight(0), eight(0), eight(0), eight(1));
+                break;
+            case ColourType::RGB:
+                colour = qRgb(eight(0), eight(1), eight(2));
+                break;
+            case ColourType::RGBA:
+                colour = qRgba(eight(0), eight(1), eight(2), eight(3));
+                break;
+            case ColourType::Palette:
+                colour = paletteColour(c, s[0]);
+                break;
             }
             truth.setPixel(x, y, colour);
         }
@@ -189,11 +199,12 @@ QList<KQOverlayPtr> watermarks(Watermark kind, PhotoList &list, const QString &l
 {
     KQLayoutBuilder builder(list.photoSizes());
     QString error;
-    const KQLayoutText text{.text = "Ov", .color = QColor(250, 240, 20),
-                            .stroke = KQLayoutText::Stroke{.width = 20},
-                            .placement = {.anchor = KQAlignmentTopLeft, .offset = {5, 5}, .height = 45, .opacity = 100}};
-    const KQLayoutImage picture{
-        .path = logo, .placement = {.anchor = KQAlignmentBottomRight, .offset = {5, 5}, .height = 40, .opacity = 100}};
+    const KQLayoutText text {.text = "Ov",
+        .color = QColor(250, 240, 20),
+        .stroke = KQLayoutText::Stroke {.width = 20},
+        .placement = {.anchor = KQAlignmentTopLeft, .offset = {5, 5}, .height = 45, .opacity = 100}};
+    const KQLayoutImage picture {.path = logo,
+        .placement = {.anchor = KQAlignmentBottomRight, .offset = {5, 5}, .height = 40, .opacity = 100}};
     switch (kind) {
     case Watermark::Text:
         EXPECT_TRUE(builder.addText(text, &error)) << error.toStdString();
@@ -202,10 +213,11 @@ QList<KQOverlayPtr> watermarks(Watermark kind, PhotoList &list, const QString &l
         EXPECT_TRUE(builder.addImage(picture, &error)) << error.toStdString();
         break;
     case Watermark::Pattern:
-        EXPECT_TRUE(builder.addText({.text = "x", .color = QColor(20, 240, 250),
-                                     .pattern = KQLayoutText::Pattern{.size = 100, .spacing = 20},
-                                     .placement = {.opacity = 100}},
-                                    &error))
+        EXPECT_TRUE(builder.addText({.text = "x",
+                                        .color = QColor(20, 240, 250),
+                                        .pattern = KQLayoutText::Pattern {.size = 100, .spacing = 20},
+                                        .placement = {.opacity = 100}},
+            &error))
             << error.toStdString();
         break;
     case Watermark::Group: {
@@ -226,10 +238,14 @@ QList<KQOverlayPtr> watermarks(Watermark kind, PhotoList &list, const QString &l
 const char *nameOf(Watermark kind)
 {
     switch (kind) {
-    case Watermark::Text: return "text";
-    case Watermark::Picture: return "picture";
-    case Watermark::Pattern: return "pattern";
-    case Watermark::Group: return "group";
+    case Watermark::Text:
+        return "text";
+    case Watermark::Picture:
+        return "picture";
+    case Watermark::Pattern:
+        return "pattern";
+    case Watermark::Group:
+        return "group";
     }
     return "";
 }
@@ -267,7 +283,7 @@ TEST(KQBatchPixelFormats, everySampleLayoutTakesEveryWatermarkAtEverySize)
     };
     for (const auto &other : others) {
         const QString path = folder.filePath(other.name);
-        ASSERT_TRUE(convert(QStringList{other.from} + other.arguments + QStringList{path})) << other.name;
+        ASSERT_TRUE(convert(QStringList {other.from} + other.arguments + QStringList {path})) << other.name;
         files << path;
         truths << std::nullopt;
     }
@@ -311,8 +327,8 @@ TEST(KQBatchPixelFormats, everySampleLayoutTakesEveryWatermarkAtEverySize)
                 QImage reference = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 KQLayout drawn = job.layout.copy();
                 const KQBatchPhoto &entry = job.photos.at(position);
-                drawn.setContext(*KQLayoutContext::forOutputImage(
-                    job.layout.context(), entry.photo->index(), QSizeF(size), entry.photo->photoSize().width()));
+                drawn.setContext(*KQLayoutContext::forOutputImage(job.layout.context(), entry.photo->index(),
+                    QSizeF(size), entry.photo->photoSize().width()));
                 drawn.layOutPhoto(entry.photo->index(), entry.photo, false);
                 {
                     KQBitmapContext canvas(reference);

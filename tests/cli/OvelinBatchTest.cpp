@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -354,4 +355,40 @@ TEST(OvelinBatch, aWriteThatFailsIsReportedAndLeavesNoPartialFile)
     EXPECT_TRUE(err.contains(large + ": cannot write the file: File too large")) << err.toStdString();
     EXPECT_TRUE(err.contains("wrote 1 of 2 photos")) << err.toStdString();
     EXPECT_EQ(everything(out.path()), QStringList{"small.bmp"});
+}
+
+TEST(OvelinBatch, aPhotoWhoseNameIsNotUtf8IsWrittenFromAFolderAndFromItsName)
+{
+    TemporaryFolder sources;
+    writePhoto(sources.filePath("ok.jpg"), 40, 30);
+    const QString plain = writePhoto(sources.filePath("plain.jpg"), 40, 30);
+    const QByteArray named = QFile::encodeName(sources.path()) + "/caf\xe9.jpg";
+    ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), named.constData()), 0);
+    const QString shown = QStringLiteral("caf\uFFFD.jpg");
+
+    // The folder.
+    TemporaryFolder fromFolder;
+    const Finished finished = run({"--out", fromFolder.path(), sources.path()});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_EQ(everything(fromFolder.path()), (QStringList{shown, "ok.jpg"}));
+
+    // The name itself, through a shell: QProcess would write it as UTF-8.
+    TemporaryFolder fromName;
+    QProcess process;
+    process.setProgram("bash");
+    process.setArguments({"-c", "exec \"$0\" --json --out \"$1\" \"$2/$(printf 'caf\\351.jpg')\"",
+                          OVELIN_BATCH_EXECUTABLE, fromName.path(), sources.path()});
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 0) << err.toStdString();
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    QJsonParseError parsed;
+    const QJsonObject photo = QJsonDocument::fromJson(lines.first(), &parsed).object();
+    EXPECT_EQ(parsed.error, QJsonParseError::NoError) << lines.first().toStdString();
+    EXPECT_EQ(photo.value("source").toString(), sources.filePath(shown));
+    EXPECT_EQ(photo.value("output").toString(), fromName.filePath(shown));
+    EXPECT_EQ(everything(fromName.path()), QStringList{shown});
+    EXPECT_EQ(sizeOf(fromName.filePath(shown)), QSize(40, 30));
 }

@@ -97,3 +97,28 @@ TEST(KQShadowPainter, takesItsStyleFromTheShadowSettings)
     EXPECT_EQ(style.blur, 3);
     EXPECT_EQ(style.color, QColor(255, 0, 0, 100));
 }
+
+TEST(KQShadowPainter, aCachedShadowIsTheOneDrawnWithoutCacheForEveryStyle)
+{
+    const QImage layer = whiteSquare();
+    const auto draw = [&](const KQShadowStyle &style, KQShadowCache *cache) {
+        QImage surface(64, 64, QImage::Format_ARGB32_Premultiplied);
+        surface.fill(Qt::transparent);
+        QPainter painter(&surface);
+        KQDrawImageWithShadow(painter, layer, {20, 20, 20, 20}, style, cache);
+        return surface;
+    };
+    KQShadowCache cache;
+    const KQShadowStyle styles[] = {
+        {.offset = {10, -10}, .blur = 8, .color = Qt::black},
+        {.offset = {10, -10}, .blur = 8, .color = Qt::black}, // from the cache
+        {.offset = {4, -4}, .blur = 8, .color = Qt::black},   // the offset needs no new blur
+        {.offset = {10, -10}, .blur = 2, .color = Qt::black},
+        {.offset = {10, -10}, .blur = 2, .color = Qt::red},
+    };
+    for (const KQShadowStyle &style : styles) {
+        SCOPED_TRACE(style.blur);
+        EXPECT_EQ(draw(style, &cache), draw(style, nullptr));
+    }
+    EXPECT_EQ(cache.layerKey, layer.cacheKey());
+}

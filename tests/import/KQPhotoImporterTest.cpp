@@ -5,11 +5,13 @@
 #include "core/KQPhotoManager.h"
 #include "import/KQImportDelegate.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQNativePath.h"
 #include "tests/import/ImportTestFiles.h"
+#include "tests/support/HostileSVGDocuments.h"
+#include "tests/support/HostileVectorDocuments.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
-#include "tests/svg/HostileSVGDocuments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -350,6 +353,28 @@ TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)
     }
 }
 
+TEST_F(PhotoImport, drawsVectorFilesWhoseNamesAreNotUtf8)
+{
+    QStringList files;
+    for (const QString &written : {writeSvg(folder, "plain.svg", {400, 200}), writePdf(folder, "plain.pdf", {400, 200}),
+                                   writeEps(folder, "plain.eps", {400, 200})}) {
+        // The name gets a byte 0xFF before its extension.
+        const QByteArray plain = QFile::encodeName(written);
+        const QByteArray named = plain.left(plain.lastIndexOf('.')) + '\xff' + plain.mid(plain.lastIndexOf('.'));
+        ASSERT_EQ(::rename(plain.constData(), named.constData()), 0);
+        files << KQNativePath::fromBytes(named);
+    }
+    const KQImportResult result = importer.importFiles(files);
+    for (const KQImportProblem &problem : result.emptyPhotos)
+        ADD_FAILURE() << problem.reason.toStdString();
+    ASSERT_EQ(photos.photoCount(), files.size());
+    for (qint64 i = 0; i < files.size(); ++i) {
+        const QImage &bitmap = data.itemAtIndex(i)->cgimage;
+        ASSERT_EQ(bitmap.size(), QSize(2000, 1000)) << i;
+        EXPECT_TRUE(TestImages::colourNear(bitmap, 500, 500, Qt::red, 4)) << i;
+    }
+}
+
 TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
 {
     const QStringList files = {
@@ -459,7 +484,6 @@ TEST_F(PhotoImport, hostileVectorFilesNeitherHangNorKeepOutTheGoodPhotos)
     const QString goodPdf = writePdf(folder, "good.pdf", {400, 200});
     const QString goodEps = writeEps(folder, "good.eps", {400, 200});
     const QByteArray pdfBytes = readBytes(goodPdf);
-    const QByteArray epsHeader = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n";
 
     QStringList good = {writePicture(folder, "first.jpg", {8, 8}), writeSvg(folder, "good.svg", {300, 100}),
         goodPdf, goodEps, writePicture(folder, "last.png", {8, 8})};
@@ -469,15 +493,10 @@ TEST_F(PhotoImport, hostileVectorFilesNeitherHangNorKeepOutTheGoodPhotos)
         hostile << writeBytes(folder, QStringLiteral("hostile-%1.svg").arg(++n), document.contents);
     hostile << writeBytes(folder, "cut-early.pdf", pdfBytes.left(pdfBytes.size() / 5))
             << writeBytes(folder, "cut-late.pdf", pdfBytes.left(pdfBytes.size() * 4 / 5))
-            << writeBytes(folder, "huge-page.pdf",
-                   "%PDF-1.4\n1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n2 0 obj <</Type /Pages /Kids [3 0 R] "
-                   "/Count 1>> endobj\n3 0 obj <</Type /Page /Parent 2 0 R /MediaBox [0 0 100000 100000]>> "
-                   "endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n")
-            << writeBytes(folder, "endless.eps", epsHeader + "{} loop\nshowpage\n")
-            << writeBytes(folder, "flood.eps", epsHeader + "/keep [] def { /keep [ keep 4194304 array ] def } loop\n")
-            << writeBytes(folder, "huge-box.eps",
-                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000000 100000000\n%%EndComments\n"
-                   "0 0 100000000 100000000 rectfill\nshowpage\n")
+            << writeBytes(folder, "huge-page.pdf", HostileVectorDocuments::hugePagePdf())
+            << writeBytes(folder, "endless.eps", HostileVectorDocuments::endlessEps())
+            << writeBytes(folder, "flood.eps", HostileVectorDocuments::memoryFloodEps())
+            << writeBytes(folder, "huge-box.eps", HostileVectorDocuments::hugeBoundingBoxEps())
             << writeBytes(folder, "cut.eps", readBytes(goodEps).left(70));
     // Good and hostile files take turns, so that a hostile one cannot stop the rest.
     QStringList files;

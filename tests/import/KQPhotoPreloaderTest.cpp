@@ -140,3 +140,30 @@ TEST_F(Preloading, stopsAsSoonAsTheSelectionChanges)
     EXPECT_TRUE(data.cachedPhotos().isEmpty()) << "neither photo 1 nor photo 3 is taken after the change";
     EXPECT_FALSE(data.hasCacheAtIndex(3));
 }
+
+TEST_F(Preloading, keepsTheNearestBitmapsThatFitTheMemoryBudget)
+{
+    QStringList files;
+    for (int i = 0; i < 30; ++i)
+        files << writePicture(folder, QStringLiteral("big%1.png").arg(i), {100, 100});
+    importer.importFiles(files);
+    const qint64 bitmap = 100 * 100 * 4;
+    // Room for the shown photo and four neighbours.
+    preloader.setMemoryBudget(5 * bitmap);
+
+    data.cacheAtIndex(10);
+    preloader.cacheImages(10);
+    preloader.waitForDone();
+    EXPECT_EQ(cachedIndexes(), (QList<qint64>{8, 9, 11, 12}));
+
+    // The canvas moves on: the far side gives way to the new neighbours.
+    data.cacheAtIndex(20);
+    data.setSelectedPhotoChanged(true);
+    preloader.cacheImages(20);
+    preloader.waitForDone();
+    EXPECT_EQ(cachedIndexes(), (QList<qint64>{18, 19, 21, 22}));
+    qint64 kept = 0;
+    for (qint64 i = 0; i < 30; ++i)
+        kept += data.hasCacheAtIndex(i) ? bitmap : 0;
+    EXPECT_LE(kept, 5 * bitmap) << "the bitmap the canvas showed before counts too";
+}

@@ -8,7 +8,7 @@
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
-#include "tests/naming/PostedNotifications.h"
+#include "tests/support/PostedNotifications.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "naming/KQNumberToken.h"
 #include "naming/KQTimeShootingToken.h"
 #include "platform/KQNotificationNames.h"
-#include "tests/naming/PostedNotifications.h"
+#include "tests/support/PostedNotifications.h"
 
 #include <gtest/gtest.h>
 

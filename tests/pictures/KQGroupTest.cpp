@@ -5,7 +5,7 @@
 #include "core/KQPhoto.h"
 #include "naming/KQNameToken.h"
 #include "platform/KQNotificationNames.h"
-#include "tests/naming/PostedNotifications.h"
+#include "tests/support/PostedNotifications.h"
 #include "tests/support/TestImages.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"

@@ -2,6 +2,7 @@
 // resources/ (drawn by resources/tools/make-stickers.cpp).
 
 #include "core/Utility/KQFileUtility.h"
+#include "pictures/KQStickerLibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,7 @@ namespace {
 
 const QString resources = QStringLiteral(OVELIN_RESOURCES_DIR);
 
-// The pictures below folder as the library lists them, by relative path.
+// The pictures below folder as the file helpers list them, by relative path.
 QStringList relativePictures(const QString &name)
 {
     const QString folder = resources + QLatin1Char('/') + name;
@@ -27,20 +28,15 @@ QStringList relativePictures(const QString &name)
     return paths;
 }
 
-QString stickerPath(const QString &relative)
-{
-    return resources + QStringLiteral("/Stickers/") + relative;
-}
-
 } // namespace
 
 TEST(StickerResources, everyStickerIsALargePictureWithTransparentCorners)
 {
-    const QStringList stickers = relativePictures(QStringLiteral("Stickers"));
-    EXPECT_GE(stickers.size(), 24);
-    for (const QString &relative : stickers) {
-        SCOPED_TRACE(relative.toStdString());
-        const QImage image(stickerPath(relative));
+    const KQStickerLibrary library(resources);
+    EXPECT_GE(library.stickers().size(), 24);
+    for (const KQStickerLibrary::Sticker &sticker : library.stickers()) {
+        SCOPED_TRACE(sticker.picturePath.toStdString());
+        const QImage image(sticker.picturePath);
         ASSERT_FALSE(image.isNull());
         // Large enough to stay sharp when it covers a good part of a 24-megapixel photo.
         EXPECT_GE(std::max(image.width(), image.height()), 1000);
@@ -51,15 +47,15 @@ TEST(StickerResources, everyStickerIsALargePictureWithTransparentCorners)
     }
 }
 
-TEST(StickerResources, thumbnailsPairWithStickersByRelativePath)
+TEST(StickerResources, everyPictureAndEveryThumbnailBelongsToOneSticker)
 {
-    const QStringList stickers = relativePictures(QStringLiteral("Stickers"));
-    const QStringList thumbnails = relativePictures(QStringLiteral("StickerList"));
-    // The library pairs the i-th thumbnail with the i-th sticker.
-    EXPECT_EQ(thumbnails, stickers);
-    for (const QString &relative : thumbnails) {
-        SCOPED_TRACE(relative.toStdString());
-        const QImage thumbnail(resources + QStringLiteral("/StickerList/") + relative);
+    const KQStickerLibrary library(resources);
+    // Nothing shipped is left out of the library for want of its partner.
+    EXPECT_EQ(library.stickers().size(), relativePictures(QStringLiteral("Stickers")).size());
+    EXPECT_EQ(library.stickers().size(), relativePictures(QStringLiteral("StickerList")).size());
+    for (const KQStickerLibrary::Sticker &sticker : library.stickers()) {
+        SCOPED_TRACE(sticker.thumbnailPath.toStdString());
+        const QImage thumbnail(sticker.thumbnailPath);
         ASSERT_FALSE(thumbnail.isNull());
         EXPECT_LE(std::max(thumbnail.width(), thumbnail.height()), 256);
     }
@@ -71,11 +67,11 @@ TEST(StickerResources, thumbnailsPairWithStickersByRelativePath)
 TEST(StickerResources, everyStickerIsFoundAgainByItsFileNameAlone)
 {
     QSet<QString> names;
-    for (const QString &relative : relativePictures(QStringLiteral("Stickers"))) {
-        const QString name = QFileInfo(relative).fileName();
+    for (const KQStickerLibrary::Sticker &sticker : KQStickerLibrary(resources).stickers()) {
+        const QString name = QFileInfo(sticker.picturePath).fileName();
         EXPECT_FALSE(names.contains(name)) << name.toStdString();
         names.insert(name);
-        EXPECT_TRUE(QFileInfo::exists(stickerPath(name))) << relative.toStdString();
+        EXPECT_EQ(KQStickerLibrary::builtInStickerPath(resources, name), sticker.picturePath);
     }
 }
 
@@ -84,11 +80,11 @@ TEST(StickerResources, everyStickerIsFoundAgainByItsFileNameAlone)
 TEST(StickerResources, whiteStickersHaveNoDarkFringe)
 {
     int checked = 0;
-    for (const QString &relative : relativePictures(QStringLiteral("Stickers"))) {
-        if (!QFileInfo(relative).completeBaseName().endsWith(QStringLiteral("-white")))
+    for (const KQStickerLibrary::Sticker &sticker : KQStickerLibrary(resources).stickers()) {
+        if (!QFileInfo(sticker.picturePath).completeBaseName().endsWith(QStringLiteral("-white")))
             continue;
-        SCOPED_TRACE(relative.toStdString());
-        const QImage image = QImage(stickerPath(relative)).convertToFormat(QImage::Format_ARGB32);
+        SCOPED_TRACE(sticker.picturePath.toStdString());
+        const QImage image = QImage(sticker.picturePath).convertToFormat(QImage::Format_ARGB32);
         int darkEdges = 0;
         for (int y = 0; y < image.height(); ++y) {
             const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));

@@ -1,4 +1,5 @@
 #include "platform/KQCommandLineOptions.h"
+#include "platform/KQNativePath.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,31 @@ TEST(KQCommandLineOptions, helpShowsEveryRowInItsColumnsWrappedToTheLineWidth)
               "                          and broken\n"
               "      --wrap              one two three four five six seven eight nine ten\n"
               "                          eleven twelve thirteen fourteen\n");
+}
+
+TEST(KQCommandLineOptions, onlyPathsAndOperandsKeepTheBytesOfNamesThatAreNotUtf8)
+{
+    QString text;
+    QString path;
+    QStringList operands;
+    const KQCommandLineOptions table{{
+        {.name = "--text", .valueForm = "TEXT",
+         .take = [&text](const QString &value) {
+             text = value;
+             return QString();
+         }},
+        {.name = "--out", .valueForm = "DIR",
+         .take = [&path](const QString &value) {
+             path = value;
+             return QString();
+         },
+         .bytes = KQCommandLineOption::Bytes::Kept},
+    }};
+    const QString kept = KQNativePath::fromBytes("caf\xe9");
+    QString error;
+    ASSERT_TRUE(table.read({"--text", kept, "--out=" + kept, kept}, [&](const QString &o) { operands << o; }, &error))
+        << error.toStdString();
+    EXPECT_EQ(text, QStringLiteral("caf\uFFFD"));
+    EXPECT_EQ(path, kept);
+    EXPECT_EQ(operands, QStringList{kept});
 }

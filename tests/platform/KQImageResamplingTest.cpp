@@ -5,7 +5,6 @@
 #include <QImage>
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,7 +39,8 @@ TEST(KQResampleImage, keepsFlatColoursExactAtEverySizeAndFormat)
         QImage flat(100, 60, format.from);
         flat.fill(QColor(200, 120, 40, 160));
         for (const QSize size : sizes) {
-            SCOPED_TRACE(testing::Message() << format.from << " to " << size.width() << " × " << size.height());
+            SCOPED_TRACE(
+                testing::Message() << format.from << " to " << size.width() << " × " << size.height());
             const QImage resampled = KQResampleImage(flat, size);
             ASSERT_EQ(resampled.size(), size);
             EXPECT_EQ(resampled.format(), format.result);
@@ -99,7 +99,8 @@ TEST(KQResampleImage, premultipliedPixelsStayValidAtTransparentEdges)
         for (int y = 0; y < resampled.height(); ++y)
             for (int x = 0; x < resampled.width(); ++x) {
                 const QRgb pixel = reinterpret_cast<const QRgb *>(resampled.constScanLine(y))[x];
-                ASSERT_LE(std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}), qAlpha(pixel)) << x << ", " << y;
+                ASSERT_LE(std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}), qAlpha(pixel))
+                    << x << ", " << y;
             }
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/KQVectorRasterizer.h"
 
 #include "platform/KQImageSource.h"
+#include "tests/support/HostileVectorDocuments.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 
@@ -59,35 +60,6 @@ const QByteArray quadrantsEps = "%!PS-Adobe-3.0 EPSF-3.0\n"
                                 "0 0 1 setrgbcolor 250 60 200 100 rectfill\n"
                                 "showpage\n";
 
-QByteArray epsWithProgram(const QByteArray &program)
-{
-    return "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n" + program
-         + "\n0 setgray 0 0 100 100 rectfill\nshowpage\n";
-}
-
-// A one-page PDF written by hand, without a cross-reference table (readers
-// rebuild it): pageKeys go into the page dictionary, content is its drawing.
-QByteArray handWrittenPdf(const QByteArray &pageKeys, const QByteArray &content = {})
-{
-    return "%PDF-1.4\n"
-           "1 0 obj <</Type /Catalog /Pages 2 0 R>> endobj\n"
-           "2 0 obj <</Type /Pages /Kids [3 0 R] /Count 1>> endobj\n"
-           "3 0 obj <</Type /Page /Parent 2 0 R /Contents 4 0 R "
-         + pageKeys + ">> endobj\n4 0 obj <</Length " + QByteArray::number(content.size()) + ">> stream\n" + content
-         + "\nendstream endobj\ntrailer <</Root 1 0 R>>\n%%EOF\n";
-}
-
-QByteArray garbage(int bytes)
-{
-    QByteArray data(bytes, '\0');
-    quint32 state = 12345;
-    for (char &c : data) {
-        state = state * 1664525u + 1013904223u;
-        c = char(state >> 24);
-    }
-    return data;
-}
-
 class PixelLimitScope
 {
 public:
@@ -99,6 +71,8 @@ private:
 };
 
 } // namespace
+
+using namespace HostileVectorDocuments;
 
 TEST(KQVectorRasterizer, knowsItsExtensionsInAnyCase)
 {
@@ -261,12 +235,11 @@ TEST(KQVectorRasterizer, treatsBrokenAndHostileFilesAsUnreadable)
         {"empty.pdf", ""},
         {"only-the-header.pdf", pdf.left(16)},
         {"garbage.pdf", garbage(4096)},
-        {"huge-page.pdf", handWrittenPdf("/MediaBox [0 0 100000 100000]")},
+        {"huge-page.pdf", hugePagePdf()},
         {"postscript-based.ai", "%!PS-Adobe-3.0\n%%Creator: a drawing program\n%%BoundingBox: 0 0 100 100\n"
                                 "%%EndComments\n0 0 100 100 rectfill\n"},
         {"empty.eps", ""},
-        {"huge-bounding-box.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100000000 100000000\n%%EndComments\n"
-                                  "0 0 100000000 100000000 rectfill\nshowpage\n"},
+        {"huge-bounding-box.eps", hugeBoundingBoxEps()},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,13 +338,9 @@ TEST(KQVectorRasterizer, keepsPostscriptFromWritingDeletingOrRunningAnything)
 TEST(KQVectorRasterizer, stopsPostscriptThatNeverEndsOrFloodsMemory)
 {
     TemporaryFolder folder;
-    const QByteArray programs[] = {
-        "{} loop",
-        "/keep [] def { /keep [ keep 4194304 array ] def } loop",
-    };
-    for (const QByteArray &program : programs) {
-        SCOPED_TRACE(program.toStdString());
-        writeFile(folder.filePath("endless.eps"), epsWithProgram(program));
+    for (const QByteArray &eps : {endlessEps(), memoryFloodEps()}) {
+        SCOPED_TRACE(eps.toStdString());
+        writeFile(folder.filePath("endless.eps"), eps);
         QString error;
         EXPECT_TRUE(
             KQVectorRasterizer::rasterize(folder.filePath("endless.eps"), {100, 100}, {.timeLimitMs = 1000}, &error)

@@ -7,8 +7,8 @@
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "tests/naming/PostedNotifications.h"
 #include "tests/profiles/ProfileTestSupport.h"
+#include "tests/support/PostedNotifications.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>

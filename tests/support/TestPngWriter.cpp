@@ -12,7 +12,7 @@ namespace {
 uint32_t crc32(const QByteArray &bytes)
 {
     static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
+        std::array<uint32_t, 256> t {};
         for (uint32_t n = 0; n < 256; ++n) {
             uint32_t c = n;
             for (int k = 0; k < 8; ++k)
@@ -44,8 +44,8 @@ void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
 
 // One scan line of the pixels at x = firstX, firstX + stepX, … of row y,
 // packed as PNG packs them, after a filter byte of 0 (none).
-QByteArray scanLine(const Layout &layout, int width, int y, int firstX, int stepX,
-                    const std::vector<uint16_t> &samples)
+QByteArray scanLine(
+    const Layout &layout, int width, int y, int firstX, int stepX, const std::vector<uint16_t> &samples)
 {
     const int channels = channelCount(layout.colourType);
     QByteArray line(1, '\0');
@@ -94,7 +94,7 @@ int channelCount(ColourType colourType)
 }
 
 QByteArray encode(const Layout &layout, int width, int height, const std::vector<uint16_t> &samples,
-                  const QList<QRgb> &palette)
+    const QList<QRgb> &palette)
 {
     QByteArray png("\x89PNG\r\n\x1a\n", 8);
     QByteArray header;
@@ -127,11 +127,12 @@ QByteArray encode(const Layout &layout, int width, int height, const std::vector
     {
         int x, y, stepX, stepY;
     };
-    static constexpr Pass adam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
-                                     {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+    static constexpr Pass adam7[]
+        = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     static constexpr Pass whole[] = {{0, 0, 1, 1}};
     QByteArray raw;
-    for (const Pass &pass : layout.isInterlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
+    for (const Pass &pass :
+        layout.isInterlaced ? std::span<const Pass>(adam7) : std::span<const Pass>(whole)) {
         if (pass.x >= width || pass.y >= height)
             continue;
         for (int y = pass.y; y < height; y += pass.stepY)

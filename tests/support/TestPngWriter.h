@@ -12,8 +12,7 @@
 // interlacing, palettes with transparency): fixtures made in the test.
 namespace TestPngWriter {
 
-enum class ColourType : uint8_t
-{
+enum class ColourType : uint8_t {
     Grey = 0,
     RGB = 2,
     Palette = 3,
@@ -36,6 +35,6 @@ int channelCount(ColourType colourType);
 // 2^bitDepth (palette indices for a palette). palette: for a palette
 // picture, its colours; a tRNS chunk is written when one is not opaque.
 QByteArray encode(const Layout &layout, int width, int height, const std::vector<uint16_t> &samples,
-                  const QList<QRgb> &palette = {});
+    const QList<QRgb> &palette = {});
 
 } // namespace TestPngWriter

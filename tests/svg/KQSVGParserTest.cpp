@@ -1,8 +1,8 @@
 #include "svg/KQSVGParser.h"
 
 #include "svg/KQSVGImage.h"
+#include "tests/support/HostileSVGDocuments.h"
 #include "tests/support/TemporaryFolder.h"
-#include "tests/svg/HostileSVGDocuments.h"
 
 #include <QFile>
 

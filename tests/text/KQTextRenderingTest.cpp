@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -330,5 +331,55 @@ TEST(KQTextRendering, nothingIsRenderedForAnEmptyTextAFlatFrameOrAnAbsurdOne)
         EXPECT_TRUE(text->textImage().isNull());
         const QImage image = drawn(*text, context, QSize(800, 600));
         EXPECT_TRUE(inkBox(image).isEmpty());
+    }
+}
+
+// Glow and shadow blur are photo pixels: an output four times the preview's
+// width, scaled down to it, shows the same soft edge as the preview.
+TEST(KQTextRendering, glowAndShadowBlurAlikeAtEveryOutputSize)
+{
+    struct Effect
+    {
+        const char *what;
+        std::function<void(KQText &)> apply;
+    };
+    const Effect effects[] = {
+        {"glow",
+         [](KQText &text) {
+             text.setGlowEnable(true);
+             text.setGlowWidth(60);
+             text.setGlowBlur(24);
+             text.setGlowColor(Qt::red);
+         }},
+        {"shadow",
+         [](KQText &text) {
+             text.setShadowEnable(true);
+             text.shadow().setBlur(24);
+         }},
+    };
+    const QSize photo(4000, 1000), preview(1000, 250);
+    for (const Effect &effect : effects) {
+        SCOPED_TRACE(effect.what);
+        QImage images[2];
+        for (int i = 0; i < 2; ++i) {
+            const QSize size = i == 0 ? photo : preview;
+            const double scale = double(size.width()) / photo.width();
+            auto text = makeText(QStringLiteral("I"), Qt::blue, QPointF(400, 100) * scale, 800 * scale);
+            effect.apply(*text);
+            KQLayoutContext context = canvas(size.width(), size.height());
+            context.photoRatioOfSize = scale;
+            text->updateRenderTextImage(context);
+            images[i] = drawn(*text, context, size);
+        }
+        const QImage reduced = images[0].scaled(preview, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // The blurred halo's reach, compared by the ink boxes and the mean alpha.
+        const QRect large = inkBox(reduced), small = inkBox(images[1]);
+        EXPECT_NEAR(large.width(), small.width(), 3);
+        qint64 difference = 0;
+        for (int y = 0; y < preview.height(); ++y) {
+            for (int x = 0; x < preview.width(); ++x)
+                difference += std::abs(qAlpha(reduced.pixel(x, y)) - qAlpha(images[1].pixel(x, y)));
+        }
+        EXPECT_LT(double(difference) / (preview.width() * preview.height()), 1.0);
     }
 }

@@ -360,7 +360,7 @@ TEST(KQKeyedUnarchiver, refusesBytesThatAreNotAnArchive)
         {QByteArray(), QByteArray("bplist00 truncated"), QByteArray("<plist><string>x</string></plist>")}) {
         KQKeyedUnarchiver unarchiver(bytes);
         EXPECT_FALSE(unarchiver.isValid());
-        EXPECT_TRUE(unarchiver.errorString().startsWith("The archive is unreadable"))
+        EXPECT_TRUE(unarchiver.errorString().startsWith("the archive is unreadable"))
             << unarchiver.errorString().toStdString();
         EXPECT_TRUE(unarchiver.decodeString("root").isEmpty());
     }

@@ -1,4 +1,4 @@
-#include "tests/svg/HostileSVGDocuments.h"
+#include "tests/support/HostileSVGDocuments.h"
 
 namespace HostileSVGDocuments {
 

@@ -1,0 +1,183 @@
+#include "app/KQAppDelegate.h"
+
+#include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/KQPreview.h"
+#include "import/KQPhotoImporter.h"
+#include "import/ui/KQImportController.h"
+#include "platform/KQFileSystem.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/ui/KQAlert.h"
+#include "platform/ui/KQLocalized.h"
+#include "profiles/KQProfileLibrary.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QScreen>
+
+KQAppDelegate::KQAppDelegate(KQAppInformation information, QObject *parent)
+    : QObject(parent)
+    , m_information(std::move(information))
+    , m_openLink([](const QUrl &url) { return QDesktopServices::openUrl(url); })
+{
+    KQSettings::shared().writeStartValues();
+    KQSettings::shared().sync();
+}
+
+KQAppDelegate::~KQAppDelegate() = default;
+
+void KQAppDelegate::applicationDidFinishLaunching()
+{
+    m_window = std::make_unique<KQMainWindowController>();
+    // A roomy first size that still fits the screen (never below the window's minimum).
+    const QSize available = m_window->screen()->availableGeometry().size();
+    m_window->resize(QSize(1400, 900).boundedTo(available * 0.9));
+    const KQMainMenus &menus = m_window->menus();
+    const KQSettings &settings = KQSettings::shared();
+    menus.autoSnap->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnap));
+    menus.autoSnapToObjects->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnapToObjects));
+    menus.autoSnapToPhoto->setChecked(settings.boolValue(KQSettingKeys::WatermarkAutoSnapToPhoto));
+    menus.auxiliaryLine->setText(
+        KQLocalized::text(settings.boolValue(KQSettingKeys::WatermarkAuxiliaryLine) ? "Hide Auxiliary Line"
+                                                                                    : "Show Auxiliary Line"));
+    connectMenus();
+}
+
+void KQAppDelegate::connectMenus()
+{
+    const KQMainMenus &menus = m_window->menus();
+    connect(menus.autoSnap, &QAction::triggered, this, &KQAppDelegate::autoSnapAction);
+    connect(menus.autoSnapToPhoto, &QAction::triggered, this, &KQAppDelegate::autoSnapToPhotoAction);
+    connect(menus.autoSnapToObjects, &QAction::triggered, this, &KQAppDelegate::autoSnapToObjectsAction);
+    connect(menus.auxiliaryLine, &QAction::triggered, this, &KQAppDelegate::auxiliaryLine);
+    const std::pair<QAction *, const char *> links[] = {
+        {menus.help, "HelpURL"},
+        {menus.support, "SupportURL"},
+        {menus.homePage, "HomePageURL"},
+        {menus.feedback, "FeedbackURL"},
+        {menus.rate, "AppStoreURL"},
+    };
+    for (const auto &[item, key] : links)
+        connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(key)] { openLink(key); });
+    connect(menus.about, &QAction::triggered, this, &KQAppDelegate::showAbout);
+}
+
+KQProfileLocations KQAppDelegate::profileLocations()
+{
+    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
+    const QString program = QCoreApplication::applicationDirPath();
+    const QStringList candidates = !override.isEmpty()
+        ? QStringList {override}
+        : QStringList {program + "/../share/ovelin", QStringLiteral(OVELIN_SOURCE_DIR "/resources")};
+    return {.userDataFolder = KQFileSystem::userDataFolder(),
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+}
+
+bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile, QString *error)
+{
+    std::optional<KQProfileEntry> entry;
+    if (!profile.isEmpty()) {
+        entry = KQProfileLibrary::findProfile(profile, profileLocations(), error);
+        if (!entry)
+            return false;
+    }
+    KQImportController *import = m_window->importController();
+    if (inputs.isEmpty() || !import) {
+        if (entry)
+            applyProfile(*entry);
+        return true;
+    }
+    // The profile waits for the photos: each gets its entries from it.
+    if (entry) {
+        connect(
+            import, &KQImportController::importFinished, this,
+            [this, entry = *entry] { applyProfile(entry); }, Qt::SingleShotConnection);
+    }
+    // Paths of the command line are relative to the working folder.
+    QStringList paths;
+    for (const QString &input : inputs)
+        paths << QFileInfo(input).absoluteFilePath();
+    import->importPaths(paths);
+    return true;
+}
+
+void KQAppDelegate::applyProfile(const KQProfileEntry &entry)
+{
+    KQPreview *preview = m_window->preview();
+    KQLayoutContext context = preview->layoutContext();
+    context.photoCount = KQDataManager::dataManager().photoCount();
+    if (!context.hasUsableCanvas()) {
+        // Without a photo shown the layout is kept for the 4:3 canvas of a first photo.
+        context.canvasFrame = QRectF(0, 0, 400, 300);
+        context.photoRatioOfSize = 1;
+    }
+    preview->setEditingOverlays({});
+    const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath,
+        KQOverlayManager::overlayManager(),
+        {.context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}});
+    preview->reloadOverlays();
+    if (!applied.isReadable())
+        KQAlert::run(m_window.get(),
+            {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
+                .informativeText = applied.reason,
+                .buttons = {}});
+}
+
+void KQAppDelegate::openLink(const QString &key)
+{
+    const std::optional<QUrl> url = m_information.link(key);
+    if (url && m_openLink(*url))
+        return;
+    KQAlert::run(m_window.get(),
+        {.message = KQLocalized::text("FailedOpenURL"),
+            .informativeText = {},
+            .buttons = {KQLocalized::text("OK")}});
+}
+
+namespace {
+
+void flip(QAction *item, const KQSetting &setting)
+{
+    KQSettings::shared().setValue(setting, item->isChecked());
+}
+
+} // namespace
+
+void KQAppDelegate::autoSnapAction()
+{
+    flip(m_window->menus().autoSnap, KQSettingKeys::WatermarkAutoSnap);
+}
+
+void KQAppDelegate::autoSnapToPhotoAction()
+{
+    flip(m_window->menus().autoSnapToPhoto, KQSettingKeys::WatermarkAutoSnapToPhoto);
+}
+
+void KQAppDelegate::autoSnapToObjectsAction()
+{
+    flip(m_window->menus().autoSnapToObjects, KQSettingKeys::WatermarkAutoSnapToObjects);
+}
+
+void KQAppDelegate::auxiliaryLine()
+{
+    QAction *item = m_window->menus().auxiliaryLine;
+    const QString show = KQLocalized::text("Show Auxiliary Line"),
+                  hide = KQLocalized::text("Hide Auxiliary Line");
+    if (item->text() != show && item->text() != hide)
+        return;
+    const bool shows = item->text() == show;
+    item->setText(shows ? hide : show);
+    KQSettings::shared().setValue(KQSettingKeys::WatermarkAuxiliaryLine, shows);
+}
+
+void KQAppDelegate::showAbout()
+{
+    QMessageBox::about(m_window.get(), tr("About %1").arg(m_information.name()),
+        tr("<b>%1</b> %2<br>Watermarks for batches of photos.")
+            .arg(m_information.name(), QCoreApplication::applicationVersion()));
+}

@@ -1,0 +1,50 @@
+#include "app/KQStartView.h"
+
+#include "import/ui/KQPhotoDrop.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QDropEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+KQStartView::KQStartView(QWidget *parent)
+    : QWidget(parent)
+{
+    setAutoFillBackground(true);
+    setAcceptDrops(true);
+    auto *title = new QLabel(KQLocalized::text("StartViewTitle"));
+    QFont large = title->font();
+    large.setPointSizeF(large.pointSizeF() * 1.8);
+    large.setBold(true);
+    title->setFont(large);
+    title->setAlignment(Qt::AlignCenter);
+    auto *text = new QLabel(KQLocalized::text("StartViewText"));
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addStretch();
+}
+
+void KQStartView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (KQPhotoDrop::canImport(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KQStartView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (KQPhotoDrop::canImport(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+void KQStartView::dropEvent(QDropEvent *event)
+{
+    const QStringList paths = KQPhotoDrop::importablePaths(event->mimeData());
+    if (paths.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit filesDropped(paths);
+}

@@ -1,0 +1,144 @@
+// The editor's preview: a full repaint of a canvas with 20 watermarks at Fit
+// in a 1500-point view, and the start-up of the window up to being shown.
+// Widgets on the offscreen platform; the process start itself (loading the
+// libraries) is not inside the start-up figure.
+
+#include "app/KQAppDelegate.h"
+#include "app/KQMainWindowController.h"
+#include "batch/KQLayoutBuilder.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/KQPreview.h"
+#include "editor/KQScrollView.h"
+#include "import/KQPhotoImporter.h"
+#include "platform/KQSettings.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+// A 24-megapixel photo with some structure, written once per process.
+QString photoPath()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QImage image(6000, 4000, QImage::Format_RGB32);
+        QPainter painter(&image);
+        QLinearGradient sky(0, 0, 0, 4000);
+        sky.setColorAt(0, QColor(60, 120, 200));
+        sky.setColorAt(1, QColor(90, 150, 70));
+        painter.fillRect(image.rect(), sky);
+        for (int i = 0; i < 40; ++i)
+            painter.fillRect(QRect(150 * i, 2000 + 30 * (i % 7), 120, 900), QColor(40 + 5 * i, 90, 50));
+        painter.end();
+        const QString file = folder.filePath("photo-24mp.jpg");
+        image.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+// Twenty watermarks: texts with stroke, glow or shadow at the nine anchors, a
+// tiled pattern behind them, and two pictures.
+QList<KQOverlayPtr> twentyWatermarks(const QSizeF &photoSize)
+{
+    KQLayoutBuilder layout({photoSize});
+    QString error;
+    const QStringList anchors = KQLayoutBuilder::anchorNames();
+    for (int i = 0; i < 17; ++i) {
+        KQLayoutText text {.text = QStringLiteral("© Watermark %1").arg(i),
+            .placement = {.anchor = *KQLayoutBuilder::anchorNamed(anchors[i % 9]),
+                .offset = {3.0 + i, 3.0 + i % 5},
+                .height = 3 + i % 4}};
+        if (i % 3 == 0)
+            text.stroke = KQLayoutText::Stroke {.width = 20};
+        else if (i % 3 == 1)
+            text.glow = KQLayoutText::Glow {};
+        else
+            text.shadow = KQLayoutText::Shadow {};
+        layout.addText(text, &error);
+    }
+    layout.addText({.text = QStringLiteral("PROOF"), .pattern = KQLayoutText::Pattern {}}, &error);
+    for (int i = 0; i < 2; ++i)
+        layout.addImage(
+            {.path = QStringLiteral(OVELIN_RESOURCES_DIR "/logo.png"),
+                .placement = {.anchor = i ? KQAlignmentTopLeft : KQAlignmentTopRight, .height = 9}},
+            &error);
+    return layout.overlays();
+}
+
+// A full repaint of the preview (background, photo, watermarks, tracker) at
+// Fit, the view 1500 × 1000 points.
+void repaintCanvasWithTwentyWatermarks(benchmark::State &state)
+{
+    KQDataManager &data = KQDataManager::dataManager();
+    KQPhotoImporter(data, KQOverlayManager::overlayManager()).importFiles({photoPath()});
+    data.GetPhotoSize(0);
+    KQOverlayManager &overlays = KQOverlayManager::overlayManager();
+    for (const KQOverlayPtr &overlay :
+        twentyWatermarks(KQPhotoManager::photoManager().photoAtIndex(0)->photoSize()))
+        overlays.insertOverlay(overlay, overlays.overlayCount());
+
+    KQScrollView view;
+    view.resize(1500, 1000);
+    KQPreview preview(&view);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        state.SkipWithError("the view was not shown");
+    preview.showFrameAtIndex(0);
+    preview.setEditingOverlays(overlays.overlays().mid(0, 3));
+    QApplication::processEvents();
+    // Into an image the size of the view: the widgets' own painting, without
+    // the platform's backing store (the offscreen one skips repaints).
+    QImage surface(view.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        preview.render(&surface);
+        benchmark::DoNotOptimize(surface.constBits());
+    }
+    state.counters["watermarks"] = double(overlays.overlayCount());
+    state.counters["canvasWidth"] = preview.canvasFrame().width();
+
+    overlays.removeAllOverlay();
+    data.removeAllPhotos();
+}
+BENCHMARK(repaintCanvasWithTwentyWatermarks)->Unit(benchmark::kMillisecond);
+
+// From nothing to the shown main window: the start-up settings, the window
+// with its menus, toolbar, preview, strip and import controller.
+void startUpToAShownWindow(benchmark::State &state)
+{
+    for (auto _ : state) {
+        KQAppDelegate delegate;
+        delegate.applicationDidFinishLaunching();
+        delegate.window()->show();
+        if (!QTest::qWaitForWindowExposed(delegate.window()))
+            state.SkipWithError("the window was not shown");
+        state.PauseTiming();
+        delegate.window()->close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(startUpToAShownWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir settings;
+    KQSettings::useFile(settings.filePath("settings.ini"));
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

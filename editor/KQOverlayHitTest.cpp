@@ -1,0 +1,15 @@
+#include "editor/KQOverlayHitTest.h"
+
+KQOverlayPtr KQOverlayAtPoint(
+    const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (!overlay)
+            continue;
+        if (overlay->isRepeatedPatternText())
+            return canvasFrame.contains(point) ? overlay : nullptr;
+        if (overlay->frame().contains(overlay->convertPoint(point)))
+            return overlay;
+    }
+    return nullptr;
+}

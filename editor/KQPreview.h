@@ -1,0 +1,102 @@
+#pragma once
+
+#include "core/KQLayoutContext.h"
+#include "core/KQOverlay.h"
+#include "core/KQPhoto.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+class KQCanvasView;
+class KQOverlaysView;
+class KQScrollView;
+class KQTrackerView;
+
+// The preview of the photo being edited: the scroll area's document, over a
+// radial background, holding three layers from bottom to top: the photo
+// (canvas view), the watermarks (overlays view) and the selection (tracker
+// view). It keeps the zoom (Fit or a fixed percentage, KQDataManager
+// sizeMode 2 or 4), places the canvas by KQPreviewGeometry and runs the
+// core's layout passes for the canvas, so the watermarks are drawn where the
+// batch run puts them. Works on the process-wide photo list and watermarks.
+class KQPreview : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes itself scrollView's document.
+    explicit KQPreview(KQScrollView *scrollView);
+    ~KQPreview() override;
+
+    // Shows photo index of the list (−1: nothing) at the current zoom: Fit is
+    // recomputed, a fixed zoom carries over from the photo shown before.
+    void showFrameAtIndex(qint64 index);
+    qint64 shownIndex() const { return m_shownIndex; }
+    KQPhotoPtr photo() const;
+
+    // Fit, or a fixed zoom (1.0 = 100 %) as the zoom items choose it.
+    void zoomToFit();
+    void zoomTo(double zoom);
+    // A pinch by magnification (0.1 = 10 % larger), held between 5 % and 400 %.
+    void pinch(double magnification);
+    bool isFit() const;
+    // A fixed zoom made by a pinch (or Ctrl+wheel) rather than chosen from
+    // the zoom list: no zoom item stands for it.
+    bool isPinched() const { return !isFit() && m_isPinched; }
+    // Canvas units per photo pixel of the shown photo; 0 with no photo.
+    double effectiveZoom() const;
+
+    // Places the canvas again for the current visible area and zoom, and
+    // lays the watermarks out for it (window resized, settings changed).
+    void redrawAfterWindowChangeOrZooming();
+    // The watermarks changed (a profile applied): lays them out for the
+    // shown photo from their per-photo entries.
+    void reloadOverlays();
+
+    // The photo's rectangle in overlay space (the preview's coordinates).
+    QRectF canvasFrame() const;
+    // The context the watermarks are laid out and drawn in.
+    KQLayoutContext layoutContext() const;
+
+    // The selected watermarks, in the order of selecting (not owned).
+    const QList<KQOverlayPtr> &editingOverlaysArray() const { return m_selection; }
+    void setEditingOverlays(const QList<KQOverlayPtr> &selection);
+
+    KQScrollView *scrollView() const { return m_scrollView; }
+    KQCanvasView *canvasView() const { return m_canvasView; }
+    KQOverlaysView *overlayView() const { return m_overlaysView; }
+    KQTrackerView *trackerView() const { return m_trackerView; }
+
+signals:
+    // The zoom or the effective percentage changed.
+    void zoomChanged();
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    // Picture files dropped on the canvas are imported ("KQDraggingPhotosEnd").
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    enum class Relayout { PhotoChanged, CanvasChanged };
+
+    QSizeF visibleSize(const QSizeF &canvasSize = {}) const;
+    void placeCanvas();
+    void applyPlacement(const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition);
+    void layOutOverlays(Relayout relayout);
+
+    KQScrollView *m_scrollView;
+    KQCanvasView *m_canvasView;
+    KQOverlaysView *m_overlaysView;
+    KQTrackerView *m_trackerView;
+    QImage m_background;
+    qint64 m_shownIndex = -1;
+    QList<KQOverlayPtr> m_selection;
+    bool m_isPinched = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// A modal alert: a message, an informative text and up to three buttons, the
+// first of them the default.
+struct KQAlertRequest
+{
+    QString message;
+    QString informativeText;
+    QStringList buttons; // none: one "OK"
+};
+
+// Shows alerts. Tests put a presenter in place that records the request and
+// answers at once, since a modal alert would wait for a click.
+class KQAlert
+{
+public:
+    using Presenter = std::function<int(QWidget *parent, const KQAlertRequest &request)>;
+
+    // Shows request over parent and returns the index of the button pressed
+    // (0 when the alert was closed otherwise).
+    static int run(QWidget *parent, const KQAlertRequest &request);
+    // Replaces the message box; an empty presenter brings it back.
+    static void setPresenter(Presenter presenter);
+};

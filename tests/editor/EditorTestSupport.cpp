@@ -1,0 +1,48 @@
+#include "EditorTestSupport.h"
+
+#include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/KQPreview.h"
+#include "import/KQPhotoImporter.h"
+#include "import/ui/KQImportController.h"
+
+#include <QDir>
+#include <QPainter>
+
+namespace EditorTestSupport {
+
+QString writePhoto(const QString &folder, const QString &name, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient ramp(0, 0, size.width(), 0);
+    ramp.setColorAt(0, QColor(40, 40, 40));
+    ramp.setColorAt(1, QColor(200, 200, 200));
+    painter.fillRect(image.rect(), ramp);
+    painter.end();
+    const QString path = QDir(folder).filePath(name);
+    image.save(path, "JPEG", 90);
+    return path;
+}
+
+void resetSharedState()
+{
+    KQDataManager &data = KQDataManager::dataManager();
+    data.removeAllPhotos();
+    data.setSizeMode(2);
+    data.setResizeWay(0);
+    data.setPhotoRatioOfSize(0);
+    KQOverlayManager::overlayManager().removeAllOverlay();
+    KQPhotoManager::photoManager().setSelectedPhoto(-1);
+}
+
+void importPhotos(KQMainWindowController &window, const QStringList &paths)
+{
+    window.importController()->importer().importFiles(paths);
+    window.updateStartView();
+    window.preview()->showFrameAtIndex(KQDataManager::dataManager().photoCount() - 1);
+}
+
+} // namespace EditorTestSupport

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+class KQMainWindowController;
+
+// Helpers of the editor's tests: photos on disk, and a clean process-wide state.
+namespace EditorTestSupport {
+
+// Writes a JPEG of size (a left-to-right grey ramp) into folder; returns its path.
+QString writePhoto(const QString &folder, const QString &name, QSize size);
+
+// Empties the process-wide photo list and watermarks, and resets the zoom to Fit.
+void resetSharedState();
+
+// Imports paths into window (as the command line does) and shows the last one.
+void importPhotos(KQMainWindowController &window, const QStringList &paths);
+
+} // namespace EditorTestSupport

@@ -1,0 +1,214 @@
+#!/usr/bin/env python3
+"""The editor under a real X server shows what the batch run writes.
+
+    xvfb-run -a -s '-screen 0 1920x1200x24' preview-matches-output.py BUILD_DIR OUTPUT_DIR
+
+Installs the build into a temporary prefix, saves a profile of two texts in
+colours the photo lacks (one with a glow, one with a shadow), starts the
+installed `ovelin` with a photo and that profile, takes a screenshot and
+checks that the photo is shown at Fit and that the canvas matches the batch
+output of the same photo and profile scaled to the canvas size: every
+watermark's box within 1 canvas pixel, a mean difference of at most 2 levels
+and 99 % of the samples within 16. Then Ctrl+Q must end it with status 0.
+The screenshot and the scaled output stay in OUTPUT_DIR.
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+WINDOW = (1400, 1000)
+PHOTO = (3000, 2000)
+# Watermark fills the photo (a red-to-blue gradient) never comes near.
+COLOURS = {
+    "green": lambda r, g, b: g > 170 and r < 90 and b < 90,
+    "yellow": lambda r, g, b: r > 190 and g > 190 and b < 90,
+}
+
+
+def run(*command, env=None):
+    result = subprocess.run(command, env=env, capture_output=True, text=True)
+    if result.returncode != 0:
+        sys.exit(f"failed ({result.returncode}): {' '.join(command)}\n{result.stdout}{result.stderr}")
+    return result.stdout
+
+
+class Picture:
+    """An RGB picture read through ImageMagick as binary PPM."""
+
+    def __init__(self, path, resize=None):
+        command = ["convert", str(path)]
+        if resize:
+            command += ["-resize", f"{resize[0]}x{resize[1]}!"]
+        data = subprocess.run(command + ["-depth", "8", "ppm:-"], capture_output=True, check=True).stdout
+        fields, offset = [], 0
+        while len(fields) < 4:
+            while data[offset:offset + 1].isspace():
+                offset += 1
+            end = offset
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(data[offset:end])
+            offset = end
+        self.width, self.height = int(fields[1]), int(fields[2])
+        self.pixels = data[offset + 1:]
+
+    def at(self, x, y):
+        i = 3 * (y * self.width + x)
+        return self.pixels[i], self.pixels[i + 1], self.pixels[i + 2]
+
+    def crop(self, left, top, width, height):
+        rows = [self.pixels[3 * ((top + y) * self.width + left):3 * ((top + y) * self.width + left + width)]
+                for y in range(height)]
+        cropped = object.__new__(Picture)
+        cropped.width, cropped.height, cropped.pixels = width, height, b"".join(rows)
+        return cropped
+
+    def box(self, matches):
+        """(left, top, right, bottom) of the pixels matches accepts, or None."""
+        xs, ys = [], []
+        p = self.pixels
+        for y in range(self.height):
+            row = 3 * y * self.width
+            for x in range(self.width):
+                i = row + 3 * x
+                if matches(p[i], p[i + 1], p[i + 2]):
+                    xs.append(x)
+                    ys.append(y)
+        return (min(xs), min(ys), max(xs), max(ys)) if xs else None
+
+
+def saturated(r, g, b):
+    return max(r, g, b) - min(r, g, b) > 60
+
+
+def canvas_of(shot):
+    """The photo's rectangle on the screenshot: the rows and columns full of colour."""
+    rows = [y for y in range(shot.height)
+            if sum(saturated(*shot.at(x, y)) for x in range(0, shot.width, 4)) > 100]
+    top, bottom = min(rows), max(rows)
+    middle = (top + bottom) // 2
+    columns = [x for x in range(shot.width) if saturated(*shot.at(x, middle))]
+    return min(columns), top, max(columns) - min(columns) + 1, bottom - top + 1
+
+
+def is_background(r, g, b):
+    # The radial gradient runs between grey-blues: blue a little above red.
+    return not saturated(r, g, b) and 4 <= b - r <= 40 and r < 200
+
+
+def window_of(pid, deadline):
+    while time.time() < deadline:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True).stdout.split()
+        if found:
+            return found[0]
+        time.sleep(0.2)
+    sys.exit("the window did not appear")
+
+
+def main():
+    build, output = pathlib.Path(sys.argv[1]), pathlib.Path(sys.argv[2])
+    output.mkdir(parents=True, exist_ok=True)
+    work = pathlib.Path(tempfile.mkdtemp(prefix="ovelin-xvfb-"))
+    try:
+        prefix = work / "prefix"
+        run("cmake", "--install", str(build), "--prefix", str(prefix))
+        env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"), XDG_DATA_HOME=str(work / "data"),
+                   XDG_RUNTIME_DIR=str(work / "runtime"), OVELIN_RESOURCES="")
+        env.pop("QT_QPA_PLATFORM", None)
+        env.pop("QT_SCALE_FACTOR", None)
+        (work / "runtime").mkdir(mode=0o700)
+
+        photo = work / "gradient.jpg"
+        run("convert", "-size", f"{PHOTO[0]}x{PHOTO[1]}", "gradient:#c82828-#2828c8", "-quality", "95", str(photo))
+        batch = str(prefix / "bin" / "ovelin-batch")
+        run(batch, "--save-profile", "Probe",
+            "--text", "GLOW", "--color", "#00e000", "--glow", "30,11,#ffffff", "--anchor", "top-left",
+            "--height", "12", "--offset", "6,8", "--opacity", "100",
+            "--text", "SHADOW", "--color", "#f0f000", "--shadow", "10,5", "--anchor", "bottom-right",
+            "--height", "9", "--offset", "5,6", "--opacity", "100", env=env)
+        run(batch, "--profile", "Probe", "--out", str(work / "out"), str(photo), env=env)
+        written = sorted((work / "out").glob("*.jpg"))
+        assert len(written) == 1, written
+
+        editor = subprocess.Popen([str(prefix / "bin" / "ovelin"), "--profile", "Probe", str(photo)], env=env,
+                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        try:
+            window = window_of(editor.pid, time.time() + 20)
+            run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
+            run("xdotool", "windowmove", "--sync", window, "0", "0")
+            run("xdotool", "windowfocus", "--sync", window)
+            # The import runs in the background and the profile follows it:
+            # wait until two screenshots a moment apart agree.
+            shot_path = output / "screenshot.png"
+            previous, deadline = None, time.time() + 20
+            while time.time() < deadline:
+                time.sleep(0.7)
+                run("import", "-window", "root", "-crop", f"{WINDOW[0]}x{WINDOW[1]}+0+0", "+repage",
+                    str(shot_path))
+                current = Picture(shot_path).pixels
+                if current == previous:
+                    break
+                previous = current
+            run("xdotool", "windowfocus", "--sync", window)
+            run("xdotool", "key", "--clearmodifiers", "ctrl+q")
+            status = editor.wait(timeout=15)
+        finally:
+            if editor.poll() is None:
+                editor.kill()
+        log = editor.stdout.read()
+        failures = []
+        if status != 0:
+            failures.append(f"ovelin ended with status {status}\n{log}")
+
+        shot = Picture(shot_path)
+        left, top, width, height = canvas_of(shot)
+        print(f"canvas {width} x {height} at ({left}, {top})")
+        # Fit: the photo keeps its ratio, is centred, and has 20 points of the
+        # 40-point margin above and below it, where the background shows.
+        if abs(width / height - PHOTO[0] / PHOTO[1]) > 0.01:
+            failures.append(f"the canvas {width} x {height} does not have the photo's ratio")
+        if abs(left - (WINDOW[0] - (left + width))) > 1:
+            failures.append(f"the canvas is not centred: {left} left, {WINDOW[0] - left - width} right")
+        middle = left + width // 2
+        for y in list(range(top - 19, top)) + list(range(top + height, top + height + 19)):
+            if not is_background(*shot.at(middle, y)):
+                failures.append(f"no background {top - y if y < top else y - top - height + 1} px off the canvas")
+                break
+        if is_background(*shot.at(middle, top - 22)):
+            failures.append("the background reaches further than 20 px above the canvas: not at Fit")
+
+        canvas = shot.crop(left, top, width, height)
+        expected = Picture(written[0], resize=(width, height))
+        subprocess.run(["convert", str(written[0]), "-resize", f"{width}x{height}!",
+                        str(output / "batch-output-scaled.png")], check=True)
+        for name, matches in COLOURS.items():
+            on_screen, in_output = canvas.box(matches), expected.box(matches)
+            print(f"{name}: canvas {on_screen}, output {in_output}")
+            if not on_screen or not in_output:
+                failures.append(f"the {name} watermark is missing: canvas {on_screen}, output {in_output}")
+            elif max(abs(a - b) for a, b in zip(on_screen, in_output)) > 1:
+                failures.append(f"the {name} watermark's box differs: canvas {on_screen}, output {in_output}")
+
+        differences = [abs(a - b) for a, b in zip(canvas.pixels, expected.pixels)]
+        mean = sum(differences) / len(differences)
+        within = sum(d <= 16 for d in differences) / len(differences)
+        print(f"mean difference {mean:.2f} levels, {100 * within:.2f} % within 16")
+        if mean > 2:
+            failures.append(f"mean difference {mean:.2f} levels > 2")
+        if within < 0.99:
+            failures.append(f"only {100 * within:.2f} % of the samples within 16 levels")
+
+        for failure in failures:
+            print("FAIL:", failure)
+        return 1 if failures else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
