@@ -9,6 +9,7 @@
 #include "batch/KQBatchRequest.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQInterruptWatcher.h"
+#include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
 
@@ -52,6 +53,7 @@ KQProfileLocations profileLocations()
 
 int main(int argc, char *argv[])
 {
+    KQReturnLargeAllocationsToSystem();
     KQBatchControl control;
     const KQInterruptWatcher cancelOnInterrupt([&control] { control.cancel(); });
     // Text is drawn with the platform fonts, which need a GUI application;
