@@ -45,11 +45,6 @@ QImage flattened(const QImage &image, QColor background)
     return flat;
 }
 
-QByteArray iccProfileOf(const QVariantMap &properties)
-{
-    return KQImageMetadata::unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
-}
-
 } // namespace
 
 KQBatchRenderer::KQBatchRenderer(const KQBatchJob &job)
@@ -137,7 +132,7 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     layout.layOutPhoto(photoIndex, photo.photo, false);
     if (warnings)
         *warnings = KQWatermarkWarnings(layout);
-    const QByteArray icc = iccProfileOf(photo.photo->propertiesDic);
+    const QByteArray icc = KQImageMetadata::iccProfileOf(photo.photo->propertiesDic);
     KQBitmapContext canvas(std::move(surface));
     if (KQIsSRgbLike(icc)) {
         layout.drawOverlays(canvas.painter());
@@ -204,7 +199,7 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     // (the writer decides); BMP holds no profile, so its pixels become sRGB.
     KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
     if (extension == QLatin1String("bmp")) {
-        if (!KQConvertColors(image, iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
+        if (!KQConvertColors(image, KQImageMetadata::iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
             return {};
     } else {
         options.properties = photo.photo->propertiesDic;

@@ -256,6 +256,11 @@ QByteArray KQImageMetadata::pack() const
     return packed;
 }
 
+QByteArray KQImageMetadata::iccProfileOf(const QVariantMap &properties)
+{
+    return unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
+}
+
 KQImageMetadata KQImageMetadata::unpack(const QByteArray &packed)
 {
     QDataStream in(packed);
