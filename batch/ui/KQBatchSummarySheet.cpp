@@ -20,7 +20,9 @@ KQBatchSummarySheet::KQBatchSummarySheet(const KQBatchSummaryReport &report, QWi
     m_details->setReadOnly(true);
     m_details->setPlainText(report.details.join(u'\n'));
     m_details->setVisible(!report.details.isEmpty());
-    m_details->setMinimumHeight(report.details.isEmpty() ? 0 : 120);
+    // Room for the lines there are, up to a dozen; more scroll.
+    const qsizetype lines = std::min<qsizetype>(report.details.size(), 12);
+    m_details->setMinimumHeight(int(lines + 1) * m_details->fontMetrics().lineSpacing() + 8);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto *layout = new QVBoxLayout(this);

@@ -62,7 +62,8 @@ constexpr Entry table[] = {
     KQ_TEXT("delete no source file image",
         "Photos whose files were moved or deleted have been removed from the batch."),
     KQ_TEXT("No Picture Title", "A photo file is gone"),
-    KQ_TEXT("No Picture", "“%1” was moved or deleted; it is left out, and so are other missing files of this run."),
+    KQ_TEXT("No Picture", "“%1” was moved or deleted and is left out. Other missing files of this run are left out "
+                          "without asking."),
     // Export
     KQ_TEXT("PhotoBiggerTitle", "Very large output"),
     KQ_TEXT("PhotoBigger", "Some outputs will be larger than %1 × %2 pixels. Go on?"),
@@ -80,7 +81,7 @@ constexpr Entry table[] = {
     KQ_TEXT("FileEmpty", "The name is empty."),
     KQ_TEXT("FileEmptyTip", "Type a name first."),
     KQ_TEXT("FailedShowFile", "The folder could not be shown: "),
-    KQ_TEXT("ExportStop", "Do Not Ask Again"),
+    KQ_TEXT("ExportStop", "Skip All"),
     KQ_TEXT("ConfirmCancel", "Stop the batch run?"),
     KQ_TEXT("WarningCancel", "The photos written so far stay."),
     KQ_TEXT("ChooseOutputFolder", "Choose the Output Folder"),
