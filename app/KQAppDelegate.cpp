@@ -72,20 +72,22 @@ void KQAppDelegate::connectMenus()
 
 void KQAppDelegate::ratePrompt()
 {
-    auto prompt = std::make_shared<KQRatePrompt>(KQSettings::shared(), QCoreApplication::applicationVersion());
+    auto prompt
+        = std::make_shared<KQRatePrompt>(KQSettings::shared(), QCoreApplication::applicationVersion());
     if (!prompt->sheetClosed())
         return;
     const QString name = m_information.name();
     KQAlert::open(m_window.get(),
         {.message = KQLocalized::text("Rate").arg(name),
             .informativeText = KQLocalized::text("RateTip").arg(name),
-            .buttons = {KQLocalized::text("RateNow"), KQLocalized::text("NoRate"), KQLocalized::text("RateLater")}},
+            .buttons
+            = {KQLocalized::text("RateNow"), KQLocalized::text("NoRate"), KQLocalized::text("RateLater")}},
         [this, prompt](int answer) {
             const auto chosen = KQRatePrompt::Answer(std::clamp(answer, 0, 2));
             prompt->answer(chosen);
             if (chosen == KQRatePrompt::Answer::RateNow)
                 openLink(m_information.link(QStringLiteral("AppStoreURL")) ? QStringLiteral("AppStoreURL")
-                                                                             : QStringLiteral("HomePageURL"));
+                                                                           : QStringLiteral("HomePageURL"));
         });
 }
 

@@ -1,7 +1,6 @@
 // The main window's part of the batch run: the output sheet, the run's
 // sheets and the preferences window.
 #include "app/KQMainWindowController.h"
-
 #include "app/KQPreferencesWindowController.h"
 #include "batch/ui/KQBatchRunController.h"
 #include "core/KQDataManager.h"
@@ -21,13 +20,15 @@ void KQMainWindowController::setUpExport()
     m_preferences->setWindowFlag(Qt::Window);
 
     connect(m_menus.exportPhotos, &QAction::triggered, m_formatSheet, &KQFormatWindowController::showSheet);
-    KQNotificationCenter::defaultCenter().addObserver(KQNotification::OpenSavePanel, this, [this](const QVariant &) {
-        if (m_formatSheet->outputSettings().isSavePhotos())
-            m_batchRun->chooseFolder();
-    });
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::OpenSavePanel, this, [this](const QVariant &) {
+            if (m_formatSheet->outputSettings().isSavePhotos())
+                m_batchRun->chooseFolder();
+        });
     connect(m_batchRun, &KQBatchRunController::folderChooserClosed, this,
         [this] { m_formatSheet->outputSettings().setSavePhotos(false); });
-    connect(m_batchRun, &KQBatchRunController::runningChanged, this, &KQMainWindowController::setBatchRunning);
+    connect(
+        m_batchRun, &KQBatchRunController::runningChanged, this, &KQMainWindowController::setBatchRunning);
 
     connect(m_menus.preferences, &QAction::triggered, this, [this] {
         m_preferences->show();

@@ -9,7 +9,8 @@
 #include <QDialogButtonBox>
 #include <QVBoxLayout>
 
-KQPreferencesWindowController::KQPreferencesWindowController(KQSaveInfoWindowController *saveInfo, QWidget *parent)
+KQPreferencesWindowController::KQPreferencesWindowController(
+    KQSaveInfoWindowController *saveInfo, QWidget *parent)
     : QDialog(parent)
     , m_saveInfo(saveInfo)
     , m_showSaveInfo(new QCheckBox(KQLocalized::text("PreferencesShowSaveInfo"), this))
@@ -36,7 +37,8 @@ KQPreferencesWindowController::KQPreferencesWindowController(KQSaveInfoWindowCon
     connect(m_showApplyProfileTip, &QCheckBox::clicked, this,
         [](bool checked) { KQSettings::shared().setValue(KQSettingKeys::ShowApplyProfileTip, !checked); });
     if (m_saveInfo)
-        connect(m_saveInfo, &KQSaveInfoWindowController::showAgainChanged, m_showSaveInfo, &QCheckBox::setChecked);
+        connect(m_saveInfo, &KQSaveInfoWindowController::showAgainChanged, m_showSaveInfo,
+            &QCheckBox::setChecked);
     readSettings();
 }
 

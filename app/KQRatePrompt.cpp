@@ -13,8 +13,7 @@ KQRatePrompt::KQRatePrompt(KQSettings &settings, const QString &version)
     : m_settings(settings)
     , m_rateKey(KQSettingKeys::rateKey(version))
     , m_countKey(KQSettingKeys::rateCountKey(version))
-{
-}
+{ }
 
 bool KQRatePrompt::sheetClosed()
 {

@@ -29,14 +29,14 @@ public:
     Reporter(KQBatchRunController *owner, KQBatchControl *control)
         : m_owner(owner)
         , m_control(control)
-    {
-    }
+    { }
 
     void photoFinished(const KQBatchPhotoResult &, qint64 finishedCount, qint64 photoCount) override
     {
         if (KQDataManager::dataManager().isExitExport())
             m_control->cancel();
-        QMetaObject::invokeMethod(m_owner.data(),
+        QMetaObject::invokeMethod(
+            m_owner.data(),
             [owner = m_owner, finishedCount, photoCount] {
                 if (owner)
                     owner->photoFinished(finishedCount, photoCount);
@@ -59,7 +59,8 @@ KQBatchRunController::KQBatchRunController(QWidget *window)
     , m_progress(new KQProgressBarWindowController(window))
     , m_saveInfo(new KQSaveInfoWindowController(window))
 {
-    connect(m_progress, &KQProgressBarWindowController::cancelClicked, this, &KQBatchRunController::cancelClick);
+    connect(
+        m_progress, &KQProgressBarWindowController::cancelClicked, this, &KQBatchRunController::cancelClick);
     connect(m_saveInfo, &KQSaveInfoWindowController::closed, this, &KQBatchRunController::saveInfoClosed);
 }
 
@@ -121,7 +122,8 @@ void KQBatchRunController::start(const QString &folder)
                                reporter = m_reporter.get(), engine = m_engine]() mutable {
         KQSheetQuestions questions(relay);
         const KQBatchSummary summary = engine(std::move(job), questions, reporter, control);
-        QMetaObject::invokeMethod(this, [this, summary] { runEnded(summary); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, summary] { runEnded(summary); }, Qt::QueuedConnection);
     });
 }
 
@@ -131,9 +133,9 @@ void KQBatchRunController::photoFinished(qint64 finishedCount, qint64 photoCount
         return;
     m_progress->setProgress(finishedCount, photoCount);
     m_progress->setTip(QStringLiteral("%1(%2/%3)")
-            .arg(KQLocalized::text("Converting..."))
-            .arg(std::min(finishedCount + 1, photoCount))
-            .arg(photoCount));
+                           .arg(KQLocalized::text("Converting..."))
+                           .arg(std::min(finishedCount + 1, photoCount))
+                           .arg(photoCount));
 }
 
 void KQBatchRunController::cancelClick()

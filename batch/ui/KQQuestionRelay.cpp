@@ -4,8 +4,7 @@
 
 KQQuestionRelay::KQQuestionRelay(QWidget *window)
     : m_window(window)
-{
-}
+{ }
 
 int KQQuestionRelay::ask(const KQAlertRequest &request, int fallback)
 {
@@ -17,20 +16,23 @@ int KQQuestionRelay::ask(const KQAlertRequest &request, int fallback)
     QWidget *window = m_window;
     lock.unlock();
     const std::weak_ptr<KQQuestionRelay> relay = weak_from_this();
-    QMetaObject::invokeMethod(window, [relay, window, request, serial] {
-        if (relay.expired())
-            return;
-        KQAlert::open(window, request, [relay, serial](int pressed) {
-            const std::shared_ptr<KQQuestionRelay> self = relay.lock();
-            if (!self)
+    QMetaObject::invokeMethod(
+        window,
+        [relay, window, request, serial] {
+            if (relay.expired())
                 return;
-            const std::lock_guard guard(self->m_mutex);
-            if (serial == self->m_serial && !self->m_isAbandoned) {
-                self->m_answer = pressed;
-                self->m_answered.notify_all();
-            }
-        });
-    }, Qt::QueuedConnection);
+            KQAlert::open(window, request, [relay, serial](int pressed) {
+                const std::shared_ptr<KQQuestionRelay> self = relay.lock();
+                if (!self)
+                    return;
+                const std::lock_guard guard(self->m_mutex);
+                if (serial == self->m_serial && !self->m_isAbandoned) {
+                    self->m_answer = pressed;
+                    self->m_answered.notify_all();
+                }
+            });
+        },
+        Qt::QueuedConnection);
     lock.lock();
     m_answered.wait(lock, [&] { return m_answer.has_value() || m_isAbandoned; });
     return m_answer.value_or(fallback);

@@ -46,7 +46,8 @@ KQSaveInfoWindowController::KQSaveInfoWindowController(QWidget *parent)
 void KQSaveInfoWindowController::setPath(const QString &path)
 {
     m_path = path;
-    m_text->setText(KQLocalized::text("SaveInfo").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
+    m_text->setText(
+        KQLocalized::text("SaveInfo").arg(QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
 }
 
 void KQSaveInfoWindowController::showSheet()

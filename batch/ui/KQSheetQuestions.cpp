@@ -7,8 +7,7 @@
 
 KQSheetQuestions::KQSheetQuestions(std::shared_ptr<KQQuestionRelay> relay)
     : m_relay(std::move(relay))
-{
-}
+{ }
 
 KQBatchQuestions::PhotoBigger KQSheetQuestions::askPhotoBigger()
 {
@@ -35,7 +34,8 @@ KQBatchQuestions::NameRepetition KQSheetQuestions::askNameRepetition(const QStri
     const int answer = m_relay->ask(
         {.message = KQLocalized::text(NameRepetitionTitleKey),
             .informativeText = KQLocalized::text(NameRepetitionKey).arg(QFileInfo(existingPath).fileName()),
-            .buttons = {KQLocalized::text("Rename"), KQLocalized::text("Stop"), KQLocalized::text("Replace")}},
+            .buttons
+            = {KQLocalized::text("Rename"), KQLocalized::text("Stop"), KQLocalized::text("Replace")}},
         1);
     switch (answer) {
     case 0:

@@ -120,22 +120,22 @@ void KQFormatWindowController::buildResize(QFormLayout *form)
 
     m_subPanels = new QStackedWidget(this);
     m_subPanels->addWidget(new QWidget(m_subPanels)); // "Keep Original Size" has none
-    const auto panel = [this](std::initializer_list<std::pair<KQOutputField, const char *>> values,
-                           const char *unit) {
-        auto *page = new QWidget(m_subPanels);
-        auto *layout = new QHBoxLayout(page);
-        layout->setContentsMargins(0, 0, 0, 0);
-        for (const auto &[which, title] : values) {
-            auto *&made = m_fields[size_t(which)];
-            made = new KQNumberField(page);
-            connectField(which);
-            layout->addWidget(new QLabel(KQLocalized::text(title), page));
-            layout->addWidget(made);
-        }
-        layout->addWidget(new QLabel(KQLocalized::text(unit), page));
-        layout->addStretch();
-        m_subPanels->addWidget(page);
-    };
+    const auto panel
+        = [this](std::initializer_list<std::pair<KQOutputField, const char *>> values, const char *unit) {
+              auto *page = new QWidget(m_subPanels);
+              auto *layout = new QHBoxLayout(page);
+              layout->setContentsMargins(0, 0, 0, 0);
+              for (const auto &[which, title] : values) {
+                  auto *&made = m_fields[size_t(which)];
+                  made = new KQNumberField(page);
+                  connectField(which);
+                  layout->addWidget(new QLabel(KQLocalized::text(title), page));
+                  layout->addWidget(made);
+              }
+              layout->addWidget(new QLabel(KQLocalized::text(unit), page));
+              layout->addStretch();
+              m_subPanels->addWidget(page);
+          };
     panel({{KQOutputField::ByWidth, "Width:"}}, "pixels");
     panel({{KQOutputField::ByHeight, "Height:"}}, "pixels");
     panel({{KQOutputField::ByPercentage, "Percentage:"}}, "%");
@@ -146,7 +146,8 @@ void KQFormatWindowController::buildResize(QFormLayout *form)
 void KQFormatWindowController::buildPattern(QFormLayout *form)
 {
     // Only the pattern's own tokens offer their options.
-    m_pattern = new KQTokenField({.isEditable = true, .offersMenu = [](const KQToken &) { return true; }}, this);
+    m_pattern
+        = new KQTokenField({.isEditable = true, .offersMenu = [](const KQToken &) { return true; }}, this);
     m_pattern->setMinimumWidth(320);
     connect(m_pattern, &KQTokenField::piecesChanged, this, [this] {
         m_settings.patternChanged(m_pattern->pieces());
@@ -219,8 +220,10 @@ void KQFormatWindowController::showSettings()
     m_background->setVisible(background);
     const QColor colour = m_settings.backgroundColor();
     m_background->setText(colour.name(QColor::HexRgb));
-    m_background->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: %2; }")
-            .arg(colour.name(), colour.lightnessF() > 0.5 ? QStringLiteral("black") : QStringLiteral("white")));
+    m_background->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: %2; }")
+            .arg(colour.name(),
+                colour.lightnessF() > 0.5 ? QStringLiteral("black") : QStringLiteral("white")));
 
     m_resizeWay->setCurrentIndex(int(m_settings.resizeWay()));
     m_subPanels->setCurrentIndex(int(m_settings.resizeWay()));

@@ -65,7 +65,7 @@ private:
     QComboBox *m_format = nullptr;
     QSlider *m_qualitySlider = nullptr;
     QLabel *m_qualityTitle = nullptr;
-    std::array<KQNumberField *, 6> m_fields{};
+    std::array<KQNumberField *, 6> m_fields {};
     QLabel *m_backgroundTitle = nullptr;
     QPushButton *m_background = nullptr;
     QComboBox *m_resizeWay = nullptr;

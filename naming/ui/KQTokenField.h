@@ -43,8 +43,8 @@ public:
     // What a drag of token carries: the token goes into the one holding list
     // that a drop reads. From a field, position is where the token stands there
     // (so that a drop into the same field moves it).
-    static QMimeData *dragData(const KQTokenPtr &token, const KQTokenField *source = nullptr,
-                               qsizetype position = -1);
+    static QMimeData *dragData(
+        const KQTokenPtr &token, const KQTokenField *source = nullptr, qsizetype position = -1);
 
     // Opens the option menu of the token at position (without waiting), when
     // the field offers one for it; the menu shown, or null.

@@ -56,9 +56,8 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
 void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered)
 {
     if (presenter()) {
-        QTimer::singleShot(0, parent, [parent, request, answered = std::move(answered)] {
-            answered(presenter()(parent, request));
-        });
+        QTimer::singleShot(0, parent,
+            [parent, request, answered = std::move(answered)] { answered(presenter()(parent, request)); });
         return;
     }
     auto *box = new QMessageBox(parent);

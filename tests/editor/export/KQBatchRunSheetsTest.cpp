@@ -1,5 +1,4 @@
 #include "../EditorTestSupport.h"
-
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "app/KQPreferencesWindowController.h"
@@ -16,8 +15,6 @@
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQLocalized.h"
 
-#include <gtest/gtest.h>
-
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
@@ -25,6 +22,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
 
@@ -74,11 +72,15 @@ protected:
     std::unique_ptr<KQMainWindowController> window;
 };
 
-KQBatchPhotoResult result(KQBatchPhotoResult::Outcome outcome, const QString &reason = {},
-                          const QStringList &warnings = {})
+KQBatchPhotoResult result(
+    KQBatchPhotoResult::Outcome outcome, const QString &reason = {}, const QStringList &warnings = {})
 {
-    return {.index = 0, .sourcePath = "/photos/a.jpg", .outputPath = "/out/a.png", .outcome = outcome,
-        .reason = reason, .warnings = warnings};
+    return {.index = 0,
+        .sourcePath = "/photos/a.jpg",
+        .outputPath = "/out/a.png",
+        .outcome = outcome,
+        .reason = reason,
+        .warnings = warnings};
 }
 
 } // namespace
@@ -86,15 +88,18 @@ KQBatchPhotoResult result(KQBatchPhotoResult::Outcome outcome, const QString &re
 TEST_F(BatchRunSheetsTest, eachQuestionIsAskedOnceAsASheetWhileTheRunWaitsAndTheSummaryTellsWhy)
 {
     Answers answers;
-    answers.answers = {KQLocalized::text("Continue"), KQLocalized::text("ExportStop"), KQLocalized::text("Replace")};
+    answers.answers
+        = {KQLocalized::text("Continue"), KQLocalized::text("ExportStop"), KQLocalized::text("Replace")};
     std::vector<int> heard;
     run->setEngine([&](KQBatchJob, KQBatchQuestions &questions, KQBatchProgress *progress, KQBatchControl *) {
         heard.push_back(int(questions.askPhotoBigger()));
         heard.push_back(int(questions.askNoPicture("/photos/gone.jpg")));
         heard.push_back(int(questions.askNameRepetition("/out/a.png")));
         progress->photoFinished({}, 1, 2);
-        KQBatchSummary summary {.end = KQBatchSummary::End::Completed, .reason = {}, .photoCount = 2, .results = {}};
-        summary.results << result(KQBatchPhotoResult::Outcome::Written, {}, {"the watermark is cut at the edge"})
+        KQBatchSummary summary {
+            .end = KQBatchSummary::End::Completed, .reason = {}, .photoCount = 2, .results = {}};
+        summary.results << result(
+            KQBatchPhotoResult::Outcome::Written, {}, {"the watermark is cut at the edge"})
                         << result(KQBatchPhotoResult::Outcome::Failed, "cannot decode");
         return summary;
     });
@@ -107,11 +112,13 @@ TEST_F(BatchRunSheetsTest, eachQuestionIsAskedOnceAsASheetWhileTheRunWaitsAndThe
     EXPECT_FALSE(running);
     EXPECT_FALSE(run->progressSheet()->isVisible());
 
-    EXPECT_EQ(answers.titles, QStringList({KQLocalized::text("PhotoBiggerTitle"),
-                                  KQLocalized::text("No Picture Title"), KQLocalized::text("NameRepetitionTitle")}));
+    EXPECT_EQ(answers.titles,
+        QStringList({KQLocalized::text("PhotoBiggerTitle"), KQLocalized::text("No Picture Title"),
+            KQLocalized::text("NameRepetitionTitle")}));
     EXPECT_TRUE(answers.onMainThread);
-    EXPECT_EQ(heard, (std::vector<int> {int(KQBatchQuestions::PhotoBigger::Continue),
-                         int(KQBatchQuestions::NoPicture::ExportStop), int(KQBatchQuestions::NameRepetition::Replace)}));
+    EXPECT_EQ(heard,
+        (std::vector<int> {int(KQBatchQuestions::PhotoBigger::Continue),
+            int(KQBatchQuestions::NoPicture::ExportStop), int(KQBatchQuestions::NameRepetition::Replace)}));
 
     // A failure and a warning: the summary first, with both reasons, then where the files are.
     KQBatchSummarySheet *summary = run->summarySheet();
@@ -143,16 +150,19 @@ TEST_F(BatchRunSheetsTest, cancelPausesTheRunAndOnlyOKStopsIt)
     std::atomic<KQBatchControl *> control = nullptr;
     std::vector<bool> pausedWhileAsked;
     answers.whileAsked = [&] { pausedWhileAsked.push_back(control.load()->isPausing()); };
-    run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *progress, KQBatchControl *runControl) {
-        control = runControl;
-        qint64 done = 0;
-        while (runControl->waitAtGate()) {
-            progress->photoFinished({}, ++done, 1000000);
-            QThread::msleep(2);
-        }
-        return KQBatchSummary {.end = KQBatchSummary::End::Cancelled, .reason = {}, .photoCount = 1000000,
-            .results = {result(KQBatchPhotoResult::Outcome::Written)}};
-    });
+    run->setEngine(
+        [&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *progress, KQBatchControl *runControl) {
+            control = runControl;
+            qint64 done = 0;
+            while (runControl->waitAtGate()) {
+                progress->photoFinished({}, ++done, 1000000);
+                QThread::msleep(2);
+            }
+            return KQBatchSummary {.end = KQBatchSummary::End::Cancelled,
+                .reason = {},
+                .photoCount = 1000000,
+                .results = {result(KQBatchPhotoResult::Outcome::Written)}};
+        });
     run->start(QDir::tempPath());
     ASSERT_TRUE(QTest::qWaitFor([&] { return control.load(); }));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -217,7 +227,9 @@ TEST_F(BatchRunSheetsTest, theSaveInfoBoxAndThePreferencesBoxShowOneSettingThePr
     // With the sheet turned off, a run that wrote files shows nothing after it.
     settings.setValue(KQSettingKeys::ShowSaveInfo, false);
     run->setEngine([](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
-        return KQBatchSummary {.end = KQBatchSummary::End::Completed, .reason = {}, .photoCount = 1,
+        return KQBatchSummary {.end = KQBatchSummary::End::Completed,
+            .reason = {},
+            .photoCount = 1,
             .results = {result(KQBatchPhotoResult::Outcome::Written)}};
     });
     run->start(QDir::tempPath());
@@ -237,7 +249,8 @@ TEST(RatePrompt, asksAtTheEleventhClosingUntilRatedOrDeclined)
         return 0;
     };
     for (auto [version, answer, next] : {std::tuple {"9.1", KQRatePrompt::Answer::RateLater, 11},
-             std::tuple {"9.2", KQRatePrompt::Answer::NoRate, 0}, std::tuple {"9.3", KQRatePrompt::Answer::RateNow, 0}}) {
+             std::tuple {"9.2", KQRatePrompt::Answer::NoRate, 0},
+             std::tuple {"9.3", KQRatePrompt::Answer::RateNow, 0}}) {
         KQRatePrompt prompt(settings, version);
         EXPECT_EQ(closingsUntilAsked(prompt), 11) << version;
         EXPECT_EQ(settings.value(KQSettingKeys::rateCountKey(version)).toInt(), 10);
@@ -254,8 +267,8 @@ TEST(RatePrompt, rateNowAfterTheSaveInfoSheetOpensTheRatingPage)
     const QString version = QCoreApplication::applicationVersion();
     KQSettings::shared().setValue(KQSettingKeys::rateKey(version), false);
     KQSettings::shared().setValue(KQSettingKeys::rateCountKey(version), 10);
-    KQAppDelegate delegate(KQAppInformation::fromFiles(
-        OVELIN_RESOURCES_DIR "/desktop/org.ovelin.Ovelin.metainfo.xml", {}));
+    KQAppDelegate delegate(
+        KQAppInformation::fromFiles(OVELIN_RESOURCES_DIR "/desktop/org.ovelin.Ovelin.metainfo.xml", {}));
     QList<QUrl> opened;
     delegate.setLinkOpener([&](const QUrl &url) {
         opened << url;

@@ -2,7 +2,6 @@
 // events on the real widgets of a real X server (run under xvfb-run; skipped
 // elsewhere). Screenshots of every sheet go to OVELIN_SCREENSHOTS when set.
 #include "../EditorTestSupport.h"
-
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "app/KQPreferencesWindowController.h"
@@ -18,8 +17,6 @@
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQLocalized.h"
 
-#include <gtest/gtest.h>
-
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -33,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
 
@@ -120,7 +119,8 @@ protected:
         QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
 
         QFileDialog *chooser = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
         // The person goes to the folder that holds the output folder and types its name.
         const QFileInfo target(folder);
         chooser->setDirectory(target.absolutePath());
@@ -141,7 +141,8 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
 {
     QTemporaryDir work;
     const QStringList photos = {writePhoto(work.path(), "harbour.jpg", {1600, 1200}),
-        writePhoto(work.path(), "tower.jpg", {900, 1600}), writePhoto(work.path(), "field.jpg", {2000, 1000})};
+        writePhoto(work.path(), "tower.jpg", {900, 1600}),
+        writePhoto(work.path(), "field.jpg", {2000, 1000})};
     const QString out = work.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
 
@@ -168,14 +169,19 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     EXPECT_EQ(first, QStringList({"field.png", "harbour.png", "tower.png"}));
 
     // The second run into the same folder, in a large window: asked once, Rename gives _001 names.
-    window.resize(QGuiApplication::primaryScreen()->availableSize() - QSize(40, 60)); // no window manager to maximise
+    window.resize(
+        QGuiApplication::primaryScreen()->availableSize() - QSize(40, 60)); // no window manager to maximise
     QTest::qWait(300);
     screenshot("4-window-large");
     AlertWatch watch(window.batchRun()->progressSheet());
     exportInto(window, out, "5-second");
     QMessageBox *question = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (question = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
-                                 && question->isVisible(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (question = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
+                && question->isVisible();
+        },
+        20000));
     screenshot("6-name-repetition");
     QAbstractButton *rename = nullptr;
     for (QAbstractButton *button : question->buttons()) {
@@ -189,14 +195,16 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
     EXPECT_EQ(watch.titles(), QStringList {KQLocalized::text("NameRepetitionTitle")});
     EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
-        QStringList({"field.png", "field_001.png", "harbour.png", "harbour_001.png", "tower.png", "tower_001.png"}));
+        QStringList(
+            {"field.png", "field_001.png", "harbour.png", "harbour_001.png", "tower.png", "tower_001.png"}));
 
     // The batch program, given the same photos, profile and settings, writes the same bytes.
     const QString cliOut = work.filePath("cli");
     QProcess batch;
     batch.setProcessChannelMode(QProcess::MergedChannels);
     batch.start(QStringLiteral(OVELIN_BATCH_PROGRAM),
-        QStringList {"--profile", profile, "--format", "png", "--resize", "width:1200", "--out", cliOut} + photos);
+        QStringList {"--profile", profile, "--format", "png", "--resize", "width:1200", "--out", cliOut}
+            + photos);
     ASSERT_TRUE(batch.waitForFinished(60000));
     ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
     for (const QString &name : first) {
@@ -207,12 +215,18 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
             << name.toStdString();
     }
 
-    // A third run after a photo's file was deleted: both questions, then the summary tells which was left out.
+    // A third run after a photo's file was deleted: both questions, then the summary tells which was left
+    // out.
     ASSERT_TRUE(QFile::remove(photos[2]));
     exportInto(window, out, "8-third");
     const auto answer = [&](const char *button) {
         QMessageBox *box = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (box = window.batchRun()->progressSheet()->findChild<QMessageBox *>()) && box->isVisible(); }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (box = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
+                    && box->isVisible();
+            },
+            20000));
         screenshot(QStringLiteral("9-question-%1").arg(QLatin1String(button)));
         for (QAbstractButton *choice : box->buttons()) {
             if (choice->text() == KQLocalized::text(button))
@@ -221,8 +235,10 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
     };
     answer("Replace"); // harbour.png, the first photo, is there
-    answer("OK");      // field.jpg, the last, is gone
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); }, 20000));
+    answer("OK"); // field.jpg, the last, is gone
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); },
+        20000));
     EXPECT_TRUE(window.batchRun()->summarySheet()->detailsText().contains("field.jpg"));
     screenshot("10-summary");
     window.batchRun()->summarySheet()->accept();

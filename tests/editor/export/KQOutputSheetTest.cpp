@@ -1,5 +1,4 @@
 #include "../EditorTestSupport.h"
-
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "naming/ui/KQFormatWindowController.h"
@@ -9,8 +8,6 @@
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-
-#include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,6 +20,8 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
 
@@ -141,18 +140,22 @@ TEST_F(OutputSheetTest, theFormatDecidesQualityAndBackgroundAndOnlySizeFieldsReL
     QTest::keyClick(way, Qt::Key_Down); // By Width
     ASSERT_EQ(sheet->subPanels()->currentIndex(), 1);
     QLineEdit *width = sheet->field(KQOutputField::ByWidth)->lineEdit();
-    EXPECT_EQ(posts(KQNotification::ResizingPhotoView, [&] {
-        width->setFocus();
-        QTest::keyClicks(width, "7");
-        leave(width);
-    }), 1);
+    EXPECT_EQ(posts(KQNotification::ResizingPhotoView,
+                  [&] {
+                      width->setFocus();
+                      QTest::keyClicks(width, "7");
+                      leave(width);
+                  }),
+        1);
     QLineEdit *quality = sheet->field(KQOutputField::Quality)->lineEdit();
     quality->setEnabled(true);
-    EXPECT_EQ(posts(KQNotification::ResizingPhotoView, [&] {
-        quality->setFocus();
-        QTest::keyClicks(quality, "5");
-        leave(quality);
-    }), 0);
+    EXPECT_EQ(posts(KQNotification::ResizingPhotoView,
+                  [&] {
+                      quality->setFocus();
+                      QTest::keyClicks(quality, "5");
+                      leave(quality);
+                  }),
+        0);
     sheet->reject();
 }
 

@@ -1,13 +1,14 @@
+#include "naming/ui/KQTokenField.h"
+
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
-#include "naming/ui/KQTokenField.h"
-
-#include <gtest/gtest.h>
 
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -26,7 +27,7 @@ QString spelled(const KQTokenPieces &pieces)
 
 struct Field
 {
-    KQTokenField field{{.isEditable = true, .offersMenu = [](const KQToken &) { return true; }}};
+    KQTokenField field {{.isEditable = true, .offersMenu = [](const KQToken &) { return true; }}};
     KQTokenPtr name = KQNameToken::createNameToken();
 
     Field()
@@ -122,8 +123,8 @@ TEST(TokenField, aChipDraggedWithinTheFieldMovesInsteadOfCopying)
     ASSERT_EQ(spelled(f.field.pieces()), "{Name}ab");
     // The chip at 0 dropped behind the last letter.
     const QRect last = f.field.atomRect(2);
-    ASSERT_TRUE(drop(f.field, KQTokenField::dragData(f.name, &f.field, 0), QPoint(last.right() + 2, last.center().y()),
-        Qt::MoveAction));
+    ASSERT_TRUE(drop(f.field, KQTokenField::dragData(f.name, &f.field, 0),
+        QPoint(last.right() + 2, last.center().y()), Qt::MoveAction));
     EXPECT_EQ(spelled(f.field.pieces()), "ab{Name}");
 }
 
