@@ -238,7 +238,6 @@ void KQFormatWindowController::showExample()
 
 void KQFormatWindowController::showSheet()
 {
-    // The pattern field shows the model's pattern, which the sheet may not have seen (a profile's).
     m_settings.setSavePhotos(false);
     showSettings();
     m_isShowing = true;

@@ -132,13 +132,15 @@ TEST_F(BatchRunSheetsTest, eachQuestionIsAskedOnceAsASheetWhileTheRunWaitsAndThe
     EXPECT_EQ(run->saveInfoSheet()->path(), "/out/a.png");
     int closings = 0;
     QObject::connect(run, &KQBatchRunController::saveInfoClosed, [&] { ++closings; });
+    // The file manager cannot be reached: the alert names the file, and the sheet closes all the same.
     QString revealed;
     run->saveInfoSheet()->setRevealer([&](const QString &file) {
         revealed = file;
-        return true;
+        return false;
     });
     QTest::mouseClick(run->saveInfoSheet()->showInFolderButton(), Qt::LeftButton);
     EXPECT_EQ(revealed, "/out/a.png");
+    EXPECT_EQ(answers.titles.last(), KQLocalized::text("FailedShowFile") + "/out/a.png");
     EXPECT_EQ(closings, 1);
     EXPECT_FALSE(run->saveInfoSheet()->isVisible());
 }
