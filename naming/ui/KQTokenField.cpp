@@ -1,6 +1,7 @@
 #include "naming/ui/KQTokenField.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
@@ -236,6 +237,27 @@ void KQTokenField::keyPressEvent(QKeyEvent *event)
 {
     if (!m_options.isEditable) {
         QWidget::keyPressEvent(event);
+        return;
+    }
+    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
+        // The chip before the caret (a click on a chip puts the caret behind it).
+        const qsizetype before = m_model.caret() - 1;
+        if (const KQTokenPtr token = m_model.tokenAt(before)) {
+            QGuiApplication::clipboard()->setMimeData(dragData(token));
+            if (event->matches(QKeySequence::Cut) && m_model.deleteBackward())
+                edited();
+        }
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
+        const qsizetype before = m_model.size();
+        if (pasted && pasted->hasFormat(QString::fromLatin1(mimeType)) && held().token)
+            m_model.insertToken(held().token);
+        else if (pasted)
+            m_model.insertText(pasted->text());
+        if (m_model.size() != before)
+            edited();
         return;
     }
     switch (event->key()) {

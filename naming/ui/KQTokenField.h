@@ -14,8 +14,9 @@ class QMimeData;
 // the rename pattern and its palettes of the output sheet, and the text with
 // info stamp fields of the inspector. A chip counts as one character; a click
 // on it opens its option menu where the field offers one; it can be dragged
-// within the field, or from another field (a palette) into it. A drop inserts
-// the very token that was dragged, not a copy, so a token dropped twice is one
+// within the field, or from another field (a palette) into it, or copied
+// (the chip before the caret) and pasted. A drop or paste inserts the very
+// token that was dragged or copied, not a copy, so a token dropped twice is one
 // object in two places and shares its option. The field grows in height to
 // show all its pieces.
 class KQTokenField : public QWidget

@@ -4,6 +4,8 @@
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -114,6 +116,20 @@ TEST(TokenField, aTokenDroppedTwiceIsOneObjectInTwoPlaces)
     EXPECT_FALSE(drop(f.field, &text, end));
     KQTokenField palette({.isEditable = false, .offersMenu = {}});
     EXPECT_FALSE(drop(palette, KQTokenField::dragData(number), QPoint(5, 5)));
+}
+
+TEST(TokenField, aCopiedChipPastesAsTheSameTokenAndPastedTextLosesItsControlCharacters)
+{
+    Field f;
+    QTest::keyClick(&f.field, Qt::Key_End);
+    QTest::keyClick(&f.field, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&f.field, Qt::Key_V, Qt::ControlModifier);
+    KQTokenPieces pieces = f.field.pieces();
+    ASSERT_EQ(spelled(pieces), "{Name}{Name}");
+    EXPECT_EQ(std::get<KQTokenPtr>(pieces[0]), std::get<KQTokenPtr>(pieces[1]));
+    QGuiApplication::clipboard()->setText("a\tb\nc");
+    QTest::keyClick(&f.field, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(spelled(f.field.pieces()), "{Name}{Name}abc");
 }
 
 TEST(TokenField, aChipDraggedWithinTheFieldMovesInsteadOfCopying)
