@@ -64,8 +64,11 @@ KQBatchSummaryReport KQBatchSummaryReport::of(const KQBatchSummary &summary)
     report.details.removeAll(QString());
     report.isWorthShowing = summary.end != KQBatchSummary::End::Completed || !summary.isAllWritten()
         || summary.warnedCount() > 0;
-    // A run the user stopped before anything was drawn needs no report.
-    if (summary.end == KQBatchSummary::End::Declined || summary.end == KQBatchSummary::End::NothingToDo)
+    // A run the user declined before anything was drawn needs no report; one that had
+    // nothing to write (an empty rename pattern) does, or Export would seem to do nothing.
+    if (summary.end == KQBatchSummary::End::Declined)
         report.isWorthShowing = false;
+    if (summary.end == KQBatchSummary::End::NothingToDo)
+        report.details << KQLocalized::text("SummaryNothingToDoTip");
     return report;
 }

@@ -96,6 +96,7 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryStopped", "The batch run was stopped at a file that exists"),
     KQ_TEXT("SummaryDeclined", "Nothing was written"),
     KQ_TEXT("SummaryNothingToDo", "There was nothing to write"),
+    KQ_TEXT("SummaryNothingToDoTip", "The rename pattern is empty: give it a token or some text."),
     KQ_TEXT("SummaryUnwritable", "The photos could not be written"),
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),

@@ -7,6 +7,7 @@
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/ui/KQBatchRunController.h"
+#include "batch/ui/KQBatchSummaryReport.h"
 #include "batch/ui/KQBatchSummarySheet.h"
 #include "batch/ui/KQProgressBarWindowController.h"
 #include "batch/ui/KQSaveInfoWindowController.h"
@@ -238,6 +239,39 @@ TEST_F(BatchRunSheetsTest, theSaveInfoBoxAndThePreferencesBoxShowOneSettingThePr
     ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }));
     EXPECT_FALSE(run->saveInfoSheet()->isVisible());
     EXPECT_FALSE(run->summarySheet());
+}
+
+TEST(BatchSummaryReport, tellsOfEveryPhotoNotWrittenOrWarnedAboutAndStaysQuietOnlyWhenThereIsNothingToTell)
+{
+    using O = KQBatchPhotoResult::Outcome;
+    using E = KQBatchSummary::End;
+    struct Case
+    {
+        E end;
+        QList<KQBatchPhotoResult> results;
+        qint64 photoCount;
+        bool isWorthShowing;
+        QStringList details;
+    };
+    const Case cases[] = {
+        {E::Completed, {result(O::Written)}, 1, false, {}},
+        {E::Completed, {result(O::Written, {}, {"outside the photo"})}, 1, true,
+            {"a.jpg: outside the photo"}},
+        {E::Completed, {result(O::SkippedMissing)}, 1, true,
+            {"a.jpg: " + KQLocalized::text("SummarySkippedMissing")}},
+        {E::Cancelled, {result(O::Written)}, 3, true, {}},
+        {E::Declined, {}, 3, false, {}},
+        {E::NothingToDo, {}, 0, true, {KQLocalized::text("SummaryNothingToDoTip")}},
+    };
+    for (const Case &c : cases) {
+        const KQBatchSummaryReport report = KQBatchSummaryReport::of(
+            {.end = c.end, .reason = {}, .photoCount = c.photoCount, .results = c.results});
+        EXPECT_EQ(report.isWorthShowing, c.isWorthShowing) << int(c.end);
+        EXPECT_EQ(report.details, c.details) << int(c.end);
+    }
+    const KQBatchSummaryReport cancelled = KQBatchSummaryReport::of(
+        {.end = E::Cancelled, .reason = {}, .photoCount = 3, .results = {result(O::Written)}});
+    EXPECT_EQ(cancelled.counts, KQLocalized::text("SummaryCounts").arg(1).arg(0).arg(0).arg(2));
 }
 
 TEST(RatePrompt, asksAtTheEleventhClosingUntilRatedOrDeclined)
