@@ -29,11 +29,11 @@ constexpr int SliderSteps = 100;
 const QColor GridBackground(96, 96, 96);
 const QColor SelectionColor(255, 0, 128);
 
-// A preview's cell at zoom (0 … 1): 4:3 pictures 100 to 340 pixels wide,
+// A preview's cell at zoom (0 … 1): 4:3 pictures 80 to 300 pixels wide,
 // with the title band under them.
 QSize cellSizeAt(double zoom)
 {
-    const int width = int(std::lround(100 + 240 * std::clamp(zoom, 0.0, 1.0)));
+    const int width = int(std::lround(80 + 220 * std::clamp(zoom, 0.0, 1.0)));
     return {width + 16, width * 3 / 4 + 16 + 15};
 }
 
@@ -138,6 +138,9 @@ void KQProfileWindowController::openSheet()
         const QSignalBlocker quiet(m_zoomSlider);
         m_zoomSlider->setValue(int(std::lround(m_zoom * SliderSteps)));
     }
+    // A sheet: most of the window it covers.
+    if (const QWidget *window = parentWidget())
+        resize(minimumSize().expandedTo(window->size() * 0.85));
     if (m_groupList->currentRow() == 0)
         rebuild();
     else
@@ -179,7 +182,7 @@ void KQProfileWindowController::rebuild()
         auto *cells = new KQThumbnailModel(grid);
         KQThumbnailDelegate::Style style = grid->thumbnailDelegate()->style();
         style.cellSize = cellSizeAt(m_zoom);
-        style.selectionFill = QColor(SelectionColor.red(), SelectionColor.green(), SelectionColor.blue(), 90);
+        style.selectionFill = QColor(SelectionColor.red(), SelectionColor.green(), SelectionColor.blue(), 40);
         style.selectionStroke = SelectionColor;
         grid->setCellStyle(style);
         grid->setThumbnailModel(cells);
