@@ -1,8 +1,7 @@
 // The main window's profile operations: the library, the save sheet and
 // applying a profile.
-#include "app/KQMainWindowController.h"
-
 #include "app/KQAppDelegate.h"
+#include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "editor/KQPreview.h"
@@ -55,8 +54,8 @@ void KQMainWindowController::setUpProfiles()
         save->setEnabled(true);
         connect(save, &QAction::triggered, this, &KQMainWindowController::openSaveProfile);
     }
-    KQNotificationCenter::defaultCenter().addObserver(KQNotification::ApplyProfile, this,
-                                                      [this](const QVariant &) { applyProfile(); });
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::ApplyProfile, this, [this](const QVariant &) { applyProfile(); });
 }
 
 void KQMainWindowController::openProfileAction()
@@ -80,12 +79,12 @@ void KQMainWindowController::applyProfile()
 void KQMainWindowController::applyProfileEntry(const KQProfileEntry &entry)
 {
     m_preview->setEditingOverlays({});
-    const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath,
-        KQOverlayManager::overlayManager(),
-        {.context = editorContext(*m_preview),
-            .photo = m_preview->photo(),
-            .locations = KQAppDelegate::profileLocations(),
-            .tokenContext = {}});
+    const KQDecodedLayout applied
+        = KQProfilePackage::performProfile(entry.previewPath, KQOverlayManager::overlayManager(),
+            {.context = editorContext(*m_preview),
+                .photo = m_preview->photo(),
+                .locations = KQAppDelegate::profileLocations(),
+                .tokenContext = {}});
     m_preview->reloadOverlays();
     if (!applied.isReadable())
         KQAlert::run(this,
@@ -111,8 +110,9 @@ void KQMainWindowController::openSaveProfile()
             return;
         const bool isDataFailure = saved.status == KQProfileSaveResult::Status::DataFailed;
         KQAlert::run(this,
-            {.message = KQLocalized::text("FailedSaveProfile")
-                            .arg(isDataFailure ? saved.alertArgument : sheet->name() + QStringLiteral(".ovlt")),
+            {.message
+                = KQLocalized::text("FailedSaveProfile")
+                      .arg(isDataFailure ? saved.alertArgument : sheet->name() + QStringLiteral(".ovlt")),
                 .informativeText = saved.message,
                 .buttons = {KQLocalized::text("OK")}});
     });

@@ -45,13 +45,15 @@ bool KQUserProfiles::isUserProfilePreview(const QString &previewPath)
     return QFileInfo(package.absolutePath()).fileName() == QLatin1String("My Profiles");
 }
 
-bool KQUserProfiles::deleteProfile(const QString &packagePath, const KQProfileLocations &locations, QString *error)
+bool KQUserProfiles::deleteProfile(
+    const QString &packagePath, const KQProfileLocations &locations, QString *error)
 {
     if (!isUserPackage(packagePath, locations))
         return KQFail(error, QStringLiteral("“%1” is not one of the saved profiles").arg(packagePath), false);
     QTemporaryDir aside(locations.myProfilesFolder() + QStringLiteral("/.deleting-XXXXXX"));
     if (!aside.isValid())
-        return KQFail(error, QStringLiteral("the profile could not be removed: %1").arg(aside.errorString()), false);
+        return KQFail(
+            error, QStringLiteral("the profile could not be removed: %1").arg(aside.errorString()), false);
     QString reason;
     const QString moved = aside.filePath(QFileInfo(packagePath).fileName());
     if (KQFileSystem::moveWithoutReplacing(packagePath, moved, &reason) != KQFileSystem::Move::Moved)
@@ -60,8 +62,8 @@ bool KQUserProfiles::deleteProfile(const QString &packagePath, const KQProfileLo
     return true;
 }
 
-KQUserProfiles::Rename KQUserProfiles::renameProfile(const QString &packagePath, const QString &newName,
-                                                     const KQProfileLocations &locations, QString *error)
+KQUserProfiles::Rename KQUserProfiles::renameProfile(
+    const QString &packagePath, const QString &newName, const KQProfileLocations &locations, QString *error)
 {
     if (!isUserPackage(packagePath, locations)) {
         KQFail(error, QStringLiteral("“%1” is not one of the saved profiles").arg(packagePath));
@@ -87,6 +89,7 @@ KQUserProfiles::Rename KQUserProfiles::renameProfile(const QString &packagePath,
     // The preview follows the package's name; one that cannot is still listed.
     const QString oldPreview = target + QLatin1Char('/') + oldName + QStringLiteral(".jpg");
     if (QFileInfo(oldPreview).isFile())
-        KQFileSystem::moveWithoutReplacing(oldPreview, target + QLatin1Char('/') + newName + QStringLiteral(".jpg"));
+        KQFileSystem::moveWithoutReplacing(
+            oldPreview, target + QLatin1Char('/') + newName + QStringLiteral(".jpg"));
     return Rename::Renamed;
 }

@@ -34,8 +34,8 @@ public:
     // hidden name in one step, so the library never lists half a package.
     // False, with the reason, when packagePath is no user package or cannot
     // be moved; a package moved aside but not wholly removed counts as deleted.
-    static bool deleteProfile(const QString &packagePath, const KQProfileLocations &locations,
-                              QString *error = nullptr);
+    static bool deleteProfile(
+        const QString &packagePath, const KQProfileLocations &locations, QString *error = nullptr);
 
     enum class Rename { Renamed, Invalid, Taken, Failed };
     // Gives the package at packagePath the name newName in one move of its
@@ -43,5 +43,5 @@ public:
     // "<newName>.jpg". Its pictures resolve inside the package, so they move
     // with it. On anything but Renamed nothing changed and *error says why.
     static Rename renameProfile(const QString &packagePath, const QString &newName,
-                                const KQProfileLocations &locations, QString *error = nullptr);
+        const KQProfileLocations &locations, QString *error = nullptr);
 };

@@ -26,13 +26,12 @@ bool askUnlessTurnedOff(QWidget *parent, const KQSetting &setting, KQAlertReques
 
 KQProfileLibraryModel::KQProfileLibraryModel(KQProfileLocations locations)
     : m_locations(std::move(locations))
-{
-}
+{ }
 
 QStringList KQProfileLibraryModel::profileList()
 {
     return {KQLocalized::text("All"), KQLocalized::text("Text"), KQLocalized::text("Script"),
-            KQLocalized::text("Text & Image"), KQLocalized::text("Info Stamp"), KQLocalized::text("My Profiles")};
+        KQLocalized::text("Text & Image"), KQLocalized::text("Info Stamp"), KQLocalized::text("My Profiles")};
 }
 
 bool KQProfileLibraryModel::isBoldRow(int row)
@@ -50,7 +49,7 @@ void KQProfileLibraryModel::rebuild(int row)
         if (m_row != 0 && m_row != g + 1)
             continue;
         Section section {.header = m_row == 0 ? KQLocalized::text(groups[g].toUtf8().constData()) : QString(),
-                         .entries = {}};
+            .entries = {}};
         for (const KQProfileEntry &entry : all) {
             if (entry.group == groups[g])
                 section.entries << entry;
@@ -74,10 +73,10 @@ bool KQProfileLibraryModel::confirmApply(QWidget *parent, bool layoutHasWatermar
     if (!layoutHasWatermarks)
         return true;
     return askUnlessTurnedOff(parent, KQSettingKeys::ShowApplyProfileTip,
-                              {.message = KQLocalized::text("Do you want to cover watermarks title"),
-                               .informativeText = KQLocalized::text("Do you want to cover watermarks"),
-                               .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")},
-                               .checkBoxText = KQLocalized::text("DonotShowApplyProfileTipAgain")});
+        {.message = KQLocalized::text("Do you want to cover watermarks title"),
+            .informativeText = KQLocalized::text("Do you want to cover watermarks"),
+            .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")},
+            .checkBoxText = KQLocalized::text("DonotShowApplyProfileTipAgain")});
 }
 
 bool KQProfileLibraryModel::deleteProfile(QWidget *parent, const KQProfileEntry &entry)
@@ -85,16 +84,17 @@ bool KQProfileLibraryModel::deleteProfile(QWidget *parent, const KQProfileEntry 
     if (!KQUserProfiles::isUserProfilePreview(entry.previewPath))
         return false;
     if (!askUnlessTurnedOff(parent, KQSettingKeys::ShowRemoveProfileTip,
-                            {.message = KQLocalized::text("DeleteProfileTipTitle"),
-                             .informativeText = KQLocalized::text("DeleteProfileTipMessage"),
-                             .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")},
-                             .checkBoxText = KQLocalized::text("DonotShowDeleteProfileTipAgain")}))
+            {.message = KQLocalized::text("DeleteProfileTipTitle"),
+                .informativeText = KQLocalized::text("DeleteProfileTipMessage"),
+                .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")},
+                .checkBoxText = KQLocalized::text("DonotShowDeleteProfileTipAgain")}))
         return false;
     QString error;
     if (KQUserProfiles::deleteProfile(entry.packagePath, m_locations, &error))
         return true;
-    KQAlert::run(parent, {.message = KQLocalized::text("FailedDeleteProfile").arg(entry.name),
-                          .informativeText = error,
-                          .buttons = {}});
+    KQAlert::run(parent,
+        {.message = KQLocalized::text("FailedDeleteProfile").arg(entry.name),
+            .informativeText = error,
+            .buttons = {}});
     return false;
 }

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-KQProfileNameSheet::KQProfileNameSheet(const QString &title, const QString &prompt, const QString &okTitle,
-                                       QWidget *parent)
+KQProfileNameSheet::KQProfileNameSheet(
+    const QString &title, const QString &prompt, const QString &okTitle, QWidget *parent)
     : QDialog(parent)
     , m_name(new QLineEdit(this))
 {

@@ -14,15 +14,17 @@ using Check = KQUserProfiles::NameCheck;
 bool refusedAsTyped(QWidget *parent, const QString &name, Check check)
 {
     if (check == Check::Empty) {
-        KQAlert::run(parent, {.message = KQLocalized::text("FileEmpty"),
-                              .informativeText = KQLocalized::text("FileEmptyTip"),
-                              .buttons = {KQLocalized::text("OK")}});
+        KQAlert::run(parent,
+            {.message = KQLocalized::text("FileEmpty"),
+                .informativeText = KQLocalized::text("FileEmptyTip"),
+                .buttons = {KQLocalized::text("OK")}});
         return true;
     }
     if (check == Check::Invalid) {
-        KQAlert::run(parent, {.message = KQLocalized::text("ProfileNameInvalid"),
-                              .informativeText = KQProfilePackage::nameError(name),
-                              .buttons = {KQLocalized::text("OK")}});
+        KQAlert::run(parent,
+            {.message = KQLocalized::text("ProfileNameInvalid"),
+                .informativeText = KQProfilePackage::nameError(name),
+                .buttons = {KQLocalized::text("OK")}});
         return true;
     }
     return false;
@@ -30,31 +32,33 @@ bool refusedAsTyped(QWidget *parent, const QString &name, Check check)
 
 } // namespace
 
-bool KQProfileNameSheetModel::confirmSave(QWidget *parent, const QString &name, const KQProfileLocations &locations)
+bool KQProfileNameSheetModel::confirmSave(
+    QWidget *parent, const QString &name, const KQProfileLocations &locations)
 {
     const Check check = KQUserProfiles::checkName(name, locations);
     if (refusedAsTyped(parent, name, check))
         return false;
     if (check == Check::Taken) {
-        const int pressed
-            = KQAlert::run(parent, {.message = KQLocalized::text("FileExisted").arg(name),
-                                    .informativeText = KQLocalized::text("ProfileExistedTip"),
-                                    .buttons = {KQLocalized::text("Replace"), KQLocalized::text("Cancel")}});
+        const int pressed = KQAlert::run(parent,
+            {.message = KQLocalized::text("FileExisted").arg(name),
+                .informativeText = KQLocalized::text("ProfileExistedTip"),
+                .buttons = {KQLocalized::text("Replace"), KQLocalized::text("Cancel")}});
         return pressed == 0;
     }
     return true;
 }
 
-bool KQProfileNameSheetModel::confirmRename(QWidget *parent, const KQProfileEntry &entry, const QString &name,
-                                            const KQProfileLocations &locations)
+bool KQProfileNameSheetModel::confirmRename(
+    QWidget *parent, const KQProfileEntry &entry, const QString &name, const KQProfileLocations &locations)
 {
     const Check check = KQUserProfiles::checkName(name, locations);
     if (refusedAsTyped(parent, name, check))
         return false;
     const auto taken = [&] {
-        KQAlert::run(parent, {.message = KQLocalized::text("FileNameHasExistedTitle"),
-                              .informativeText = KQLocalized::text("ProfileNameHasExisted"),
-                              .buttons = {KQLocalized::text("OK")}});
+        KQAlert::run(parent,
+            {.message = KQLocalized::text("FileNameHasExistedTitle"),
+                .informativeText = KQLocalized::text("ProfileNameHasExisted"),
+                .buttons = {KQLocalized::text("OK")}});
         return false;
     };
     if (check == Check::Taken)
@@ -70,8 +74,9 @@ bool KQProfileNameSheetModel::confirmRename(QWidget *parent, const KQProfileEntr
     case KQUserProfiles::Rename::Failed:
         break;
     }
-    KQAlert::run(parent, {.message = KQLocalized::text("FailedRenameProfile").arg(entry.name),
-                          .informativeText = error,
-                          .buttons = {KQLocalized::text("OK")}});
+    KQAlert::run(parent,
+        {.message = KQLocalized::text("FailedRenameProfile").arg(entry.name),
+            .informativeText = error,
+            .buttons = {KQLocalized::text("OK")}});
     return false;
 }

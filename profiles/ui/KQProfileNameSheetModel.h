@@ -23,5 +23,5 @@ public:
     // package is renamed (KQUserProfiles::renameProfile) and "KQUpdateProfile"
     // posted. True when it was renamed; a failure is told in an alert.
     static bool confirmRename(QWidget *parent, const KQProfileEntry &entry, const QString &name,
-                              const KQProfileLocations &locations);
+        const KQProfileLocations &locations);
 };

@@ -99,7 +99,7 @@ KQProfileWindowController::KQProfileWindowController(KQProfileLocations location
     m_zoomSlider->setFixedWidth(160);
     // Moving the slider zooms this sheet only; "TemplateZoom" stays as it is.
     connect(m_zoomSlider, &QSlider::valueChanged, this,
-            [this](int value) { setZoom(double(value) / SliderSteps); });
+        [this](int value) { setZoom(double(value) / SliderSteps); });
     auto *smaller = new QLabel(QStringLiteral("−"), this);
     auto *larger = new QLabel(QStringLiteral("+"), this);
     auto *cancelButton = new QPushButton(KQLocalized::text("Cancel"), this);
@@ -122,6 +122,8 @@ KQProfileWindowController::KQProfileWindowController(KQProfileLocations location
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
 
+    // Escape closes the sheet as Cancel does.
+    connect(this, &QDialog::rejected, this, [this] { m_isSelectedProfile = false; });
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::UpdateProfile, this, [this](const QVariant &) { rebuild(); });
 }
@@ -198,7 +200,7 @@ void KQProfileWindowController::rebuild()
         cells->setItems(items);
         grid->setCustomRows(isCustom);
         connect(grid, &KQThumbnailGrid::selectedRowChanged, this,
-                [this, grid](int row) { gridSelectionChanged(grid, row); });
+            [this, grid](int row) { gridSelectionChanged(grid, row); });
         connect(grid, &KQProfileImageBrowserView::chosen, this, [this, grid](int row) {
             selectProfile(indexOf(grid, row));
             choose();
@@ -213,10 +215,11 @@ void KQProfileWindowController::rebuild()
                 deleteSelected();
             }
         });
-        connect(grid, &KQProfileImageBrowserView::menuRequested, this, [this, grid](int row, const QPoint &at) {
-            selectProfile(indexOf(grid, row));
-            showMenu(at);
-        });
+        connect(
+            grid, &KQProfileImageBrowserView::menuRequested, this, [this, grid](int row, const QPoint &at) {
+                selectProfile(indexOf(grid, row));
+                showMenu(at);
+            });
         m_sectionsLayout->addWidget(grid);
         m_grids << grid;
         m_headers << header;
@@ -361,8 +364,8 @@ void KQProfileWindowController::showMenu(const QPoint &globalPos)
         return;
     QMenu menu(this);
     connect(menu.addAction(KQLocalized::text("Rename")), &QAction::triggered, this,
-            &KQProfileWindowController::renameSelected);
+        &KQProfileWindowController::renameSelected);
     connect(menu.addAction(KQLocalized::text("Delete")), &QAction::triggered, this,
-            &KQProfileWindowController::deleteSelected);
+        &KQProfileWindowController::deleteSelected);
     menu.exec(globalPos);
 }

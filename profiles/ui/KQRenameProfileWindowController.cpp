@@ -5,10 +5,10 @@
 
 #include <QLineEdit>
 
-KQRenameProfileWindowController::KQRenameProfileWindowController(KQProfileEntry entry, KQProfileLocations locations,
-                                                                 QWidget *parent)
+KQRenameProfileWindowController::KQRenameProfileWindowController(
+    KQProfileEntry entry, KQProfileLocations locations, QWidget *parent)
     : KQProfileNameSheet(KQLocalized::text("RenameProfileTitle"), KQLocalized::text("RenameProfileLabel"),
-                         KQLocalized::text("Rename"), parent)
+        KQLocalized::text("Rename"), parent)
     , m_entry(std::move(entry))
     , m_locations(std::move(locations))
 {

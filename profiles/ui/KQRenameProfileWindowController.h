@@ -10,7 +10,8 @@ class KQRenameProfileWindowController : public KQProfileNameSheet
     Q_OBJECT
 
 public:
-    KQRenameProfileWindowController(KQProfileEntry entry, KQProfileLocations locations, QWidget *parent = nullptr);
+    KQRenameProfileWindowController(
+        KQProfileEntry entry, KQProfileLocations locations, QWidget *parent = nullptr);
 
     // The profile as it was named (its preview: oldName).
     const KQProfileEntry &entry() const { return m_entry; }

@@ -5,10 +5,9 @@
 
 KQSaveProfileWindowController::KQSaveProfileWindowController(KQProfileLocations locations, QWidget *parent)
     : KQProfileNameSheet(KQLocalized::text("SaveProfileTitle"), KQLocalized::text("SaveProfileLabel"),
-                         KQLocalized::text("Save"), parent)
+        KQLocalized::text("Save"), parent)
     , m_locations(std::move(locations))
-{
-}
+{ }
 
 bool KQSaveProfileWindowController::confirmName(const QString &name)
 {

@@ -49,8 +49,12 @@ TEST(KQUserProfiles, checksANameAgainstTheSavedProfiles)
     saveUserProfile(folders, "Trip");
     using Check = KQUserProfiles::NameCheck;
     const std::pair<QString, Check> cases[] = {
-        {"", Check::Empty},       {"Trip", Check::Taken},    {"Beach", Check::Free},
-        {"trip", Check::Free},    {"a/b", Check::Invalid},   {"..", Check::Invalid},
+        {"", Check::Empty},
+        {"Trip", Check::Taken},
+        {"Beach", Check::Free},
+        {"trip", Check::Free},
+        {"a/b", Check::Invalid},
+        {"..", Check::Invalid},
         {".hidden", Check::Invalid},
     };
     for (const auto &[name, expected] : cases)
@@ -70,10 +74,11 @@ TEST(KQUserProfiles, deletesOnlyASavedPackageAndLeavesNothingListed)
 
     QString error;
     // A built-in profile, a path outside "My Profiles" and one leading out of it are refused.
-    for (const QString &refused : {folders.root.filePath("res/Profile/Text/Bold"), folders.root.filePath("user"),
-                                   folders.myProfiles() + "/../My Profiles/../../user",
-                                   folders.myProfiles() + "/Missing.ovlt"}) {
-        EXPECT_FALSE(KQUserProfiles::deleteProfile(refused, folders.locations, &error)) << refused.toStdString();
+    for (const QString &refused :
+        {folders.root.filePath("res/Profile/Text/Bold"), folders.root.filePath("user"),
+            folders.myProfiles() + "/../My Profiles/../../user", folders.myProfiles() + "/Missing.ovlt"}) {
+        EXPECT_FALSE(KQUserProfiles::deleteProfile(refused, folders.locations, &error))
+            << refused.toStdString();
         EXPECT_FALSE(error.isEmpty());
     }
     EXPECT_TRUE(QFile::exists(folders.logo));
@@ -82,7 +87,7 @@ TEST(KQUserProfiles, deletesOnlyASavedPackageAndLeavesNothingListed)
     EXPECT_FALSE(QFileInfo::exists(trip));
     EXPECT_EQ(userProfileNames(folders), (QStringList {"Text/Bold", "My Profiles/Beach"}));
     EXPECT_EQ(QDir(folders.myProfiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList {"Beach.ovlt"});
+        QStringList {"Beach.ovlt"});
     EXPECT_TRUE(QFile::exists(folders.logo));
 }
 
@@ -102,7 +107,7 @@ TEST(KQUserProfiles, renamesThePackageInOneMoveAndItsPicturesFollow)
     const QString trip = saveUserProfile(folders, "Trip");
     QString error;
     ASSERT_EQ(KQUserProfiles::renameProfile(trip, "Beach", folders.locations, &error),
-              KQUserProfiles::Rename::Renamed)
+        KQUserProfiles::Rename::Renamed)
         << error.toStdString();
 
     const QString beach = folders.myProfiles() + "/Beach.ovlt";
@@ -112,12 +117,12 @@ TEST(KQUserProfiles, renamesThePackageInOneMoveAndItsPicturesFollow)
     EXPECT_EQ(userProfileNames(folders), QStringList {"My Profiles/Beach"});
 
     KQOverlayManager manager;
-    KQProfileApplyRequest request {.context = canvas(1), .photo = {}, .locations = folders.locations,
-                                   .tokenContext = {}};
+    KQProfileApplyRequest request {
+        .context = canvas(1), .photo = {}, .locations = folders.locations, .tokenContext = {}};
     KQProfilePackage::performProfile(beach + "/Beach.jpg", manager, request);
     ASSERT_EQ(manager.overlayCount(), 1);
     EXPECT_EQ(static_cast<const KQImage *>(manager.overlayAtIndex(0).get())->imagePath(),
-              beach + "/Stickers/Stickers_0.png");
+        beach + "/Stickers/Stickers_0.png");
 }
 
 TEST(KQUserProfiles, refusesARenameOntoAnotherProfileOrABadNameAndChangesNothing)
@@ -132,7 +137,10 @@ TEST(KQUserProfiles, refusesARenameOntoAnotherProfileOrABadNameAndChangesNothing
     }();
     using Rename = KQUserProfiles::Rename;
     const std::pair<QString, Rename> cases[] = {
-        {"Beach", Rename::Taken}, {"", Rename::Invalid}, {"../Beach", Rename::Invalid}, {".x", Rename::Invalid},
+        {"Beach", Rename::Taken},
+        {"", Rename::Invalid},
+        {"../Beach", Rename::Invalid},
+        {".x", Rename::Invalid},
     };
     for (const auto &[name, expected] : cases) {
         QString error;

@@ -1,21 +1,20 @@
-#include "profiles/ui/KQProfileWindowController.h"
-
-#include "tests/editor/EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQOverlayManager.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
 #include "profiles/ui/KQProfileImageBrowserView.h"
+#include "profiles/ui/KQProfileWindowController.h"
 #include "profiles/ui/KQRenameProfileWindowController.h"
+#include "tests/editor/EditorTestSupport.h"
 #include "text/KQText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QSlider>
 #include <QListWidget>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,8 +90,7 @@ TEST_F(ProfileLibraryTest, allShowsEachGroupUnderItsHeaderAndOnlyUserProfilesCar
     KQProfileWindowController library(locations);
     library.resize(1000, 640);
     library.openSheet();
-    EXPECT_EQ(headers(library),
-              (QStringList {"▾ Text", "▾ Script", "▾ Text & Image", "▾ Info Stamp"}))
+    EXPECT_EQ(headers(library), (QStringList {"▾ Text", "▾ Script", "▾ Text & Image", "▾ Info Stamp"}))
         << "no header for an empty My Profiles";
 
     saveUserProfile("Trip");

@@ -1,8 +1,7 @@
-#include "profiles/ui/KQRenameProfileWindowController.h"
-#include "profiles/ui/KQSaveProfileWindowController.h"
-
 #include "platform/ui/KQAlert.h"
 #include "profiles/KQProfileLibrary.h"
+#include "profiles/ui/KQRenameProfileWindowController.h"
+#include "profiles/ui/KQSaveProfileWindowController.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -70,7 +69,8 @@ TEST_F(ProfileSheetsTest, theSaveSheetRefusesAnEmptyNameAndAsksBeforeReplacing)
 
 TEST_F(ProfileSheetsTest, theRenameSheetRefusesTakenEmptyAndUnusableNames)
 {
-    const std::optional<KQProfileEntry> trip = KQProfileLibrary::findProfile("My Profiles/Trip", locations, nullptr);
+    const std::optional<KQProfileEntry> trip
+        = KQProfileLibrary::findProfile("My Profiles/Trip", locations, nullptr);
     ASSERT_TRUE(trip);
     KQRenameProfileWindowController sheet(*trip, locations);
     const std::pair<const char *, const char *> refusals[] = {
