@@ -114,6 +114,9 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
     if (size.width() < 1 || size.height() < 1) {
+        // A photo of no size is one its decoder refused: its reason says more.
+        if (KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
+            return {};
         KQFail(
             error, QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height()));
         return {};

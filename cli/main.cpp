@@ -7,11 +7,15 @@
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
+#include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -33,6 +37,25 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
 {
     if (type == QtCriticalMsg || type == QtFatalMsg)
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
+}
+
+// Each text of overlays (in groups too) and the font it is drawn in, which
+// the system may have put in place of the one asked for.
+void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            reportFonts(group->overlaysOfGroup(), terminal);
+        const auto *text = dynamic_cast<const KQText *>(overlay.get());
+        if (!text)
+            continue;
+        const QFontInfo drawn(text->fontDic().font);
+        QString family = drawn.family();
+        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+            family.truncate(foundry); // "Nimbus Sans [urw]"
+        terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+    }
 }
 
 // The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
@@ -114,11 +137,15 @@ int main(int argc, char *argv[])
         .resizeRule = options->resize,
         .folder = options->outputFolder,
         .jobs = options->jobs,
+        .importDelegate = &terminal,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
     if (!prepared.isReady())
         return badUsage(prepared.reason);
+
+    if (options->isVerbose)
+        reportFonts(prepared.job.layout.overlays(), terminal);
 
     if (options->isSaveProfile) {
         KQProfileSaveRequest request = prepared.profile;

@@ -32,7 +32,8 @@ struct OptionsDeleter
 
 QString heifMessage(const heif_error &error)
 {
-    return QString::fromUtf8(error.message ? error.message : "unknown error");
+    // libheif ends some messages in a line break.
+    return QString::fromUtf8(error.message ? error.message : "unknown error").trimmed();
 }
 
 // The metadata blocks of one type ("Exif", "mime") of the image, the first

@@ -8,7 +8,10 @@
 #include <QVariantList>
 
 #include <exiv2/exiv2.hpp>
+
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -70,8 +73,33 @@ bool isStorageTag(uint16_t tag)
     }
 }
 
+// ASCII values end in a NUL, which readers such as libtiff require (they drop
+// a DateTimeOriginal of 19 bytes); cameras and editors that leave it out are
+// mended here. Reading the value as a string cuts it at its first NUL and
+// writing it back adds one.
+void terminateAsciiValues(Exiv2::ExifData &exif)
+{
+    for (Exiv2::Exifdatum &datum : exif) {
+        if (datum.typeId() != Exiv2::asciiString)
+            continue;
+        const long size = datum.size();
+        std::vector<Exiv2::byte> stored(size_t(std::max(size, 0L)));
+        if (size > 0)
+            datum.copy(stored.data(), Exiv2::invalidByteOrder);
+        if (size == 0 || stored.back() != 0 || std::count(stored.begin(), stored.end(), 0) > 1)
+            datum.setValue(datum.toString());
+    }
+}
+
+// Tags of the Exif IFD that describe JPEG-compressed data only; exiftool
+// flags them in a TIFF.
+bool isJpegOnlyTag(const Exiv2::Exifdatum &datum)
+{
+    return datum.groupName() == "Photo" && (datum.tag() == 0x9101 || datum.tag() == 0x9102);
+}
+
 // The EXIF of one picture only: no thumbnail, no other pages or sub-images,
-// no storage tags.
+// no storage tags; ASCII values NUL-terminated.
 void keepPictureTags(Exiv2::ExifData &exif)
 {
     Exiv2::ExifThumb(exif).erase();
@@ -84,6 +112,7 @@ void keepPictureTags(Exiv2::ExifData &exif)
         else
             ++it;
     }
+    terminateAsciiValues(exif);
 }
 
 Exiv2::ExifData decodeExif(const QByteArray &tiff)
@@ -316,8 +345,11 @@ QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize
         keepPictureTags(exif);
         markUpright(exif, pixelSize);
         Exiv2::ExifData &target = image->exifData();
-        for (const Exiv2::Exifdatum &datum : exif)
-            target[datum.key()].setValue(&datum.value());
+        const bool isTiff = image->imageType() == Exiv2::ImageType::tiff;
+        for (const Exiv2::Exifdatum &datum : exif) {
+            if (!(isTiff && isJpegOnlyTag(datum)))
+                target[datum.key()].setValue(&datum.value());
+        }
 
         if (!m_iptc.isEmpty()) {
             Exiv2::IptcData iptc;

@@ -38,7 +38,10 @@ public:
 
     // Opens the file at path. Returns null, with a reason in *error when given,
     // when the file is missing, a folder, or no decoder reads it. A pipe is
-    // opened and waited on: callers that must not wait probe first.
+    // opened and waited on: callers that must not wait probe first. A
+    // decoder's reason speaks of the content ("not a picture: the file is
+    // empty", "not a readable HEIF file (…)"), not of the path: callers put
+    // that before it.
     static std::unique_ptr<KQImageSource> open(const QString &path, QString *error = nullptr);
     // The same for a file already probed: refuses what is not a regular file
     // (with the probe's reason) without asking the file system again.

@@ -251,10 +251,12 @@ private:
             // A warning leaves a whole picture unless data was missing; a
             // warning about slips can hide a later one about truncation, so
             // the end marker is looked for too.
-            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message)
-                || m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0;
+            const bool isCut = m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0
+                || message.contains(QLatin1String("Premature end"));
+            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message) || isCut;
             if (isDamaged) {
-                m_error = QStringLiteral("the JPEG data is damaged or incomplete (%1)").arg(message);
+                m_error = isCut ? QStringLiteral("the JPEG data ends early")
+                                : QStringLiteral("the JPEG data is damaged (%1)").arg(message);
                 return {};
             }
         }

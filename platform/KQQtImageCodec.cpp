@@ -4,6 +4,8 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQPngChunks.h"
+#include "platform/KQTiffDiagnostics.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -120,7 +122,15 @@ private:
         const QSize stored = reader->size();
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
+        // libpng prints its complaint about a cut file on the standard error
+        // before Qt gives up; the chunk headers tell first, and quietly.
+        if (const QString cut = KQPngChunkDamage(m_data, KQPngCheck::Structure); !cut.isEmpty()) {
+            m_error = cut;
+            m_reader.reset();
+            return {};
+        }
         QImage image;
+        KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
             image = reader->read();
         } catch (const std::bad_alloc &) {
@@ -128,7 +138,7 @@ private:
         }
         ++m_next;
         if (image.isNull()) {
-            m_error = reader->errorString();
+            m_error = damageReason(*reader);
             m_reader.reset();
             return {};
         }
@@ -137,6 +147,18 @@ private:
         if (maxPixelSize > 0)
             image = KQDownscaleArea(image, KQThumbnailSize(image.size(), maxPixelSize));
         return image;
+    }
+
+    // Qt's readers say only "Unable to read image data": the chunks of a PNG
+    // tell more.
+    QString damageReason(const QImageReader &reader) const
+    {
+        if (const QString reason = KQPngChunkDamage(m_data); !reason.isEmpty())
+            return reason;
+        const QString tiffError = KQTiffDiagnostics::takeLastError();
+        return QStringLiteral("the %1 data is damaged or incomplete (%2)")
+            .arg(QString::fromLatin1(reader.format()).toUpper(),
+                 reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
     QByteArray m_data;
@@ -162,6 +184,7 @@ bool KQQtImageCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
 {
+    KQTiffDiagnostics::install();
     QByteArray data;
     QString reason;
     if (!readFile(path, &data, &reason))
@@ -205,6 +228,7 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
         KQFail(error, QStringLiteral("there is no picture to write"));
         return {};
     }
+    KQTiffDiagnostics::install();
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

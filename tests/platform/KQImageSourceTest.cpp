@@ -367,7 +367,7 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     ASSERT_TRUE(truncated) << "the header is whole";
     EXPECT_EQ(truncated->imageSize(0), QSize(120, 80));
     EXPECT_TRUE(truncated->decodeImage(0).isNull());
-    EXPECT_TRUE(truncated->errorString().contains("incomplete")) << truncated->errorString().toStdString();
+    EXPECT_EQ(truncated->errorString(), "the JPEG data ends early");
     EXPECT_TRUE(truncated->thumbnail(0, {.maxPixelSize = 30}).isNull());
 
     QString error;
@@ -379,6 +379,47 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     const auto trailing = openSource(saveBytes(folder, "trailing-data.jpg", whole + QByteArray(300, 'x')));
     ASSERT_TRUE(trailing);
     EXPECT_EQ(trailing->decodeImage(0).size(), QSize(120, 80)) << trailing->errorString().toStdString();
+}
+
+// The reason a user reads for a file that is no picture, or a damaged one:
+// the decoder's own, whether it refuses the file or only its pixels.
+TEST(KQImageSource, givesTheDecodersReasonForFilesThatAreNoGoodPicture)
+{
+    TemporaryFolder folder;
+    const QByteArray jpeg = KQEncodeImage(noise(120, 80), KQImageType::JPEG);
+    const QByteArray png = KQEncodeImage(noise(40, 30), KQImageType::PNG);
+    QByteArray badChecksum = png;
+    const qsizetype idat = badChecksum.indexOf("IDAT");
+    const quint32 idatLength = quint32(static_cast<unsigned char>(badChecksum[idat - 2])) << 8
+        | static_cast<unsigned char>(badChecksum[idat - 1]);
+    badChecksum[idat + 4 + idatLength] = char(badChecksum[idat + 4 + idatLength] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"empty.jpg", {}, "not a picture: the file is empty"},
+        {"notes-named-as-photo.jpg", "Shopping: milk, bread\n", "not a picture: the file holds text"},
+        {"binary-junk.jpg", QByteArray("\x00\x01\x02\x03junk", 8), "not a picture: no decoder knows its content"},
+        {"cut-in-the-scan.jpg", jpeg.left(jpeg.size() * 3 / 5), "the JPEG data ends early"},
+        {"bad-idat-checksum.png", badChecksum, "the PNG data is damaged: its IDAT chunk fails its checksum"},
+        {"cut-in-the-data.png", png.left(png.size() / 2), "the PNG data ends early"},
+    };
+    const QtMessageHandler previousHandler
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(saveBytes(folder, c.name, c.bytes), &error);
+        if (source) {
+            EXPECT_TRUE(source->decodeImage(0).isNull());
+            error = source->errorString();
+        }
+        EXPECT_EQ(error, c.reason);
+    }
+    qInstallMessageHandler(previousHandler);
 }
 
 TEST(KQImageSource, survivesEveryCutOfEveryFormat)
