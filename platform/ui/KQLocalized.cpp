@@ -82,7 +82,7 @@ constexpr Entry table[] = {
     KQ_TEXT("FailedApplyProfile", "The profile %1 could not be read."),
     KQ_TEXT("FailedSaveProfile", "The profile %1 could not be saved."),
     KQ_TEXT("DeleteProfileTipTitle", "Remove this profile?"),
-    KQ_TEXT("DeleteProfileTipMessage", "It is moved out of My Profiles."),
+    KQ_TEXT("DeleteProfileTipMessage", "The profile is removed from disk for good."),
     KQ_TEXT("DonotShowDeleteProfileTipAgain", "Do not ask again"),
     KQ_TEXT("DonotShowApplyProfileTipAgain", "Do not show again"),
     KQ_TEXT("Do you want to cover watermarks title", "Replace the watermarks?"),
