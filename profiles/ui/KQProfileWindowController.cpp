@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSlider>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -100,8 +101,17 @@ KQProfileWindowController::KQProfileWindowController(KQProfileLocations location
     // Moving the slider zooms this sheet only; "TemplateZoom" stays as it is.
     connect(m_zoomSlider, &QSlider::valueChanged, this,
         [this](int value) { setZoom(double(value) / SliderSteps); });
-    auto *smaller = new QLabel(QStringLiteral("−"), this);
-    auto *larger = new QLabel(QStringLiteral("+"), this);
+    // The ends of the slider: the smallest and the largest previews at once.
+    const auto zoomEnd = [this](const QString &title, int value) {
+        auto *button = new QToolButton(this);
+        button->setText(title);
+        button->setAutoRaise(true);
+        connect(
+            button, &QToolButton::clicked, m_zoomSlider, [this, value] { m_zoomSlider->setValue(value); });
+        return button;
+    };
+    QToolButton *smaller = zoomEnd(QStringLiteral("−"), 0);
+    QToolButton *larger = zoomEnd(QStringLiteral("+"), SliderSteps);
     auto *cancelButton = new QPushButton(KQLocalized::text("Cancel"), this);
     auto *chooseButton = new QPushButton(KQLocalized::text("Choose"), this);
     chooseButton->setDefault(true);
