@@ -1,5 +1,6 @@
 #include "platform/ui/KQAlert.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -31,11 +32,19 @@ QList<QAbstractButton *> fill(QMessageBox &box, const KQAlertRequest &request)
     }
     if (buttons.size() > 1)
         box.setEscapeButton(made.last());
+    if (!request.checkBoxText.isEmpty() && request.checkBoxTicked) {
+        auto *tick = new QCheckBox(request.checkBoxText, &box);
+        tick->setChecked(*request.checkBoxTicked);
+        box.setCheckBox(tick);
+    }
     return made;
 }
 
-int pressedIndex(const QMessageBox &box, const QList<QAbstractButton *> &made)
+// The button pressed; the check box's state goes back to the request's flag.
+int answerOf(const QMessageBox &box, const QList<QAbstractButton *> &made, const KQAlertRequest &request)
 {
+    if (box.checkBox() && request.checkBoxTicked)
+        *request.checkBoxTicked = box.checkBox()->isChecked();
     const int pressed = int(made.indexOf(box.clickedButton()));
     return pressed < 0 ? 0 : pressed;
 }
@@ -50,7 +59,7 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
     QMessageBox box(parent);
     const QList<QAbstractButton *> made = fill(box, request);
     box.exec();
-    return pressedIndex(box, made);
+    return answerOf(box, made, request);
 }
 
 void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered)
@@ -64,8 +73,9 @@ void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const QList<QAbstractButton *> made = fill(*box, request);
-    QObject::connect(box, &QMessageBox::finished, box,
-        [box, made, answered = std::move(answered)] { answered(pressedIndex(*box, made)); });
+    QObject::connect(box, &QMessageBox::finished, box, [box, made, request, answered = std::move(answered)] {
+        answered(answerOf(*box, made, request));
+    });
     box->open();
 }
 

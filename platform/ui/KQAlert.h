@@ -14,6 +14,10 @@ struct KQAlertRequest
     QString message;
     QString informativeText;
     QStringList buttons; // none: one "OK"
+    // A check box under the texts ("don't show again"), none when empty. Its
+    // state is read from and written back to *checkBoxTicked (given with it).
+    QString checkBoxText {};
+    bool *checkBoxTicked = nullptr;
 };
 
 // Shows alerts. Tests put a presenter in place that records the request and
@@ -28,7 +32,8 @@ public:
     static int run(QWidget *parent, const KQAlertRequest &request);
     // Shows request as a window-modal sheet over parent without waiting:
     // answered gets the index of the button pressed, later, from the event
-    // loop (a presenter in place answers on the next turn of the loop).
+    // loop (a presenter in place answers on the next turn of the loop). A
+    // checkBoxTicked must live until then.
     static void open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered);
     // Replaces the message box; an empty presenter brings it back.
     static void setPresenter(Presenter presenter);
