@@ -71,9 +71,7 @@ constexpr Entry table[] = {
     KQ_TEXT("NameRepetitionTitle", "A file of that name exists"),
     KQ_TEXT("NameRepetition", "“%1” is in the output folder already. Rename the new files, stop, or replace the files "
                               "there? The answer holds for the rest of this run."),
-    KQ_TEXT("Rename", "Rename"),
     KQ_TEXT("Stop", "Stop"),
-    KQ_TEXT("Replace", "Replace"),
     KQ_TEXT("FileNameHasExistedTitle", "A file of that name exists"),
     KQ_TEXT("FileNameHasExisted", "Replace it, or keep both?"),
     KQ_TEXT("FileExisted", "%1 exists already."),
@@ -85,7 +83,6 @@ constexpr Entry table[] = {
     KQ_TEXT("ConfirmCancel", "Stop the batch run?"),
     KQ_TEXT("WarningCancel", "The photos written so far stay."),
     KQ_TEXT("ChooseOutputFolder", "Choose the Output Folder"),
-    KQ_TEXT("Save", "Save"),
     KQ_TEXT("SaveInfoTitle", "Photos saved"),
     KQ_TEXT("SaveInfo", "The photos were saved in %1."),
     KQ_TEXT("ShowInFolder", "Show in Folder"),
