@@ -19,6 +19,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QMetaObject>
 
 // Hears the run on its thread and hands the counts to the main thread
@@ -169,6 +170,9 @@ void KQBatchRunController::runEnded(const KQBatchSummary &summary)
     m_reporter.reset();
     m_control.reset();
     m_lastSummary = summary;
+    // A "stop the run?" still up has nothing left to stop.
+    for (QMessageBox *question : m_progress->findChildren<QMessageBox *>())
+        question->reject();
     m_progress->done(QDialog::Accepted);
     m_progress->hide();
     emit runningChanged(false);

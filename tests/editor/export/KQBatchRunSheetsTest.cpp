@@ -183,6 +183,27 @@ TEST_F(BatchRunSheetsTest, cancelPausesTheRunAndOnlyOKStopsIt)
     EXPECT_EQ(run->lastSummary().end, KQBatchSummary::End::Cancelled);
 }
 
+TEST_F(BatchRunSheetsTest, aRunThatEndsWhileCancelIsAskedTakesTheQuestionAway)
+{
+    // The real alert, unanswered, while the run finishes its last photo past every gate.
+    std::atomic<bool> asked = false;
+    run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
+        while (!asked)
+            QThread::msleep(1);
+        return KQBatchSummary {};
+    });
+    run->start(QDir::tempPath());
+    QTest::mouseClick(run->progressSheet()->cancelButton(), Qt::LeftButton);
+    QPointer<QMessageBox> question;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (question = run->progressSheet()->findChild<QMessageBox *>()); }));
+    run->cancelClick(); // a second Cancel asks nothing more
+    EXPECT_EQ(run->progressSheet()->findChildren<QMessageBox *>().size(), 1);
+    asked = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }));
+    EXPECT_TRUE(!question || !question->isVisible());
+}
+
 TEST_F(BatchRunSheetsTest, endingTheWindowWhileAQuestionIsUpEndsTheRunWithoutWaitingForAnAnswer)
 {
     // The real window-modal alert, which nobody answers.
