@@ -43,7 +43,7 @@ KQFormatWindowController::KQFormatWindowController(KQDataManager &data, KQSettin
 {
     setWindowTitle(KQLocalized::text("OutputSettings"));
     setWindowModality(Qt::WindowModal);
-    auto *form = new QFormLayout;
+    auto *form = m_form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
     buildFormat(form);
     buildResize(form);
@@ -58,6 +58,8 @@ KQFormatWindowController::KQFormatWindowController(KQDataManager &data, KQSettin
     layout->addLayout(form);
     layout->addStretch();
     layout->addWidget(buttons);
+    // The sheet follows the rows it shows (sub-panel, background, a taller pattern).
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_settings.windowDidLoad();
     m_pattern->setPieces(m_settings.pattern());
@@ -216,8 +218,7 @@ void KQFormatWindowController::showSettings()
 
     const QString extension = KQOutputSettings::formatTitles().value(m_settings.formatIndex()).toLower();
     const bool background = !hasTransparency(extension);
-    m_backgroundTitle->setVisible(background);
-    m_background->setVisible(background);
+    m_form->setRowVisible(m_background->parentWidget(), background);
     const QColor colour = m_settings.backgroundColor();
     m_background->setText(colour.name(QColor::HexRgb));
     m_background->setStyleSheet(
@@ -227,6 +228,8 @@ void KQFormatWindowController::showSettings()
 
     m_resizeWay->setCurrentIndex(int(m_settings.resizeWay()));
     m_subPanels->setCurrentIndex(int(m_settings.resizeWay()));
+    // "Keep Original Size" has no values: its row takes no room.
+    m_form->setRowVisible(m_subPanels, m_settings.resizeWay() != 0);
     showExample();
 }
 

@@ -62,6 +62,7 @@ private:
     void showExample();
 
     KQOutputSettings m_settings;
+    QFormLayout *m_form = nullptr;
     QComboBox *m_format = nullptr;
     QSlider *m_qualitySlider = nullptr;
     QLabel *m_qualityTitle = nullptr;
