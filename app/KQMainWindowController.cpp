@@ -108,6 +108,10 @@ void KQMainWindowController::setUpPreview()
     layout->addWidget(m_scrollView, 1);
     m_pages->addWidget(m_editorPage);
     connect(m_preview, &KQPreview::zoomChanged, this, &KQMainWindowController::showZoom);
+    connect(m_menus.newText, &QAction::triggered, m_preview, &KQPreview::createNewText);
+    connect(m_menus.selectAll, &QAction::triggered, m_preview, &KQPreview::selectAllOverlays);
+    connect(m_menus.deleteWatermarks, &QAction::triggered, m_preview, &KQPreview::deleteEditingOverlay);
+    m_photoActions << m_menus.newText << m_menus.selectAll << m_menus.deleteWatermarks;
 }
 
 void KQMainWindowController::setUpLabels()
@@ -183,7 +187,10 @@ void KQMainWindowController::setUpObservers()
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
         [this](const QVariant &) { outputSizeOrNameChanged(); });
     // A watermark changed anywhere: the canvas draws it anew.
-    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &) {
+    // A drag step (object true) comes from the canvas, which repaints only what changed.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &isDragStep) {
+        if (isDragStep.toBool())
+            return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();
     });

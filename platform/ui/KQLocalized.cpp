@@ -40,6 +40,7 @@ constexpr Entry table[] = {
     KQ_TEXT("Hide Layer", "Hide Layer"),
     // The preview
     KQ_TEXT("Fit", "Fit"),
+    KQ_TEXT("SampleText", "Your text here"),
     KQ_TEXT("OutputName", "Output Name : %1"),
     KQ_TEXT("OutputSize", "\uFF5C  Output Size : %1 x %2 pixel"),
     KQ_TEXT("StartViewTitle", "Drop photos here"),
