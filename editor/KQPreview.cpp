@@ -30,6 +30,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -429,6 +430,26 @@ void KQPreview::mouseReleaseEvent(QMouseEvent *event)
     const QRectF before = selectionBounds();
     applyCursor(m_gesture->release());
     showGestureState(before);
+    reportSelectionIfAsked();
+}
+
+void KQPreview::reportSelectionIfAsked() const
+{
+    // The X-server tests compare where the canvas shows a dragged watermark
+    // with where its stored entries put it; a screenshot shows only the first.
+    if (!qEnvironmentVariableIsSet("OVELIN_REPORT_CANVAS_EDITS") || m_gesture->selection().size() != 1)
+        return;
+    const KQLayoutContext context = editingContext();
+    const KQOverlayPtr stored = m_gesture->selection().first()->clone();
+    KQLayout layout({stored}, context);
+    layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
+    layout.updateOverlaysFrameByUnit();
+    const QPointF origin = mapToGlobal(QPointF(0, 0));
+    const QRectF shown = m_gesture->selection().first()->frame(), placed = stored->frame();
+    std::fprintf(stderr, "canvas-edit: origin %g %g shown %g %g %g %g stored %g %g %g %g\n", origin.x(), origin.y(),
+        shown.x(), shown.y(), shown.width(), shown.height(), placed.x(), placed.y(), placed.width(),
+        placed.height());
+    std::fflush(stderr);
 }
 
 void KQPreview::keyPressEvent(QKeyEvent *event)
@@ -450,7 +471,9 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
             showGestureState(before);
         }
     } else {
-        endNudgeBurst();
+        // Shift pressed on its way to Shift+arrow does not end a burst.
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            endNudgeBurst();
         QWidget::keyPressEvent(event);
     }
     // Every key on the canvas, handled or not, lets the inspector refresh.

@@ -123,6 +123,7 @@ private:
     QRectF selectionBounds() const;
     void applyCursor(KQCursorShape shape);
     void endNudgeBurst();
+    void reportSelectionIfAsked() const;
 
     KQScrollView *m_scrollView;
     KQCanvasView *m_canvasView;
