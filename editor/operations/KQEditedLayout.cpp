@@ -16,5 +16,5 @@ QList<KQPhotoPtr> KQEditedLayout::photos() const
 
 KQLayoutContext KQEditedLayout::context() const
 {
-    return KQLayoutContext::editorContext(*data);
+    return currentContext ? currentContext() : KQLayoutContext::editorContext(*data);
 }

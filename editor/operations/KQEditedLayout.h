@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <functional>
+
 class KQDataManager;
 class KQOverlayManager;
 
@@ -15,12 +17,16 @@ struct KQEditedLayout
 {
     KQDataManager *data = nullptr;
     KQOverlayManager *overlays = nullptr;
+    // The canvas the watermarks are laid out on now (the preview's); unset,
+    // the editor's context of data.
+    std::function<KQLayoutContext()> currentContext {};
 
     // The process-wide photo entries and watermarks.
     static KQEditedLayout processWide();
 
     // The photo records in list order: the identities per-photo entries belong to.
     QList<KQPhotoPtr> photos() const;
-    // The editor's context for this pair ("BatchControlOverlay" included).
+    // The context edits are made in: currentContext's, else the editor's
+    // context of data ("BatchControlOverlay" included either way).
     KQLayoutContext context() const;
 };
