@@ -43,6 +43,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpImport();
     setUpStartView();
     setUpObservers();
+    setUpEditing();
     updateStartView();
 }
 
@@ -109,9 +110,7 @@ void KQMainWindowController::setUpPreview()
     m_pages->addWidget(m_editorPage);
     connect(m_preview, &KQPreview::zoomChanged, this, &KQMainWindowController::showZoom);
     connect(m_menus.newText, &QAction::triggered, m_preview, &KQPreview::createNewText);
-    connect(m_menus.selectAll, &QAction::triggered, m_preview, &KQPreview::selectAllOverlays);
-    connect(m_menus.deleteWatermarks, &QAction::triggered, m_preview, &KQPreview::deleteEditingOverlay);
-    m_photoActions << m_menus.newText << m_menus.selectAll << m_menus.deleteWatermarks;
+    m_photoActions << m_menus.newText;
 }
 
 void KQMainWindowController::setUpLabels()

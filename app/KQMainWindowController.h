@@ -4,7 +4,10 @@
 
 #include <QMainWindow>
 
+class KQEditController;
 class KQImportController;
+class KQLayerList;
+class KQStickerPopover;
 class KQPhotoStrip;
 class KQPreview;
 class KQScrollView;
@@ -30,6 +33,9 @@ public:
     KQPhotoStrip *photoStrip() const { return m_strip; }
     KQImportController *importController() const { return m_import; }
     KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
+    KQEditController *editController() const { return m_edit; }
+    KQLayerList *layerList() const { return m_layerList; }
+    KQStickerPopover *stickerPopover() const { return m_stickers; }
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
     QLabel *outputSizeLabel() const { return m_sizeLabel; }
@@ -66,6 +72,13 @@ private:
     void setUpImport();
     void setUpStartView();
     void setUpObservers();
+    // Undo, the clipboard and the watermark commands (KQMainWindowEditing.cpp).
+    void setUpEditing();
+    void updateEditMenu();
+    // The layer list beside the canvas (KQMainWindowLayers.cpp).
+    void setUpLayerList();
+    // The sticker popover (KQMainWindowStickers.cpp).
+    void setUpStickers();
 
     // Shows photo index unless the preview shows it already.
     void showPhoto(qint64 index);
@@ -85,6 +98,9 @@ private:
     KQPhotoStrip *m_strip = nullptr;
     KQImportController *m_import = nullptr;
     KQZoomPopup *m_zoomPopup = nullptr;
+    KQEditController *m_edit = nullptr;
+    KQLayerList *m_layerList = nullptr;
+    KQStickerPopover *m_stickers = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
     bool m_isBatchRunning = false;

@@ -7,6 +7,10 @@
 #include "editor/KQCanvasGesture.h"
 #include "editor/KQCanvasView.h"
 #include "editor/KQCursors.h"
+#include "editor/KQEditController.h"
+#include "editor/operations/KQAddOverlays.h"
+#include "editor/operations/KQOverlayState.h"
+#include "editor/operations/KQPlaceOverlays.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreviewGeometry.h"
@@ -106,6 +110,7 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     m_nudgeBurst->setSingleShot(true);
     m_nudgeBurst->setInterval(nudgeBurstMilliseconds);
     connect(m_nudgeBurst, &QTimer::timeout, this, &KQPreview::endNudgeBurst);
+    m_gesture->onEdit = [this](const KQCanvasEdit &edit) { recordEdit(edit); };
     scrollView->setWidget(this);
     connect(
         scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
@@ -496,6 +501,29 @@ void KQPreview::endNudgeBurst()
         m_gesture->onEdit({.kind = KQCanvasEdit::Kind::Nudge, .overlays = m_gesture->selection(), .before = before});
 }
 
+void KQPreview::setEditController(KQEditController *controller)
+{
+    m_editController = controller;
+}
+
+void KQPreview::recordEdit(const KQCanvasEdit &edit)
+{
+    if (!m_editController || edit.overlays.size() != edit.before.size())
+        return;
+    // The gesture has changed the watermarks; the operation only remembers
+    // how they were, so that undo can put them back.
+    const KQEditedLayout layout = m_editController->layout();
+    const QList<KQPhotoPtr> photos = layout.photos();
+    QList<KQOverlayState> before;
+    for (const KQOverlayPtr &overlay : edit.before)
+        before << KQOverlayState::capture(*overlay, photos);
+    const KQPlaceOverlays::Verb verb = edit.kind == KQCanvasEdit::Kind::Resize ? KQPlaceOverlays::Resize
+        : edit.kind == KQCanvasEdit::Kind::Rotate                              ? KQPlaceOverlays::Rotate
+                                                                               : KQPlaceOverlays::Move;
+    m_editController->perform(new KQPlaceOverlays(
+        layout, verb, edit.overlays, before, KQOverlayState::capture(edit.overlays, photos)));
+}
+
 void KQPreview::selectOverlay(const KQOverlayPtr &overlay)
 {
     const QRectF before = selectionBounds();
@@ -515,8 +543,13 @@ void KQPreview::selectAllOverlays()
 void KQPreview::deleteEditingOverlay()
 {
     const QRectF before = selectionBounds();
-    if (m_gesture->deleteSelection().isEmpty())
+    if (m_gesture->selection().isEmpty())
         return;
+    m_gesture->removeAllAlignmentLines();
+    if (m_editController)
+        m_editController->deleteSelection();
+    else
+        m_gesture->deleteSelection();
     applyCursor(KQCursorShape::Arrow);
     showGestureState(before);
 }
@@ -534,8 +567,21 @@ void KQPreview::addNewOverlay(const KQOverlayPtr &overlay)
     if (!photo() || !overlay)
         return;
     endNudgeBurst();
-    m_gesture->addNewOverlay(overlay);
-    showGestureState(QRectF());
+    if (!m_editController) {
+        m_gesture->addNewOverlay(overlay);
+        showGestureState(QRectF());
+        return;
+    }
+    // The operation puts it into the list and selects it.
+    KQLayoutContext context = m_editController->layout().context();
+    context.batchControlOverlay = true; // a new watermark starts out alike on every photo
+    overlay->setFrame(m_gesture->cascade().place(overlay->frame(), context.canvasFrame));
+    overlay->tracker().setFrame(overlay->frame());
+    overlay->updateAlignmentAndRatio(context);
+    overlay->updateOffsetPixel(context);
+    overlay->fillPhotoEntries(context.photoCount);
+    m_editController->perform(
+        new KQAddOverlays(m_editController->layout(), {overlay}, KQOperation::textFor("Add %1", {overlay})));
 }
 
 void KQPreview::refreshEditing()

@@ -15,6 +15,8 @@ class QTimer;
 
 class KQCanvasGesture;
 class KQCanvasView;
+class KQEditController;
+struct KQCanvasEdit;
 class KQOverlaysView;
 class KQScrollView;
 class KQTrackerView;
@@ -81,6 +83,9 @@ public:
     // A new watermark on top, selected, cascaded, with an entry per photo.
     void addNewOverlay(const KQOverlayPtr &overlay);
     KQCanvasGesture &gesture() { return *m_gesture; }
+    // Where finished edits go as undoable operations (not owned). Without one
+    // the canvas applies them and keeps no history.
+    void setEditController(KQEditController *controller);
     // Shows the selection and the gesture's lines again after the model
     // changed under them (an undo).
     void refreshEditing();
@@ -124,6 +129,7 @@ private:
     void applyCursor(KQCursorShape shape);
     void endNudgeBurst();
     void reportSelectionIfAsked() const;
+    void recordEdit(const KQCanvasEdit &edit);
 
     KQScrollView *m_scrollView;
     KQCanvasView *m_canvasView;
@@ -132,6 +138,7 @@ private:
     QImage m_background;
     qint64 m_shownIndex = -1;
     std::unique_ptr<KQCanvasGesture> m_gesture;
+    KQEditController *m_editController = nullptr;
     // Arrow keys held or pressed in a row are one edit.
     QTimer *m_nudgeBurst;
     QList<KQOverlayPtr> m_nudgeBefore;

@@ -117,7 +117,7 @@ TEST_F(PreviewEditing, aCornerDraggedAtThirtyDegreesGrowsTheWatermarkAboutTheOpp
     const QPointF corner = mark->convertPointToPreview(mark->frame().topLeft());
     EXPECT_NEAR(corner.x(), fixedCorner.x(), 1e-6);
     EXPECT_NEAR(corner.y(), fixedCorner.y(), 1e-6);
-    EXPECT_NEAR(mark->angle(), std::numbers::pi / 6, 1e-12);
+    EXPECT_NEAR(mark->angle(), std::numbers::pi / 6, 1e-6); // per-photo angles are single precision
 }
 
 TEST_F(PreviewEditing, aRubberBandTakesThreeWatermarksThatThenMoveAsOneBlock)
@@ -141,6 +141,29 @@ TEST_F(PreviewEditing, aRubberBandTakesThreeWatermarksThatThenMoveAsOneBlock)
         EXPECT_NEAR(moved[i]->frame().y() - before[i].y(), 20, 1e-4);
     }
     EXPECT_EQ(outside->frame(), before[3]);
+}
+
+TEST_F(PreviewEditing, aDragIsOneUndoStepThatRestoresTheEntriesExactly)
+{
+    const KQOverlayPtr mark = addWatermark({100, 100, 60, 30});
+    const QRectF frame = mark->frame();
+    const QList<float> xs = mark->xPixelArray(), ys = mark->yPixelArray();
+    const QList<QRectF> ratios = mark->ratioOfFrameByAlignmentArray();
+    drag(frame.center(), frame.center() + QPointF(120, 90));
+    ASSERT_NE(mark->frame(), frame);
+    const QRectF moved = mark->frame();
+    EXPECT_EQ(window->menus().undo->text(), "Undo Move");
+    window->menus().undo->trigger();
+    EXPECT_EQ(mark->frame(), frame);
+    EXPECT_EQ(mark->xPixelArray(), xs);
+    EXPECT_EQ(mark->yPixelArray(), ys);
+    EXPECT_EQ(mark->ratioOfFrameByAlignmentArray(), ratios);
+    window->menus().undo->trigger(); // the new watermark itself
+    EXPECT_EQ(KQOverlayManager::overlayManager().overlayCount(), 0);
+    window->menus().redo->trigger();
+    window->menus().redo->trigger();
+    EXPECT_NEAR(mark->frame().x(), moved.x(), 1e-3);
+    EXPECT_NEAR(mark->frame().y(), moved.y(), 1e-3);
 }
 
 TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneEditPerBurst)
