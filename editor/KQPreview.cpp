@@ -47,12 +47,18 @@ constexpr double wheelNotchMagnification = 0.1;
 // Arrow keys pressed closer together than this are one nudge.
 constexpr int nudgeBurstMilliseconds = 800;
 
-// Room around a watermark's box for what it draws outside its frame (glow,
-// shadow, stroke) and for its handles: repainted when it moves.
-QRectF withEffects(const QRectF &box)
+// What a watermark may cover on screen: its frame, a text's rendering (glow
+// and stroke reach beyond the frame), its shadow, its handles, with room to
+// spare for a group's members. Repainted when it moves.
+QRectF drawnArea(const KQOverlay &overlay)
 {
-    const double margin = 0.5 * std::max(box.width(), box.height()) + 40;
-    return box.adjusted(-margin, -margin, margin, margin);
+    QRectF area = overlay.frame();
+    if (const auto *text = dynamic_cast<const KQText *>(&overlay); text && !text->textImageRect().isNull())
+        area |= text->textImageRect().translated(overlay.frame().topLeft());
+    const double longer = std::max(area.width(), area.height());
+    const double margin = 0.5 * longer + 40 + longer * std::abs(overlay.shadow().offset()) / 100
+        + 3 * std::abs(overlay.shadow().blur());
+    return overlay.convertRectToPreview(area).adjusted(-margin, -margin, margin, margin);
 }
 
 QRectF boundsOfLine(const QLineF &line)
@@ -111,6 +117,9 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     m_nudgeBurst->setInterval(nudgeBurstMilliseconds);
     connect(m_nudgeBurst, &QTimer::timeout, this, &KQPreview::endNudgeBurst);
     m_gesture->onEdit = [this](const KQCanvasEdit &edit) { recordEdit(edit); };
+    // The layer list's Delete key removes the canvas's selection.
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::HoverTableViewDeleteKeyDown, this, [this](const QVariant &) { deleteEditingOverlay(); });
     scrollView->setWidget(this);
     connect(
         scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
@@ -598,7 +607,7 @@ QRectF KQPreview::selectionBounds() const
     if (m_gesture->isContainScriptObject())
         return QRectF(rect());
     for (const KQOverlayPtr &overlay : selection)
-        area |= withEffects(overlay->convertRectToPreview(overlay->frame()));
+        area |= drawnArea(*overlay);
     const QList<QPointF> canvasAnchors = KQTrackerView::anchorPoints(canvasFrame());
     for (const KQOverlayPtr &overlay : selection) {
         if (overlay->wmAlignment() <= KQAlignmentCenter)
@@ -627,8 +636,8 @@ void KQPreview::showGestureState(const QRectF &changedBefore)
         lines << line.toLineF();
     m_trackerView->setAlignmentLines(lines);
     m_trackerView->blockRepaints(false);
-    const QRectF changed = changedBefore | selectionBounds();
-    update(changed.toAlignedRect());
+    m_changedArea = (changedBefore | selectionBounds()).toAlignedRect() & rect();
+    update(m_changedArea);
 }
 
 void KQPreview::applyCursor(KQCursorShape shape)

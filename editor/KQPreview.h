@@ -89,6 +89,8 @@ public:
     // Shows the selection and the gesture's lines again after the model
     // changed under them (an undo).
     void refreshEditing();
+    // The area the last gesture step asked to repaint (for benchmarks).
+    QRect changedArea() const { return m_changedArea; }
 
     KQScrollView *scrollView() const { return m_scrollView; }
     KQCanvasView *canvasView() const { return m_canvasView; }
@@ -139,6 +141,7 @@ private:
     qint64 m_shownIndex = -1;
     std::unique_ptr<KQCanvasGesture> m_gesture;
     KQEditController *m_editController = nullptr;
+    QRect m_changedArea;
     // Arrow keys held or pressed in a row are one edit.
     QTimer *m_nudgeBurst;
     QList<KQOverlayPtr> m_nudgeBefore;
