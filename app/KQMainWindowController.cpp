@@ -44,6 +44,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpStartView();
     setUpObservers();
     setUpEditing();
+    setUpProfiles();
     updateStartView();
 }
 
