@@ -35,8 +35,7 @@ KQCanvasGesture::KQCanvasGesture(KQOverlayManager &overlays, KQDataManager &data
     : m_overlays(overlays)
     , m_data(data)
     , m_context(std::move(context))
-{
-}
+{ }
 
 // --- selection ---------------------------------------------------------------
 
@@ -138,11 +137,12 @@ void KQCanvasGesture::addNewOverlay(const KQOverlayPtr &overlay)
     overlay->fillPhotoEntries(context.photoCount);
 }
 
-bool KQCanvasGesture::nudge(double dxPixels, double dyPixels)
+bool KQCanvasGesture::nudge(double dxPixels, double dyPixels, int gestureId)
 {
     const KQLayoutContext context = m_context();
     if (m_selection.isEmpty() || isContainScriptObject() || !context.hasUsableScale())
         return false;
+    beginEdit();
     const double dx = dxPixels * context.photoRatioOfSize, dy = dyPixels * context.photoRatioOfSize;
     for (const KQOverlayPtr &overlay : std::as_const(m_selection)) {
         if (overlay->isRepeatedPatternText())
@@ -157,6 +157,8 @@ bool KQCanvasGesture::nudge(double dxPixels, double dyPixels)
     post(KQNotification::UpdateWaterAlignment);
     post(KQNotification::UpdateOffset);
     post(KQNotification::OverlaysChanged, true);
+    finishEdit(KQCanvasEdit::Kind::Nudge, gestureId);
+    m_before.clear();
     return true;
 }
 
@@ -297,7 +299,8 @@ KQCursorShape KQCanvasGesture::drag(const QPointF &point, bool isExtending)
     const KQOverlayPtr g = leader();
     const KQSnapping snapping(context.canvasFrame, unselectedOverlays(), KQSnapOptions::fromSettings());
     if (m_draggingNode == KQTrackerNodeNone) {
-        const float dx = float(m_curPoint.x() - m_downPoint.x()), dy = float(m_curPoint.y() - m_downPoint.y());
+        const float dx = float(m_curPoint.x() - m_downPoint.x()),
+                    dy = float(m_curPoint.y() - m_downPoint.y());
         g->setWmUnionAlignment(KQAlignmentNone);
         g->setOffsetAlignment(KQAlignmentNone);
         const QPointF origin = g->frame().topLeft();
@@ -324,7 +327,7 @@ KQCursorShape KQCanvasGesture::drag(const QPointF &point, bool isExtending)
                 resizeOverlay(other, ox, oy, snapping);
         }
     } else if (m_draggingNode == KQTrackerNodeRotation) {
-        rotate(context);
+        rotate();
     }
     if (m_isUpdateDownPointX)
         m_downPoint.setX(m_curPoint.x());
@@ -395,7 +398,8 @@ void KQCanvasGesture::moveOverlay(const KQOverlayPtr &overlay, float dx, float d
         overlay->convertRectToPreview(overlay->frame()), KQSnapping::moveTolerance);
 }
 
-void KQCanvasGesture::resizeOverlay(const KQOverlayPtr &overlay, float ox, float oy, const KQSnapping &snapping)
+void KQCanvasGesture::resizeOverlay(
+    const KQOverlayPtr &overlay, float ox, float oy, const KQSnapping &snapping)
 {
     KQResizeRule::resize(*overlay, m_draggingNode, ox, oy);
     if (overlay == leader())
@@ -403,7 +407,7 @@ void KQCanvasGesture::resizeOverlay(const KQOverlayPtr &overlay, float ox, float
             overlay->convertRectToPreview(overlay->frame()), KQSnapping::resizeTolerance);
 }
 
-void KQCanvasGesture::rotate(const KQLayoutContext &)
+void KQCanvasGesture::rotate()
 {
     const KQOverlayPtr g = leader();
     const KQRotationRule::Step step
@@ -478,8 +482,8 @@ void KQCanvasGesture::beginEdit()
     m_before = clones(m_selection);
 }
 
-void KQCanvasGesture::finishEdit(KQCanvasEdit::Kind kind)
+void KQCanvasGesture::finishEdit(KQCanvasEdit::Kind kind, int gestureId)
 {
     if (onEdit && !m_before.isEmpty())
-        onEdit({.kind = kind, .overlays = m_selection, .before = m_before});
+        onEdit({.kind = kind, .overlays = m_selection, .before = m_before, .gestureId = gestureId});
 }

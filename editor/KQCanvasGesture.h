@@ -27,6 +27,8 @@ struct KQCanvasEdit
     Kind kind = Kind::Move;
     QList<KQOverlayPtr> overlays;
     QList<KQOverlayPtr> before;
+    // Edits with the same non-zero id are steps of one gesture.
+    int gestureId = 0;
 };
 
 // The editing behaviour of the canvas without its widgets: selecting by
@@ -90,9 +92,11 @@ public:
     // made, with one per-photo entry for every photo.
     void addNewOverlay(const KQOverlayPtr &overlay);
 
-    // Moves the selection by (dx, dy) photo pixels and records it. False when
-    // nothing moves (no selection, or a lone pattern text).
-    bool nudge(double dxPixels, double dyPixels);
+    // Moves the selection by (dx, dy) photo pixels, records it and reports it
+    // (onEdit) with gestureId: the nudges of one burst of key presses share
+    // one, so that they merge into one undo step. False when nothing moves
+    // (no selection, or a lone pattern text).
+    bool nudge(double dxPixels, double dyPixels, int gestureId = 0);
 
     // --- what the tracker view shows --------------------------------------
     KQTrackerNode draggingNode() const { return m_draggingNode; }
@@ -111,7 +115,7 @@ public:
 private:
     void moveOverlay(const KQOverlayPtr &overlay, float dx, float dy, const KQSnapping &snapping);
     void resizeOverlay(const KQOverlayPtr &overlay, float ox, float oy, const KQSnapping &snapping);
-    void rotate(const KQLayoutContext &context);
+    void rotate();
     void addToSelection(const KQOverlayPtr &overlay);
     void updateUnionFrameAlignment(const KQLayoutContext &context);
     void recordSelection(const KQLayoutContext &context);
@@ -119,7 +123,7 @@ private:
     KQOverlayPtr leader() const;
     QList<KQOverlayPtr> unselectedOverlays() const;
     void beginEdit();
-    void finishEdit(KQCanvasEdit::Kind kind);
+    void finishEdit(KQCanvasEdit::Kind kind, int gestureId = 0);
 
     KQOverlayManager &m_overlays;
     KQDataManager &m_data;

@@ -7,9 +7,9 @@ enum class KQCursorShape {
     Arrow,
     OpenHand,
     ClosedHand,
-    SizeVertical,   // up-down
+    SizeVertical, // up-down
     SizeHorizontal, // left-right
-    SizeFDiag,      // top left to bottom right ("tl2br")
-    SizeBDiag,      // top right to bottom left ("tl2bl")
+    SizeFDiag, // top left to bottom right ("tl2br")
+    SizeBDiag, // top right to bottom left ("tl2bl")
     Rotate,
 };

@@ -23,7 +23,8 @@ QCursor rotateCursor()
         head.lineTo(17, 5);
         head.lineTo(12, 8.5);
         head.closeSubpath();
-        for (const auto &[colour, width] : {std::pair {QColor(Qt::white), 4.0}, std::pair {QColor(Qt::black), 1.6}}) {
+        for (const auto &[colour, width] :
+            {std::pair {QColor(Qt::white), 4.0}, std::pair {QColor(Qt::black), 1.6}}) {
             painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.setBrush(Qt::NoBrush);
             painter.drawPath(arc);

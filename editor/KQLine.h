@@ -5,10 +5,10 @@
 // One line of a rectangle, named by a bit so that several can be asked for
 // at once. The rectangle is in the y-down overlay space.
 enum KQAlignmentLine : unsigned {
-    KQAlignmentLineLeft = 1,    // vertical at minX
-    KQAlignmentLineRight = 2,   // vertical at maxX
-    KQAlignmentLineBottom = 4,  // horizontal at maxY
-    KQAlignmentLineTop = 8,     // horizontal at minY
+    KQAlignmentLineLeft = 1, // vertical at minX
+    KQAlignmentLineRight = 2, // vertical at maxX
+    KQAlignmentLineBottom = 4, // horizontal at maxY
+    KQAlignmentLineTop = 8, // horizontal at minY
     KQAlignmentLineMiddle = 16, // horizontal at midY
     KQAlignmentLineCenter = 32, // vertical at midX
     KQAlignmentLineAll = 63,

@@ -9,6 +9,7 @@
 #include "editor/KQCursors.h"
 #include "editor/KQEditController.h"
 #include "editor/operations/KQAddOverlays.h"
+#include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQOverlayState.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "editor/KQOverlayHitTest.h"
@@ -71,13 +72,6 @@ bool isExtending(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
 }
 
-QList<KQOverlayPtr> clonesOf(const QList<KQOverlayPtr> &overlays)
-{
-    QList<KQOverlayPtr> copies;
-    for (const KQOverlayPtr &overlay : overlays)
-        copies << overlay->clone();
-    return copies;
-}
 
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
@@ -115,7 +109,6 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     setFocusPolicy(Qt::StrongFocus);
     m_nudgeBurst->setSingleShot(true);
     m_nudgeBurst->setInterval(nudgeBurstMilliseconds);
-    connect(m_nudgeBurst, &QTimer::timeout, this, &KQPreview::endNudgeBurst);
     m_gesture->onEdit = [this](const KQCanvasEdit &edit) { recordEdit(edit); };
     // The layer list's Delete key removes the canvas's selection.
     KQNotificationCenter::defaultCenter().addObserver(
@@ -477,10 +470,10 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
         const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
         const double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
         if (photo()) {
-            if (!m_nudgeBurst->isActive())
-                m_nudgeBefore = clonesOf(m_gesture->selection());
             const QRectF before = selectionBounds();
-            if (m_gesture->nudge(dx, dy))
+            if (!m_nudgeBurst->isActive())
+                m_nudgeGestureId = m_editController ? m_editController->history().newGestureId() : 0;
+            if (m_gesture->nudge(dx, dy, m_nudgeGestureId))
                 m_nudgeBurst->start();
             showGestureState(before);
         }
@@ -503,11 +496,6 @@ void KQPreview::focusOutEvent(QFocusEvent *event)
 void KQPreview::endNudgeBurst()
 {
     m_nudgeBurst->stop();
-    if (m_nudgeBefore.isEmpty())
-        return;
-    const QList<KQOverlayPtr> before = std::exchange(m_nudgeBefore, {});
-    if (m_gesture->onEdit)
-        m_gesture->onEdit({.kind = KQCanvasEdit::Kind::Nudge, .overlays = m_gesture->selection(), .before = before});
 }
 
 void KQPreview::setEditController(KQEditController *controller)
@@ -530,7 +518,7 @@ void KQPreview::recordEdit(const KQCanvasEdit &edit)
         : edit.kind == KQCanvasEdit::Kind::Rotate                              ? KQPlaceOverlays::Rotate
                                                                                : KQPlaceOverlays::Move;
     m_editController->perform(new KQPlaceOverlays(
-        layout, verb, edit.overlays, before, KQOverlayState::capture(edit.overlays, photos)));
+        layout, verb, edit.overlays, before, KQOverlayState::capture(edit.overlays, photos), edit.gestureId));
 }
 
 void KQPreview::selectOverlay(const KQOverlayPtr &overlay)

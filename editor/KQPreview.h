@@ -142,8 +142,8 @@ private:
     std::unique_ptr<KQCanvasGesture> m_gesture;
     KQEditController *m_editController = nullptr;
     QRect m_changedArea;
-    // Arrow keys held or pressed in a row are one edit.
+    // Arrow keys held or pressed in a row are one undo step.
     QTimer *m_nudgeBurst;
-    QList<KQOverlayPtr> m_nudgeBefore;
+    int m_nudgeGestureId = 0;
     bool m_isPinched = false;
 };

@@ -20,7 +20,8 @@ public:
     };
 
     // angle turned by the pointer's move from downPoint to curPoint about centre.
-    static Step rotate(double angle, const QPointF &centre, const QPointF &downPoint, const QPointF &curPoint);
+    static Step rotate(
+        double angle, const QPointF &centre, const QPointF &downPoint, const QPointF &curPoint);
 
     // a pulled onto the nearest eighth of a turn within snapBand (2π becomes
     // 0); a itself when none is that near.

@@ -26,8 +26,7 @@ KQSnapping::KQSnapping(const QRectF &canvasFrame, const QList<KQOverlayPtr> &oth
     : m_canvasFrame(canvasFrame)
     , m_others(others)
     , m_options(options)
-{
-}
+{ }
 
 KQLine KQSnapping::lineOfRect(const QRectF &r, unsigned kind)
 {
@@ -49,8 +48,8 @@ KQLine KQSnapping::lineOfRect(const QRectF &r, unsigned kind)
     }
 }
 
-std::optional<KQLine> KQSnapping::alignmentLine(const KQLine &line, const QRectF &t, float &minDist,
-                                                bool withCentre)
+std::optional<KQLine> KQSnapping::alignmentLine(
+    const KQLine &line, const QRectF &t, float &minDist, bool withCentre)
 {
     KQLine found;
     if (line.isHorizon()) {
@@ -125,8 +124,10 @@ KQSnapping::Snap KQSnapping::snapRect(const QRectF &r, unsigned mask) const
             }
         }
     };
-    const auto setY = [&](double from) { return [&, from](const KQLine &n) { snap.offsetY = float(n.beginY - from); }; };
-    const auto setX = [&](double from) { return [&, from](const KQLine &n) { snap.offsetX = float(n.beginX - from); }; };
+    const auto setY
+        = [&](double from) { return [&, from](const KQLine &n) { snap.offsetY = float(n.beginY - from); }; };
+    const auto setX
+        = [&](double from) { return [&, from](const KQLine &n) { snap.offsetX = float(n.beginX - from); }; };
     tryKind(KQAlignmentLineTop, true, setY(r.top()));
     tryKind(KQAlignmentLineBottom, true, setY(r.bottom()));
     tryKind(KQAlignmentLineMiddle, false, setY(r.center().y()));

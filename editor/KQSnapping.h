@@ -34,8 +34,8 @@ public:
     // left, so the nearest wins and a tie goes to the later one. The result
     // spans both; minDist is lowered to the distance found. None when no
     // line of target lies within minDist.
-    static std::optional<KQLine> alignmentLine(const KQLine &line, const QRectF &target, float &minDist,
-                                               bool withCentre);
+    static std::optional<KQLine> alignmentLine(
+        const KQLine &line, const QRectF &target, float &minDist, bool withCentre);
 
     // The same against the other watermarks' unrotated frames, edges only;
     // the last (so the nearest) match wins. None for an invalid line.

@@ -1,15 +1,14 @@
 #include "editor/KQCanvasGesture.h"
 
-#include "tests/support/PostedNotifications.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "tests/support/PostedNotifications.h"
 #include "text/KQText.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -144,7 +143,7 @@ TEST_F(CanvasGesture, aMoveSnapsToThePhotoEdgeAndHoldsUntilThePointerPullsItLoos
     const KQOverlayPtr a = add({100, 100, 200, 100});
     gesture.press({150, 150}, false, 1);
     gesture.drag({150, 145}, false); // top at 95
-    gesture.drag({150, 57}, false);  // top at 7: snaps onto 0
+    gesture.drag({150, 57}, false); // top at 7: snaps onto 0
     EXPECT_DOUBLE_EQ(a->frame().y(), 0);
     ASSERT_FALSE(gesture.alignmentLines().isEmpty());
     EXPECT_EQ(gesture.alignmentLines().first(), (KQLine {0, 0, 1000, 0}));
@@ -272,14 +271,17 @@ TEST_F(CanvasGesture, eachStepPostsItsNotifications)
 {
     const KQOverlayPtr a = add({100, 100, 200, 100});
     PostedNotifications posted({KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI,
-        KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset, KQNotification::UpdateRotateAngle});
+        KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset,
+        KQNotification::UpdateRotateAngle});
     gesture.press({150, 150}, false, 1);
     const QStringList selection {KQNotification::OverlaysChanged, KQNotification::UpdateRotateAngle,
-        KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset, KQNotification::UpdateOverlayListViewUI};
+        KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset,
+        KQNotification::UpdateOverlayListViewUI};
     EXPECT_EQ(posted.takeAll(), selection);
     gesture.drag({160, 150}, false);
-    EXPECT_EQ(posted.takeAll(), (QStringList {KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset,
-                                    KQNotification::OverlaysChanged}));
+    EXPECT_EQ(posted.takeAll(),
+        (QStringList {KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset,
+            KQNotification::OverlaysChanged}));
     gesture.release();
     EXPECT_EQ(posted.takeAll(), selection);
     gesture.deleteSelection();

@@ -1,7 +1,6 @@
 #include "editor/KQHandleCursor.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {

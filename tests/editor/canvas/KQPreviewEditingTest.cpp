@@ -7,9 +7,12 @@
 #include "editor/KQCanvasGesture.h"
 #include "editor/KQPreview.h"
 #include "editor/KQTrackerView.h"
+#include "editor/operations/KQEditHistory.h"
+#include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "tests/editor/EditorTestSupport.h"
+#include "tests/support/PostedNotifications.h"
 #include "text/KQText.h"
 
 #include <QAction>
@@ -17,7 +20,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 using namespace EditorTestSupport;
@@ -166,11 +168,12 @@ TEST_F(PreviewEditing, aDragIsOneUndoStepThatRestoresTheEntriesExactly)
     EXPECT_NEAR(mark->frame().y(), moved.y(), 1e-3);
 }
 
-TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneEditPerBurst)
+TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneUndoStepPerBurst)
 {
     const KQOverlayPtr mark = addWatermark({100, 100, 60, 30});
-    QList<KQCanvasEdit> edits;
-    preview()->gesture().onEdit = [&](const KQCanvasEdit &edit) { edits << edit; };
+    PostedNotifications posted({KQNotification::ChangeWatermarkPostion});
+    QUndoStack &stack = KQEditHistory::editHistory().undoStack();
+    const int steps = stack.count();
     preview()->setFocus();
     const QRectF before = mark->frame();
     const float x = mark->xPixelArray().first(), y = mark->yPixelArray().first();
@@ -180,11 +183,16 @@ TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneEditPerBurst)
     EXPECT_EQ(mark->frame(), before.translated(3, 10));
     EXPECT_FLOAT_EQ(mark->xPixelArray().first(), x + 3);
     EXPECT_FLOAT_EQ(mark->yPixelArray().first(), y + 10);
-    EXPECT_TRUE(edits.isEmpty()); // the burst goes on
+    EXPECT_EQ(stack.count(), steps + 1);
+    // Any other key ends the burst, and lets the inspector refresh like every key.
     QTest::keyClick(preview(), Qt::Key_A);
-    ASSERT_EQ(edits.size(), 1);
-    EXPECT_EQ(edits[0].kind, KQCanvasEdit::Kind::Nudge);
-    EXPECT_EQ(edits[0].before.first()->frame(), before);
+    EXPECT_EQ(posted.takeAll().size(), 6); // Shift included
+    QTest::keyClick(preview(), Qt::Key_Left);
+    EXPECT_EQ(stack.count(), steps + 2);
+    window->menus().undo->trigger();
+    window->menus().undo->trigger();
+    EXPECT_EQ(mark->frame(), before);
+    EXPECT_FLOAT_EQ(mark->xPixelArray().first(), x);
 }
 
 TEST_F(PreviewEditing, newTextFromTheMenuThenDeleteAndBackspaceRemoveTheSelection)

@@ -1,7 +1,6 @@
 #include "editor/KQResizeRule.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -33,7 +32,8 @@ const ResizeCase resizeCases[] = {
     {"left middle ignores oy", wide, KQTrackerNodeLeftMiddle, 0, 30, wide},
     // The minimum of 6 in the side the aspect ratio favours.
     {"wide frame stops at width 6", wide, KQTrackerNodeRightMiddle, -1000, 0, {100, 100, 6, 3}},
-    {"tall frame stops at height 6", {100, 100, 50, 100}, KQTrackerNodeRightMiddle, -1000, 0, {100, 100, 3, 6}},
+    {"tall frame stops at height 6", {100, 100, 50, 100}, KQTrackerNodeRightMiddle, -1000, 0,
+        {100, 100, 3, 6}},
     {"shrinking past the fixed corner stops there", wide, KQTrackerNodeTopLeft, 500, 0, {294, 197, 6, 3}},
     // Nothing to do.
     {"no movement", wide, KQTrackerNodeBottomRight, 0, 0, wide},

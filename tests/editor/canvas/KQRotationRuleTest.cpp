@@ -1,8 +1,7 @@
 #include "editor/KQRotationRule.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {

@@ -1,11 +1,10 @@
-#include "editor/KQCascade.h"
-#include "editor/KQPatternDrag.h"
 #include "editor/KQRubberBand.h"
 
+#include "editor/KQCascade.h"
+#include "editor/KQPatternDrag.h"
 #include "text/KQText.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -77,7 +76,7 @@ TEST(KQCascade, stepsTwoUnitsUntilTheNextWouldLeaveThePhoto)
     EXPECT_EQ(cascade.place(made, canvas), made.translated(2, 2));
     EXPECT_EQ(cascade.place(made, canvas), made.translated(4, 4));
     EXPECT_EQ(cascade.place(made, canvas), made.translated(6, 6)); // right edge on the photo's: still in
-    EXPECT_EQ(cascade.place(made, canvas), made);                  // 8 would pass it: back to the start
+    EXPECT_EQ(cascade.place(made, canvas), made); // 8 would pass it: back to the start
     EXPECT_EQ(cascade.place(made, canvas), made.translated(2, 2));
     cascade.reset();
     EXPECT_EQ(cascade.place(made, canvas), made);

@@ -30,7 +30,8 @@ const KQSnapOptions neither {.toPhoto = false, .toObjects = false};
 // Another watermark at (200, 300, 100, 50): edges 200 and 300, centre 250.
 const SnapCase snapCases[] = {
     {"top 5 below the photo's top jumps up", {100, 5, 200, 100}, photoOnly, 0, -5, true},
-    {"top 3 away, left 5 away: the shared distance leaves only the top", {5, 3, 200, 100}, photoOnly, 0, -3, true},
+    {"top 3 away, left 5 away: the shared distance leaves only the top", {5, 3, 200, 100}, photoOnly, 0, -3,
+        true},
     {"top 3 away, left 2 away: both", {2, 3, 200, 100}, photoOnly, -2, -3, true},
     {"the middle line lands on the photo's middle", {300, 246, 100, 100}, photoOnly, 0, 4, true},
     {"the centre line lands on the photo's centre", {447, 100, 100, 100}, photoOnly, 3, 0, true},
@@ -116,7 +117,8 @@ TEST(KQSnapping, guideLinesShowEveryCoincidingLineIncludingCentres)
     lines = snapping.guideLines({445, 100, 30, 20}, KQSnapping::moveTolerance);
     EXPECT_TRUE(lines.contains(KQLine(475, 100, 475, 375)));
     // 0.3 away shows during a resize, not after a move.
-    EXPECT_TRUE(snapping.guideLines({0.3, 100, 30, 20}, KQSnapping::resizeTolerance).contains(KQLine(0, 0, 0, 600)));
+    EXPECT_TRUE(
+        snapping.guideLines({0.3, 100, 30, 20}, KQSnapping::resizeTolerance).contains(KQLine(0, 0, 0, 600)));
     EXPECT_TRUE(snapping.guideLines({0.3, 100, 30, 20}, KQSnapping::moveTolerance).isEmpty());
     EXPECT_TRUE(KQSnapping(photo, others, neither).guideLines({0, 0, 30, 20}, 1).isEmpty());
 }
