@@ -4,7 +4,9 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "editor/KQOverlayClipboard.h"
+#include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
+#include "editor/KQTrackerView.h"
 #include "editor/operations/KQAddOverlays.h"
 #include "editor/operations/KQDeleteOverlays.h"
 #include "editor/operations/KQEditHistory.h"
@@ -62,10 +64,13 @@ QList<KQOverlayPtr> KQEditController::selection() const
     return m_preview->editingOverlaysArray();
 }
 
-void KQEditController::select(const QList<KQOverlayPtr> &selection)
+void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sender)
 {
     m_preview->setEditingOverlays(selection);
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    m_preview->overlayView()->update();
+    m_preview->trackerView()->update();
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged,
+                                               sender ? QVariant::fromValue(sender) : QVariant());
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }

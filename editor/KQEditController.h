@@ -31,8 +31,10 @@ public:
     // the all-photos / this-photo switch as it is now.
     KQEditedLayout layout() const;
     QList<KQOverlayPtr> selection() const;
-    // Replaces the preview's selection and tells the canvas and the layer list.
-    void select(const QList<KQOverlayPtr> &selection);
+    // Replaces the preview's selection and tells the canvas and the layer
+    // list; "overlaysChanged" carries sender, so that whoever made the change
+    // can tell its own notification.
+    void select(const QList<KQOverlayPtr> &selection, QObject *sender = nullptr);
 
     void undo();
     void redo();
