@@ -66,16 +66,16 @@ signals:
 
 private:
     void restore(const QList<KQOverlayPtr> &selection);
-    // Adds overlays with one entry per photo, cascaded, as one operation named text.
-    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text);
+    // Adds overlays with one entry per photo, cascaded, as one operation
+    // named text; a copy (isCopy) starts one step away from its original.
+    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy = false);
     KQProfileDecodingContext decodingContext() const;
-    // Moves frame by the cascade offset unless that takes it past the
-    // canvas's right or bottom edge (then the cascade starts over); the
-    // offset then grows by 2.
-    QRectF cascaded(const QRectF &frame, const QRectF &canvas);
 
     KQPreview *m_preview;
     KQEditHistory &m_history;
     KQProfileLocations m_locations;
+    // Where the next new watermark lands from where it was made: grows by 2
+    // with each, and starts over when it would leave the photo or the last
+    // watermark is deleted.
     QPointF m_cascade;
 };
