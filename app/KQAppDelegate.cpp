@@ -5,6 +5,8 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQRebuildList.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
@@ -117,9 +119,18 @@ void KQAppDelegate::applyProfile(const KQProfileEntry &entry)
         context.photoRatioOfSize = 1;
     }
     preview->setEditingOverlays({});
-    const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath,
-        KQOverlayManager::overlayManager(),
-        {.context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}});
+    // One undo step gives back the watermarks the profile replaced.
+    KQDecodedLayout applied;
+    const KQProfileApplyRequest request {
+        .context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}};
+    KQEditedLayout edited = KQEditedLayout::processWide();
+    edited.currentContext = [context] { return context; };
+    KQEditHistory::editHistory().push(new KQRebuildList(edited, KQLocalized::text("Apply Profile"),
+        [&applied, previewPath = entry.previewPath, request](QList<KQOverlayPtr> &) {
+            // Runs once, inside push; later redos put the result back.
+            applied = KQProfilePackage::performProfile(previewPath, KQOverlayManager::overlayManager(), request);
+            return true;
+        }));
     preview->reloadOverlays();
     if (!applied.isReadable())
         KQAlert::run(m_window.get(),
