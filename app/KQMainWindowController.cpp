@@ -46,6 +46,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpEditing();
     setUpLayerList();
     setUpStickers();
+    setUpProfiles();
     updateStartView();
 }
 

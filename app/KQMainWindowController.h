@@ -8,6 +8,8 @@ class KQEditController;
 class KQImportController;
 class KQLayerList;
 class KQStickerPopover;
+class KQProfileWindowController;
+struct KQProfileEntry;
 class KQPhotoStrip;
 class KQPreview;
 class KQScrollView;
@@ -58,6 +60,19 @@ public:
     // Refreshes the two labels under the preview ("KQOutputSizeOrNameChanged").
     void outputSizeOrNameChanged();
 
+    // Profiles (KQMainWindowProfiles.cpp). The library as a sheet, created on first use.
+    void openProfileAction();
+    KQProfileWindowController *profileLibrary() const { return m_profileLibrary; }
+    // The save sheet; saves the layout when it is confirmed.
+    void openSaveProfile();
+    // "KQApplyProfile": applies the profile chosen in the library, asking
+    // first when the layout has watermarks.
+    void applyProfile();
+    // Replaces the layout by the profile's watermarks, laid out for the
+    // photo shown; an unreadable profile is told in an alert. The library
+    // and `ovelin --profile` both apply through here.
+    void applyProfileEntry(const KQProfileEntry &entry);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Posts "KQWindowWillResizeOrZooming" (the preview follows its scroll area itself).
@@ -79,6 +94,7 @@ private:
     void setUpLayerList();
     // The sticker popover (KQMainWindowStickers.cpp).
     void setUpStickers();
+    void setUpProfiles();
 
     // Shows photo index unless the preview shows it already.
     void showPhoto(qint64 index);
@@ -103,5 +119,6 @@ private:
     KQStickerPopover *m_stickers = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
+    KQProfileWindowController *m_profileLibrary = nullptr;
     bool m_isBatchRunning = false;
 };

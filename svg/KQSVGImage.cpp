@@ -8,21 +8,26 @@
 
 #include <cmath>
 
-std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits)
+std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits,
+                                                               QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits));
+    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits)
+std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits,
+                                                    QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGData(data, limits));
+    return fromParser(*KQSVGParser::initWithSVGData(data, limits), error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser)
+std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, QString *error)
 {
     parser.parseSVGDocument(); // broken XML still leaves what was read before the error
-    if (parser.isUnreadable())
+    if (parser.isUnreadable()) {
+        if (error)
+            *error = parser.errorString();
         return std::nullopt;
+    }
     KQSVGImage image;
     image.m_styledPaths = parser.paths();
     image.m_size = parser.viewBox().size();
