@@ -44,6 +44,8 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpStartView();
     setUpObservers();
     setUpEditing();
+    setUpLayerList();
+    setUpStickers();
     setUpProfiles();
     updateStartView();
 }

@@ -2,11 +2,13 @@
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
 #include "editor/layers/KQLayerOrder.h"
 #include "import/ui/KQImportController.h"
 #include "editor/operations/KQEditHistory.h"
+#include "editor/strip/KQPhotoStrip.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -40,6 +42,13 @@ void KQMainWindowController::setUpEditing()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
         center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
+    // A photo moved back or forth: the strip and the canvas follow the selected photo.
+    m_strip->setEditHistory(&KQEditHistory::editHistory());
+    connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, [this] {
+        const qint64 selected = KQPhotoManager::photoManager().selectedPhoto();
+        m_strip->reload(int(selected));
+        showPhoto(selected);
+    });
     // The watermarks of a batch that was emptied are gone; so is their history.
     connect(m_import, &KQImportController::photoListBecameEmpty, m_edit, [] { KQEditHistory::editHistory().clear(); });
     connect(this, &QObject::destroyed, &KQEditHistory::editHistory(), [] { KQEditHistory::editHistory().clear(); });

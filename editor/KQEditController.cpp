@@ -3,9 +3,10 @@
 #include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
-#include "editor/KQCanvasGesture.h"
 #include "editor/KQOverlayClipboard.h"
+#include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
+#include "editor/KQTrackerView.h"
 #include "editor/operations/KQAddOverlays.h"
 #include "editor/operations/KQDeleteOverlays.h"
 #include "editor/operations/KQEditHistory.h"
@@ -23,6 +24,13 @@
 #include <QMimeData>
 
 #include <memory>
+
+namespace {
+
+// The grain of the cascade: each new watermark lands this much further right and down.
+constexpr double CascadeStep = 2.0;
+
+} // namespace
 
 KQEditController::KQEditController(KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations,
                                    QObject *parent)
@@ -56,10 +64,13 @@ QList<KQOverlayPtr> KQEditController::selection() const
     return m_preview->editingOverlaysArray();
 }
 
-void KQEditController::select(const QList<KQOverlayPtr> &selection)
+void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sender)
 {
     m_preview->setEditingOverlays(selection);
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    m_preview->overlayView()->update();
+    m_preview->trackerView()->update();
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged,
+                                               sender ? QVariant::fromValue(sender) : QVariant());
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }
@@ -125,7 +136,7 @@ void KQEditController::paste()
         return;
     const QList<KQOverlayPtr> pasted = KQOverlayClipboard::paste(decodingContext());
     if (!pasted.isEmpty())
-        addCascaded(pasted, KQOperation::textFor("Paste %1", pasted));
+        addCascaded(pasted, KQOperation::textFor("Paste %1", pasted), true);
 }
 
 void KQEditController::duplicate()
@@ -142,7 +153,7 @@ void KQEditController::duplicate()
     std::unique_ptr<QMimeData> mimeData(KQOverlayClipboard::mimeDataFor(ordered));
     const QList<KQOverlayPtr> copies = KQOverlayClipboard::overlaysFrom(mimeData.get(), decodingContext());
     if (!copies.isEmpty())
-        addCascaded(copies, KQOperation::textFor("Duplicate %1", copies));
+        addCascaded(copies, KQOperation::textFor("Duplicate %1", copies), true);
 }
 
 void KQEditController::selectAll()
@@ -158,7 +169,7 @@ void KQEditController::deleteSelection()
         return;
     perform(new KQDeleteOverlays(layout(), selection()));
     if (KQOverlayManager::overlayManager().overlayCount() == 0)
-        m_preview->gesture().cascade().reset();
+        m_cascade = {};
 }
 
 void KQEditController::bringForward()
@@ -205,29 +216,40 @@ void KQEditController::addSticker(const QString &path, bool isFromFinder)
     addCascaded({sticker}, KQLocalized::text("Add %1").arg(KQLocalized::text("Sticker")));
 }
 
-void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text)
+void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy)
 {
     KQLayoutContext context = layout().context();
     // A new watermark starts out alike on every photo, whatever the switch says.
     context.batchControlOverlay = true;
+    // A copy never lands exactly on its original.
+    if (isCopy && m_cascade.isNull())
+        m_cascade = QPointF(CascadeStep, CascadeStep);
+    QList<KQOverlayPtr> placed;
     for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay->isRepeatedPatternText() && overlay->frame().isValid()) {
-            overlay->setFrame(cascaded(overlay->frame(), context.canvasFrame));
-            overlay->tracker().setFrame(overlay->frame());
-            overlay->updateAlignmentAndRatio(context);
-            overlay->updateOffsetPixel(context);
-        }
+        if (!overlay->isRepeatedPatternText() && overlay->frame().isValid())
+            placed << overlay;
+    }
+    // The block moves as one; past the canvas's right or bottom edge the
+    // cascade starts over.
+    QPointF offset = m_cascade;
+    for (const KQOverlayPtr &overlay : std::as_const(placed)) {
+        const QRectF moved = overlay->frame().translated(offset);
+        if (moved.right() > context.canvasFrame.right() || moved.bottom() > context.canvasFrame.bottom())
+            offset = m_cascade = {};
+    }
+    m_cascade += QPointF(CascadeStep, CascadeStep);
+    for (const KQOverlayPtr &overlay : std::as_const(placed)) {
+        overlay->setFrame(overlay->frame().translated(offset));
+        overlay->tracker().setFrame(overlay->frame());
+        overlay->updateAlignmentAndRatio(context);
+        overlay->updateOffsetPixel(context);
+    }
+    for (const KQOverlayPtr &overlay : overlays) {
         // A sticker has no entries yet; a pasted watermark has one per photo.
         if (overlay->xPixelArray().size() < context.photoCount)
             overlay->fillPhotoEntries(context.photoCount - overlay->xPixelArray().size());
     }
     perform(new KQAddOverlays(layout(), overlays, text));
-}
-
-QRectF KQEditController::cascaded(const QRectF &frame, const QRectF &canvas)
-{
-    // One cascade for every new watermark, whoever makes it.
-    return m_preview->gesture().cascade().place(frame, canvas);
 }
 
 KQProfileDecodingContext KQEditController::decodingContext() const

@@ -31,8 +31,10 @@ public:
     // the all-photos / this-photo switch as it is now.
     KQEditedLayout layout() const;
     QList<KQOverlayPtr> selection() const;
-    // Replaces the preview's selection and tells the canvas and the layer list.
-    void select(const QList<KQOverlayPtr> &selection);
+    // Replaces the preview's selection and tells the canvas and the layer
+    // list; "overlaysChanged" carries sender, so that whoever made the change
+    // can tell its own notification.
+    void select(const QList<KQOverlayPtr> &selection, QObject *sender = nullptr);
 
     void undo();
     void redo();
@@ -64,13 +66,16 @@ signals:
 
 private:
     void restore(const QList<KQOverlayPtr> &selection);
-    // Adds overlays with one entry per photo, cascaded, as one operation named text.
-    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text);
+    // Adds overlays with one entry per photo, cascaded, as one operation
+    // named text; a copy (isCopy) starts one step away from its original.
+    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy = false);
     KQProfileDecodingContext decodingContext() const;
-    // frame placed by the canvas's cascade (KQCascade).
-    QRectF cascaded(const QRectF &frame, const QRectF &canvas);
 
     KQPreview *m_preview;
     KQEditHistory &m_history;
     KQProfileLocations m_locations;
+    // Where the next new watermark lands from where it was made: grows by 2
+    // with each, and starts over when it would leave the photo or the last
+    // watermark is deleted.
+    QPointF m_cascade;
 };

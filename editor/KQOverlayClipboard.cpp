@@ -1,10 +1,31 @@
 #include "editor/KQOverlayClipboard.h"
 
+#include "pictures/KQGroup.h"
+#include "pictures/KQImage.h"
 #include "profiles/KQVersionInfo.h"
 
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
+
+namespace {
+
+// The profile rules look for a user's picture in a saved package; one that
+// was never saved in a profile is still the user's own file, as chosen.
+void keepUserPictures(const QList<KQOverlayPtr> &overlays)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (const auto group = std::dynamic_pointer_cast<KQGroup>(overlay))
+            keepUserPictures(group->overlaysOfGroup());
+        const auto picture = std::dynamic_pointer_cast<KQImage>(overlay);
+        if (picture && picture->isFromFinder() && !QFileInfo(picture->imagePath()).isFile()
+            && QFileInfo(picture->oldPath()).isFile())
+            picture->setImagePath(picture->oldPath());
+    }
+}
+
+} // namespace
 
 QMimeData *KQOverlayClipboard::mimeDataFor(const QList<KQOverlayPtr> &overlays)
 {
@@ -23,7 +44,9 @@ QList<KQOverlayPtr> KQOverlayClipboard::overlaysFrom(const QMimeData *mimeData,
 {
     if (!mimeData || !mimeData->hasFormat(MimeType))
         return {};
-    return KQProfileCoding::decodeLayout(mimeData->data(MimeType), context).overlays;
+    const QList<KQOverlayPtr> overlays = KQProfileCoding::decodeLayout(mimeData->data(MimeType), context).overlays;
+    keepUserPictures(overlays);
+    return overlays;
 }
 
 void KQOverlayClipboard::copy(const QList<KQOverlayPtr> &overlays)

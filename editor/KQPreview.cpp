@@ -543,10 +543,13 @@ void KQPreview::deleteEditingOverlay()
     if (m_gesture->selection().isEmpty())
         return;
     m_gesture->removeAllAlignmentLines();
-    if (m_editController)
+    if (m_editController) {
         m_editController->deleteSelection();
-    else
+        if (KQOverlayManager::overlayManager().overlayCount() == 0)
+            m_gesture->cascade().reset();
+    } else {
         m_gesture->deleteSelection();
+    }
     applyCursor(KQCursorShape::Arrow);
     showGestureState(before);
 }

@@ -4,6 +4,8 @@
 #include "pictures/KQGroup.h"
 #include "platform/ui/KQLocalized.h"
 
+#include <utility>
+
 KQRebuildList::KQRebuildList(const KQEditedLayout &layout, const QString &text, Rule rule,
                              const QList<KQOverlayPtr> &selection)
     : KQOperation(layout, text)
@@ -58,7 +60,9 @@ void KQRebuildList::redo()
         m_hasRun = true;
         m_before = KQListSnapshot::capture(*m_layout.overlays, photos);
         m_selectionAfter = m_selectionBefore;
-        if (!m_rule(m_selectionAfter)) {
+        // The rule runs once: what it captured is let go of straight after.
+        const Rule rule = std::exchange(m_rule, {});
+        if (!rule(m_selectionAfter)) {
             setObsolete(true);
             return;
         }

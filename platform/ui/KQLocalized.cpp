@@ -131,6 +131,13 @@ constexpr Entry table[] = {
     KQ_TEXT("Move Photo", "Move Photo"),
     KQ_TEXT("Undo %1", "Undo %1"),
     KQ_TEXT("Redo %1", "Redo %1"),
+    // The layer list
+    KQ_TEXT("Up", "Up"),
+    KQ_TEXT("Down", "Down"),
+    KQ_TEXT("Delete", "Delete"),
+    KQ_TEXT("Angle", "Angle"),
+    // The sticker popover
+    KQ_TEXT("FromFile", "From file…"),
     // What an operation acts on
     KQ_TEXT("Text", "Text"),
     KQ_TEXT("Picture", "Picture"),
