@@ -97,6 +97,30 @@ TEST_F(CanvasGesture, clickSelectsTheTopmostAndShiftClickAddsWithoutToggling)
     EXPECT_TRUE(gesture.selection().isEmpty());
 }
 
+TEST_F(CanvasGesture, theHoverFindsHandlesBeforeBodiesAndTurnedHandlesUnderThePointer)
+{
+    const KQOverlayPtr a = add({100, 100, 200, 100});
+    const KQOverlayPtr b = add({150, 160, 200, 100}, pi / 2); // turned: its box is 100 wide, 200 high
+    const KQOverlayPtr tiny = add({600, 100, 4, 20});
+    gesture.setSelection({a, b, tiny});
+    // Inside both bodies: the open hand, led by the topmost.
+    EXPECT_EQ(gesture.hover({220, 160}, false), KQCursorShape::OpenHand);
+    EXPECT_EQ(gesture.draggingNode(), KQTrackerNodeNone);
+    EXPECT_EQ(gesture.guideOverlay(), a);
+    // a's bottom-right corner lies inside b's body: the handle wins.
+    EXPECT_EQ(gesture.hover({300, 200}, false), KQCursorShape::SizeFDiag);
+    EXPECT_EQ(gesture.draggingNode(), KQTrackerNodeBottomRight);
+    // b's top middle, turned a quarter, sits on the right of its box and shows the left-right arrow.
+    EXPECT_EQ(gesture.hover(b->convertPointToPreview({250, 160}), false), KQCursorShape::SizeHorizontal);
+    EXPECT_EQ(gesture.guideOverlay(), b);
+    EXPECT_EQ(gesture.draggingNode(), KQTrackerNodeTopMiddle);
+    // On a watermark 4 wide the squares of nodes 0 and 1 overlap: the lower number wins.
+    gesture.hover({601.5, 100}, false);
+    EXPECT_EQ(gesture.draggingNode(), KQTrackerNodeTopLeft);
+    // With Shift held the arrow shows and the handle is not looked for.
+    EXPECT_EQ(gesture.hover({300, 200}, true), KQCursorShape::Arrow);
+}
+
 TEST_F(CanvasGesture, aPatternIsSelectedOnlyByADoubleClickAndNeverByABand)
 {
     const KQOverlayPtr a = add({100, 100, 200, 100});
