@@ -43,9 +43,11 @@ void KQMainWindowController::setUpEditing()
         center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
     m_strip->setEditHistory(&KQEditHistory::editHistory());
+    m_import->setEditHistory(&KQEditHistory::editHistory());
     connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, [this] {
         const qint64 selected = KQPhotoManager::photoManager().selectedPhoto();
         m_strip->reload(int(selected));
+        updateStartView();
         showPhoto(selected);
     });
     // The watermarks of a batch that was emptied are gone; so is their history.

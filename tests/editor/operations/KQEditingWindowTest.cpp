@@ -4,6 +4,8 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/strip/KQPhotoStrip.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQPreview.h"
@@ -264,6 +266,32 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
     menus().undo->trigger();
     EXPECT_EQ(text->angle(), 0);
     EXPECT_EQ(field->value(), 0);
+}
+
+TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+                           writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    const KQOverlayPtr text = addText("Kept");
+    text->setXPixelArray({10, 20, 30});
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    const KQPhotoPtr removed = KQPhotoManager::photoManager().photoAtIndex(1);
+    menus().remove->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+    EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
+
+    menus().undo->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    EXPECT_EQ(KQPhotoManager::photoManager().photoAtIndex(1), removed);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 20, 30}));
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 1);
+    EXPECT_EQ(preview()->photo(), removed);
+    menus().redo->trigger();
+    EXPECT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
 }
 
 } // namespace
