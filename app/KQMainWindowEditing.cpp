@@ -15,6 +15,7 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 #include <algorithm>
 
@@ -37,6 +38,10 @@ void KQMainWindowController::setUpEditing()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, m_edit, command);
+    // Ctrl+Shift+Z redoes whatever the platform's own binding for Redo is.
+    QList<QKeySequence> redoKeys = m_menus.redo->shortcuts();
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
+        m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})

@@ -97,11 +97,13 @@ TEST_F(EditingWindow, deleteUndoAndRedoThroughTheEditMenu)
     EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
     EXPECT_FALSE(menus().copy->isEnabled());
 
-    menus().undo->trigger();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(archive(), before);
     EXPECT_EQ(edit()->selection().size(), 2); // what came back is selected
     EXPECT_EQ(menus().redo->text(), "Redo Delete Watermarks");
-    menus().redo->trigger();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(list().overlayCount(), 0);
     EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
 }
@@ -248,6 +250,28 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
     menus().showLayer->trigger();
     EXPECT_EQ(menus().showLayer->text(), "Show Layer");
     ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->isHidden(); }));
+}
+
+// A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
+{
+    const KQOverlayPtr one = addText("One");
+    const KQOverlayPtr two = addText("Two");
+    auto pattern = std::static_pointer_cast<KQText>(addText("Draft"));
+    pattern->setTextType(1);
+    list().moveScript(pattern, list().overlayCount());
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    QListWidget *rows = window->layerList()->rows();
+    ASSERT_EQ(rows->count(), 3);
+    rows->selectAll();
+    EXPECT_EQ(edit()->selection(), (QList<KQOverlayPtr>{two, one}));
+    EXPECT_FALSE(rows->item(2)->isSelected());
+
+    rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
+    EXPECT_EQ(rows->item(0)->data(Qt::UserRole), "kept");
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    EXPECT_FALSE(rows->item(0)->data(Qt::UserRole).isValid());
 }
 
 TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
