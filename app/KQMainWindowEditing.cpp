@@ -15,6 +15,7 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QAction>
+#include <QKeySequence>
 
 #include <algorithm>
 
@@ -38,15 +39,21 @@ void KQMainWindowController::setUpEditing()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, m_edit, command);
+    // Ctrl+Shift+Z redoes whatever the platform's own binding for Redo is.
+    QList<QKeySequence> redoKeys = m_menus.redo->shortcuts();
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
+        m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
         center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
     m_strip->setEditHistory(&KQEditHistory::editHistory());
+    m_import->setEditHistory(&KQEditHistory::editHistory());
     connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, [this] {
         const qint64 selected = KQPhotoManager::photoManager().selectedPhoto();
         m_strip->reload(int(selected));
+        updateStartView();
         showPhoto(selected);
     });
     // The watermarks of a batch that was emptied are gone; so is their history.

@@ -7,13 +7,18 @@
 
 #include <QMutexLocker>
 
-KQRemovePhotos::KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes)
+#include <utility>
+
+KQRemovePhotos::KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller)
     : KQOperation(layout, KQLocalized::text(indexes.size() == 1 ? "Remove Photo" : "Remove Photos"))
     , m_indexes(indexes)
+    , m_isRemovedByCaller(removedByCaller)
 {
+    if (m_isRemovedByCaller)
+        record();
 }
 
-void KQRemovePhotos::redo()
+void KQRemovePhotos::record()
 {
     KQDataManager &data = *m_layout.data;
     KQPhotoManager &photos = data.photoManager();
@@ -25,10 +30,21 @@ void KQRemovePhotos::redo()
         if (index >= 0 && index < data.photoCount())
             m_removed.append({index, data.itemAtIndex(index), photos.photoAtIndex(index)});
     }
+}
+
+void KQRemovePhotos::redo()
+{
+    if (std::exchange(m_isRemovedByCaller, false)) {
+        setObsolete(m_removed.isEmpty());
+        return;
+    }
+    record();
     if (m_removed.isEmpty()) {
         setObsolete(true);
         return;
     }
+    KQDataManager &data = *m_layout.data;
+    QMutexLocker itemsLock(&data.itemsLock());
     for (auto removed = m_removed.crbegin(); removed != m_removed.crend(); ++removed) {
         data.removePhotoAtIndex(removed->index);
         for (const KQOverlayPtr &overlay : m_layout.overlays->overlays())

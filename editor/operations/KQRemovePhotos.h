@@ -15,12 +15,17 @@ class KQRemovePhotos : public KQOperation
 {
 public:
     // Indexes outside the list are ignored; none inside leaves it obsolete.
-    KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes);
+    // removedByCaller: the caller removes the photos its own way right after
+    // constructing this (which records them first), so the first redo does nothing.
+    KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller = false);
 
     void undo() override;
     void redo() override;
 
 private:
+    // Records the photos about to go and the watermarks as they are.
+    void record();
+
     struct Removed
     {
         qint64 index;
@@ -32,4 +37,5 @@ private:
     QList<Removed> m_removed; // ascending index
     KQListSnapshot m_before;
     qint64 m_selectedBefore = -1;
+    bool m_isRemovedByCaller;
 };

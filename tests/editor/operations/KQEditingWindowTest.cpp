@@ -4,6 +4,8 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/strip/KQPhotoStrip.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQPreview.h"
@@ -95,11 +97,13 @@ TEST_F(EditingWindow, deleteUndoAndRedoThroughTheEditMenu)
     EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
     EXPECT_FALSE(menus().copy->isEnabled());
 
-    menus().undo->trigger();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(archive(), before);
     EXPECT_EQ(edit()->selection().size(), 2); // what came back is selected
     EXPECT_EQ(menus().redo->text(), "Redo Delete Watermarks");
-    menus().redo->trigger();
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(list().overlayCount(), 0);
     EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
 }
@@ -248,6 +252,28 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
     ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->isHidden(); }));
 }
 
+// A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
+{
+    const KQOverlayPtr one = addText("One");
+    const KQOverlayPtr two = addText("Two");
+    auto pattern = std::static_pointer_cast<KQText>(addText("Draft"));
+    pattern->setTextType(1);
+    list().moveScript(pattern, list().overlayCount());
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    QListWidget *rows = window->layerList()->rows();
+    ASSERT_EQ(rows->count(), 3);
+    rows->selectAll();
+    EXPECT_EQ(edit()->selection(), (QList<KQOverlayPtr>{two, one}));
+    EXPECT_FALSE(rows->item(2)->isSelected());
+
+    rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
+    EXPECT_EQ(rows->item(0)->data(Qt::UserRole), "kept");
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    EXPECT_FALSE(rows->item(0)->data(Qt::UserRole).isValid());
+}
+
 TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
 {
     const KQOverlayPtr text = addText("Turned");
@@ -264,6 +290,32 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
     menus().undo->trigger();
     EXPECT_EQ(text->angle(), 0);
     EXPECT_EQ(field->value(), 0);
+}
+
+TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+                           writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    const KQOverlayPtr text = addText("Kept");
+    text->setXPixelArray({10, 20, 30});
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    const KQPhotoPtr removed = KQPhotoManager::photoManager().photoAtIndex(1);
+    menus().remove->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+    EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
+
+    menus().undo->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    EXPECT_EQ(KQPhotoManager::photoManager().photoAtIndex(1), removed);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 20, 30}));
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 1);
+    EXPECT_EQ(preview()->photo(), removed);
+    menus().redo->trigger();
+    EXPECT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
 }
 
 } // namespace
