@@ -7,6 +7,8 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQRebuildList.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"

@@ -5,9 +5,12 @@
 #include <QMainWindow>
 
 class KQBatchRunController;
+class KQEditController;
 class KQFormatWindowController;
 class KQImportController;
+class KQLayerList;
 class KQPreferencesWindowController;
+class KQStickerPopover;
 class KQProfileWindowController;
 struct KQProfileEntry;
 class KQPhotoStrip;
@@ -35,6 +38,9 @@ public:
     KQPhotoStrip *photoStrip() const { return m_strip; }
     KQImportController *importController() const { return m_import; }
     KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
+    KQEditController *editController() const { return m_edit; }
+    KQLayerList *layerList() const { return m_layerList; }
+    KQStickerPopover *stickerPopover() const { return m_stickers; }
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
     QLabel *outputSizeLabel() const { return m_sizeLabel; }
@@ -88,6 +94,13 @@ private:
     void setUpStartView();
     void setUpObservers();
     void setUpExport();
+    // Undo, the clipboard and the watermark commands (KQMainWindowEditing.cpp).
+    void setUpEditing();
+    void updateEditMenu();
+    // The layer list beside the canvas (KQMainWindowLayers.cpp).
+    void setUpLayerList();
+    // The sticker popover (KQMainWindowStickers.cpp).
+    void setUpStickers();
     void setUpProfiles();
 
     // Shows photo index unless the preview shows it already.
@@ -108,6 +121,9 @@ private:
     KQPhotoStrip *m_strip = nullptr;
     KQImportController *m_import = nullptr;
     KQZoomPopup *m_zoomPopup = nullptr;
+    KQEditController *m_edit = nullptr;
+    KQLayerList *m_layerList = nullptr;
+    KQStickerPopover *m_stickers = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
     KQProfileWindowController *m_profileLibrary = nullptr;
