@@ -6,9 +6,9 @@
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
 #include "editor/layers/KQLayerOrder.h"
-#include "import/ui/KQImportController.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQImportController.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -21,7 +21,8 @@
 
 void KQMainWindowController::setUpEditing()
 {
-    m_edit = new KQEditController(m_preview, KQEditHistory::editHistory(), KQAppDelegate::profileLocations(), this);
+    m_edit = new KQEditController(
+        m_preview, KQEditHistory::editHistory(), KQAppDelegate::profileLocations(), this);
     const std::pair<QAction *, void (KQEditController::*)()> commands[] = {
         {m_menus.undo, &KQEditController::undo},
         {m_menus.redo, &KQEditController::redo},
@@ -44,6 +45,8 @@ void KQMainWindowController::setUpEditing()
         m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
+    center.addObserver(KQNotification::HoverTableViewDeleteKeyDown, m_edit,
+        [this](const QVariant &) { m_edit->deleteSelection(); });
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
         center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
@@ -56,8 +59,10 @@ void KQMainWindowController::setUpEditing()
         showPhoto(selected);
     });
     // The watermarks of a batch that was emptied are gone; so is their history.
-    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit, [] { KQEditHistory::editHistory().clear(); });
-    connect(this, &QObject::destroyed, &KQEditHistory::editHistory(), [] { KQEditHistory::editHistory().clear(); });
+    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit,
+        [] { KQEditHistory::editHistory().clear(); });
+    connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
+        [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();
 }
 
@@ -65,7 +70,8 @@ void KQMainWindowController::updateEditMenu()
 {
     QUndoStack &stack = m_edit->history().undoStack();
     const auto named = [](const char *key, const QString &what) {
-        return what.isEmpty() ? KQLocalized::text(key).arg(QString()).trimmed() : KQLocalized::text(key).arg(what);
+        return what.isEmpty() ? KQLocalized::text(key).arg(QString()).trimmed()
+                              : KQLocalized::text(key).arg(what);
     };
     m_menus.undo->setEnabled(stack.canUndo());
     m_menus.undo->setText(named("Undo %1", stack.undoText()));
