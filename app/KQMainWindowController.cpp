@@ -46,6 +46,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpEditing();
     setUpLayerList();
     setUpStickers();
+    setUpExport();
     setUpProfiles();
     updateStartView();
 }
@@ -217,6 +218,7 @@ void KQMainWindowController::updateStartView()
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
+    m_menus.exportPhotos->setEnabled(hasPhotos);
     m_strip->setVisible(hasPhotos);
     updateToolbar(hasPhotos);
     if (hasPhotos)

@@ -4,9 +4,12 @@
 
 #include <QMainWindow>
 
+class KQBatchRunController;
 class KQEditController;
+class KQFormatWindowController;
 class KQImportController;
 class KQLayerList;
+class KQPreferencesWindowController;
 class KQStickerPopover;
 class KQProfileWindowController;
 struct KQProfileEntry;
@@ -41,6 +44,9 @@ public:
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
     QLabel *outputSizeLabel() const { return m_sizeLabel; }
+    KQFormatWindowController *formatSheet() const { return m_formatSheet; }
+    KQBatchRunController *batchRun() const { return m_batchRun; }
+    KQPreferencesWindowController *preferences() const { return m_preferences; }
     bool isShowingStartView() const;
 
     // After every import and removal: the start view while the list is
@@ -94,6 +100,7 @@ private:
     void setUpLayerList();
     // The sticker popover (KQMainWindowStickers.cpp).
     void setUpStickers();
+    void setUpExport();
     void setUpProfiles();
 
     // Shows photo index unless the preview shows it already.
@@ -121,4 +128,7 @@ private:
     QLabel *m_sizeLabel = nullptr;
     KQProfileWindowController *m_profileLibrary = nullptr;
     bool m_isBatchRunning = false;
+    KQFormatWindowController *m_formatSheet = nullptr;
+    KQBatchRunController *m_batchRun = nullptr;
+    KQPreferencesWindowController *m_preferences = nullptr;
 };
