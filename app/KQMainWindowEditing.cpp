@@ -48,7 +48,11 @@ void KQMainWindowController::setUpEditing()
     center.addObserver(KQNotification::HoverTableViewDeleteKeyDown, m_edit,
         [this](const QVariant &) { m_edit->deleteSelection(); });
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
-        center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
+        center.addObserver(name, this, [this](const QVariant &object) {
+            // A drag step (true) changes nothing the menus show; its end does.
+            if (object.typeId() != QMetaType::Bool || !object.toBool())
+                updateEditMenu();
+        });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
     m_strip->setEditHistory(&KQEditHistory::editHistory());
     m_import->setEditHistory(&KQEditHistory::editHistory());
