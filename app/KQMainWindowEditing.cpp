@@ -45,8 +45,8 @@ void KQMainWindowController::setUpEditing()
         m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.addObserver(KQNotification::HoverTableViewDeleteKeyDown, m_edit,
-        [this](const QVariant &) { m_edit->deleteSelection(); });
+    // The layer list's Delete key ("KQHoverTableViewDeleteKeyDown") is the
+    // canvas's to handle: it deletes through m_edit as its own keys do.
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
         center.addObserver(name, this, [this](const QVariant &object) {
             // A drag step (true) changes nothing the menus show; its end does.
