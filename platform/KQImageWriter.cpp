@@ -4,35 +4,17 @@
 #include "platform/KQImageCodec.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQPngChunks.h"
 
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <array>
 
 namespace {
 
 bool carriesMetadata(const char *typeIdentifier)
 {
     return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0 || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0;
-}
-
-quint32 pngCrc(const QByteArray &bytes)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xffffffffu;
-    for (const char byte : bytes)
-        c = table[(c ^ quint8(byte)) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
 }
 
 // png (a whole PNG file) with icc as its iCCP chunk right after the header,
@@ -61,7 +43,7 @@ QByteArray pngWithIccProfile(const QByteArray &png, const QByteArray &icc)
             qToBigEndian(quint32(chunk.size() - 4), bytes);
             out.append(bytes, 4);
             out += chunk;
-            qToBigEndian(pngCrc(chunk), bytes);
+            qToBigEndian(KQPngCrc(chunk), bytes);
             out.append(bytes, 4);
         }
         pos = end;

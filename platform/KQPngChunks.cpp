@@ -8,24 +8,6 @@ namespace {
 constexpr char Signature[] = "\x89PNG\r\n\x1a\n";
 constexpr qsizetype SignatureSize = 8;
 
-quint32 crc32(const char *data, qsizetype size)
-{
-    static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
-        for (quint32 n = 0; n < 256; ++n) {
-            quint32 c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    quint32 c = 0xffffffffu;
-    for (qsizetype i = 0; i < size; ++i)
-        c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
-
 quint32 bigEndian(const char *p)
 {
     const auto *b = reinterpret_cast<const unsigned char *>(p);
@@ -48,7 +30,7 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
             return endsEarly;
         const char *type = data.constData() + at + 4;
         if (check == KQPngCheck::StructureAndChecksums
-            && crc32(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
+            && KQPngCrc(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
             const QByteArray name(type, 4);
             const bool isNamed = std::all_of(name.begin(), name.end(), [](char c) {
                 return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
@@ -61,4 +43,22 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
             return {};
         at += 12 + qsizetype(length);
     }
+}
+
+quint32 KQPngCrc(const char *data, qsizetype size)
+{
+    static const std::array<quint32, 256> table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xffffffffu;
+    for (qsizetype i = 0; i < size; ++i)
+        c = table[(c ^ static_cast<unsigned char>(data[i])) & 0xff] ^ (c >> 8);
+    return c ^ 0xffffffffu;
 }

@@ -15,3 +15,7 @@ enum class KQPngCheck
 // damaged: its IDAT chunk fails its checksum". Empty when the chunks are
 // sound as far as check looks, or the data is not PNG at all.
 QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check = KQPngCheck::StructureAndChecksums);
+
+// The CRC-32 of a PNG chunk (over its type and data), as the format defines it.
+quint32 KQPngCrc(const char *data, qsizetype size);
+inline quint32 KQPngCrc(const QByteArray &bytes) { return KQPngCrc(bytes.constData(), bytes.size()); }

@@ -1,5 +1,7 @@
 #include "tests/support/TestPngWriter.h"
 
+#include "platform/KQPngChunks.h"
+
 #include <QtEndian>
 
 #include <array>
@@ -8,24 +10,6 @@
 namespace TestPngWriter {
 
 namespace {
-
-uint32_t crc32(const QByteArray &bytes)
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t {};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xedb88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t c = 0xffffffffu;
-    for (const char byte : bytes)
-        c = table[(c ^ uint8_t(byte)) & 0xff] ^ (c >> 8);
-    return c ^ 0xffffffffu;
-}
 
 void appendBigEndian32(QByteArray &out, uint32_t value)
 {
@@ -39,7 +23,7 @@ void appendChunk(QByteArray &out, const char *type, const QByteArray &data)
     appendBigEndian32(out, uint32_t(data.size()));
     const QByteArray typed = QByteArray(type, 4) + data;
     out += typed;
-    appendBigEndian32(out, crc32(typed));
+    appendBigEndian32(out, KQPngCrc(typed));
 }
 
 // One scan line of the pixels at x = firstX, firstX + stepX, … of row y,

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, canvas_of, run, window_of
+from xvfb_support import Picture, canvas_of, place_window, run
 
 WINDOW = (1400, 1000)
 MOVE = (150, 90)
@@ -77,10 +77,7 @@ def main():
         editor = subprocess.Popen([str(build / "app" / "ovelin"), str(photo)], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            window = window_of(editor.pid, time.time() + 20)
-            run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
-            run("xdotool", "windowmove", "--sync", window, "0", "0")
-            run("xdotool", "windowfocus", "--sync", window)
+            window = place_window(editor.pid, WINDOW)
             time.sleep(2)
             run("xdotool", "key", "--clearmodifiers", "ctrl+t")
             time.sleep(1)

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, canvas_of, run, saturated, window_of
+from xvfb_support import Picture, canvas_of, place_window, run, saturated
 
 WINDOW = (1400, 1000)
 PROFILES = pathlib.Path("/usr/share/color/icc/ghostscript")  # Debian's libgs-common
@@ -70,10 +70,7 @@ def main():
         editor = subprocess.Popen([str(prefix / "bin" / "ovelin"), "--profile", "Probe", str(photo)], env=env,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         try:
-            window = window_of(editor.pid, time.time() + 20)
-            run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
-            run("xdotool", "windowmove", "--sync", window, "0", "0")
-            run("xdotool", "windowfocus", "--sync", window)
+            window = place_window(editor.pid, WINDOW)
             # The import runs in the background and the profile follows it:
             # wait until two screenshots a moment apart agree.
             shot_path = output / "screenshot.png"

@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, run, window_of
+from xvfb_support import Picture, place_window, run
 
 WINDOW = (1400, 1000)
 STRIP_BACKGROUND = (96, 96, 96)
@@ -47,10 +47,7 @@ def main():
         editor = subprocess.Popen([str(build / "app" / "ovelin"), *photos], env=env,
                                   stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            window = window_of(editor.pid, time.time() + 20)
-            run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
-            run("xdotool", "windowmove", "--sync", window, "0", "0")
-            run("xdotool", "windowfocus", "--sync", window)
+            window = place_window(editor.pid, WINDOW)
             time.sleep(2)
             shot_path = work / "strip.png"
             run("import", "-window", "root", "-crop", f"{WINDOW[0]}x{WINDOW[1]}+0+0", "+repage", str(shot_path))

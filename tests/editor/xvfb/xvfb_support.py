@@ -68,6 +68,15 @@ def window_of(pid, deadline):
     sys.exit("the window did not appear")
 
 
+def place_window(pid, size):
+    """The editor's window, once shown, at the top left of the screen, of size, with the keyboard."""
+    window = window_of(pid, time.time() + 20)
+    run("xdotool", "windowsize", "--sync", window, str(size[0]), str(size[1]))
+    run("xdotool", "windowmove", "--sync", window, "0", "0")
+    run("xdotool", "windowfocus", "--sync", window)
+    return window
+
+
 def saturated(r, g, b):
     return max(r, g, b) - min(r, g, b) > 60
 
