@@ -1,25 +1,31 @@
 #include "svg/KQSVGImage.h"
 
 #include "platform/KQBitmapContext.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 #include "svg/KQSVGParser.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits)
 {
-    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits));
+    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), limits);
 }
 
 std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits)
 {
-    return fromParser(*KQSVGParser::initWithSVGData(data, limits));
+    return fromParser(*KQSVGParser::initWithSVGData(data, limits), limits);
 }
 
-std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser)
+std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSVGLimits &limits)
 {
+    QElapsedTimer reading;
+    reading.start();
     parser.parseSVGDocument(); // broken XML still leaves what was read before the error
     if (parser.isUnreadable())
         return std::nullopt;
@@ -27,42 +33,71 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser)
     image.m_styledPaths = parser.paths();
     image.m_size = parser.viewBox().size();
     image.m_scale = 1.0;
+    image.m_drawingTimeLimit
+        = std::max(std::chrono::milliseconds(0), limits.timeLimit - std::chrono::milliseconds(reading.elapsed()));
     return image;
 }
 
-void KQSVGImage::drawInContext(QPainter *painter) const
+bool KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const
 {
-    if (!painter || !painter->isActive())
-        return;
-    painter->save();
-    painter->scale(m_scale, m_scale);
-    for (const KQStyledBezierPath &path : m_styledPaths)
+    // One path's drawing cannot be cut short; the limits on shapes and dashes
+    // bound it, and the deadline is checked between paths.
+    for (const KQStyledBezierPath &path : m_styledPaths) {
+        if (deadline.hasExpired())
+            return false;
         path.drawStyledPath(painter);
-    painter->restore();
+    }
+    return true;
 }
 
-void KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
+bool KQSVGImage::drawInContext(QPainter *painter) const
+{
+    if (!painter || !painter->isActive())
+        return true;
+    painter->save();
+    painter->scale(m_scale, m_scale);
+    const bool isComplete = drawPaths(painter, QDeadlineTimer(m_drawingTimeLimit));
+    painter->restore();
+    return isComplete;
+}
+
+bool KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
 {
     if (!painter || !painter->isActive() || isEmpty())
-        return;
+        return true;
     painter->save();
     painter->translate(rect.topLeft());
     painter->scale(rect.width() / m_size.width(), rect.height() / m_size.height());
-    drawInContext(painter);
+    const bool isComplete = drawInContext(painter);
     painter->restore();
+    return isComplete;
 }
 
-QImage KQSVGImage::rasterise(const QSizeF &size) const
+QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
 {
-    if (isEmpty() || !(size.width() > 0) || !(size.height() > 0))
-        return {};
+    if (isEmpty())
+        return KQFail(error, QStringLiteral("the picture has no size"), QImage());
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return KQFail(error,
+            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()), QImage());
     // The pixel count is checked before the context is asked for, so that an
     // absurd size is refused rather than attempted.
     if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit()))
-        return {};
+        return KQFail(error,
+            QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(KQImageSource::pixelLimit()),
+            QImage());
     const std::unique_ptr<KQBitmapContext> context = KQCreateBitmapContext(size.width(), size.height());
     if (!context)
-        return {};
-    drawInRect(&context->painter(), QRectF(QPointF(0, 0), size));
+        return KQFail(error,
+            QStringLiteral("no surface of %1 × %2 pixels could be made").arg(size.width()).arg(size.height()),
+            QImage());
+    if (!drawInRect(&context->painter(), QRectF(QPointF(0, 0), size)))
+        return KQFail(error,
+            QStringLiteral("reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
+                .arg(m_drawingTimeLimit.count()),
+            QImage());
     return context->takeImage();
 }

@@ -61,6 +61,37 @@ QList<Document> documents(const QString &secretPath)
         {"public external entity",
             "<!DOCTYPE svg [<!ENTITY x PUBLIC \"-//X//Y\" \"" + secretUrl
                 + "\">]><svg viewBox=\"0 0 10 10\">&x;</svg>"},
+        {"one element with a hundred thousand attributes",
+            "<svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\""
+                + [] {
+                      QByteArray attributes;
+                      for (int i = 0; i < 100000; ++i)
+                          attributes += " a" + QByteArray::number(i) + "=\"\"";
+                      return attributes;
+                  }()
+                + "/></svg>"},
+        {"self-crossing polyline of a hundred thousand points",
+            "<svg viewBox=\"0 0 2000 2000\"><polyline fill=\"#FF0000\" points=\""
+                + [] {
+                      QByteArray points;
+                      for (int i = 0; i < 100000; ++i)
+                          points += QByteArray::number(i * 7919 % 2000) + "," + QByteArray::number(i % 2 * 2000) + " ";
+                      return points;
+                  }()
+                + "\"/></svg>"},
+    };
+}
+
+QList<Document> slowToDrawDocuments()
+{
+    return {
+        {"circle with dashes far finer than its stroke",
+            "<svg viewBox=\"0 0 2000 2000\"><circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"none\" "
+            "stroke=\"#FF0000\" stroke-width=\"100\" stroke-dasharray=\"0.01 0.01\"/></svg>"},
+        {"more page-sized fills than the drawing has time for",
+            "<svg viewBox=\"0 0 2000 2000\">"
+                + repeated("<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\" opacity=\"0.5\"/>", 100000)
+                + "</svg>"},
     };
 }
 

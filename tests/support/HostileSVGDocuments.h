@@ -17,4 +17,10 @@ struct Document
 
 QList<Document> documents(const QString &secretPath);
 
+// SVG documents that read quickly but would take minutes to draw: dashes far
+// finer than the stroke is long, and more fills than a drawing has time for.
+// The reader keeps them; drawing applies its bounds (a solid stroke, the
+// drawing's deadline) and ends within seconds.
+QList<Document> slowToDrawDocuments();
+
 } // namespace HostileSVGDocuments
