@@ -33,44 +33,47 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSV
     image.m_styledPaths = parser.paths();
     image.m_size = parser.viewBox().size();
     image.m_scale = 1.0;
+    image.m_fillBounds = {.maximumAntialiasedRowWork = limits.maximumAntialiasedRowWork,
+        .maximumCrossings = limits.maximumCrossings};
     image.m_drawingTimeLimit
         = std::max(std::chrono::milliseconds(0), limits.timeLimit - std::chrono::milliseconds(reading.elapsed()));
     return image;
 }
 
-bool KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const
+KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const
 {
     // One path's drawing cannot be cut short; the limits on shapes and dashes
     // bound it, and the deadline is checked between paths.
     for (const KQStyledBezierPath &path : m_styledPaths) {
         if (deadline.hasExpired())
-            return false;
-        path.drawStyledPath(painter);
+            return Drawing::OutOfTime;
+        if (!path.drawStyledPath(painter, m_fillBounds))
+            return Drawing::TooIntricate;
     }
-    return true;
+    return Drawing::Complete;
 }
 
-bool KQSVGImage::drawInContext(QPainter *painter) const
+KQSVGImage::Drawing KQSVGImage::drawInContext(QPainter *painter) const
 {
     if (!painter || !painter->isActive())
-        return true;
+        return Drawing::Complete;
     painter->save();
     painter->scale(m_scale, m_scale);
-    const bool isComplete = drawPaths(painter, QDeadlineTimer(m_drawingTimeLimit));
+    const Drawing drawing = drawPaths(painter, QDeadlineTimer(m_drawingTimeLimit));
     painter->restore();
-    return isComplete;
+    return drawing;
 }
 
-bool KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
+KQSVGImage::Drawing KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
 {
     if (!painter || !painter->isActive() || isEmpty())
-        return true;
+        return Drawing::Complete;
     painter->save();
     painter->translate(rect.topLeft());
     painter->scale(rect.width() / m_size.width(), rect.height() / m_size.height());
-    const bool isComplete = drawInContext(painter);
+    const Drawing drawing = drawInContext(painter);
     painter->restore();
-    return isComplete;
+    return drawing;
 }
 
 QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
@@ -94,10 +97,17 @@ QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
         return KQFail(error,
             QStringLiteral("no surface of %1 × %2 pixels could be made").arg(size.width()).arg(size.height()),
             QImage());
-    if (!drawInRect(&context->painter(), QRectF(QPointF(0, 0), size)))
+    switch (drawInRect(&context->painter(), QRectF(QPointF(0, 0), size))) {
+    case Drawing::Complete:
+        return context->takeImage();
+    case Drawing::OutOfTime:
         return KQFail(error,
             QStringLiteral("reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
                 .arg(m_drawingTimeLimit.count()),
             QImage());
-    return context->takeImage();
+    case Drawing::TooIntricate:
+        break;
+    }
+    return KQFail(error, QStringLiteral("a shape of the picture has too many crossing edges to be drawn at this size"),
+        QImage());
 }

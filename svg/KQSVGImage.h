@@ -44,15 +44,23 @@ public:
     // reading the document took.
     std::chrono::milliseconds drawingTimeLimit() const { return m_drawingTimeLimit; }
 
+    // How a drawing ended. Short of Complete only part of the picture is drawn.
+    enum class Drawing {
+        Complete,
+        // drawingTimeLimit() ran out before the last path.
+        OutOfTime,
+        // A shape's fill or stroke would pass the limits' maximumCrossings on
+        // the painter's device; it and the paths after it are not drawn.
+        TooIntricate,
+    };
+
     // Draws every path in order with painter, scaled by scale(), in the painter's
     // current coordinates (y downwards, as in the document). The painter's state
-    // is left as it was. False when drawingTimeLimit() ran out before the last
-    // path: what is drawn then is only part of the picture.
-    bool drawInContext(QPainter *painter) const;
+    // is left as it was.
+    Drawing drawInContext(QPainter *painter) const;
     // Draws the picture stretched to rect (no aspect ratio kept: callers pass a
-    // rectangle of the right shape). Nothing for a picture of zero size. False
-    // as drawInContext.
-    bool drawInRect(QPainter *painter, const QRectF &rect) const;
+    // rectangle of the right shape). Nothing for a picture of zero size.
+    Drawing drawInRect(QPainter *painter, const QRectF &rect) const;
 
     // The picture drawn, stretched and antialiased, on a transparent surface
     // made by KQCreateBitmapContext: as large as size rounded up to whole
@@ -68,10 +76,11 @@ private:
     KQSVGImage() = default;
     // Parses the document of parser; none when it is refused.
     static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, const KQSVGLimits &limits);
-    bool drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const;
+    Drawing drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const;
 
     QList<KQStyledBezierPath> m_styledPaths;
     QSizeF m_size;
     double m_scale = 1.0;
     std::chrono::milliseconds m_drawingTimeLimit {0};
+    KQStyledBezierPath::FillBounds m_fillBounds;
 };

@@ -23,6 +23,12 @@ struct KQSVGLimits
     // Attributes of one element: the XML reader checks each against all the
     // others before the element is reported, so their cost grows with the square.
     int maximumAttributesPerElement = 1'000;
+    // Work of filling one shape or one stroke, as KQFillCost counts it on the
+    // surface drawn on, each about a second's: past the row work a shape is
+    // filled without antialiasing, past the crossings the picture is refused
+    // at that size.
+    double maximumAntialiasedRowWork = 5e7;
+    double maximumCrossings = 1e8;
     // Dashes one stroke may be cut into (its length over the dash pattern's);
     // a stroke that would make more is drawn solid.
     qint64 maximumDashSegments = 10'000;

@@ -25,6 +25,14 @@ QByteArray billionLaughs(const QByteArray &use)
 
 } // namespace
 
+QByteArray zigzag(int points)
+{
+    QByteArray list;
+    for (int i = 0; i < points; ++i)
+        list += QByteArray::number(i * 7919 % 2000) + "," + QByteArray::number(i % 2 * 2000) + " ";
+    return "<svg viewBox=\"0 0 2000 2000\"><polyline fill=\"#FF0000\" points=\"" + list + "\"/></svg>";
+}
+
 QList<Document> documents(const QString &secretPath)
 {
     const QByteArray secretUrl = "file://" + secretPath.toUtf8();
@@ -70,15 +78,7 @@ QList<Document> documents(const QString &secretPath)
                       return attributes;
                   }()
                 + "/></svg>"},
-        {"self-crossing polyline of a hundred thousand points",
-            "<svg viewBox=\"0 0 2000 2000\"><polyline fill=\"#FF0000\" points=\""
-                + [] {
-                      QByteArray points;
-                      for (int i = 0; i < 100000; ++i)
-                          points += QByteArray::number(i * 7919 % 2000) + "," + QByteArray::number(i % 2 * 2000) + " ";
-                      return points;
-                  }()
-                + "\"/></svg>"},
+        {"self-crossing polyline of a hundred thousand points", zigzag(100000)},
     };
 }
 
@@ -92,6 +92,7 @@ QList<Document> slowToDrawDocuments()
             "<svg viewBox=\"0 0 2000 2000\">"
                 + repeated("<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\" opacity=\"0.5\"/>", 100000)
                 + "</svg>"},
+        {"self-crossing polyline of twenty thousand points", zigzag(20000)},
     };
 }
 

@@ -201,4 +201,20 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     QString reason;
     EXPECT_TRUE(crowded->rasterise(QSizeF(2000, 2000), &reason).isNull());
     EXPECT_TRUE(reason.contains("longer than")) << reason.toStdString();
+
+    // A shape whose edges cross every row thousands of times is filled
+    // without antialiasing; past the crossings it may have, it is refused.
+    const auto zigzag = KQSVGImage::imageWithData(cases[2].contents);
+    ASSERT_TRUE(zigzag);
+    const QImage plain = zigzag->rasterise(QSizeF(500, 500));
+    ASSERT_FALSE(plain.isNull());
+    int partlyCovered = 0;
+    for (int x = 0; x < 500; ++x)
+        partlyCovered += plain.pixelColor(x, 250).alpha() % 255 != 0;
+    EXPECT_EQ(partlyCovered, 0) << "no antialiased edge";
+    const auto bounded = KQSVGImage::imageWithData(HostileSVGDocuments::zigzag(200), {.maximumCrossings = 1e4});
+    ASSERT_TRUE(bounded);
+    EXPECT_TRUE(bounded->rasterise(QSizeF(100, 100), &reason).isNull());
+    EXPECT_TRUE(reason.contains("crossing edges")) << reason.toStdString();
+    EXPECT_FALSE(bounded->rasterise(QSizeF(10, 10)).isNull()) << "smaller, it crosses fewer pixels";
 }
