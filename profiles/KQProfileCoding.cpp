@@ -10,6 +10,7 @@
 #include "profiles/archive/KQKeyedUnarchiver.h"
 #include "profiles/archive/KQAttributedText.h"
 #include "profiles/archive/KQArchivedText.h"
+#include "profiles/KQProfileBounds.h"
 #include "profiles/KQVersionInfo.h"
 #include "text/KQText.h"
 
@@ -153,6 +154,8 @@ struct DecodingBudget
 {
     qsizetype watermarks = 0;
     bool isExceeded = false;
+    // Why a watermark's stored values refuse the whole profile; the first one met.
+    QString outOfBounds;
 
     bool take()
     {
@@ -296,6 +299,12 @@ KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext 
             return nullptr;
         auto overlay = std::make_shared<T>();
         decode(coder, *overlay, context);
+        // Checked as stored, before placing on the canvas computes with them.
+        if (QString problem = KQProfileBounds::problemIn(*overlay); !problem.isEmpty()) {
+            if (budget->outOfBounds.isEmpty())
+                budget->outOfBounds = std::move(problem);
+            return nullptr;
+        }
         overlay->finishDecoding(context.layout);
         return std::make_unique<DecodedWatermark>(overlay);
     };
@@ -364,6 +373,8 @@ KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingCont
     if (budget->isExceeded)
         return {.overlays = {},
             .reason = QStringLiteral("the profile holds more than %1 watermarks").arg(maxWatermarks)};
+    if (!budget->outOfBounds.isEmpty())
+        return {.overlays = {}, .reason = budget->outOfBounds};
     if (!unarchiver.errorString().isEmpty())
         return {.overlays = {}, .reason = unarchiver.errorString()};
     if (!hasManager)
