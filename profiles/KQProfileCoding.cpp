@@ -10,6 +10,7 @@
 #include "profiles/archive/KQKeyedUnarchiver.h"
 #include "profiles/archive/KQAttributedText.h"
 #include "profiles/archive/KQArchivedText.h"
+#include "profiles/KQPackageMember.h"
 #include "profiles/KQProfileBounds.h"
 #include "profiles/KQVersionInfo.h"
 #include "text/KQText.h"
@@ -288,6 +289,17 @@ KQTextStorage storageFrom(const KQAttributedText &archive, const KQTextStyle &fa
     return storage;
 }
 
+// A user picture is the copy in a package's "Stickers" folder; it must
+// resolve inside that package.
+QString pictureEscapingItsPackage(const KQImage &image)
+{
+    const QString path = image.imagePath();
+    if (!image.isFromFinder() || path.isEmpty())
+        return {};
+    const QString stickers = QFileInfo(path).path();
+    return KQPackageMember::escapeFrom(QFileInfo(stickers).path(), path);
+}
+
 template <class T>
 KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext &context,
                                                  const std::shared_ptr<DecodingBudget> &budget,
@@ -300,7 +312,10 @@ KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext 
         auto overlay = std::make_shared<T>();
         decode(coder, *overlay, context);
         // Checked as stored, before placing on the canvas computes with them.
-        if (QString problem = KQProfileBounds::problemIn(*overlay); !problem.isEmpty()) {
+        QString problem = KQProfileBounds::problemIn(*overlay);
+        if (const auto *image = dynamic_cast<const KQImage *>(overlay.get()); image && problem.isEmpty())
+            problem = pictureEscapingItsPackage(*image);
+        if (!problem.isEmpty()) {
             if (budget->outOfBounds.isEmpty())
                 budget->outOfBounds = std::move(problem);
             return nullptr;
