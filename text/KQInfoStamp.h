@@ -25,7 +25,17 @@ class KQToken;
 // A value the photo lacks is empty, except a missing f-number or focal length,
 // which is "0"; so is a value too large for a whole number. Empty for a null
 // photo, a number token, another name and a format index outside 0 … 3.
+// Every value is cut to KQMaximumFieldLength characters (KQCappedFieldValue):
+// a camera model thousands of characters long is a hostile file, not a name.
 QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isTokenName);
+
+// Most characters (UTF-16 units) a field's value keeps.
+inline constexpr qsizetype KQMaximumFieldLength = 256;
+
+// value, or, when it is longer than KQMaximumFieldLength, its start with "…"
+// as the last of KQMaximumFieldLength characters (one fewer when the cut would
+// split a surrogate pair).
+QString KQCappedFieldValue(const QString &value);
 
 // The text pieces stand for on photo: literal strings as they are, each
 // token replaced by its KQInfoStampValue, a null token by nothing.
