@@ -74,11 +74,11 @@ QString checkText(const KQText &text)
             return problem;
     }
     for (const KQTextStorageRun &run : text.textStorage().runs()) {
-        if (QString problem = check("textStorage", {run.attributes.font.pointSizeF()}, -1, maximumEffect);
+        if (QString problem = check("textStorage", {run.attributes.font.pointSizeF()}, -1, maximumPointSize);
             !problem.isEmpty())
             return problem;
     }
-    return check("fontDic", {text.fontDic().font.pointSizeF()}, -1, maximumEffect);
+    return check("fontDic", {text.fontDic().font.pointSizeF()}, -1, maximumPointSize);
 }
 
 } // namespace

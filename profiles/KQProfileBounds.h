@@ -18,8 +18,12 @@ inline constexpr double maximumRatio = 100;
 inline constexpr double maximumLength = 1e6;
 // Width over height of "frame": a line of text is long, but not this long.
 inline constexpr double maximumAspectRatio = 1e4;
-// Text sizes, stroke and glow widths, blurs and shadow offsets.
-inline constexpr double maximumEffect = 1e4;
+// Stroke and glow widths, blurs, shadow offsets and pattern sizes: ten times
+// what the inspector offers (0 … 100 at most). A blur costs with the square
+// of its reach.
+inline constexpr double maximumEffect = 1000;
+// Point sizes of a text's fonts (the editor sets 36).
+inline constexpr double maximumPointSize = 1e4;
 
 // Why the values overlay was read with (before it is placed on a canvas) are
 // outside the bounds, naming the key and its value; empty when they are not.
