@@ -61,7 +61,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
     data.setPhotoManager(&records);
     KQOverlayManager noWatermarksYet;
     const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems);
-    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet).importFiles(files);
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate).importFiles(files);
     for (const KQImportProblem &problem : imported.skippedFiles)
         prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
     if (!imported.repeatedFileNames.isEmpty())

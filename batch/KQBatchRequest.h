@@ -17,6 +17,7 @@
 // A watermark given by a few placement numbers (KQLayoutBuilder).
 using KQBuiltWatermark = std::variant<KQLayoutImage, KQLayoutText>;
 
+class KQImportDelegate;
 struct KQPreparedBatch;
 
 // A batch run described by what goes into it rather than by an editor
@@ -42,6 +43,9 @@ struct KQBatchRequest
     KQResizeRule resizeRule = {};
     QString folder = {}; // the output folder; the job holds it as an absolute path
     int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
+    // Told of each photo as the inputs are read (a terminal shows them); none
+    // when null.
+    KQImportDelegate *importDelegate = nullptr;
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads

@@ -2,6 +2,7 @@
 
 #include "core/KQCacheManager.h"
 #include "platform/KQFailure.h"
+#include "platform/KQFontFamilies.h"
 #include "text/KQInfoStampText.h"
 #include "pictures/KQImage.h"
 #include "text/KQInfoStamp.h"
@@ -80,11 +81,10 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     }
     QFont font = KQText::defaultFont();
     if (!spec.fontFamily.isEmpty()) {
-        if (!QFontDatabase::hasFamily(spec.fontFamily)) {
-            return KQFail(
-                error, QStringLiteral("no font family “%1” is installed").arg(spec.fontFamily), false);
-        }
-        font.setFamily(spec.fontFamily);
+        const QString family = KQFontFamilies::resolve(spec.fontFamily, error);
+        if (family.isEmpty())
+            return false;
+        font.setFamily(family);
     }
     if (!spec.fontStyle.isEmpty()) {
         const QStringList styles = QFontDatabase::styles(font.family());

@@ -65,7 +65,9 @@ struct KQLayoutText
 
     // May hold info stamp fields in braces (KQInfoStampText).
     QString text = {};
-    QString fontFamily = {}; // empty: the default text font
+    // Empty: the default text font; a family that is not installed is drawn
+    // with the one the system puts in its place (Helvetica: Nimbus Sans).
+    QString fontFamily = {};
     QString fontStyle = {};  // a face of fontFamily ("Bold", "Italic"); empty: its regular face
     QColor color = Qt::white;
     std::optional<Stroke> stroke = {};

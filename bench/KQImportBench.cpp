@@ -1,17 +1,22 @@
 // Import rate: 1,000 JPEG photos of 1200 × 800 through KQPhotoImporter::importFiles,
 // the run a window starts on its background thread. Each photo becomes a path
 // entry with its EXIF properties read; nothing is decoded yet.
+// Frames: a GIF of 200 frames of 640 × 480 imported, then every frame fetched
+// as the batch run fetches it; one pass over the file, not one per frame,
+// whether import kept the frames whole or they are read from the file again.
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "import/KQPhotoImporter.h"
+#include "import/KQPhotoSourceImage.h"
 #include "platform/KQImageWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -64,6 +69,55 @@ void importThousandPhotos(benchmark::State &state)
     state.counters["photos/s"] = benchmark::Counter(double(state.iterations() * photoCount), benchmark::Counter::kIsRate);
 }
 
+constexpr int frameCount = 200;
+
+// Made once per process by ImageMagick (Qt writes no GIF): frame i shows its
+// number, so every frame differs from the one before.
+QString animatedGif()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        const QString gif = folder.filePath(QStringLiteral("anim.gif"));
+        QStringList arguments{"-delay", "4"};
+        for (int i = 0; i < frameCount; ++i)
+            arguments << "(" << "-size" << "640x480" << QStringLiteral("xc:rgb(%1,90,160)").arg(i)
+                      << "-pointsize" << "120" << "-annotate" << "+100+300" << QString::number(i) << ")";
+        arguments << gif;
+        if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
+            qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
+        return gif;
+    }();
+    return path;
+}
+
+// With keepsFrames false every frame is fetched as if it were too large for
+// import to keep: from the file, which stays open between frames.
+void importAndFetchGifFrames(benchmark::State &state, bool keepsFrames)
+{
+    const QString gif = animatedGif();
+    for (auto _ : state) {
+        KQPhotoManager photos;
+        KQDataManager data;
+        data.setPhotoManager(&photos);
+        KQOverlayManager overlays;
+        KQPhotoImporter importer(data, overlays);
+        if (importer.importFiles({gif}).addedPhotos != frameCount)
+            state.SkipWithError("not every frame was imported");
+        for (qint64 i = 0; i < data.photoCount(); ++i) {
+            data.GetPhotoSize(i);
+            KQImageBrowserItem entry = *data.itemAtIndex(i);
+            if (!keepsFrames)
+                entry.cgimage = QImage();
+            benchmark::DoNotOptimize(KQCreatePhotoSourceImage(entry, QSize(640, 480)));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * frameCount);
+    state.counters["frames/s"]
+        = benchmark::Counter(double(state.iterations() * frameCount), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesKeptWhole, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesReadFromTheFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(importThousandPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -358,7 +358,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
 
         {.heading = QStringLiteral("  Style of the text given last (numbers as in the properties panel):")},
         {.name = "--font", .valueForm = "FAMILY[:STYLE]",
-         .help = "font family and face (\"Nimbus Sans:Bold\")",
+         .help = "font family and face (\"Nimbus Sans:Bold\"); a family that is not installed is drawn "
+                 "with the one the system puts in its place (Helvetica: Nimbus Sans)",
          .take = styling(o, takeFont)},
         {.name = "--color", .valueForm = "COLOR",
          .help = "#RRGGBB or a colour name (default white)",
@@ -470,6 +471,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--json",
          .help = "print a JSON line per photo and one summary line",
          .take = setting(o.isJson)},
+        {.name = "--verbose", .shortName = "-v",
+         .help = "say which font each text is drawn in",
+         .take = setting(o.isVerbose)},
 
         {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
         {.name = "--profile", .valueForm = "P",
@@ -545,8 +549,10 @@ says.
 
 )") + optionTable(unused).helpText()
         + QStringLiteral(R"(
-A progress bar shows on a terminal. Ctrl-C stops after the photos being
-written; every file written stays and no partial file is left.
+The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+after the photos being written; every file written stays and no partial file
+is left. With OVELIN_DEBUG set in the environment, the libraries' own
+diagnostics (Qt's, libtiff's) are shown too.
 
 Exit status: 0 when every photo was written, 1 when some photo failed or was
 skipped or left out as too large (or the run stopped), 2 for a bad command

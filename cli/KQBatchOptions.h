@@ -28,6 +28,8 @@ struct KQBatchOptions
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
     bool isJson = false;
+    // Say which font each text is drawn in.
+    bool isVerbose = false;
     // A profile package or name whose watermarks lie under those above.
     QString profile;
     bool isListProfiles = false;

@@ -58,6 +58,7 @@ KQBatchTerminal::KQBatchTerminal(const Options &options)
     : m_options(options)
 {
     m_clock.start();
+    m_runClock.start();
 }
 
 KQBatchQuestions::PhotoBigger KQBatchTerminal::askPhotoBigger()
@@ -87,9 +88,31 @@ KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QStrin
     return NameRepetition::Stop;
 }
 
+void KQBatchTerminal::willAddPhoto(const QString &path)
+{
+    ++m_photosRead;
+    if (!m_options.showsProgress)
+        return;
+    const qint64 now = m_clock.elapsed();
+    if (now - m_lastDrawn < 100)
+        return;
+    m_lastDrawn = now;
+    const QString line = QStringLiteral("\rreading photos: %1  %2\x1b[K").arg(m_photosRead).arg(path);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    m_isBarShown = true;
+}
+
+void KQBatchTerminal::hideProcessingView()
+{
+    clearBar();
+    m_lastDrawn = -1000;
+}
+
 void KQBatchTerminal::runStarted(qint64 photoCount, int)
 {
-    m_clock.restart();
+    m_runClock.start();
+    m_lastDrawn = -1000;
     drawBar(0, photoCount, false);
 }
 
@@ -201,7 +224,7 @@ void KQBatchTerminal::drawBar(qint64 finishedCount, qint64 photoCount, bool isFi
 {
     if (!m_options.showsProgress || photoCount <= 0)
         return;
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_runClock.elapsed();
     if (!isFinal && finishedCount < photoCount && now - m_lastDrawn < 100)
         return;
     m_lastDrawn = now;

@@ -3,15 +3,17 @@
 #include "cli/KQBatchOptions.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
+#include "import/KQImportDelegate.h"
 
 #include <QElapsedTimer>
 #include <QString>
 
 // ovelin-batch's side of a run: answers the run's questions from the options
-// (there is nobody to ask), shows a progress bar when the standard error is a
-// terminal, and reports each photo and the end on the standard streams, as
-// text or as JSON lines.
-class KQBatchTerminal : public KQBatchQuestions, public KQBatchProgress
+// (there is nobody to ask), shows the photos being read and then a progress
+// bar when the standard error is a terminal, and reports each photo and the
+// end on the standard streams, as text or as JSON lines. The time reported
+// runs from its construction, before the photos are read.
+class KQBatchTerminal : public KQBatchQuestions, public KQBatchProgress, public KQImportDelegate
 {
 public:
     struct Options
@@ -33,6 +35,10 @@ public:
     // The --on-exists answer; "Stop" with a hint when there is none.
     NameRepetition askNameRepetition(const QString &existingPath) override;
 
+    // The import: a line counting the photos read and naming the last one.
+    void willAddPhoto(const QString &path) override;
+    void hideProcessingView() override;
+
     void runStarted(qint64 photoCount, int workers) override;
     void photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount) override;
 
@@ -46,7 +52,9 @@ private:
     void clearBar();
 
     Options m_options;
-    QElapsedTimer m_clock;
+    QElapsedTimer m_clock;    // the whole command
+    QElapsedTimer m_runClock; // the batch run, for its rate
+    qint64 m_photosRead = 0;
     qint64 m_lastDrawn = -1000;
     bool m_isBarShown = false;
 };

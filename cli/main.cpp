@@ -7,11 +7,16 @@
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
+#include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQInterruptWatcher.h"
+#include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -35,6 +40,25 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
 }
 
+// Each text of overlays (in groups too) and the font it is drawn in, which
+// the system may have put in place of the one asked for.
+void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            reportFonts(group->overlaysOfGroup(), terminal);
+        const auto *text = dynamic_cast<const KQText *>(overlay.get());
+        if (!text)
+            continue;
+        const QFontInfo drawn(text->fontDic().font);
+        QString family = drawn.family();
+        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+            family.truncate(foundry); // "Nimbus Sans [urw]"
+        terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+    }
+}
+
 // The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
 // the installed program, else the source tree it was built from.
 KQProfileLocations profileLocations()
@@ -52,6 +76,7 @@ KQProfileLocations profileLocations()
 
 int main(int argc, char *argv[])
 {
+    KQReturnLargeAllocationsToSystem();
     KQBatchControl control;
     const KQInterruptWatcher cancelOnInterrupt([&control] { control.cancel(); });
     // Text is drawn with the platform fonts, which need a GUI application;
@@ -114,11 +139,15 @@ int main(int argc, char *argv[])
         .resizeRule = options->resize,
         .folder = options->outputFolder,
         .jobs = options->jobs,
+        .importDelegate = &terminal,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
     if (!prepared.isReady())
         return badUsage(prepared.reason);
+
+    if (options->isVerbose)
+        reportFonts(prepared.job.layout.overlays(), terminal);
 
     if (options->isSaveProfile) {
         KQProfileSaveRequest request = prepared.profile;

@@ -25,9 +25,10 @@ public:
     KQRepresentationType repType = KQRepresentationType::PlatformImage;
     qint64 frameCount = 0;  // index of the frame within its file
     QString resourePath;    // the photo's file itself
-    QSizeF frameSize;       // natural size of a rasterised vector file
+    QSizeF frameSize;       // natural size of a rasterised vector file; full size of a frame
     QVariantMap propertiesDic;
     QVariantMap fileAttributesDic;
+    QString failureReason;  // why a vector file yielded no picture; empty otherwise
 
     KQRepresentationType imageRepresentationType() const { return repType; }
     // A frame of a multi-frame file: its path names the frame below the file's path.

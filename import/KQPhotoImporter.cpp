@@ -3,6 +3,7 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
+#include "core/Utility/KQFileUtility.h"
 #include "import/KQImportDelegate.h"
 #include "import/KQVectorPicture.h"
 #include "platform/KQFileProbe.h"
@@ -61,6 +62,11 @@ KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
     photo->resourcePath = item.path;
     photo->propertiesDic = item.propertiesDic;
     photo->fileAttributesDic = item.fileAttributesDic;
+    // A frame's size is known while its file is open; measured again later it
+    // would read a GIF from its first frame once per frame.
+    if (item.repType == KQRepresentationType::Bitmap && !KQIsVectorFileType(KQFileProbe::typeOfName(item.resourePath))
+        && !item.frameSize.isEmpty())
+        photo->setPhotoSize(item.frameSize);
     return photo;
 }
 
@@ -239,6 +245,11 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         const QString framePath = frames == 1
             ? QStringLiteral("%1/%2").arg(path, name)
             : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
+        // Size and properties first: a GIF reader moves on past the frame it decodes.
+        const QSize size = source->imageSize(i);
+        // Each frame's own properties: TIFF pages carry EXIF, and any frame
+        // may carry the colour profile its outputs keep.
+        const QVariantMap properties = source->properties(i);
         QImage thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
         // A frame that cannot be read would be a photo that can be neither
         // shown nor exported: leave it out and keep the others.
@@ -248,6 +259,9 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         }
         const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         item->cgimage = std::move(thumbnail);
+        if (size.isValid())
+            item->frameSize = QSizeF(size);
+        item->propertiesDic = properties;
         performAddItem(item, run);
     }
 }
@@ -267,8 +281,10 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.
     item->frameSize = bitmap.isNull() ? QSizeF(0, 0) : size;
-    if (bitmap.isNull())
+    if (bitmap.isNull()) {
+        item->failureReason = reason;
         run.result.emptyPhotos.append({path, reason});
+    }
     performAddItem(item, run);
 }
 
@@ -276,10 +292,9 @@ void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &
 {
     const QString &path = probe.path();
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
-    if (probe.type() == KQFileTypeJPEG) {
-        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
-            item->propertiesDic = source->properties(0);
-    }
+    // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
+        item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }
 

@@ -26,6 +26,10 @@ class QThreadPool;
 //   single frame and "<file>/<name>_frameNN" (NN = frame number from 01) for
 //   several, where <name> is the file name without its extension; frameCount
 //   is the frame's index in the file. A frame that cannot be read is left out.
+//   A TIFF's frames also get the file's image properties (EXIF). The file is
+//   read once, frame after frame: each frame's full size is kept in
+//   frameSize and its photo's size, so nothing reads the file again to
+//   measure it.
 // - an EPS, AI, PDF or SVG file: one bitmap entry, the picture fitted into
 //   2000 × 2000 (scaled up or down) and rasterised; frameSize is that fitted
 //   size. A file that yields no picture still becomes a photo, of zero size

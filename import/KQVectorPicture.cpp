@@ -27,9 +27,11 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
         return picture;
     }
     if (probe.type() == KQFileTypeSVG) {
-        std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path);
+        QString refusal;
+        std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path, KQSVGLimits(), &refusal);
         if (!svg) {
-            KQFail(error, QStringLiteral("“%1” is not an SVG document that can be read").arg(path));
+            KQFail(error, refusal.isEmpty() ? QStringLiteral("not an SVG document that can be read")
+                                            : QStringLiteral("the SVG document is refused: %1").arg(refusal));
             return picture;
         }
         if (svg->isEmpty()) {

@@ -32,7 +32,8 @@ struct OptionsDeleter
 
 QString heifMessage(const heif_error &error)
 {
-    return QString::fromUtf8(error.message ? error.message : "unknown error");
+    // libheif ends some messages in a line break.
+    return QString::fromUtf8(error.message ? error.message : "unknown error").trimmed();
 }
 
 // The metadata blocks of one type ("Exif", "mime") of the image, the first
@@ -99,7 +100,7 @@ public:
 
     QImage thumbnail(int index, const KQThumbnailOptions &options) override
     {
-        return decode(index, options.maxPixelSize);
+        return decode(index, options.reduction == KQReduction::ToSize ? options.maxPixelSize : 0);
     }
 
     QVariantMap properties(int index) override

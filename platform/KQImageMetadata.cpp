@@ -8,7 +8,10 @@
 #include <QVariantList>
 
 #include <exiv2/exiv2.hpp>
+
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -70,8 +73,33 @@ bool isStorageTag(uint16_t tag)
     }
 }
 
+// ASCII values end in a NUL, which readers such as libtiff require (they drop
+// a DateTimeOriginal of 19 bytes); cameras and editors that leave it out are
+// mended here. Reading the value as a string cuts it at its first NUL and
+// writing it back adds one.
+void terminateAsciiValues(Exiv2::ExifData &exif)
+{
+    for (Exiv2::Exifdatum &datum : exif) {
+        if (datum.typeId() != Exiv2::asciiString)
+            continue;
+        const long size = datum.size();
+        std::vector<Exiv2::byte> stored(size_t(std::max(size, 0L)));
+        if (size > 0)
+            datum.copy(stored.data(), Exiv2::invalidByteOrder);
+        if (size == 0 || stored.back() != 0 || std::count(stored.begin(), stored.end(), 0) > 1)
+            datum.setValue(datum.toString());
+    }
+}
+
+// Tags of the Exif IFD that describe JPEG-compressed data only; exiftool
+// flags them in a TIFF.
+bool isJpegOnlyTag(const Exiv2::Exifdatum &datum)
+{
+    return datum.groupName() == "Photo" && (datum.tag() == 0x9101 || datum.tag() == 0x9102);
+}
+
 // The EXIF of one picture only: no thumbnail, no other pages or sub-images,
-// no storage tags.
+// no storage tags; ASCII values NUL-terminated.
 void keepPictureTags(Exiv2::ExifData &exif)
 {
     Exiv2::ExifThumb(exif).erase();
@@ -84,6 +112,7 @@ void keepPictureTags(Exiv2::ExifData &exif)
         else
             ++it;
     }
+    terminateAsciiValues(exif);
 }
 
 Exiv2::ExifData decodeExif(const QByteArray &tiff)
@@ -174,8 +203,17 @@ KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
             metadata.m_iptc = toByteArray(iptc.pData_, iptc.size_);
         }
         metadata.m_xmp = QByteArray::fromStdString(image->xmpPacket());
-        if (image->iccProfileDefined())
+        if (image->iccProfileDefined()) {
             metadata.m_icc = toByteArray(image->iccProfile()->pData_, image->iccProfile()->size_);
+        } else {
+            // A TIFF keeps its profile as a tag of the first IFD.
+            const Exiv2::ExifData &tags = image->exifData();
+            const auto icc = tags.findKey(Exiv2::ExifKey("Exif.Image.InterColorProfile"));
+            if (icc != tags.end() && icc->size() > 0) {
+                metadata.m_icc.resize(qsizetype(icc->size()));
+                icc->copy(reinterpret_cast<Exiv2::byte *>(metadata.m_icc.data()), Exiv2::invalidByteOrder);
+            }
+        }
     } catch (const std::exception &) {
         // Unknown types and damaged metadata leave the picture without
         // metadata; the decoder decides about the pixels.
@@ -216,6 +254,11 @@ QByteArray KQImageMetadata::pack() const
     out.setVersion(QDataStream::Qt_6_0);
     out << PackMagic << PackVersion << m_exif << m_iptc << m_xmp << m_icc;
     return packed;
+}
+
+QByteArray KQImageMetadata::iccProfileOf(const QVariantMap &properties)
+{
+    return unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
 }
 
 KQImageMetadata KQImageMetadata::unpack(const QByteArray &packed)
@@ -316,8 +359,11 @@ QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize
         keepPictureTags(exif);
         markUpright(exif, pixelSize);
         Exiv2::ExifData &target = image->exifData();
-        for (const Exiv2::Exifdatum &datum : exif)
-            target[datum.key()].setValue(&datum.value());
+        const bool isTiff = image->imageType() == Exiv2::ImageType::tiff;
+        for (const Exiv2::Exifdatum &datum : exif) {
+            if (!(isTiff && isJpegOnlyTag(datum)))
+                target[datum.key()].setValue(&datum.value());
+        }
 
         if (!m_iptc.isEmpty()) {
             Exiv2::IptcData iptc;

@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <QStringDecoder>
 
 #include <atomic>
 #include <mutex>
@@ -30,6 +31,21 @@ void readPixelLimitSetting()
             g_pixelLimit.store(stored);
         KQQtImageCodec::allowPixels(g_pixelLimit.load());
     });
+}
+
+// Whether the first bytes of a file read as text: UTF-8 without control
+// characters other than white space (a cut multi-byte character at the end
+// is allowed).
+bool looksLikeText(const QByteArray &header)
+{
+    for (const char c : header) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r' && byte != '\f')
+            return false;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder.decode(header);
+    return !text.contains(QChar::ReplacementCharacter) || text.indexOf(QChar::ReplacementCharacter) >= text.size() - 1;
 }
 
 } // namespace
@@ -109,7 +125,7 @@ std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QStr
     const QByteArray header = file.read(KQImageCodec::headerSize);
     file.close();
     if (header.isEmpty())
-        return KQFail(error, QStringLiteral("“%1” is empty").arg(path), nullptr);
+        return KQFail(error, QStringLiteral("not a picture: the file is empty"), nullptr);
 
     // The content decides, never the name: a PNG called .jpg reads as a PNG.
     for (const KQImageCodec *codec : KQImageCodec::all()) {
@@ -118,8 +134,10 @@ std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QStr
         QString reason;
         std::unique_ptr<KQImageSource> source = codec->read(path, &reason);
         if (!source)
-            return KQFail(error, QStringLiteral("“%1” cannot be read: %2").arg(path, reason), nullptr);
+            return KQFail(error, reason, nullptr);
         return source;
     }
-    return KQFail(error, QStringLiteral("“%1” is not a picture file that can be read").arg(path), nullptr);
+    return KQFail(error, looksLikeText(header) ? QStringLiteral("not a picture: the file holds text")
+                                          : QStringLiteral("not a picture: no decoder knows its content"),
+                  nullptr);
 }

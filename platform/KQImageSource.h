@@ -17,6 +17,16 @@ enum class KQOpaquePixels
     RGB888, // Format_RGB888, 3 bytes a pixel: a quarter less memory
 };
 
+// How far a thumbnail is reduced.
+enum class KQReduction
+{
+    ToSize,    // to maxPixelSize exactly, by area averaging after the codec's own reduction
+    CodecOnly, // only the codec's own reduction while decoding (a JPEG's DCT
+               // scaling to the smallest scale whose largest side still
+               // reaches maxPixelSize), no resampling after it: the caller
+               // resamples to the exact size it wants
+};
+
 // Options of KQImageSource::thumbnail.
 struct KQThumbnailOptions
 {
@@ -25,6 +35,7 @@ struct KQThumbnailOptions
     // other decoders and grey, CMYK or transparent pictures may hand out
     // another format.
     KQOpaquePixels opaquePixels = KQOpaquePixels::RGB32;
+    KQReduction reduction = KQReduction::ToSize;
 };
 
 // An opened picture file holding one or more images (frames of a GIF, pages of
@@ -38,7 +49,10 @@ public:
 
     // Opens the file at path. Returns null, with a reason in *error when given,
     // when the file is missing, a folder, or no decoder reads it. A pipe is
-    // opened and waited on: callers that must not wait probe first.
+    // opened and waited on: callers that must not wait probe first. A
+    // decoder's reason speaks of the content ("not a picture: the file is
+    // empty", "not a readable HEIF file (…)"), not of the path: callers put
+    // that before it.
     static std::unique_ptr<KQImageSource> open(const QString &path, QString *error = nullptr);
     // The same for a file already probed: refuses what is not a regular file
     // (with the probe's reason) without asking the file system again.
@@ -66,7 +80,9 @@ public:
     // Image index scaled so its largest side is at most options.maxPixelSize,
     // upright, always made from the full image (never an embedded preview),
     // reduced by area averaging. JPEGs are decoded reduced in the DCT domain
-    // first, on a few threads when the file has restart markers. Null image on
+    // first, on a few threads when the file has restart markers; with
+    // KQReduction::CodecOnly that reduction is all, and the largest side may
+    // be larger (other codecs then hand out the full image). Null image on
     // failure; a damaged or truncated JPEG is a failure, not a grey-filled picture.
     virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
 

@@ -1,5 +1,6 @@
 #include "platform/KQJpegCodec.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageMetadata.h"
@@ -102,27 +103,6 @@ bool isDamageWarning(const QString &message)
     return message.startsWith(QLatin1String("Premature end"))
         || (message.startsWith(QLatin1String("Corrupt JPEG data"))
             && !message.contains(QLatin1String("extraneous")));
-}
-
-// CMYK samples as decoded (Adobe writes them inverted, 0 = full ink) to RGB,
-// in place: C×K, M×K, Y×K of the ink-free amounts. Without a colour
-// management system this is the usual approximation.
-void convertCmykToRgb(QImage &image, bool isInverted)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *pixel = image.scanLine(y);
-        QRgb *out = reinterpret_cast<QRgb *>(pixel);
-        for (int x = 0; x < image.width(); ++x, pixel += 4) {
-            int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
-            if (!isInverted) {
-                c = 255 - c;
-                m = 255 - m;
-                yellow = 255 - yellow;
-                k = 255 - k;
-            }
-            out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (yellow * k + 127) / 255);
-        }
-    }
 }
 
 // Threads for a reduced decode in pieces: a few, as other photos are
@@ -251,18 +231,20 @@ private:
             // A warning leaves a whole picture unless data was missing; a
             // warning about slips can hide a later one about truncation, so
             // the end marker is looked for too.
-            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message)
-                || m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0;
+            const bool isCut = m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0
+                || message.contains(QLatin1String("Premature end"));
+            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message) || isCut;
             if (isDamaged) {
-                m_error = QStringLiteral("the JPEG data is damaged or incomplete (%1)").arg(message);
+                m_error = isCut ? QStringLiteral("the JPEG data ends early")
+                                : QStringLiteral("the JPEG data is damaged (%1)").arg(message);
                 return {};
             }
         }
         if (isCmyk)
-            convertCmykToRgb(image, m_hasAdobeMarker);
+            KQConvertCmykToSRgb(image, m_metadata.iccProfile(), m_hasAdobeMarker);
 
         const QSize wanted = KQThumbnailSize(m_size, maxPixelSize);
-        if (wanted != scaled)
+        if (wanted != scaled && options.reduction == KQReduction::ToSize)
             image = KQDownscaleArea(image, wanted);
         return KQApplyOrientation(image, m_metadata.orientation());
     }

@@ -2,8 +2,12 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
+#include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQPngChunks.h"
+#include "platform/KQTiffCmykDecoder.h"
+#include "platform/KQTiffDiagnostics.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -24,10 +28,11 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(QByteArray data, int count, bool canJump)
+    QtSource(QByteArray data, int count, bool canJump, bool isTiff)
         : m_data(std::move(data))
         , m_count(count)
         , m_canJump(canJump)
+        , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
     {
     }
@@ -52,7 +57,7 @@ public:
 
     QImage thumbnail(int index, const KQThumbnailOptions &options) override
     {
-        return decode(index, options.maxPixelSize);
+        return decode(index, options.reduction == KQReduction::ToSize ? options.maxPixelSize : 0);
     }
 
     QVariantMap properties(int index) override
@@ -120,18 +125,32 @@ private:
         const QSize stored = reader->size();
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
+        // libpng prints its complaint about a cut file on the standard error
+        // before Qt gives up; the chunk headers tell first, and quietly.
+        if (const QString cut = KQPngChunkDamage(m_data, KQPngCheck::Structure); !cut.isEmpty()) {
+            m_error = cut;
+            m_reader.reset();
+            return {};
+        }
+        // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
+        // those pages go through their colour profile instead.
+        const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
         QImage image;
+        KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
-            image = reader->read();
+            image = isCmyk ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error) : reader->read();
         } catch (const std::bad_alloc &) {
             image = QImage();
         }
         ++m_next;
         if (image.isNull()) {
-            m_error = reader->errorString();
+            if (!isCmyk || m_error.isEmpty())
+                m_error = damageReason(*reader);
             m_reader.reset();
             return {};
         }
+        if (isCmyk)
+            image = KQApplyOrientation(image, m_metadata.orientation());
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -139,9 +158,22 @@ private:
         return image;
     }
 
+    // Qt's readers say only "Unable to read image data": the chunks of a PNG
+    // tell more.
+    QString damageReason(const QImageReader &reader) const
+    {
+        if (const QString reason = KQPngChunkDamage(m_data); !reason.isEmpty())
+            return reason;
+        const QString tiffError = KQTiffDiagnostics::takeLastError();
+        return QStringLiteral("the %1 data is damaged or incomplete (%2)")
+            .arg(QString::fromLatin1(reader.format()).toUpper(),
+                 reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
+    }
+
     QByteArray m_data;
     int m_count;
     bool m_canJump;
+    bool m_isTiff;
     KQImageMetadata m_metadata;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;
@@ -162,6 +194,7 @@ bool KQQtImageCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
 {
+    KQTiffDiagnostics::install();
     QByteArray data;
     QString reason;
     if (!readFile(path, &data, &reason))
@@ -176,7 +209,8 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
                       nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
-    return std::make_unique<QtSource>(std::move(data), count, canJump);
+    const bool isTiff = reader.format() == "tiff";
+    return std::make_unique<QtSource>(std::move(data), count, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const
@@ -205,6 +239,7 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
         KQFail(error, QStringLiteral("there is no picture to write"));
         return {};
     }
+    KQTiffDiagnostics::install();
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);

@@ -12,23 +12,28 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits)
+std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits,
+                                                               QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), limits);
+    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), limits, error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits)
+std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits,
+                                                    QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGData(data, limits), limits);
+    return fromParser(*KQSVGParser::initWithSVGData(data, limits), limits, error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSVGLimits &limits)
+std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error)
 {
     QElapsedTimer reading;
     reading.start();
     parser.parseSVGDocument(); // broken XML still leaves what was read before the error
-    if (parser.isUnreadable())
+    if (parser.isUnreadable()) {
+        if (error)
+            *error = parser.errorString();
         return std::nullopt;
+    }
     KQSVGImage image;
     image.m_styledPaths = parser.paths();
     image.m_size = parser.viewBox().size();

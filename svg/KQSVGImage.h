@@ -26,14 +26,14 @@ class KQSVGImage
 {
 public:
     // The picture of an SVG file. Broken XML still gives a picture of what was
-    // read before the error (possibly nothing, possibly of zero size). None when
-    // the file cannot be read or the document is refused (past a limit, or
-    // declaring an external entity).
+    // read before the error (possibly nothing, possibly of zero size). None,
+    // with the reason in *error when given, when the file cannot be read or
+    // the document is refused (past a limit, or declaring an external entity).
     static std::optional<KQSVGImage> imageWithContentsOfFile(
-        const QString &path, const KQSVGLimits &limits = KQSVGLimits());
+        const QString &path, const KQSVGLimits &limits = KQSVGLimits(), QString *error = nullptr);
     // As imageWithContentsOfFile, over a document already in memory.
     static std::optional<KQSVGImage> imageWithData(
-        const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits());
+        const QByteArray &data, const KQSVGLimits &limits = KQSVGLimits(), QString *error = nullptr);
 
     const QList<KQStyledBezierPath> &styledPaths() const { return m_styledPaths; }
     QSizeF size() const { return m_size; }
@@ -75,7 +75,7 @@ public:
 private:
     KQSVGImage() = default;
     // Parses the document of parser; none when it is refused.
-    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, const KQSVGLimits &limits);
+    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error);
     Drawing drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const;
 
     QList<KQStyledBezierPath> m_styledPaths;

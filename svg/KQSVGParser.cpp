@@ -190,7 +190,7 @@ void KQSVGParser::didStartElement(const QString &name, const KQSVGAttributes &at
             refuse(QStringLiteral("the view box has a negative size"));
         else if (m_viewBox.width() > m_limits.maximumPageSide
             || m_viewBox.height() > m_limits.maximumPageSide)
-            refuse(QStringLiteral("the view box is larger than %1 units").arg(m_limits.maximumPageSide));
+            refuse(QStringLiteral("the view box is larger than %1 units").arg(m_limits.maximumPageSide, 0, 'f', 0));
         return;
     }
     if (name == stopElement) {

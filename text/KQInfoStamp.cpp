@@ -33,20 +33,32 @@ std::optional<qint64> rounded(double value)
     return qint64(std::llround(value));
 }
 
-QString wholeNumberOrZero(const QVariant &value)
+// value with at most decimals decimals, rounded as printf rounds, without
+// trailing zeros: "7.8", "50", "0.95".
+QString withDecimals(double value, int decimals)
 {
-    return QString::number(truncated(value.toDouble()).value_or(0));
+    QString text = QString::number(value, 'f', decimals);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return text;
 }
 
-// f-numbers are marked in tenths (f/1.4, f/2.8, f/5.6): show one decimal when
-// there is one, so an f/2.8 photo never reads as f/2.
-QString apertureOrZero(const QVariant &value)
+// A positive camera value with one decimal when it has one, as lenses are
+// marked: an f/2.8 photo never reads as f/2 nor a 7.8 mm lens as 7 mm.
+// Apertures wider than f/1 take two (f/0.95). Nothing when the photo has none.
+enum class CameraValue { Aperture, FocalLength };
+QString cameraValue(const QVariant &value, CameraValue kind)
 {
-    const double f = value.toDouble();
-    if (!std::isfinite(f) || f <= 0 || f > 1e6)
-        return QStringLiteral("0");
-    const double tenths = std::round(f * 10) / 10;
-    return QString::number(tenths, 'f', tenths == std::floor(tenths) ? 0 : 1);
+    if (!value.isValid())
+        return {};
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || number <= 0 || number > 1e6)
+        return {};
+    return withDecimals(number, kind == CameraValue::Aperture && number < 1 ? 2 : 1);
 }
 
 QString fileName(const QString &path)
@@ -59,18 +71,20 @@ QString fileName(const QString &path)
     return name;
 }
 
+// Shutter speeds are marked as fractions up to a quarter second ("1 / 250")
+// and in seconds above ("0.4", "4"), as photographers read them.
 QString exposure(const QVariantMap &exif)
 {
-    // Read in single precision, as the stored value is a float.
-    const float t = exif.value(Props::ExposureTime).toFloat();
-    std::optional<qint64> whole;
-    if (t > 0 && t < 1) {
-        whole = rounded(1.0f / t);
-        return whole ? QStringLiteral("1 / %1").arg(*whole) : QString();
+    const QVariant stored = exif.value(Props::ExposureTime);
+    const double t = stored.toDouble();
+    if (!stored.isValid() || !std::isfinite(t) || t <= 0 || t > 1e6)
+        return {};
+    // A hair above 1/4, as a rational 1/4 may come out of a float.
+    if (t < 0.25001) {
+        const std::optional<qint64> denominator = rounded(1 / t);
+        return denominator ? QStringLiteral("1 / %1").arg(*denominator) : QString();
     }
-    if (t >= 1)
-        whole = truncated(t);
-    return whole ? QString::number(*whole) : QString();
+    return withDecimals(t, 1);
 }
 
 QString iso(const QVariantMap &exif)
@@ -94,11 +108,11 @@ QString nameFieldValue(const QString &name, const KQPhoto &photo)
     if (name == QLatin1String("EXPOSURE"))
         return exposure(exif);
     if (name == QLatin1String("FNUMBER"))
-        return apertureOrZero(exif.value(Props::FNumber));
+        return cameraValue(exif.value(Props::FNumber), CameraValue::Aperture);
     if (name == QLatin1String("ISO"))
         return iso(exif);
     if (name == QLatin1String("FOCAL"))
-        return wholeNumberOrZero(exif.value(Props::FocalLength));
+        return cameraValue(exif.value(Props::FocalLength), CameraValue::FocalLength);
     if (name == QStringLiteral("©") || name == QStringLiteral("®"))
         return name;
     return {};

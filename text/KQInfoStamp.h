@@ -18,13 +18,15 @@ class KQToken;
 // ("{MODEL}") for a name, date or time token. Otherwise, for a name token
 // by its name: "NAME" the file name without its last extension, "COUNTER" the
 // photo's 1-based position in the list, "MODEL" the camera model, "EXPOSURE"
-// "1 / 250" below a second and whole seconds from one second up, "FNUMBER",
-// "ISO" and "FOCAL" whole numbers, "©" and "®" the character; for a date
-// token the file's creation or modification date or the shooting date, and
-// for a time token the shooting time, in the token's format index.
-// A value the photo lacks is empty, except a missing f-number or focal length,
-// which is "0"; so is a value too large for a whole number. Empty for a null
-// photo, a number token, another name and a format index outside 0 … 3.
+// "1 / 250" up to a quarter second and seconds with one decimal above ("0.4",
+// "4"), "FNUMBER" and "FOCAL" with one decimal when they have one ("2.8",
+// "50"), "ISO" a whole number, "©" and "®" the character; for a date token
+// the file's creation or modification date or the shooting date, and for a
+// time token the shooting time, in the token's format index. These are the
+// values exiftool prints, without its units.
+// A value the photo lacks, or one that is zero, negative or out of range, is
+// empty. Empty for a null photo, a number token, another name and a format
+// index outside 0 … 3.
 // Every value is cut to KQMaximumFieldLength characters (KQCappedFieldValue):
 // a camera model thousands of characters long is a hostile file, not a name.
 QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isTokenName);

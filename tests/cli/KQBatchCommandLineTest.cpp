@@ -78,6 +78,7 @@ const std::map<QString, Use> &validUses()
         {"--jobs", {{}, "3", [](auto &o) { return o.jobs == 3; }}},
         {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
         {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
+        {"--verbose", {{}, {}, [](auto &o) { return o.isVerbose; }}},
         {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
         {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
         {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {

@@ -206,7 +206,8 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         EXPECT_EQ(photo->resourcePath, entry->path) << "a frame's photo keeps the synthetic path";
         EXPECT_FALSE(entry->fileAttributesDic.isEmpty());
         EXPECT_EQ(photo->fileAttributesDic, entry->fileAttributesDic);
-        EXPECT_TRUE(entry->propertiesDic.isEmpty());
+        // Each frame's own properties: its colour profile goes into the outputs.
+        EXPECT_EQ(entry->propertiesDic.value(KQImageProperties::PixelWidth).toInt(), expected[i].size.width());
         ASSERT_EQ(entry->cgimage.size(), expected[i].size);
         const int y = entry->cgimage.height() / 2;
         EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 0, y, expected[i].left, 8));
@@ -638,14 +639,19 @@ TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
     EXPECT_EQ(photos.photoCount(), 1);
 }
 
-TEST_F(PhotoImport, readsTheImagePropertiesOfJpegAndHeicPhotos)
+TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
 {
     const QString jpeg = writePicture(folder, "photo.jpeg", {16, 16});
     ASSERT_TRUE(TestMetadata::set(jpeg, {{"Exif.Photo.FNumber", "28/10"}, {"Exif.Image.Model", "KQ Test Camera"}}));
     const QString heic = copyHeicPhoto(folder, "phone.HEIC");
     const QString png = writePicture(folder, "screen.png", {16, 16});
-    importer.importFiles({jpeg, heic, png});
-    ASSERT_EQ(photos.photoCount(), 3);
+    // IFD0 and the Exif IFD of a TIFF, as a scanner or a raw converter writes them.
+    const QString tiff = writePicture(folder, "scan.tif", {16, 16});
+    ASSERT_TRUE(TestMetadata::set(tiff, {{"Exif.Image.Model", "KQ Scanner"},
+                                         {"Exif.Photo.ExposureTime", "1/125"},
+                                         {"Exif.Photo.DateTimeOriginal", "2014:07:09 18:05:33"}}));
+    importer.importFiles({jpeg, heic, png, tiff});
+    ASSERT_EQ(photos.photoCount(), 4);
 
     namespace P = KQImageProperties;
     const QVariantMap jpegProperties = photos.photoAtIndex(0)->propertiesDic;
@@ -654,6 +660,15 @@ TEST_F(PhotoImport, readsTheImagePropertiesOfJpegAndHeicPhotos)
     const QVariantMap heicProperties = photos.photoAtIndex(1)->propertiesDic;
     EXPECT_DOUBLE_EQ(heicProperties.value(P::ExifDictionary).toMap().value(P::FNumber).toDouble(), 1.8);
     EXPECT_EQ(data.itemAtIndex(1)->repType, KQRepresentationType::Path);
-    EXPECT_TRUE(photos.photoAtIndex(2)->propertiesDic.isEmpty()) << "only JPEG-coded files are read at import";
+    // Every type is read at import: a PNG's colour profile goes into the outputs too.
+    EXPECT_EQ(photos.photoAtIndex(2)->propertiesDic.value(P::PixelWidth).toInt(), 16);
     EXPECT_TRUE(KQPhotoImporter::allowedFileSuffixes().contains("heic"));
+
+    const QVariantMap tiffProperties = photos.photoAtIndex(3)->propertiesDic;
+    EXPECT_EQ(data.itemAtIndex(3)->repType, KQRepresentationType::Bitmap);
+    EXPECT_EQ(tiffProperties.value(P::TIFFDictionary).toMap().value(P::Model).toString(), "KQ Scanner");
+    const QVariantMap tiffExif = tiffProperties.value(P::ExifDictionary).toMap();
+    EXPECT_DOUBLE_EQ(tiffExif.value(P::ExposureTime).toDouble(), 1.0 / 125);
+    EXPECT_EQ(tiffExif.value(P::DateTimeOriginal).toString(), "2014:07:09 18:05:33");
+    EXPECT_TRUE(tiffProperties.contains(P::SourceMetadata)) << "carried into JPEG and TIFF outputs";
 }

@@ -80,6 +80,49 @@ TEST_F(PhotoSource, framesAndPlainFilesAreDecodedAtFullSizeFromTheirFiles)
     EXPECT_FALSE(error.isEmpty());
 }
 
+// A GIF is read from its first frame on: a batch that went back to the file
+// for each frame would read n² / 2 frames. Import reads them in one pass and
+// keeps what the batch needs; the file is not read again.
+TEST_F(PhotoSource, gifFramesAreReadInOnePassAtImport)
+{
+    const QString gif = copyAnimatedGif(folder, "anim.gif");
+    ASSERT_EQ(importer.importFiles({gif}).addedPhotos, 3);
+    ASSERT_TRUE(QFile::remove(gif));
+    const QColor left[] = {Qt::red, Qt::green, Qt::blue};
+    for (qint64 i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(photos.photoAtIndex(i)->photoSize(), QSizeF(24, 16)) << "measured while the file was open";
+        QString error;
+        const QImage frame = KQCreatePhotoSourceImage(*data.itemAtIndex(i), {24, 16}, &error);
+        ASSERT_EQ(frame.size(), QSize(24, 16)) << error.toStdString();
+        EXPECT_TRUE(TestImages::colourNear(frame, 0, 8, left[i], 8));
+    }
+}
+
+// Frames too large to keep whole are read from the file, which stays open
+// between them; any order still gives the right frame, and a changed file is
+// read anew.
+TEST_F(PhotoSource, gifFramesNotKeptWholeAreReadOnFromTheOpenFile)
+{
+    const QString gif = copyAnimatedGif(folder, "anim.gif");
+    ASSERT_EQ(importer.importFiles({gif}).addedPhotos, 3);
+    const QColor left[] = {Qt::red, Qt::green, Qt::blue};
+    for (const qint64 i : {0, 1, 2, 1, 0, 2}) {
+        SCOPED_TRACE(i);
+        KQImageBrowserItem entry = *data.itemAtIndex(i);
+        entry.cgimage = QImage(); // as for a frame above the bitmap limit
+        const QImage frame = KQCreatePhotoSourceImage(entry, {24, 16});
+        ASSERT_EQ(frame.size(), QSize(24, 16));
+        EXPECT_TRUE(TestImages::colourNear(frame, 0, 8, left[i], 8));
+    }
+    KQImageBrowserItem last = *data.itemAtIndex(2);
+    last.cgimage = QImage();
+    ASSERT_TRUE(QFile::remove(gif));
+    QString error;
+    EXPECT_TRUE(KQCreatePhotoSourceImage(last, {24, 16}, &error).isNull()) << "the file is gone";
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST_F(PhotoSource, vectorPhotosAreDrawnAnewFromTheirVectorsForLargerOutputs)
 {
     struct Case

@@ -199,13 +199,17 @@ TEST(KQImageSource, decodesAdobeCmykJpegToTheRightColours)
     ASSERT_TRUE(source);
     const QImage image = source->decodeImage(0);
     ASSERT_EQ(image.size(), QSize(64, 48));
-    EXPECT_TRUE(TestImages::colourNear(image, 16, 12, Qt::red, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 48, 12, Qt::green, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 48, 36, Qt::blue, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 16, 36, QColor(127, 127, 127), 10)) << "50 % black";
+    // Without a profile of its own, through the standard CMYK profile: the
+    // colours ImageMagick gives with the same profile, a print red, green
+    // and blue and a light 50 % black (the plain ink formula would give
+    // pure red, green, blue and 127 grey).
+    EXPECT_TRUE(TestImages::colourNear(image, 16, 12, QColor(238, 51, 56), 4)) << "magenta and yellow";
+    EXPECT_TRUE(TestImages::colourNear(image, 48, 12, QColor(0, 168, 90), 4)) << "cyan and yellow";
+    EXPECT_TRUE(TestImages::colourNear(image, 48, 36, QColor(63, 64, 150), 4)) << "cyan and magenta";
+    EXPECT_TRUE(TestImages::colourNear(image, 16, 36, QColor(150, 152, 155), 4)) << "50 % black";
     const QImage thumbnail = source->thumbnail(0, {.maxPixelSize = 16});
     ASSERT_EQ(thumbnail.size(), QSize(16, 12));
-    EXPECT_TRUE(TestImages::colourNear(thumbnail, 4, 3, Qt::red, 10));
+    EXPECT_TRUE(TestImages::colourNear(thumbnail, 4, 3, QColor(238, 51, 56), 4));
 }
 
 TEST(KQImageSource, decodesGreyJpegAsGrey)
@@ -367,7 +371,7 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     ASSERT_TRUE(truncated) << "the header is whole";
     EXPECT_EQ(truncated->imageSize(0), QSize(120, 80));
     EXPECT_TRUE(truncated->decodeImage(0).isNull());
-    EXPECT_TRUE(truncated->errorString().contains("incomplete")) << truncated->errorString().toStdString();
+    EXPECT_EQ(truncated->errorString(), "the JPEG data ends early");
     EXPECT_TRUE(truncated->thumbnail(0, {.maxPixelSize = 30}).isNull());
 
     QString error;
@@ -379,6 +383,47 @@ TEST(KQImageSource, failsOnTruncatedJpegWithAReason)
     const auto trailing = openSource(saveBytes(folder, "trailing-data.jpg", whole + QByteArray(300, 'x')));
     ASSERT_TRUE(trailing);
     EXPECT_EQ(trailing->decodeImage(0).size(), QSize(120, 80)) << trailing->errorString().toStdString();
+}
+
+// The reason a user reads for a file that is no picture, or a damaged one:
+// the decoder's own, whether it refuses the file or only its pixels.
+TEST(KQImageSource, givesTheDecodersReasonForFilesThatAreNoGoodPicture)
+{
+    TemporaryFolder folder;
+    const QByteArray jpeg = KQEncodeImage(noise(120, 80), KQImageType::JPEG);
+    const QByteArray png = KQEncodeImage(noise(40, 30), KQImageType::PNG);
+    QByteArray badChecksum = png;
+    const qsizetype idat = badChecksum.indexOf("IDAT");
+    const quint32 idatLength = quint32(static_cast<unsigned char>(badChecksum[idat - 2])) << 8
+        | static_cast<unsigned char>(badChecksum[idat - 1]);
+    badChecksum[idat + 4 + idatLength] = char(badChecksum[idat + 4 + idatLength] ^ 0x5a);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"empty.jpg", {}, "not a picture: the file is empty"},
+        {"notes-named-as-photo.jpg", "Shopping: milk, bread\n", "not a picture: the file holds text"},
+        {"binary-junk.jpg", QByteArray("\x00\x01\x02\x03junk", 8), "not a picture: no decoder knows its content"},
+        {"cut-in-the-scan.jpg", jpeg.left(jpeg.size() * 3 / 5), "the JPEG data ends early"},
+        {"bad-idat-checksum.png", badChecksum, "the PNG data is damaged: its IDAT chunk fails its checksum"},
+        {"cut-in-the-data.png", png.left(png.size() / 2), "the PNG data ends early"},
+    };
+    const QtMessageHandler previousHandler
+        = qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(saveBytes(folder, c.name, c.bytes), &error);
+        if (source) {
+            EXPECT_TRUE(source->decodeImage(0).isNull());
+            error = source->errorString();
+        }
+        EXPECT_EQ(error, c.reason);
+    }
+    qInstallMessageHandler(previousHandler);
 }
 
 TEST(KQImageSource, survivesEveryCutOfEveryFormat)

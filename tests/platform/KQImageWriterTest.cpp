@@ -1,6 +1,7 @@
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
+#include "tests/support/ReferenceTools.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
@@ -43,7 +44,84 @@ QString makeCameraJpeg(const TemporaryFolder &folder)
     return path;
 }
 
+// Little-endian TIFF-structured EXIF whose ASCII values lack their closing
+// NUL, as some cameras and editors write them: Model "Camera" in IFD0,
+// DateTimeOriginal and ExposureTime 1/250 in the Exif IFD.
+QByteArray exifWithoutNuls()
+{
+    QByteArray block("II*\0\x08\0\0\0", 8);
+    auto u16 = [&](quint16 v) { block.append(char(v & 0xff)).append(char(v >> 8)); };
+    auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)); u16(quint16(v >> 16)); };
+    const QByteArray model("Camera");
+    const QByteArray date("2014:07:09 18:05:33");
+    // IFD0 at 8: two entries (8 + 2 + 24 + 4 = 38), Model's text at 38, the Exif IFD at 44.
+    u16(2);
+    u16(0x0110), u16(2), u32(quint32(model.size())), u32(38);
+    u16(0x8769), u16(4), u32(1), u32(44);
+    u32(0);
+    block.append(model);
+    // The Exif IFD at 44: two entries (44 + 2 + 24 + 4 = 74), the date at 74, the rational at 94.
+    u16(2);
+    u16(0x829a), u16(5), u32(1), u32(94);
+    u16(0x9003), u16(2), u32(quint32(date.size())), u32(74);
+    u32(0);
+    block.append(date).append('\0');
+    u32(1), u32(250);
+    return block;
+}
+
+// A JPEG carrying exif in its APP1 segment.
+QByteArray jpegWithExif(const QByteArray &exif)
+{
+    const QByteArray jpeg = KQEncodeImage(TestImages::quadrants(32, 24), KQImageType::JPEG);
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + exif;
+    QByteArray segment("\xff\xe1");
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
+    return jpeg.left(2) + segment + jpeg.mid(2);
+}
+
 } // namespace
+
+TEST(KQWriteImage, writesTiffAndJpegMetadataThatLibtiffAndExiftoolReadWithoutWarnings)
+{
+    TemporaryFolder folder;
+    const QString sourcePath = folder.filePath("no-nul-strings.jpg");
+    {
+        QFile file(sourcePath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegWithExif(exifWithoutNuls()));
+    }
+    const auto source = KQImageSource::open(sourcePath);
+    ASSERT_TRUE(source);
+    const QImage picture = source->decodeImage(0);
+    const QVariantMap properties = source->properties(0);
+    ASSERT_EQ(properties.value(P::TIFFDictionary).toMap().value(P::Model).toString(), "Camera");
+
+    const QString tiff = folder.filePath("out.tif");
+    const QString jpeg = folder.filePath("out.jpg");
+    ASSERT_TRUE(KQWriteImage(picture, tiff, KQImageType::TIFF, {.properties = properties}));
+    ASSERT_TRUE(KQWriteImage(picture, jpeg, KQImageType::JPEG, {.properties = properties}));
+
+    const ReferenceTools::Output tiffinfo = ReferenceTools::run("tiffinfo", {"-D", tiff});
+    ASSERT_TRUE(tiffinfo.isRun) << tiffinfo.standardError.toStdString();
+    EXPECT_EQ(tiffinfo.exitCode, 0);
+    EXPECT_FALSE(tiffinfo.standardError.contains("Warning")) << tiffinfo.standardError.toStdString();
+    EXPECT_TRUE(tiffinfo.standardOutput.contains("Model: Camera"));
+    EXPECT_TRUE(tiffinfo.standardOutput.contains("DateTimeOriginal: 2014:07:09 18:05:33"))
+        << "libtiff drops a date without its NUL";
+
+    for (const QString &path : {tiff, jpeg}) {
+        SCOPED_TRACE(path.toStdString());
+        const ReferenceTools::Output warnings = ReferenceTools::run("exiftool", {"-a", "-warning", "-error", path});
+        ASSERT_TRUE(warnings.isRun) << warnings.standardError.toStdString();
+        EXPECT_EQ(warnings.standardOutput.trimmed(), "") << "exiftool warns";
+        QString error;
+        const QList<QStringList> rows
+            = ReferenceTools::exiftoolTable({path}, {"Model", "DateTimeOriginal", "ExposureTime"}, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EXPECT_EQ(rows.value(0), (QStringList{"Camera", "2014:07:09 18:05:33", "1/250"}));
+    }
+}
 
 TEST(KQWriteImage, carriesSourceMetadataIntoJpegAndTiffOnlyWithOrientationReset)
 {

@@ -14,6 +14,11 @@
 #include "naming/KQTimeShootingToken.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQImageSource.h"
+#include "tests/support/ReferenceTools.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestMetadata.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +81,7 @@ TEST(KQInfoStamp, fillsFieldsWithValuesOrTheirNamesInBraces)
     EXPECT_EQ(KQInfoStampString(pieces, nullptr, false), "Shot on , s") << "no photo, no values";
 }
 
-TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
+TEST(KQInfoStamp, printsCameraValuesAsPhotographersReadThem)
 {
     const double huge = 1e30;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -90,9 +95,12 @@ TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
     const Case cases[] = {
         {"EXPOSURE", Props::ExposureTime, 0.004, "1 / 250"},
         {"EXPOSURE", Props::ExposureTime, 1.0 / 60, "1 / 60"},
-        {"EXPOSURE", Props::ExposureTime, 1.0 / 3, "1 / 3"},
-        {"EXPOSURE", Props::ExposureTime, 2.5, "2"},
+        {"EXPOSURE", Props::ExposureTime, 0.25, "1 / 4"},
+        {"EXPOSURE", Props::ExposureTime, 1.0 / 3, "0.3"},
+        {"EXPOSURE", Props::ExposureTime, 0.4, "0.4"},
+        {"EXPOSURE", Props::ExposureTime, 2.5, "2.5"},
         {"EXPOSURE", Props::ExposureTime, 1.0, "1"},
+        {"EXPOSURE", Props::ExposureTime, 4.0, "4"},
         {"EXPOSURE", Props::ExposureTime, 0.0, ""},
         {"EXPOSURE", Props::ExposureTime, -2.0, ""},
         {"EXPOSURE", Props::ExposureTime, {}, ""},
@@ -100,15 +108,17 @@ TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
         {"EXPOSURE", Props::ExposureTime, 1e-30, ""},
         {"EXPOSURE", Props::ExposureTime, nan, ""},
         {"FNUMBER", Props::FNumber, 5.6, "5.6"},
-        {"FNUMBER", Props::FNumber, 2.8, "2.8"},
         {"FNUMBER", Props::FNumber, 8.0, "8"},
         {"FNUMBER", Props::FNumber, 1.4142, "1.4"},
-        {"FNUMBER", Props::FNumber, -2.0, "0"},
-        {"FNUMBER", Props::FNumber, {}, "0"},
-        {"FNUMBER", Props::FNumber, huge, "0"},
+        {"FNUMBER", Props::FNumber, 0.95, "0.95"},
+        {"FNUMBER", Props::FNumber, -2.0, ""},
+        {"FNUMBER", Props::FNumber, 0.0, ""},
+        {"FNUMBER", Props::FNumber, {}, ""},
+        {"FNUMBER", Props::FNumber, huge, ""},
+        {"FOCAL", Props::FocalLength, 7.8, "7.8"},
         {"FOCAL", Props::FocalLength, 23.0, "23"},
-        {"FOCAL", Props::FocalLength, 50.9, "50"},
-        {"FOCAL", Props::FocalLength, {}, "0"},
+        {"FOCAL", Props::FocalLength, 50.94, "50.9"},
+        {"FOCAL", Props::FocalLength, {}, ""},
         {"ISO", Props::ISOSpeedRatings, QVariantList{400, 800}, "400"},
         {"ISO", Props::ISOSpeedRatings, QVariantList{}, ""},
         {"ISO", Props::ISOSpeedRatings, {}, ""},
@@ -118,6 +128,67 @@ TEST(KQInfoStamp, turnsCameraValuesIntoWholeNumbers)
         const KQPhotoPtr photo = photoWithExif(c.value.isValid() ? QVariantMap{{c.key, c.value}}
                                                               : QVariantMap{{"Other", 1}});
         EXPECT_EQ(valueOf(field(c.field), photo), c.expected);
+    }
+}
+
+// The values as exiftool prints them, from the same files: the rationals as
+// cameras store them, read through the decoders.
+TEST(KQInfoStamp, printsTheCameraValuesExiftoolPrints)
+{
+    struct Case
+    {
+        const char *exposure; // exiv2 rationals; empty: not in the file
+        const char *fNumber;
+        const char *focalLength;
+    };
+    const Case cases[] = {
+        {"1/250", "28/10", "78/10"},   {"1/60", "56/10", "50/1"},      {"1/4", "8/1", "509/10"},
+        {"10/30", "95/100", "2345/100"}, {"2/5", "14142/10000", "24/1"}, {"4/1", "11/1", "35/1"},
+        {"13/10", "22/1", "105/1"},    {"1/8000", "4/1", "18/1"},      {"30/1", "16/1", "200/1"},
+        {"", "", ""},
+    };
+    TemporaryFolder folder;
+    QStringList files;
+    for (qsizetype i = 0; i < std::size(cases); ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        ASSERT_TRUE(TestImages::quadrants(16, 16).save(path, "JPEG"));
+        QList<std::pair<QString, QString>> values;
+        for (const auto &[key, value] : {std::pair{"Exif.Photo.ExposureTime", cases[i].exposure},
+                                         std::pair{"Exif.Photo.FNumber", cases[i].fNumber},
+                                         std::pair{"Exif.Photo.FocalLength", cases[i].focalLength}}) {
+            if (*value)
+                values.append({QString::fromLatin1(key), QString::fromLatin1(value)});
+        }
+        values.append({QStringLiteral("Exif.Image.Model"), QStringLiteral("X100")});
+        ASSERT_TRUE(TestMetadata::set(path, values));
+        files << path;
+    }
+    QString error;
+    const QList<QStringList> printed
+        = ReferenceTools::exiftoolTable(files, {"ExposureTime", "FNumber", "FocalLength"}, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    // exiftool's forms without its units and spacing: "1/250" is "1 / 250",
+    // "8.0" is "8", "7.8 mm" is "7.8", "-" (none) is nothing.
+    auto ours = [](QString value) {
+        if (value == QLatin1String("-"))
+            return QString();
+        value.remove(QStringLiteral(" mm"));
+        if (value.endsWith(QLatin1String(".0")))
+            value.chop(2);
+        return value.replace(u'/', QStringLiteral(" / "));
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(cases[i].exposure, cases[i].fNumber, cases[i].focalLength)
+                         .toStdString());
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(files[i]);
+        ASSERT_TRUE(source);
+        auto photo = std::make_shared<KQPhoto>();
+        photo->propertiesDic = source->properties(0);
+        ASSERT_EQ(printed[i].size(), 3);
+        EXPECT_EQ(valueOf(field("EXPOSURE"), photo), ours(printed[i][0]));
+        EXPECT_EQ(valueOf(field("FNUMBER"), photo), ours(printed[i][1]));
+        EXPECT_EQ(valueOf(field("FOCAL"), photo), ours(printed[i][2]));
     }
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// How much of PNG data KQPngChunkDamage looks at.
+enum class KQPngCheck
+{
+    Structure,              // chunk lengths and the end chunk: a walk over the chunk headers
+    StructureAndChecksums,  // and every chunk's CRC: a pass over all the data
+};
+
+// What is wrong with the chunks of PNG data: "the PNG data ends early" (a
+// chunk runs past the end, or the end chunk is missing), or "the PNG data is
+// damaged: its IDAT chunk fails its checksum". Empty when the chunks are
+// sound as far as check looks, or the data is not PNG at all.
+QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check = KQPngCheck::StructureAndChecksums);
