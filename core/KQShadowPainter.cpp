@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,8 +53,14 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
         const QTransform world = painter.worldTransform();
         const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
         const double surfacePerLayerPixel = surfacePerUnit * target.width() / source.width();
-        const double sigma =
-            surfacePerLayerPixel > 0 ? std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel : 0.0;
+        // A blur wider than the layer spreads it to nothing more visible, while
+        // its work grows with the square of its reach: a layer drawn far
+        // smaller than it was rendered would otherwise be blurred by tens of
+        // thousands of its pixels.
+        const double sigma = surfacePerLayerPixel > 0
+            ? std::min(std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel,
+                  double(std::max(source.width(), source.height())))
+            : 0.0;
         const QRgb color = shadow.color.rgba();
         QPoint origin;
         QImage blurred;
