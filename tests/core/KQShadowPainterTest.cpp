@@ -125,8 +125,9 @@ TEST(KQShadowPainter, aCachedShadowIsTheOneDrawnWithoutCacheForEveryStyle)
 
 // A large layer drawn into a tiny target turns a modest blur into one tens of
 // thousands of layer pixels wide, which took seconds of work for nothing
-// visible: the blur stops at the layer's own size, and the layer is drawn.
-TEST(KQShadowPainter, aBlurFarWiderThanTheLayerStopsAtItsSize)
+// visible: the blur stops at a spread of a few times the layer, and the layer
+// is drawn.
+TEST(KQShadowPainter, aBlurFarWiderThanTheLayerStopsAtAFewTimesItsSize)
 {
     QImage layer(400, 400, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::white);
