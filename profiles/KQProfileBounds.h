@@ -12,8 +12,10 @@ class KQOverlay;
 namespace KQProfileBounds {
 
 // Ratios of the canvas (offsets and sizes of "ratioOfFrameByAlignment" and
-// its like): a watermark a hundred times the photo's size is no layout.
-inline constexpr double maximumRatio = 100;
+// its like): a text is drawn whole at its frame's size before it is cut to
+// the photo, so a watermark ten times the photo's size is already far past
+// any layout.
+inline constexpr double maximumRatio = 10;
 // Canvas units and photo pixels ("frame", "xPixel", "textSizeOfScript").
 inline constexpr double maximumLength = 1e6;
 // Width over height of "frame": a line of text is long, but not this long.

@@ -320,7 +320,7 @@ TEST(KQProfileCoding, refusesStoredValuesOutsideSaneBoundsNamingTheKey)
     }
 
     auto nearTheBounds = picture("/p.png", false);
-    nearTheBounds->setRatioOfFrameByAlignment(QRectF(-90, 90, 50, 99));
+    nearTheBounds->setRatioOfFrameByAlignment(QRectF(-9, 9, 5, 9.9));
     nearTheBounds->setFrame(QRectF(0, 0, 9000, 1));
     const KQDecodedLayout layout = decode(encode({nearTheBounds}));
     EXPECT_TRUE(layout.isReadable()) << layout.reason.toStdString();
