@@ -5,6 +5,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -31,6 +32,19 @@ QImage gaussianLike(const QImage &image, double sigma, QPoint &origin)
     return result;
 }
 
+// The blur spreads a layer by about 6 sigma; its work grows with the area
+// spread over. A layer drawn far smaller than it was rendered would be blurred
+// by tens of thousands of its pixels, for nothing more visible than a spread
+// to four times its area (or 2048 × 2048 pixels for a small layer).
+double largestSigmaFor(const QSize &layer)
+{
+    const double w = layer.width(), h = layer.height();
+    const double area = std::max(4 * w * h, 2048.0 * 2048.0);
+    // The spread s with (w + s)(h + s) = area.
+    const double spread = (-(w + h) + std::sqrt((w + h) * (w + h) - 4 * (w * h - area))) / 2;
+    return std::max(0.0, spread / 6);
+}
+
 } // namespace
 
 KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference)
@@ -52,8 +66,9 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
         const QTransform world = painter.worldTransform();
         const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
         const double surfacePerLayerPixel = surfacePerUnit * target.width() / source.width();
-        const double sigma =
-            surfacePerLayerPixel > 0 ? std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel : 0.0;
+        const double sigma = surfacePerLayerPixel > 0
+            ? std::min(std::max(0.0, shadow.blur) / 2 / surfacePerLayerPixel, largestSigmaFor(source.size()))
+            : 0.0;
         const QRgb color = shadow.color.rgba();
         QPoint origin;
         QImage blurred;

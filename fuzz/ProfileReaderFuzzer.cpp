@@ -1,29 +1,51 @@
-// Feeds arbitrary bytes to the profile reader as a profile's "info.xml" and
-// lays out what it reads as applying a profile does.
+// Feeds arbitrary bytes to the profile reader as a profile's "info.xml",
+// lays out what it reads as applying a profile does, and draws it as an
+// export does, small.
 
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
+#include "platform/KQBitmapContext.h"
 #include "profiles/KQProfileCoding.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
+// A package and resources holding one picture each, "star.png" (the
+// dictionary names it), so that picture watermarks have something to draw.
+const QTemporaryDir &pictureFolders()
+{
+    static QTemporaryDir *const folder = [] {
+        auto *made = new QTemporaryDir;
+        QImage star(48, 32, QImage::Format_ARGB32);
+        star.fill(QColor(255, 160, 0, 200));
+        for (const char *where : {"resources/Stickers", "package/Stickers"}) {
+            QDir().mkpath(made->filePath(QLatin1String(where)));
+            star.save(made->filePath(QLatin1String(where) + QStringLiteral("/star.png")));
+        }
+        return made;
+    }();
+    return *folder;
+}
+
 KQProfileDecodingContext decodingContext()
 {
     KQLayoutContext layout;
-    layout.canvasFrame = QRectF(0, 0, 1000, 800);
+    layout.canvasFrame = QRectF(0, 0, 300, 200);
     layout.photoRatioOfSize = 0.5;
     layout.photoCount = 3;
     layout.selectedPhoto = 0;
     return {.layout = layout,
-            .userDataFolder = QStringLiteral("/nonexistent/data"),
-            .resourceFolder = QStringLiteral("/nonexistent/resources"),
-            .packageFolder = QStringLiteral("/nonexistent/package"),
+            .userDataFolder = pictureFolders().filePath(QStringLiteral("data")),
+            .resourceFolder = pictureFolders().filePath(QStringLiteral("resources")),
+            .packageFolder = pictureFolders().filePath(QStringLiteral("package")),
             .tokenContext = {}};
 }
 
@@ -52,5 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     layout.updateOverlaysFrameByUnit(false);
     layout.updateTextContentsAndImageFrameOfGroup(true, false, photo);
     layout.updateOverlaysFrameByUnit(false);
+    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(300, 200);
+    if (surface)
+        layout.drawOverlays(surface->painter());
     return 0;
 }

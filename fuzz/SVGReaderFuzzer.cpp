@@ -1,5 +1,5 @@
-// Feeds arbitrary bytes to the SVG reader as a document and rasterises what it
-// reads, small, as photo import does at full size.
+// Feeds arbitrary bytes to the SVG reader as a document and draws what it
+// reads, smaller than photo import does.
 
 #include "core/Utility/KQQuartzUtility.h"
 #include "svg/KQSVGImage.h"
@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const auto image = KQSVGImage::imageWithData(bytes, limits);
     if (!image || image->isEmpty())
         return 0;
-    // Fitted into 64 × 64 keeps every run fast while drawing each path, its
-    // gradient, transform, dashes and opacity.
-    image->rasterise(KQAspectFitSize(image->size(), QSizeF(64, 64)));
+    // Fitted into 256 × 256: large enough that the drawing's own bounds
+    // (dashes, crossings, the deadline) are what keeps a slow input fast,
+    // small enough for many runs a second.
+    image->rasterise(KQAspectFitSize(image->size(), QSizeF(256, 256)));
     return 0;
 }

@@ -79,13 +79,15 @@ QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
         return {};
     }
     if (m_svg) {
-        QImage image = m_svg->rasterise(size);
+        QString reason;
+        QImage image = m_svg->rasterise(size, &reason);
         if (image.isNull())
             KQFail(error,
-                QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels")
+                QStringLiteral("“%1” cannot be drawn at %2 × %3 pixels: %4")
                     .arg(m_probe.path())
                     .arg(size.width())
-                    .arg(size.height()));
+                    .arg(size.height())
+                    .arg(reason));
         return image;
     }
     // The same whole-pixel rounding as a bitmap context of that size; the

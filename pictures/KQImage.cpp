@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/Utility/KQQuartzUtility.h"
 #include "pictures/KQStickerLibrary.h"
+#include "platform/KQImageSource.h"
 
 #include <QFileInfo>
 #include <QPainter>
@@ -62,12 +63,18 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
     // leaves a strongly reduced picture grainy; such a reduction is made once
     // with an area average (on premultiplied pixels, so transparent ones
     // lend no colour to the edges) and kept while the size holds.
+    // The sizes are compared in doubles: a frame from a hostile profile may be
+    // far larger than any int, and only a reduction (smaller than the
+    // picture, so within the decoder's pixel limit) is ever made.
     const QTransform world = painter.worldTransform();
     const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
-    const QSize onSurface(std::max(1, int(std::ceil(target.width() * surfacePerUnit))),
-                          std::max(1, int(std::ceil(target.height() * surfacePerUnit))));
+    const double widthOnSurface = std::max(1.0, std::ceil(target.width() * surfacePerUnit));
+    const double heightOnSurface = std::max(1.0, std::ceil(target.height() * surfacePerUnit));
     QImage source = picture;
-    if (onSurface.width() * 2 < picture.width() && onSurface.height() * 2 < picture.height()) {
+    if (std::isfinite(widthOnSurface) && std::isfinite(heightOnSurface) && widthOnSurface * 2 < picture.width()
+        && heightOnSurface * 2 < picture.height()
+        && widthOnSurface * heightOnSurface <= double(KQImageSource::pixelLimit())) {
+        const QSize onSurface {int(widthOnSurface), int(heightOnSurface)};
         if (m_reducedSourceKey != picture.cacheKey() || m_reduced.size() != onSurface) {
             const QImage premultiplied = picture.hasAlphaChannel()
                 ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)

@@ -10,6 +10,8 @@
 #include "profiles/archive/KQKeyedUnarchiver.h"
 #include "profiles/archive/KQAttributedText.h"
 #include "profiles/archive/KQArchivedText.h"
+#include "profiles/KQPackageMember.h"
+#include "profiles/KQProfileBounds.h"
 #include "profiles/KQVersionInfo.h"
 #include "text/KQText.h"
 
@@ -153,6 +155,8 @@ struct DecodingBudget
 {
     qsizetype watermarks = 0;
     bool isExceeded = false;
+    // Why a watermark's stored values refuse the whole profile; the first one met.
+    QString outOfBounds;
 
     bool take()
     {
@@ -285,6 +289,17 @@ KQTextStorage storageFrom(const KQAttributedText &archive, const KQTextStyle &fa
     return storage;
 }
 
+// A user picture is the copy in a package's "Stickers" folder; it must
+// resolve inside that package.
+QString pictureEscapingItsPackage(const KQImage &image)
+{
+    const QString path = image.imagePath();
+    if (!image.isFromFinder() || path.isEmpty())
+        return {};
+    const QString stickers = QFileInfo(path).path();
+    return KQPackageMember::escapeFrom(QFileInfo(stickers).path(), path);
+}
+
 template <class T>
 KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext &context,
                                                  const std::shared_ptr<DecodingBudget> &budget,
@@ -296,6 +311,15 @@ KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext 
             return nullptr;
         auto overlay = std::make_shared<T>();
         decode(coder, *overlay, context);
+        // Checked as stored, before placing on the canvas computes with them.
+        QString problem = KQProfileBounds::problemIn(*overlay);
+        if (const auto *image = dynamic_cast<const KQImage *>(overlay.get()); image && problem.isEmpty())
+            problem = pictureEscapingItsPackage(*image);
+        if (!problem.isEmpty()) {
+            if (budget->outOfBounds.isEmpty())
+                budget->outOfBounds = std::move(problem);
+            return nullptr;
+        }
         overlay->finishDecoding(context.layout);
         return std::make_unique<DecodedWatermark>(overlay);
     };
@@ -364,6 +388,8 @@ KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingCont
     if (budget->isExceeded)
         return {.overlays = {},
             .reason = QStringLiteral("the profile holds more than %1 watermarks").arg(maxWatermarks)};
+    if (!budget->outOfBounds.isEmpty())
+        return {.overlays = {}, .reason = budget->outOfBounds};
     if (!unarchiver.errorString().isEmpty())
         return {.overlays = {}, .reason = unarchiver.errorString()};
     if (!hasManager)

@@ -2,6 +2,7 @@
 
 #include "pictures/KQStickerLibrary.h"
 #include "platform/KQFailure.h"
+#include "profiles/KQPackageMember.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,7 +32,9 @@ QList<KQProfileEntry> profilesIn(const QString &folder, const QString &group)
         const QFileInfo info(archive);
         const QString package = info.absolutePath();
         const QString preview = previewBeside(package);
-        if (preview.isEmpty())
+        // A preview or layout linked in from elsewhere is not shown either.
+        if (preview.isEmpty() || !KQPackageMember::escapeFrom(package, preview).isEmpty()
+            || !KQPackageMember::escapeFrom(package, archive).isEmpty())
             continue;
         QString name = QFileInfo(package).fileName();
         if (name.endsWith(QLatin1String(".ovlt")))

@@ -15,6 +15,7 @@
 #include "platform/KQPropertyList.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "profiles/KQPackageMember.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,6 +276,8 @@ bool KQProfilePackage::saveProfileDataToPath(const QString &packagePath, const Q
 KQDecodedLayout KQProfilePackage::readProfile(const QString &packageFolder, KQProfileDecodingContext context)
 {
     const QString path = packageFolder + QLatin1Char('/') + ArchiveFile;
+    if (const QString escape = KQPackageMember::escapeFrom(packageFolder, path); !escape.isEmpty())
+        return {.overlays = {}, .reason = escape};
     const QFileInfo info(path);
     if (!info.isFile())
         return {.overlays = {}, .reason = QStringLiteral("the profile has no “%1”").arg(ArchiveFile)};

@@ -1,27 +1,33 @@
 #include "svg/KQSVGImage.h"
 
 #include "platform/KQBitmapContext.h"
+#include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 #include "svg/KQSVGParser.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits,
                                                                QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), error);
+    return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), limits, error);
 }
 
 std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits,
                                                     QString *error)
 {
-    return fromParser(*KQSVGParser::initWithSVGData(data, limits), error);
+    return fromParser(*KQSVGParser::initWithSVGData(data, limits), limits, error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, QString *error)
+std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error)
 {
+    QElapsedTimer reading;
+    reading.start();
     parser.parseSVGDocument(); // broken XML still leaves what was read before the error
     if (parser.isUnreadable()) {
         if (error)
@@ -32,42 +38,81 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, QString *e
     image.m_styledPaths = parser.paths();
     image.m_size = parser.viewBox().size();
     image.m_scale = 1.0;
+    image.m_fillBounds = {.maximumAntialiasedRowWork = limits.maximumAntialiasedRowWork,
+        .maximumCrossings = limits.maximumCrossings};
+    image.m_drawingTimeLimit
+        = std::max(std::chrono::milliseconds(0), limits.timeLimit - std::chrono::milliseconds(reading.elapsed()));
     return image;
 }
 
-void KQSVGImage::drawInContext(QPainter *painter) const
+KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const
 {
-    if (!painter || !painter->isActive())
-        return;
-    painter->save();
-    painter->scale(m_scale, m_scale);
-    for (const KQStyledBezierPath &path : m_styledPaths)
-        path.drawStyledPath(painter);
-    painter->restore();
+    // One path's drawing cannot be cut short; the limits on shapes and dashes
+    // bound it, and the deadline is checked between paths.
+    for (const KQStyledBezierPath &path : m_styledPaths) {
+        if (deadline.hasExpired())
+            return Drawing::OutOfTime;
+        if (!path.drawStyledPath(painter, m_fillBounds))
+            return Drawing::TooIntricate;
+    }
+    return Drawing::Complete;
 }
 
-void KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
+KQSVGImage::Drawing KQSVGImage::drawInContext(QPainter *painter) const
+{
+    if (!painter || !painter->isActive())
+        return Drawing::Complete;
+    painter->save();
+    painter->scale(m_scale, m_scale);
+    const Drawing drawing = drawPaths(painter, QDeadlineTimer(m_drawingTimeLimit));
+    painter->restore();
+    return drawing;
+}
+
+KQSVGImage::Drawing KQSVGImage::drawInRect(QPainter *painter, const QRectF &rect) const
 {
     if (!painter || !painter->isActive() || isEmpty())
-        return;
+        return Drawing::Complete;
     painter->save();
     painter->translate(rect.topLeft());
     painter->scale(rect.width() / m_size.width(), rect.height() / m_size.height());
-    drawInContext(painter);
+    const Drawing drawing = drawInContext(painter);
     painter->restore();
+    return drawing;
 }
 
-QImage KQSVGImage::rasterise(const QSizeF &size) const
+QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
 {
-    if (isEmpty() || !(size.width() > 0) || !(size.height() > 0))
-        return {};
+    if (isEmpty())
+        return KQFail(error, QStringLiteral("the picture has no size"), QImage());
+    if (!(size.width() > 0) || !(size.height() > 0))
+        return KQFail(error,
+            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()), QImage());
     // The pixel count is checked before the context is asked for, so that an
     // absurd size is refused rather than attempted.
     if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit()))
-        return {};
+        return KQFail(error,
+            QStringLiteral("%1 × %2 pixels are more than the limit of %3 pixels")
+                .arg(size.width())
+                .arg(size.height())
+                .arg(KQImageSource::pixelLimit()),
+            QImage());
     const std::unique_ptr<KQBitmapContext> context = KQCreateBitmapContext(size.width(), size.height());
     if (!context)
-        return {};
-    drawInRect(&context->painter(), QRectF(QPointF(0, 0), size));
-    return context->takeImage();
+        return KQFail(error,
+            QStringLiteral("no surface of %1 × %2 pixels could be made").arg(size.width()).arg(size.height()),
+            QImage());
+    switch (drawInRect(&context->painter(), QRectF(QPointF(0, 0), size))) {
+    case Drawing::Complete:
+        return context->takeImage();
+    case Drawing::OutOfTime:
+        return KQFail(error,
+            QStringLiteral("reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
+                .arg(m_drawingTimeLimit.count()),
+            QImage());
+    case Drawing::TooIntricate:
+        break;
+    }
+    return KQFail(error, QStringLiteral("a shape of the picture has too many crossing edges to be drawn at this size"),
+        QImage());
 }

@@ -10,9 +10,11 @@
 #include <QSizeF>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class KQSVGParser;
+class QDeadlineTimer;
 class QPainter;
 
 // A vector picture read from an SVG file: its styled paths in painting order
@@ -38,13 +40,27 @@ public:
     double scale() const { return m_scale; }
     bool isEmpty() const { return m_size.width() <= 0 || m_size.height() <= 0; }
 
+    // How long one drawing of the picture may take: the limits' time less what
+    // reading the document took.
+    std::chrono::milliseconds drawingTimeLimit() const { return m_drawingTimeLimit; }
+
+    // How a drawing ended. Short of Complete only part of the picture is drawn.
+    enum class Drawing {
+        Complete,
+        // drawingTimeLimit() ran out before the last path.
+        OutOfTime,
+        // A shape's fill or stroke would pass the limits' maximumCrossings on
+        // the painter's device; it and the paths after it are not drawn.
+        TooIntricate,
+    };
+
     // Draws every path in order with painter, scaled by scale(), in the painter's
     // current coordinates (y downwards, as in the document). The painter's state
     // is left as it was.
-    void drawInContext(QPainter *painter) const;
+    Drawing drawInContext(QPainter *painter) const;
     // Draws the picture stretched to rect (no aspect ratio kept: callers pass a
     // rectangle of the right shape). Nothing for a picture of zero size.
-    void drawInRect(QPainter *painter, const QRectF &rect) const;
+    Drawing drawInRect(QPainter *painter, const QRectF &rect) const;
 
     // The picture drawn, stretched and antialiased, on a transparent surface
     // made by KQCreateBitmapContext: as large as size rounded up to whole
@@ -52,15 +68,19 @@ public:
     // 666.67 rows). Any size may be asked for, so that an output larger than an
     // earlier bitmap is drawn from the vectors rather than enlarged. A null
     // image for a picture of zero size, a size that is not positive, more
-    // pixels than KQImageSource::pixelLimit(), or a surface that cannot be made.
-    QImage rasterise(const QSizeF &size) const;
+    // pixels than KQImageSource::pixelLimit(), a surface that cannot be made,
+    // or a drawing that ran out of time; *error then says why when given.
+    QImage rasterise(const QSizeF &size, QString *error = nullptr) const;
 
 private:
     KQSVGImage() = default;
     // Parses the document of parser; none when it is refused.
-    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, QString *error);
+    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error);
+    Drawing drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const;
 
     QList<KQStyledBezierPath> m_styledPaths;
     QSizeF m_size;
     double m_scale = 1.0;
+    std::chrono::milliseconds m_drawingTimeLimit {0};
+    KQStyledBezierPath::FillBounds m_fillBounds;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/KQFileSystem.h"
 #include "svg/KQSVGAttributes.h"
+#include "svg/KQSVGTagScan.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -105,7 +106,7 @@ KQSVGParser::KQSVGParser(const QByteArray &data, const KQSVGLimits &limits)
     : m_data(data)
     , m_limits(limits)
     , m_xmlParser(std::make_unique<QXmlStreamReader>(m_data))
-    , m_pathFactory(limits.maximumPathCommands)
+    , m_pathFactory(limits)
 {
     m_xmlParser->setNamespaceProcessing(false);
     m_xmlParser->setEntityExpansionLimit(limits.maximumEntityExpansion);
@@ -123,6 +124,10 @@ bool KQSVGParser::parseSVGDocument()
 
     QXmlStreamReader &reader = *m_xmlParser;
     const QDeadlineTimer deadline(m_limits.timeLimit);
+    // The reader's cost for one element grows with the square of its
+    // attributes, all inside one step that no deadline can interrupt.
+    if (KQSVGTagScan::hasTagWithMoreAttributesThan(m_data, m_limits.maximumAttributesPerElement))
+        refuse(QStringLiteral("an element has more than %1 attributes").arg(m_limits.maximumAttributesPerElement));
     int elementCount = 0;
     int depth = 0;
     while (!reader.atEnd() && m_outcome != Outcome::Unreadable) {
@@ -197,7 +202,7 @@ void KQSVGParser::didStartElement(const QString &name, const KQSVGAttributes &at
     if (std::optional<KQStyledBezierPath> path = m_pathFactory.styledPathFromElementName(name, attributes))
         m_paths.append(std::move(*path));
     else if (m_pathFactory.isOverLimit())
-        refuse(QStringLiteral("more than %1 path commands").arg(m_limits.maximumPathCommands));
+        refuse(m_pathFactory.limitReason());
 }
 
 void KQSVGParser::didEndElement(const QString &name)

@@ -1,5 +1,6 @@
 #include "svg/KQStyledBezierPath.h"
 
+#include "svg/KQFillCost.h"
 #include "svg/KQSVGGradient.h"
 
 #include <QPainter>
@@ -37,16 +38,34 @@ KQStyledBezierPath::KQStyledBezierPath(QPainterPath path, KQStrokeStyle strokeSt
     m_path.setFillRule(Qt::WindingFill);
 }
 
-void KQStyledBezierPath::drawStyledPath(QPainter *painter) const
+bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds) const
 {
     if (!painter || !painter->isActive())
-        return;
+        return true;
     painter->save();
     if (m_style.transform)
         painter->setTransform(*m_style.transform, true);
     if (m_style.opacity)
         painter->setOpacity(*m_style.opacity);
+    const QSize surface = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    // Whether outline can be filled within the bounds, antialiased only
+    // while that is cheap: past it the plain fill's jagged edges hardly show
+    // among so many.
+    const auto prepareFill = [&](const QPainterPath &outline) {
+        if (!bounds)
+            return true;
+        const KQFillCost cost = KQFillCost::of(outline, painter->worldTransform(), surface);
+        if (cost.crossings > bounds->maximumCrossings)
+            return false;
+        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased && cost.rowWork <= bounds->maximumAntialiasedRowWork);
+        return true;
+    };
 
+    if ((m_style.fillColor || m_style.gradient) && !prepareFill(m_path)) {
+        painter->restore();
+        return false;
+    }
     if (m_style.fillColor)
         painter->fillPath(m_path, *m_style.fillColor);
     if (m_style.gradient)
@@ -69,9 +88,14 @@ void KQStyledBezierPath::drawStyledPath(QPainter *painter) const
         }
         QPainterPath outline = stroker.createStroke(m_path);
         outline.setFillRule(Qt::WindingFill);
+        if (!prepareFill(outline)) {
+            painter->restore();
+            return false;
+        }
         painter->fillPath(outline, *m_style.strokeColor);
     }
     painter->restore();
+    return true;
 }
 
 void KQStyledBezierPath::fillWithGradient(QPainter *painter) const

@@ -44,8 +44,16 @@ public:
     // the transform and with the opacity as global alpha (each of fill, gradient
     // and stroke gets it on its own), the plain fill, then the gradient, then the
     // stroke when its width is above 0. Does nothing for a null or inactive
-    // painter; leaves the painter's state as it found it.
-    void drawStyledPath(QPainter *painter) const;
+    // painter; leaves the painter's state as it found it. With bounds, the
+    // fill and the stroke are weighed by KQFillCost on the painter's device:
+    // past maximumAntialiasedRowWork one is filled without antialiasing, past
+    // maximumCrossings it is not drawn, and nothing after it: false then.
+    struct FillBounds
+    {
+        double maximumAntialiasedRowWork = 0;
+        double maximumCrossings = 0;
+    };
+    bool drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds = std::nullopt) const;
     // Fills the outline with the gradient (nothing when there is none or it has no usable stops).
     void fillWithGradient(QPainter *painter) const;
 

@@ -54,8 +54,9 @@ struct KQStyledBezierPathFactory::PathState
     QChar previousCommand;
 };
 
-KQStyledBezierPathFactory::KQStyledBezierPathFactory(qint64 maximumPathCommands)
-    : m_remainingPathCommands(maximumPathCommands)
+KQStyledBezierPathFactory::KQStyledBezierPathFactory(const KQSVGLimits &limits)
+    : m_limits(limits)
+    , m_remainingPathCommands(limits.maximumPathCommands)
 { }
 
 KQStyledBezierPathFactory::~KQStyledBezierPathFactory() = default;
@@ -85,7 +86,7 @@ std::optional<KQStyledBezierPath> KQStyledBezierPathFactory::styledPathFromEleme
 
     if (!path)
         return std::nullopt;
-    return createStyledPath(std::move(*path), attributes);
+    return createStyledPath(std::move(*path), name, attributes);
 }
 
 void KQStyledBezierPathFactory::addGradientStopWithAttributes(const KQSVGAttributes &attributes)
@@ -222,14 +223,9 @@ std::optional<QPainterPath> KQStyledBezierPathFactory::pathWithAttributes(const 
 {
     const QString pathData = attributes.value(QStringLiteral("d"));
     // Counting first refuses an oversized path before any piece of it is copied.
-    if (std::count_if(pathData.cbegin(), pathData.cend(), isCommandLetter) > m_remainingPathCommands) {
-        m_isOverLimit = true;
+    if (!takePathCommands(std::count_if(pathData.cbegin(), pathData.cend(), isCommandLetter)))
         return std::nullopt;
-    }
-    const QStringList commands = commandListForCommandString(pathData, m_remainingPathCommands + 1);
-    if (!takePathCommands(commands.size()))
-        return std::nullopt;
-    return bezierPathFromCommandList(commands);
+    return bezierPathFromCommandList(commandListForCommandString(pathData, m_limits.maximumPathCommandsPerShape));
 }
 
 std::optional<QPainterPath> KQStyledBezierPathFactory::polylineWithAttributes(
@@ -239,14 +235,9 @@ std::optional<QPainterPath> KQStyledBezierPathFactory::polylineWithAttributes(
     qint64 pieces = 0;
     for (qsizetype i = 0; i < points.size(); ++i)
         pieces += points[i] != u' ' && (i == 0 || points[i - 1] == u' ');
-    if (pieces > m_remainingPathCommands) {
-        m_isOverLimit = true;
+    if (!takePathCommands(pieces))
         return std::nullopt;
-    }
-    const QStringList commands = commandListForPolylineString(points, m_remainingPathCommands + 1);
-    if (!takePathCommands(commands.size()))
-        return std::nullopt;
-    return bezierPathFromCommandList(commands);
+    return bezierPathFromCommandList(commandListForPolylineString(points, m_limits.maximumPathCommandsPerShape));
 }
 
 std::optional<QPainterPath> KQStyledBezierPathFactory::polygonWithAttributes(
@@ -375,14 +366,38 @@ void KQStyledBezierPathFactory::addClosePath(PathState &state)
     state.current = state.subpathStart;
 }
 
-bool KQStyledBezierPathFactory::takePathCommands(qsizetype count)
+bool KQStyledBezierPathFactory::takePathCommands(qint64 count)
 {
-    if (m_isOverLimit || count > m_remainingPathCommands) {
-        m_isOverLimit = true;
+    if (isOverLimit())
+        return false;
+    if (count > m_limits.maximumPathCommandsPerShape) {
+        m_limitReason = QStringLiteral("a shape has more than %1 path commands").arg(m_limits.maximumPathCommandsPerShape);
+        return false;
+    }
+    if (count > m_remainingPathCommands) {
+        m_limitReason = QStringLiteral("more than %1 path commands").arg(m_limits.maximumPathCommands);
         return false;
     }
     m_remainingPathCommands -= count;
     return true;
+}
+
+QList<double> KQStyledBezierPathFactory::boundedDashes(
+    const QPainterPath &path, const QString &elementName, QList<double> lengths) const
+{
+    double patternLength = 0;
+    for (const double length : std::as_const(lengths))
+        patternLength += length;
+    // A pattern the stroker would not use anyway (negative or zero lengths)
+    // is left for it to refuse.
+    if (!(patternLength > 0) || std::any_of(lengths.cbegin(), lengths.cend(), [](double l) { return l < 0; }))
+        return lengths;
+    const double segments = path.length() / patternLength * double(lengths.size());
+    if (segments <= double(m_limits.maximumDashSegments))
+        return lengths;
+    qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is stroked solid",
+        qPrintable(elementName), segments, static_cast<long long>(m_limits.maximumDashSegments));
+    return {};
 }
 
 std::optional<QColor> KQStyledBezierPathFactory::parseStyleColor(const QString &style)
@@ -418,7 +433,7 @@ std::shared_ptr<KQSVGGradient> KQStyledBezierPathFactory::gradientForFillURL(con
 }
 
 KQStyledBezierPath KQStyledBezierPathFactory::createStyledPath(
-    QPainterPath path, const KQSVGAttributes &attributes) const
+    QPainterPath path, const QString &elementName, const KQSVGAttributes &attributes) const
 {
     std::optional<double> opacity = attributes.opacityForKey(QStringLiteral("opacity"));
     if (m_groupOpacityValue)
@@ -432,8 +447,8 @@ KQStyledBezierPath KQStyledBezierPathFactory::createStyledPath(
         .miterLimit = attributes.miterLimitForKey(QStringLiteral("stroke-miterlimit")),
         .lineJoin = attributes.lineJoinForKey(QStringLiteral("stroke-linejoin")),
         .lineCap = attributes.lineCapForKey(QStringLiteral("stroke-linecap")),
-        .dashLengths
-        = attributes.dashArrayForKey(QStringLiteral("stroke-dasharray")).value_or(QList<double>()),
+        .dashLengths = boundedDashes(path, elementName,
+            attributes.dashArrayForKey(QStringLiteral("stroke-dasharray")).value_or(QList<double>())),
         .dashPhase = 0.0,
     };
     return KQStyledBezierPath(std::move(path), std::move(stroke),

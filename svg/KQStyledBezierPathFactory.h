@@ -27,9 +27,11 @@ class KQSVGScanner;
 class KQStyledBezierPathFactory
 {
 public:
-    // maximumPathCommands bounds the path commands of all shapes together; past
-    // it no further shape is built and isOverLimit() turns true.
-    explicit KQStyledBezierPathFactory(qint64 maximumPathCommands = KQSVGLimits().maximumPathCommands);
+    // The path command limits of limits bound the shapes: past one of them no
+    // further shape is built and isOverLimit() turns true. A stroke whose dashes
+    // would be more than limits.maximumDashSegments pieces gets no dashes (a
+    // note goes to the diagnostic log).
+    explicit KQStyledBezierPathFactory(const KQSVGLimits &limits = KQSVGLimits());
     ~KQStyledBezierPathFactory();
 
     // The styled path of a shape element; none for any other element (a gradient
@@ -47,7 +49,9 @@ public:
 
     std::optional<double> groupOpacityValue() const { return m_groupOpacityValue; }
     const QList<std::shared_ptr<KQSVGGradient>> &gradients() const { return m_gradients; }
-    bool isOverLimit() const { return m_isOverLimit; }
+    bool isOverLimit() const { return !m_limitReason.isEmpty(); }
+    // Which limit was passed; empty while none is.
+    QString limitReason() const { return m_limitReason; }
 
     // Path data cut before every command letter; text before the first letter is
     // dropped. Stops after maximumCount pieces.
@@ -82,15 +86,20 @@ private:
     void addQuadraticCurveTo(KQSVGScanner &scanner, PathState &state, QChar letter);
     void addClosePath(PathState &state);
 
-    // Reserves count path commands; false (and over limit from then on) when they exceed the budget.
-    bool takePathCommands(qsizetype count);
+    // Reserves count path commands for one shape; false (and over limit from
+    // then on) when they are too many for one shape or for what is left.
+    bool takePathCommands(qint64 count);
+    // lengths, or none when they would cut path's stroke into too many dashes.
+    QList<double> boundedDashes(const QPainterPath &path, const QString &elementName, QList<double> lengths) const;
     static std::optional<QColor> parseStyleColor(const QString &style);
     std::shared_ptr<KQSVGGradient> gradientForFillURL(const QString &fill) const;
-    KQStyledBezierPath createStyledPath(QPainterPath path, const KQSVGAttributes &attributes) const;
+    KQStyledBezierPath createStyledPath(
+        QPainterPath path, const QString &elementName, const KQSVGAttributes &attributes) const;
 
     QList<std::shared_ptr<KQSVGGradient>> m_gradients;
     std::optional<double> m_groupOpacityValue;
     QPointF m_previousControlPoint;
+    KQSVGLimits m_limits;
     qint64 m_remainingPathCommands;
-    bool m_isOverLimit = false;
+    QString m_limitReason;
 };

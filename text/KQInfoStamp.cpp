@@ -130,9 +130,29 @@ QDateTime fileMoment(const KQPhoto &photo, const char *key)
     return photo.fileAttributesDic.value(key).toDateTime();
 }
 
+QString uncappedValue(const KQToken &token, const KQPhoto *photo, bool isTokenName);
+
 } // namespace
 
 QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isTokenName)
+{
+    return KQCappedFieldValue(uncappedValue(token, photo, isTokenName));
+}
+
+QString KQCappedFieldValue(const QString &value)
+{
+    if (value.size() <= KQMaximumFieldLength)
+        return value;
+    // Cut before a whole character, never between the halves of a surrogate pair.
+    qsizetype cut = KQMaximumFieldLength - 1;
+    if (value.at(cut).isLowSurrogate())
+        --cut;
+    return value.left(cut) + QChar(0x2026);
+}
+
+namespace {
+
+QString uncappedValue(const KQToken &token, const KQPhoto *photo, bool isTokenName)
 {
     const KQTokenKind kind = token.kind();
     if (kind == KQTokenKind::Number)
@@ -159,6 +179,8 @@ QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isToke
     const auto *dateToken = dynamic_cast<const KQDateToken *>(&token);
     return dateToken ? dateToken->formatted(moment, token.context().locale) : QString();
 }
+
+} // namespace
 
 QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, bool isTokenName)
 {

@@ -27,7 +27,17 @@ class KQToken;
 // A value the photo lacks, or one that is zero, negative or out of range, is
 // empty. Empty for a null photo, a number token, another name and a format
 // index outside 0 … 3.
+// Every value is cut to KQMaximumFieldLength characters (KQCappedFieldValue):
+// a camera model thousands of characters long is a hostile file, not a name.
 QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isTokenName);
+
+// Most characters (UTF-16 units) a field's value keeps.
+inline constexpr qsizetype KQMaximumFieldLength = 256;
+
+// value, or, when it is longer than KQMaximumFieldLength, its start with "…"
+// as the last of KQMaximumFieldLength characters (one fewer when the cut would
+// split a surrogate pair).
+QString KQCappedFieldValue(const QString &value);
 
 // The text pieces stand for on photo: literal strings as they are, each
 // token replaced by its KQInfoStampValue, a null token by nothing.

@@ -80,6 +80,19 @@ void addBars(QList<Bar> &bars, int style, double left, double right, double y, d
     }
 }
 
+// A line of at most maximumLineLength characters: a longer one keeps its
+// start and ends in "…", which takes the attributes of the character it
+// stands in for.
+QString cappedLine(QStringView line)
+{
+    if (line.size() <= KQTextLayout::maximumLineLength)
+        return line.toString();
+    qsizetype cut = KQTextLayout::maximumLineLength - 1;
+    if (line.at(cut).isLowSurrogate())
+        --cut;
+    return line.first(cut).toString() + QChar(0x2026);
+}
+
 } // namespace
 
 struct KQTextLayout::Data
@@ -129,7 +142,7 @@ KQTextLayout::KQTextLayout(const KQTextStorage &text)
         const auto owner = std::find_if(spans.cbegin(), spans.cend(), [&](const Span &s) {
             return fontIndex >= s.from && fontIndex < s.from + s.length;
         });
-        auto layout = std::make_unique<QTextLayout>(string.mid(start, stop - start),
+        auto layout = std::make_unique<QTextLayout>(cappedLine(QStringView(string).sliced(start, stop - start)),
                                                     layoutFont(owner->attributes.font), pointDevice());
         layout->setTextOption(option);
         QList<QTextLayout::FormatRange> formats;

@@ -15,7 +15,9 @@ class QPainter;
 // scale of the painter.
 //
 // Lines never wrap: a line ends only at a line feed, and a line feed at the
-// end starts one more, empty line. Each line is as high as its tallest font
+// end starts one more, empty line. A line longer than maximumLineLength
+// characters is cut to that many, the last one "…": filling a line's glyphs
+// costs the rasteriser about the square of their number. Each line is as high as its tallest font
 // (ascent, descent and leading); an empty line takes the font of the
 // character before it. Lines are aligned by the text's paragraph alignment
 // within the widest line. A token run is shown as its name in braces.
@@ -25,6 +27,8 @@ class QPainter;
 class KQTextLayout
 {
 public:
+    static constexpr qsizetype maximumLineLength = 512;
+
     explicit KQTextLayout(const KQTextStorage &text);
     ~KQTextLayout();
     KQTextLayout(const KQTextLayout &) = delete;

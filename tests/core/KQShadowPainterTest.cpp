@@ -122,3 +122,19 @@ TEST(KQShadowPainter, aCachedShadowIsTheOneDrawnWithoutCacheForEveryStyle)
     }
     EXPECT_EQ(cache.layerKey, layer.cacheKey());
 }
+
+// A large layer drawn into a tiny target turns a modest blur into one tens of
+// thousands of layer pixels wide, which took seconds of work for nothing
+// visible: the blur stops at a spread of a few times the layer, and the layer
+// is drawn.
+TEST(KQShadowPainter, aBlurFarWiderThanTheLayerStopsAtAFewTimesItsSize)
+{
+    QImage layer(400, 400, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::white);
+    QImage surface(64, 64, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    KQDrawImageWithShadow(painter, layer, {30, 30, 4, 4}, {.offset = {0, 0}, .blur = 50, .color = Qt::black});
+    painter.end();
+    EXPECT_EQ(surface.pixelColor(32, 32), QColor(Qt::white));
+}

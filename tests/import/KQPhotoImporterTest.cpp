@@ -491,6 +491,12 @@ TEST_F(PhotoImport, hostileVectorFilesNeitherHangNorKeepOutTheGoodPhotos)
     int n = 0;
     for (const HostileSVGDocuments::Document &document : HostileSVGDocuments::documents(secretPath))
         hostile << writeBytes(folder, QStringLiteral("hostile-%1.svg").arg(++n), document.contents);
+    // The one stopped by the drawing's deadline would only add its seconds here;
+    // the SVG tests give it a shorter one.
+    for (const HostileSVGDocuments::Document &document : HostileSVGDocuments::slowToDrawDocuments()) {
+        if (!QByteArray(document.name).contains("time"))
+            hostile << writeBytes(folder, QStringLiteral("slow-%1.svg").arg(++n), document.contents);
+    }
     hostile << writeBytes(folder, "cut-early.pdf", pdfBytes.left(pdfBytes.size() / 5))
             << writeBytes(folder, "cut-late.pdf", pdfBytes.left(pdfBytes.size() * 4 / 5))
             << writeBytes(folder, "huge-page.pdf", HostileVectorDocuments::hugePagePdf())

@@ -187,6 +187,29 @@ TEST(KQImage, drawsNothingWithoutAPictureOrAtZeroOpacity)
     }
 }
 
+// A frame billions of pixels high (a hostile profile's) overflowed an int
+// size test and asked for a reduction of that size; now the picture is drawn
+// stretched, the surface covered, and a frame far smaller than the picture
+// still gets its averaged reduction.
+TEST(KQImage, drawsAtAbsurdFrameSizesWithoutAskingForAbsurdPictures)
+{
+    TemporaryFolder folder;
+    QImage red(400, 400, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    const QString path = saved(red, folder.filePath("red.png"));
+    for (const QRectF frame : {QRectF(-1e9, -1e9, 2e9, 2e9), QRectF(0, 0, 30, 4e9), QRectF(0, 0, 20, 20)}) {
+        SCOPED_TRACE(frame.height());
+        KQImage picture(path);
+        picture.setFrame(frame);
+        picture.setOpacity(1.0);
+        QImage surface = whiteSurface(20, 20);
+        QPainter painter(&surface);
+        picture.drawIncontext(painter, canvas(20, 20));
+        painter.end();
+        EXPECT_EQ(surface.pixelColor(10, 10), QColor(Qt::red));
+    }
+}
+
 // A layout of two pictures made on a 1000 × 600 editor canvas, drawn on a
 // landscape and a portrait output image: each picture's pixels must lie where
 // the placement rules put them.

@@ -17,6 +17,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
+#include <functional>
 #include <QJsonDocument>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -281,6 +282,49 @@ TEST(KQProfileCoding, loadsBrokenOrHostileArchivesAsAnEmptyLayoutWithAReason)
         EXPECT_FALSE(layout.reason.isEmpty());
         EXPECT_FALSE(layout.isReadable());
     }
+}
+
+// Stored sizes and ratios far outside any layout the editor makes would
+// overflow the placing and drawing arithmetic (a height ratio of 2 × 10⁷
+// asks for a picture billions of pixels high): the whole profile is refused,
+// its reason naming the key and the value. Values near the bounds still load.
+TEST(KQProfileCoding, refusesStoredValuesOutsideSaneBoundsNamingTheKey)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(KQImage &image, KQText &text)> spoil;
+        const char *key;
+    } cases[] = {
+        {"height ratio", [](KQImage &i, KQText &) { i.setRatioOfFrameByAlignment(QRectF(0, 0, 0.1, 2e7)); },
+         "ratioOfFrameByAlignment"},
+        {"offset ratio", [](KQImage &i, KQText &) { i.setCenterRatioOfFrame(QRectF(-1e6, 0, 1, 1)); }, "centerRatioOfFrame"},
+        {"a sliver of a frame", [](KQImage &i, KQText &) { i.setFrame(QRectF(0, 0, 1e5, 1e-3)); }, "frame"},
+        {"pixel offset", [](KQImage &i, KQText &) { i.setYPixel(-3e9); }, "yPixel"},
+        {"shadow blur", [](KQImage &i, KQText &) { i.shadow() = KQShadow(Qt::black, 1e6, 0, 0); }, "shadow"},
+        {"tile height", [](KQImage &, KQText &t) { t.setTileHeight(1e9); }, "tileHeight"},
+        {"pattern size", [](KQImage &, KQText &t) { t.setTextSizeOfScript(QSizeF(1e12, 10)); }, "textSizeOfScript"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto image = picture("/p.png", false);
+        auto text = std::make_shared<KQText>();
+        text->setFrame(QRectF(10, 10, 100, 20));
+        c.spoil(*image, *text);
+        // Inside a group the member is refused just the same.
+        auto group = std::make_shared<KQGroup>();
+        group->setOverlaysOfGroup({text, picture("/q.png", false)});
+        const KQDecodedLayout layout = decode(encode({image, group}));
+        EXPECT_TRUE(layout.overlays.isEmpty());
+        EXPECT_TRUE(layout.reason.contains(QLatin1String(c.key))) << layout.reason.toStdString();
+    }
+
+    auto nearTheBounds = picture("/p.png", false);
+    nearTheBounds->setRatioOfFrameByAlignment(QRectF(-9, 9, 5, 9.9));
+    nearTheBounds->setFrame(QRectF(0, 0, 9000, 1));
+    const KQDecodedLayout layout = decode(encode({nearTheBounds}));
+    EXPECT_TRUE(layout.isReadable()) << layout.reason.toStdString();
+    EXPECT_EQ(layout.overlays.size(), 1);
 }
 
 TEST(KQProfileCoding, readsValuesOfTheWrongKindAsZeroFalseOrEmpty)

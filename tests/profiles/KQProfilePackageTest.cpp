@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
 #include "pictures/KQImage.h"
+#include "profiles/KQProfileLibrary.h"
 #include "text/KQText.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
@@ -235,4 +236,64 @@ TEST(KQProfilePackage, appliesAProfileInItsStoredOrderInPlaceOfTheLayout)
         = KQProfilePackage::performProfile(folders.myProfiles() + "/Order.ovlt/Order.jpg", manager, request);
     EXPECT_FALSE(missing.isReadable());
     EXPECT_EQ(manager.overlayCount(), 0);
+}
+
+// A package is a folder anyone may hand over: a member that is a link to a
+// file outside it (the picture copy, the folder holding it, the layout
+// itself) refuses the whole profile, with the reason, on every road that
+// reads profiles: applying one in the editor, the batch's profile, the
+// library's list. A link that stays inside the package is fine.
+TEST(KQProfilePackage, refusesAProfileWhoseFilesLeadOutOfThePackage)
+{
+    ProfileFolders folders;
+    const QString secret = folders.root.filePath("user/secret.png");
+    writePicture(secret, {10, 10}, QColor(255, 0, 255));
+    struct Case
+    {
+        const char *name;
+        const char *member;
+        bool isLinkOutside;
+    } cases[] = {
+        {"the picture copy", "Stickers/Stickers_0.png", true},
+        {"the folder of the copies", "Stickers", true},
+        {"the layout", "info.xml", true},
+        {"a copy linked to another file of the package", "Stickers/Stickers_0.png", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50})}),
+                                                  folders.locations)
+                        .isSaved());
+        const QString package = folders.myProfiles() + "/Trip.ovlt";
+        const QString member = package + "/" + c.member;
+        QString target = package + "/Trip.jpg";
+        if (c.isLinkOutside) {
+            // The link points at a copy of the member placed outside, so that
+            // only where it lies tells the two apart.
+            target = folders.root.filePath(QStringLiteral("outside-%1").arg(c.member).replace('/', '-'));
+            ASSERT_TRUE(QFile::rename(member, target));
+            if (QString(c.member) == "Stickers/Stickers_0.png")
+                ASSERT_TRUE(QFile::remove(target) && QFile::copy(secret, target));
+        } else {
+            ASSERT_TRUE(QFile::remove(member));
+        }
+        ASSERT_TRUE(QFile::link(target, member));
+
+        KQOverlayManager manager;
+        const KQDecodedLayout applied
+            = KQProfilePackage::performProfile(package + "/Trip.jpg", manager, applyRequest(folders.locations, 1));
+        const KQDecodedLayout forBatch = KQProfileLibrary::readForBatch(package, {QSizeF(400, 300)}, folders.locations);
+        const QList<KQProfileEntry> listed = KQProfileLibrary::profiles(folders.locations);
+        if (c.isLinkOutside) {
+            EXPECT_EQ(manager.overlayCount(), 0);
+            EXPECT_TRUE(applied.reason.contains("outside its package")) << applied.reason.toStdString();
+            EXPECT_TRUE(forBatch.overlays.isEmpty());
+            EXPECT_EQ(forBatch.reason, applied.reason);
+        } else {
+            EXPECT_EQ(manager.overlayCount(), 1) << applied.reason.toStdString();
+            EXPECT_TRUE(forBatch.isReadable()) << forBatch.reason.toStdString();
+        }
+        EXPECT_EQ(listed.size(), c.member == QString("info.xml") ? 0 : 1);
+        ASSERT_TRUE(QDir(package).removeRecursively());
+    }
 }

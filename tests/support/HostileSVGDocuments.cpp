@@ -25,6 +25,14 @@ QByteArray billionLaughs(const QByteArray &use)
 
 } // namespace
 
+QByteArray zigzag(int points)
+{
+    QByteArray list;
+    for (int i = 0; i < points; ++i)
+        list += QByteArray::number(i * 7919 % 2000) + "," + QByteArray::number(i % 2 * 2000) + " ";
+    return "<svg viewBox=\"0 0 2000 2000\"><polyline fill=\"#FF0000\" points=\"" + list + "\"/></svg>";
+}
+
 QList<Document> documents(const QString &secretPath)
 {
     const QByteArray secretUrl = "file://" + secretPath.toUtf8();
@@ -61,6 +69,30 @@ QList<Document> documents(const QString &secretPath)
         {"public external entity",
             "<!DOCTYPE svg [<!ENTITY x PUBLIC \"-//X//Y\" \"" + secretUrl
                 + "\">]><svg viewBox=\"0 0 10 10\">&x;</svg>"},
+        {"one element with a hundred thousand attributes",
+            "<svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\""
+                + [] {
+                      QByteArray attributes;
+                      for (int i = 0; i < 100000; ++i)
+                          attributes += " a" + QByteArray::number(i) + "=\"\"";
+                      return attributes;
+                  }()
+                + "/></svg>"},
+        {"self-crossing polyline of a hundred thousand points", zigzag(100000)},
+    };
+}
+
+QList<Document> slowToDrawDocuments()
+{
+    return {
+        {"circle with dashes far finer than its stroke",
+            "<svg viewBox=\"0 0 2000 2000\"><circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"none\" "
+            "stroke=\"#FF0000\" stroke-width=\"100\" stroke-dasharray=\"0.01 0.01\"/></svg>"},
+        {"more page-sized fills than the drawing has time for",
+            "<svg viewBox=\"0 0 2000 2000\">"
+                + repeated("<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\" opacity=\"0.5\"/>", 100000)
+                + "</svg>"},
+        {"self-crossing polyline of twenty thousand points", zigzag(20000)},
     };
 }
 

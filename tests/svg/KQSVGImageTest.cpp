@@ -1,6 +1,7 @@
 #include "svg/KQSVGImage.h"
 
 #include "svg/KQSVGParser.h"
+#include "tests/support/HostileSVGDocuments.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 
@@ -166,4 +167,54 @@ TEST(KQSVGImage, sampleLogoRendersItsShapes)
     // The white star on the left and the orange wave across the bottom.
     EXPECT_TRUE(TestImages::colourNear(pixels, 120, 140, Qt::white, 8));
     EXPECT_TRUE(TestImages::colourNear(pixels, 240, 290, QColor(255, 138, 0), 8));
+}
+
+// Documents that read quickly but would take minutes to draw are drawn within
+// their bounds: dashes far finer than the stroke is long give a solid stroke,
+// and a drawing that outlasts the time left after reading is refused, with
+// the reason, instead of being handed back in part.
+TEST(KQSVGImage, drawingStaysWithinItsBounds)
+{
+    const QList<HostileSVGDocuments::Document> cases = HostileSVGDocuments::slowToDrawDocuments();
+
+    const auto dashed = KQSVGImage::imageWithData(cases[0].contents);
+    ASSERT_TRUE(dashed);
+    ASSERT_EQ(dashed->styledPaths().size(), 1);
+    EXPECT_TRUE(dashed->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
+    const QImage ring = dashed->rasterise(QSizeF(200, 200));
+    for (const QPoint at : {QPoint(190, 100), QPoint(100, 10), QPoint(36, 36), QPoint(100, 190)})
+        EXPECT_TRUE(TestImages::colourNear(ring, at.x(), at.y(), red, 0)) << at.x() << ", " << at.y();
+    EXPECT_TRUE(TestImages::colourNear(ring, 100, 100, clear, 0));
+
+    // A dash pattern within the bound keeps its dashes.
+    const auto fine = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 100 10\"><line y1=\"5\" x2=\"100\" y2=\"5\" stroke=\"#FF0000\" "
+        "stroke-dasharray=\"0.02\"/></svg>",
+        {.maximumDashSegments = 10'000});
+    ASSERT_TRUE(fine);
+    ASSERT_EQ(fine->styledPaths()[0].strokeStyle().dashLengths.size(), 1);
+    EXPECT_NEAR(fine->styledPaths()[0].strokeStyle().dashLengths[0], 0.02, 1e-6);
+
+    const auto crowded = KQSVGImage::imageWithData(cases[1].contents, {.timeLimit = std::chrono::milliseconds(1500)});
+    ASSERT_TRUE(crowded);
+    EXPECT_LE(crowded->drawingTimeLimit(), std::chrono::milliseconds(1500));
+    QString reason;
+    EXPECT_TRUE(crowded->rasterise(QSizeF(2000, 2000), &reason).isNull());
+    EXPECT_TRUE(reason.contains("longer than")) << reason.toStdString();
+
+    // A shape whose edges cross every row thousands of times is filled
+    // without antialiasing; past the crossings it may have, it is refused.
+    const auto zigzag = KQSVGImage::imageWithData(cases[2].contents);
+    ASSERT_TRUE(zigzag);
+    const QImage plain = zigzag->rasterise(QSizeF(500, 500));
+    ASSERT_FALSE(plain.isNull());
+    int partlyCovered = 0;
+    for (int x = 0; x < 500; ++x)
+        partlyCovered += plain.pixelColor(x, 250).alpha() % 255 != 0;
+    EXPECT_EQ(partlyCovered, 0) << "no antialiased edge";
+    const auto bounded = KQSVGImage::imageWithData(HostileSVGDocuments::zigzag(200), {.maximumCrossings = 1e4});
+    ASSERT_TRUE(bounded);
+    EXPECT_TRUE(bounded->rasterise(QSizeF(100, 100), &reason).isNull());
+    EXPECT_TRUE(reason.contains("crossing edges")) << reason.toStdString();
+    EXPECT_FALSE(bounded->rasterise(QSizeF(10, 10)).isNull()) << "smaller, it crosses fewer pixels";
 }

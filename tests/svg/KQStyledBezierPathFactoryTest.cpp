@@ -223,7 +223,7 @@ TEST(KQStyledBezierPathFactory, gradientFillsFindTheLastEarlierGradientOfThatNam
 
 TEST(KQStyledBezierPathFactory, pathCommandsAreBoundedAcrossTheDocument)
 {
-    KQStyledBezierPathFactory factory(5);
+    KQStyledBezierPathFactory factory({.maximumPathCommands = 5});
     EXPECT_TRUE(factory.styledPathFromElementName(QStringLiteral("path"), {{"d", "M0,0 L1,1 L2,2"}}));
     EXPECT_TRUE(factory.styledPathFromElementName(QStringLiteral("polyline"), {{"points", "0,0 1,1"}}));
     EXPECT_FALSE(factory.isOverLimit());

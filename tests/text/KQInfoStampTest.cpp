@@ -4,6 +4,8 @@
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
 #include "text/KQText.h"
+#include "text/KQTextLayout.h"
+#include "text/KQTextStorage.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQDateShootingToken.h"
@@ -302,4 +304,49 @@ TEST(KQInfoStamp, aTextOutsideAGroupTakesEachPhotosValuesInTheLayoutPass)
     EXPECT_EQ(text->textStorage().string(), "© DSCF0421");
     layout.layOutPhoto(1, second, true);
     EXPECT_EQ(text->textStorage().string(), "© {NAME}");
+}
+
+// A camera model thousands of characters long (a crafted file) would make
+// drawing the text take minutes: every field's value is cut to 256
+// characters ending in "…", and so is any line drawn longer than the layout
+// takes, whatever made it long.
+TEST(KQInfoStamp, longFieldValuesAndLinesAreCutWithAnEllipsis)
+{
+    const QString ellipsis(QChar(0x2026));
+    const QString surrogatePair = QStringLiteral("\U0001F600");
+    struct Case
+    {
+        const char *name;
+        QString model;
+        QString expected;
+    } cases[] = {
+        {"short", "X100", "X100"},
+        {"just fits", QString(256, 'm'), QString(256, 'm')},
+        {"one too many", QString(257, 'm'), QString(255, 'm') + ellipsis},
+        {"four thousand", QString(4000, 'm'), QString(255, 'm') + ellipsis},
+        {"cut inside a surrogate pair", QString(254, 'm') + surrogatePair + "tail",
+            QString(254, 'm') + ellipsis},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KQPhotoPtr photo = photoWithExif({}, {{Props::Model, c.model}});
+        EXPECT_EQ(valueOf(field("MODEL"), photo), c.expected);
+        EXPECT_EQ(KQInfoStampString({QStringLiteral("On "), field("MODEL")}, photo.get(), false),
+            "On " + c.expected);
+    }
+
+    // A line of many fields or a long literal is laid out as its first
+    // characters and "…"; the next line is laid out whole.
+    const auto widthOf = [](const QString &string) {
+        KQTextStorage storage;
+        storage.appendString(string, {});
+        return KQTextLayout(storage).usedSize();
+    };
+    const qsizetype most = KQTextLayout::maximumLineLength;
+    const QSizeF capped = widthOf(QString(most - 1, 'w') + ellipsis);
+    EXPECT_EQ(widthOf(QString(20000, 'w')), capped);
+    EXPECT_GT(widthOf(QString(most, 'w')).width(), widthOf(QString(most - 1, 'w')).width());
+    const QSizeF twoLines = widthOf(QString(20000, 'w') + "\nshort");
+    EXPECT_EQ(twoLines.width(), capped.width());
+    EXPECT_GT(twoLines.height(), capped.height());
 }
