@@ -22,6 +22,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -278,10 +279,17 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         : 0;
     Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2));
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&run] { run.work(); });
+    for (int w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back([&run] { run.work(); });
+        } catch (const std::system_error &) {
+            break; // the system gives no more threads (a limit on them or on memory): fewer workers
+        }
+    }
+    // Without a single worker the committer draws each photo itself.
+    const bool isDrawnHere = mode == Mode::Write && threads.empty();
     if (m_progress)
-        m_progress->runStarted(count, workers);
+        m_progress->runStarted(count, isDrawnHere ? 1 : int(threads.size()));
 
     Collision collision = Collision::NotAsked;
     bool isSkip = false;
@@ -292,7 +300,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             break;
         }
         std::optional<Rendered> rendered;
-        if (mode == Mode::Write) {
+        if (isDrawnHere) {
+            rendered = run.render(position);
+        } else if (mode == Mode::Write) {
             rendered = run.take(position);
         } else {
             rendered.emplace();

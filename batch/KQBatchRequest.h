@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchJob.h"
 #include "batch/KQLayoutBuilder.h"
@@ -46,6 +48,9 @@ struct KQBatchRequest
     // Told of each photo as the inputs are read (a terminal shows them); none
     // when null.
     KQImportDelegate *importDelegate = nullptr;
+    // Polled while the inputs are read: true stops the reading, and prepare
+    // then gives a reason and no job. Never cancelled when empty.
+    std::function<bool()> isCancelled = {};
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads
