@@ -4,6 +4,7 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
 #include "platform/KQTiffDiagnostics.h"
 
@@ -26,8 +27,9 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(QByteArray data, int count, bool canJump)
-        : m_data(std::move(data))
+    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump)
+        : m_file(std::move(file))
+        , m_data(m_file->bytes())
         , m_count(count)
         , m_canJump(canJump)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
@@ -161,7 +163,8 @@ private:
                  reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
-    QByteArray m_data;
+    std::shared_ptr<const KQMappedFile> m_file;
+    QByteArray m_data; // m_file's bytes, read in place
     int m_count;
     bool m_canJump;
     KQImageMetadata m_metadata;
@@ -185,10 +188,11 @@ bool KQQtImageCodec::canRead(const QByteArray &header) const
 std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
 {
     KQTiffDiagnostics::install();
-    QByteArray data;
     QString reason;
-    if (!readFile(path, &data, &reason))
+    std::shared_ptr<const KQMappedFile> file = readFile(path, &reason);
+    if (!file)
         return KQFail(error, reason, nullptr);
+    QByteArray data = file->bytes();
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -199,7 +203,7 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
                       nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
-    return std::make_unique<QtSource>(std::move(data), count, canJump);
+    return std::make_unique<QtSource>(std::move(file), count, canJump);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const
