@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test demo run install clean
+.PHONY: all deps configure build test test-asan demo run install clean
 
 all: build
 
@@ -20,6 +20,20 @@ build: configure
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	@$(MAKE) --no-print-directory test-asan
+
+# The pixel-format table under AddressSanitizer: a build folder that compiles
+# only ovelin-platform, ovelin-core and tests/sanitized (no editor, no
+# benchmarks, no other tests), at -O1 with line tables only.
+ASAN_DIR ?= build-asan
+test-asan: deps
+	@if [ ! -f $(ASAN_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_BUILD_TYPE=None \
+	    -DCMAKE_CXX_FLAGS="-O1 -g1" -DOVELIN_SANITIZED_TESTS=ON -DOVELIN_BUILD_TESTS=OFF \
+	    -DOVELIN_BUILD_BENCHMARKS=OFF; \
+	fi
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target ovelin-sanitized-tests
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS)
 
 # The sample photos through ovelin-batch with a layout that shows what it does.
 DEMO_OUT ?= $(BUILD_DIR)/demo
@@ -51,4 +65,4 @@ install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

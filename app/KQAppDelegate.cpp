@@ -108,24 +108,7 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
 
 void KQAppDelegate::applyProfile(const KQProfileEntry &entry)
 {
-    KQPreview *preview = m_window->preview();
-    KQLayoutContext context = preview->layoutContext();
-    context.photoCount = KQDataManager::dataManager().photoCount();
-    if (!context.hasUsableCanvas()) {
-        // Without a photo shown the layout is kept for the 4:3 canvas of a first photo.
-        context.canvasFrame = QRectF(0, 0, 400, 300);
-        context.photoRatioOfSize = 1;
-    }
-    preview->setEditingOverlays({});
-    const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath,
-        KQOverlayManager::overlayManager(),
-        {.context = context, .photo = preview->photo(), .locations = profileLocations(), .tokenContext = {}});
-    preview->reloadOverlays();
-    if (!applied.isReadable())
-        KQAlert::run(m_window.get(),
-            {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
-                .informativeText = applied.reason,
-                .buttons = {}});
+    m_window->applyProfileEntry(entry);
 }
 
 void KQAppDelegate::openLink(const QString &key)

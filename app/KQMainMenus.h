@@ -17,6 +17,7 @@ struct KQMainMenus
     QAction *remove = nullptr;
     QAction *removeAll = nullptr;
     QAction *exportPhotos = nullptr;
+    QAction *openProfile = nullptr;
     QAction *saveProfile = nullptr;
     QAction *quit = nullptr;
     // Edit

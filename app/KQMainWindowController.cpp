@@ -43,6 +43,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpImport();
     setUpStartView();
     setUpObservers();
+    setUpProfiles();
     updateStartView();
 }
 

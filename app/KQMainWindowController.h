@@ -5,6 +5,8 @@
 #include <QMainWindow>
 
 class KQImportController;
+class KQProfileWindowController;
+struct KQProfileEntry;
 class KQPhotoStrip;
 class KQPreview;
 class KQScrollView;
@@ -52,6 +54,19 @@ public:
     // Refreshes the two labels under the preview ("KQOutputSizeOrNameChanged").
     void outputSizeOrNameChanged();
 
+    // Profiles (KQMainWindowProfiles.cpp). The library as a sheet, created on first use.
+    void openProfileAction();
+    KQProfileWindowController *profileLibrary() const { return m_profileLibrary; }
+    // The save sheet; saves the layout when it is confirmed.
+    void openSaveProfile();
+    // "KQApplyProfile": applies the profile chosen in the library, asking
+    // first when the layout has watermarks.
+    void applyProfile();
+    // Replaces the layout by the profile's watermarks, laid out for the
+    // photo shown; an unreadable profile is told in an alert. The library
+    // and `ovelin --profile` both apply through here.
+    void applyProfileEntry(const KQProfileEntry &entry);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     // Posts "KQWindowWillResizeOrZooming" (the preview follows its scroll area itself).
@@ -66,6 +81,7 @@ private:
     void setUpImport();
     void setUpStartView();
     void setUpObservers();
+    void setUpProfiles();
 
     // Shows photo index unless the preview shows it already.
     void showPhoto(qint64 index);
@@ -87,5 +103,6 @@ private:
     KQZoomPopup *m_zoomPopup = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
+    KQProfileWindowController *m_profileLibrary = nullptr;
     bool m_isBatchRunning = false;
 };

@@ -3,6 +3,7 @@
 #include "app/KQAppDelegate.h"
 #include "app/KQEditorCommandLine.h"
 #include "app/KQMainWindowController.h"
+#include "platform/KQLargeAllocations.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    KQReturnLargeAllocationsToSystem();
     // --help and --version need no display.
     QString error;
     QStringList arguments;

@@ -5,6 +5,7 @@
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
 #include "platform/KQBitmapContext.h"
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
@@ -19,28 +20,14 @@
 
 namespace {
 
-// image at exactly size: averaged when it shrinks both ways, interpolated otherwise.
-QImage resampled(const QImage &image, QSize size)
+// The pixels the layout is drawn onto: opaque photos as packed 3-byte RGB
+// (a 24-MP photo takes 72 MB rather than 96), photos with alpha as
+// premultiplied ARGB (as if drawn onto a cleared transparent surface); grey
+// ones become RGB too so that coloured watermarks keep their colour.
+QImage drawingSurface(const QImage &photo)
 {
-    if (image.size() == size)
-        return image;
-    if (image.width() >= size.width() && image.height() >= size.height())
-        return KQDownscaleArea(image, size);
-    return image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-// The pixels the layout is drawn onto, in place where the format allows:
-// opaque photos become packed 3-byte RGB (a 24-MP photo takes 72 MB rather
-// than 96), photos with alpha premultiplied ARGB (as if drawn onto a cleared
-// transparent surface); grey ones become RGB too so that coloured watermarks
-// keep their colour.
-QImage drawingSurface(QImage image)
-{
-    const QImage::Format format
-        = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB888;
-    if (image.format() != format)
-        image.convertTo(format);
-    return image;
+    // A converted copy, never convertTo() in place: see KQResampleImage.
+    return photo.format() == QImage::Format_Grayscale8 ? photo.convertToFormat(QImage::Format_RGB888) : photo;
 }
 
 // image laid on background (made opaque), for a format without alpha, which
@@ -56,11 +43,6 @@ QImage flattened(const QImage &image, QColor background)
     QPainter painter(&flat);
     painter.drawImage(0, 0, image);
     return flat;
-}
-
-QByteArray iccProfileOf(const QVariantMap &properties)
-{
-    return KQImageMetadata::unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
 }
 
 } // namespace
@@ -85,27 +67,31 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         // Frames and vector files: from their files at full size or rasterised
         // at the output size.
         const QImage picture = KQCreatePhotoSourceImage(entry, size, error);
-        return picture.isNull() ? picture : resampled(picture, size);
+        return picture.isNull() ? picture : KQResampleImage(picture, size);
     }
     QString reason;
-    const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
+    std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
     if (!source) {
         KQFail(error, reason);
         return {};
     }
     const QSize stored = source->imageSize(0);
-    // The codec reduces in the DCT domain to the smallest scale that still
-    // covers the largest side and averages from there; 0 decodes at full size.
+    // A JPEG is reduced in the DCT domain to the smallest scale that still
+    // covers the largest side; the caller resamples from there. 0 decodes at
+    // full size.
     const bool isReduced
         = stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height();
     const QImage picture = source->thumbnail(0,
         {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
-         .opaquePixels = KQOpaquePixels::RGB888});
+         .opaquePixels = KQOpaquePixels::RGB888,
+         .reduction = KQReduction::CodecOnly});
     if (picture.isNull()) {
         KQFail(error, source->errorString());
         return {};
     }
-    return resampled(picture, size);
+    // The source holds the whole file: let it go before the resampled copy is made.
+    source.reset();
+    return KQResampleImage(picture, size);
 }
 
 QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
@@ -146,8 +132,32 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     layout.layOutPhoto(photoIndex, photo.photo, false);
     if (warnings)
         *warnings = KQWatermarkWarnings(layout);
+    const QByteArray icc = KQImageMetadata::iccProfileOf(photo.photo->propertiesDic);
     KQBitmapContext canvas(std::move(surface));
-    layout.drawOverlays(canvas.painter());
+    if (KQIsSRgbLike(icc)) {
+        layout.drawOverlays(canvas.painter());
+        return canvas.takeImage();
+    }
+    // Watermark colours are sRGB and the pixels keep the photo's profile:
+    // the watermarks are drawn apart, converted into the photo's space, and
+    // laid over it, so that a red logo stays the same red.
+    QImage watermarks(size, QImage::Format_ARGB32_Premultiplied);
+    if (watermarks.isNull())
+        return KQFail(error,
+                      QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                          .arg(size.width())
+                          .arg(size.height()),
+                      QImage());
+    watermarks.fill(Qt::transparent);
+    {
+        KQBitmapContext layer(std::move(watermarks));
+        layout.drawOverlays(layer.painter());
+        watermarks = layer.takeImage();
+    }
+    QString reason;
+    if (!KQConvertColors(watermarks, icc, KQColorDirection::FromSRgb, &reason))
+        qWarning("ovelin: watermark colours left in sRGB: %s", qPrintable(reason));
+    canvas.painter().drawImage(QPoint(0, 0), watermarks);
     return canvas.takeImage();
 }
 
@@ -185,17 +195,14 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
             return {};
         }
     }
+    // JPEG and TIFF take the photo's metadata, PNG its colour profile only
+    // (the writer decides); BMP holds no profile, so its pixels become sRGB.
     KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
-    if (extension == QLatin1String("jpg") || extension == QLatin1String("tiff"))
+    if (extension == QLatin1String("bmp")) {
+        if (!KQConvertColors(image, KQImageMetadata::iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
+            return {};
+    } else {
         options.properties = photo.photo->propertiesDic;
-    if (extension == QLatin1String("png")) {
-        // The PNG encoder writes the colour space the picture is tagged with.
-        const QByteArray icc = iccProfileOf(photo.photo->propertiesDic);
-        if (!icc.isEmpty()) {
-            const QColorSpace space = QColorSpace::fromIccProfile(icc);
-            if (space.isValid())
-                image.setColorSpace(space);
-        }
     }
     return KQEncodeImage(image, type, options, error);
 }

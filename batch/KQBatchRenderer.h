@@ -24,7 +24,8 @@ public:
     static QSize roundedSize(const QSizeF &outputSize);
 
     // The photo at position of the job's list, at outputSize (rounded), with
-    // the layout laid out for it and drawn over it: Format_RGB888 for opaque
+    // the layout laid out for it and drawn over it (watermark colours
+    // converted into the photo's colour profile): Format_RGB888 for opaque
     // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
     // warnings, when given, takes what KQWatermarkWarnings says of the layout
@@ -40,14 +41,16 @@ public:
     // image as the bytes of a file in the job's format: JPEG at the job's
     // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
     // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on
-    // the job's background. Empty, with the reason in *error, on failure.
+    // the job's background; BMP, which holds no profile, converted from it
+    // into sRGB. Empty, with the reason in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the
-    // smallest DCT scale that is not smaller and then area-averaged down, other
-    // reductions are area-averaged too, enlargements interpolated. Opaque
-    // colour JPEGs come as Format_RGB888; other formats as their codec hands
-    // them out. Null, with the reason in *error, when it cannot be decoded.
+    // smallest DCT scale that is not smaller, then every picture is resampled
+    // to size with a Lanczos filter (KQResampleImage). Format_Grayscale8 for
+    // grey pictures, Format_ARGB32_Premultiplied for pictures with alpha,
+    // Format_RGB888 otherwise. Null, with the reason in *error, when it cannot
+    // be decoded.
     static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
 
 private:

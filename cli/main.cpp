@@ -10,6 +10,7 @@
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQInterruptWatcher.h"
+#include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
@@ -75,6 +76,7 @@ KQProfileLocations profileLocations()
 
 int main(int argc, char *argv[])
 {
+    KQReturnLargeAllocationsToSystem();
     KQBatchControl control;
     const KQInterruptWatcher cancelOnInterrupt([&control] { control.cancel(); });
     // Text is drawn with the platform fonts, which need a GUI application;

@@ -2,7 +2,9 @@
 
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "platform/KQColorManagement.h"
 #include "platform/KQFileProbe.h"
+#include "platform/KQImageMetadata.h"
 #include "platform/KQImageSource.h"
 
 #include <QFileInfo>
@@ -163,6 +165,17 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
     // A file gone since import is refused by open.
     if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
         bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
+    // The screen shows sRGB: a photo in another space is shown as its output
+    // looks once converted, not with its numbers taken as sRGB.
+    if (!bitmap.isNull()) {
+        const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
+        if (!KQIsSRgbLike(icc)) {
+            if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
+                && bitmap.format() != QImage::Format_ARGB32 && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
+                bitmap.convertTo(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+            KQConvertColors(bitmap, icc, KQColorDirection::ToSRgb, nullptr);
+        }
+    }
     QMutexLocker itemsLock(&m_itemsLock);
     QMutexLocker cacheLock(&m_cacheLock);
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())

@@ -263,9 +263,6 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
             {path, QStringLiteral("only the first %1 of its %2 frames are taken").arg(cap).arg(frames)});
     }
     const QString name = QFileInfo(path).completeBaseName();
-    // TIFF files carry EXIF as JPEGs do (GIFs carry none): info stamps and
-    // outputs need it.
-    const bool hasExif = probe.type() == KQFileTypeTIFF;
     for (int i = 0; i < std::min(frames, cap) && !m_isShuttingDown; ++i) {
         // The cancel button lets the file's frames come in; a stop of the
         // process or the run does not wait for them.
@@ -278,7 +275,9 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
             : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
         // Size and properties first: a GIF reader moves on past the frame it decodes.
         const QSize size = source->imageSize(i);
-        const QVariantMap properties = hasExif ? source->properties(i) : QVariantMap();
+        // Each frame's own properties: TIFF pages carry EXIF, and any frame
+        // may carry the colour profile its outputs keep.
+        const QVariantMap properties = source->properties(i);
         // A frame that cannot be read would be a photo that can be neither
         // shown nor exported: leave it out and keep the others. Without a
         // bitmap, its size stands for it: the run decodes it when it draws it.
@@ -327,10 +326,9 @@ void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &
 {
     const QString &path = probe.path();
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
-    if (probe.type() == KQFileTypeJPEG) {
-        if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
-            item->propertiesDic = source->properties(0);
-    }
+    // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
+    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
+        item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }
 

@@ -101,7 +101,7 @@ public:
 
     QImage thumbnail(int index, const KQThumbnailOptions &options) override
     {
-        return decode(index, options.maxPixelSize);
+        return decode(index, options.reduction == KQReduction::ToSize ? options.maxPixelSize : 0);
     }
 
     QVariantMap properties(int index) override

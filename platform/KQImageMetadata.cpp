@@ -203,8 +203,17 @@ KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
             metadata.m_iptc = toByteArray(iptc.pData_, iptc.size_);
         }
         metadata.m_xmp = QByteArray::fromStdString(image->xmpPacket());
-        if (image->iccProfileDefined())
+        if (image->iccProfileDefined()) {
             metadata.m_icc = toByteArray(image->iccProfile()->pData_, image->iccProfile()->size_);
+        } else {
+            // A TIFF keeps its profile as a tag of the first IFD.
+            const Exiv2::ExifData &tags = image->exifData();
+            const auto icc = tags.findKey(Exiv2::ExifKey("Exif.Image.InterColorProfile"));
+            if (icc != tags.end() && icc->size() > 0) {
+                metadata.m_icc.resize(qsizetype(icc->size()));
+                icc->copy(reinterpret_cast<Exiv2::byte *>(metadata.m_icc.data()), Exiv2::invalidByteOrder);
+            }
+        }
     } catch (const std::exception &) {
         // Unknown types and damaged metadata leave the picture without
         // metadata; the decoder decides about the pixels.
@@ -245,6 +254,11 @@ QByteArray KQImageMetadata::pack() const
     out.setVersion(QDataStream::Qt_6_0);
     out << PackMagic << PackVersion << m_exif << m_iptc << m_xmp << m_icc;
     return packed;
+}
+
+QByteArray KQImageMetadata::iccProfileOf(const QVariantMap &properties)
+{
+    return unpack(properties.value(KQImageProperties::SourceMetadata).toByteArray()).iccProfile();
 }
 
 KQImageMetadata KQImageMetadata::unpack(const QByteArray &packed)

@@ -24,6 +24,9 @@ public:
     // unpack gives empty metadata for bytes that are not a packed form.
     QByteArray pack() const;
     static KQImageMetadata unpack(const QByteArray &packed);
+    // The ICC profile inside a photo's properties (their packed metadata);
+    // empty when there is none.
+    static QByteArray iccProfileOf(const QVariantMap &properties);
 
     bool isEmpty() const;
 

@@ -103,22 +103,17 @@ void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetByte
     }
 }
 
-// Large pictures are reduced in bands of rows on a few threads: the canvas
-// waits for these thumbnails.
-template<int Channels>
-void downscale(const QImage &source, QImage &target)
+// Large pictures are resampled in bands of rows on a few threads: the canvas
+// waits for these thumbnails. work(firstRow, endRow) fills target rows.
+template<typename Work>
+void inBands(const QImage &source, const QImage &target, const Work &work)
 {
-    const Taps columns = areaTaps(source.width(), target.width());
-    const Taps rows = areaTaps(source.height(), target.height());
-    uchar *const bits = target.bits();
-    const qsizetype bytesPerLine = target.bytesPerLine();
     const int bandCount = qint64(source.width()) * source.height() < 1000000
         ? 1
         : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
     auto band = [&](int index) {
-        downscaleRows<Channels>(source, bits, bytesPerLine, target.width(), columns, rows,
-            index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
+        work(index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
     };
     std::vector<std::thread> threads;
     int nextBand = 1;
@@ -133,6 +128,141 @@ void downscale(const QImage &source, QImage &target)
         band(index);
     for (std::thread &thread : threads)
         thread.join();
+}
+
+template<int Channels>
+void downscale(const QImage &source, QImage &target)
+{
+    const Taps columns = areaTaps(source.width(), target.width());
+    const Taps rows = areaTaps(source.height(), target.height());
+    inBands(source, target, [&](int firstRow, int endRow) {
+        downscaleRows<Channels>(source, target.bits(), target.bytesPerLine(), target.width(), columns, rows,
+                                firstRow, endRow);
+    });
+}
+
+// Lanczos-3: the windowed sinc libvips resizes with. Its small negative lobes
+// keep edges crisp where area averaging blurs them; results are clamped so
+// that the overshoot of its lobes stays in range.
+double lanczos3(double x)
+{
+    x = std::fabs(x);
+    if (x < 1e-9)
+        return 1.0;
+    if (x >= 3.0)
+        return 0.0;
+    constexpr double pi = 3.14159265358979323846;
+    return 3.0 * std::sin(pi * x) * std::sin(pi * x / 3.0) / (pi * pi * x * x);
+}
+
+// Signed Lanczos weights, fixed point as above and adding up to exactly
+// WeightOne. Taps beyond an edge fall on the edge pixel.
+struct SignedTaps
+{
+    std::vector<Span> spans;
+    std::vector<int16_t> weights;
+};
+
+SignedTaps lanczosTaps(int sourceLength, int targetLength)
+{
+    SignedTaps taps;
+    taps.spans.reserve(targetLength);
+    const double scale = double(sourceLength) / targetLength;
+    // Reducing widens the kernel by the scale, so that every source pixel counts.
+    const double stretch = std::max(1.0, scale);
+    const double support = 3.0 * stretch;
+    std::vector<double> raw;
+    for (int i = 0; i < targetLength; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int from = int(std::floor(centre - support)) + 1;
+        const int to = int(std::ceil(centre + support)) - 1;
+        const int first = std::clamp(from, 0, sourceLength - 1);
+        const int last = std::clamp(to, 0, sourceLength - 1);
+        raw.assign(size_t(last - first + 1), 0.0);
+        double total = 0;
+        for (int k = from; k <= to; ++k) {
+            const double weight = lanczos3((k - centre) / stretch);
+            raw[size_t(std::clamp(k, first, last) - first)] += weight;
+            total += weight;
+        }
+        const int weightIndex = int(taps.weights.size());
+        int sum = 0;
+        size_t heaviest = 0;
+        for (size_t k = 0; k < raw.size(); ++k) {
+            const int weight = int(std::lround(raw[k] / total * WeightOne));
+            taps.weights.push_back(int16_t(weight));
+            sum += weight;
+            if (raw[k] > raw[heaviest])
+                heaviest = k;
+        }
+        int16_t &largest = taps.weights[weightIndex + heaviest];
+        largest = int16_t(largest + int(WeightOne) - sum);
+        taps.spans.push_back({first, last - first + 1, weightIndex});
+    }
+    return taps;
+}
+
+// Fraction bits of the rows between the two passes: enough for the second
+// pass, and the lobes' overshoot still fits in 16 bits.
+constexpr int IntermediateBits = 6;
+
+// Along the columns first, over whole rows (contiguous, vectorises), then
+// along each row. Premultiplied pixels keep every colour at most their alpha.
+template<int Channels, bool IsPremultiplied>
+void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
+                 const SignedTaps &columns, const SignedTaps &rows, int firstRow, int endRow)
+{
+    const size_t rowLength = size_t(source.width()) * Channels;
+    std::vector<int32_t> sums(rowLength);
+    std::vector<int16_t> filteredRow(rowLength);
+    constexpr int AlphaChannel = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+    constexpr int Shift = WeightBits - IntermediateBits;
+    constexpr int OutShift = WeightBits + IntermediateBits;
+
+    for (int y = firstRow; y < endRow; ++y) {
+        const Span &rowSpan = rows.spans[y];
+        const int16_t *rowWeights = &rows.weights[rowSpan.weightIndex];
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int r = 0; r < rowSpan.count; ++r) {
+            const uchar *line = source.constScanLine(rowSpan.first + r);
+            const int32_t weight = rowWeights[r];
+            for (size_t i = 0; i < rowLength; ++i)
+                sums[i] += weight * int32_t(line[i]);
+        }
+        for (size_t i = 0; i < rowLength; ++i)
+            filteredRow[i] = int16_t((sums[i] + (1 << (Shift - 1))) >> Shift);
+
+        uchar *out = targetBits + y * targetBytesPerLine;
+        for (int x = 0; x < targetWidth; ++x) {
+            const Span &span = columns.spans[x];
+            const int16_t *weight = &columns.weights[span.weightIndex];
+            const int16_t *pixel = &filteredRow[size_t(span.first) * Channels];
+            int32_t acc[Channels] = {};
+            for (int k = 0; k < span.count; ++k, pixel += Channels)
+                for (int c = 0; c < Channels; ++c)
+                    acc[c] += int32_t(weight[k]) * pixel[c];
+            int value[Channels];
+            for (int c = 0; c < Channels; ++c)
+                value[c] = std::clamp((acc[c] + (1 << (OutShift - 1))) >> OutShift, 0, 255);
+            if constexpr (IsPremultiplied) {
+                for (int c = 0; c < Channels; ++c)
+                    value[c] = std::min(value[c], value[AlphaChannel]);
+            }
+            for (int c = 0; c < Channels; ++c)
+                out[size_t(x) * Channels + c] = uchar(value[c]);
+        }
+    }
+}
+
+template<int Channels, bool IsPremultiplied = false>
+void lanczos(const QImage &source, QImage &target)
+{
+    const SignedTaps columns = lanczosTaps(source.width(), target.width());
+    const SignedTaps rows = lanczosTaps(source.height(), target.height());
+    inBands(source, target, [&](int firstRow, int endRow) {
+        lanczosRows<Channels, IsPremultiplied>(source, target.bits(), target.bytesPerLine(), target.width(),
+                                               columns, rows, firstRow, endRow);
+    });
 }
 
 } // namespace
@@ -173,6 +303,38 @@ QImage KQDownscaleArea(const QImage &image, QSize size)
         downscale<3>(source, target);
     else
         downscale<4>(source, target);
+    target.setColorSpace(image.colorSpace());
+    target.setDotsPerMeterX(image.dotsPerMeterX());
+    target.setDotsPerMeterY(image.dotsPerMeterY());
+    return target;
+}
+
+QImage KQResampleImage(const QImage &image, QSize size)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+
+    QImage::Format format = QImage::Format_RGB888;
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
+        format = QImage::Format_Grayscale8;
+    else if (image.hasAlphaChannel())
+        format = QImage::Format_ARGB32_Premultiplied;
+    // A converted copy, never a conversion in place (see the header).
+    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    if (source.isNull())
+        return {};
+    if (size == image.size())
+        return source;
+
+    QImage target(size, format);
+    if (target.isNull())
+        return {};
+    if (format == QImage::Format_Grayscale8)
+        lanczos<1>(source, target);
+    else if (format == QImage::Format_RGB888)
+        lanczos<3>(source, target);
+    else
+        lanczos<4, true>(source, target);
     target.setColorSpace(image.colorSpace());
     target.setDotsPerMeterX(image.dotsPerMeterX());
     target.setDotsPerMeterY(image.dotsPerMeterY());

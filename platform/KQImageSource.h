@@ -17,6 +17,16 @@ enum class KQOpaquePixels
     RGB888, // Format_RGB888, 3 bytes a pixel: a quarter less memory
 };
 
+// How far a thumbnail is reduced.
+enum class KQReduction
+{
+    ToSize,    // to maxPixelSize exactly, by area averaging after the codec's own reduction
+    CodecOnly, // only the codec's own reduction while decoding (a JPEG's DCT
+               // scaling to the smallest scale whose largest side still
+               // reaches maxPixelSize), no resampling after it: the caller
+               // resamples to the exact size it wants
+};
+
 // Options of KQImageSource::thumbnail.
 struct KQThumbnailOptions
 {
@@ -25,6 +35,7 @@ struct KQThumbnailOptions
     // other decoders and grey, CMYK or transparent pictures may hand out
     // another format.
     KQOpaquePixels opaquePixels = KQOpaquePixels::RGB32;
+    KQReduction reduction = KQReduction::ToSize;
 };
 
 // An opened picture file holding one or more images (frames of a GIF, pages of
@@ -69,7 +80,9 @@ public:
     // Image index scaled so its largest side is at most options.maxPixelSize,
     // upright, always made from the full image (never an embedded preview),
     // reduced by area averaging. JPEGs are decoded reduced in the DCT domain
-    // first, on a few threads when the file has restart markers. Null image on
+    // first, on a few threads when the file has restart markers; with
+    // KQReduction::CodecOnly that reduction is all, and the largest side may
+    // be larger (other codecs then hand out the full image). Null image on
     // failure; a damaged or truncated JPEG is a failure, not a grey-filled picture.
     virtual QImage thumbnail(int index, const KQThumbnailOptions &options) = 0;
 

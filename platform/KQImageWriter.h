@@ -16,12 +16,14 @@ inline constexpr char TIFF[] = "public.tiff";
 struct KQImageWriteOptions
 {
     double quality = 0.85;  // JPEG only, 0 … 1
-    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files
+    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files, the profile into PNG
 };
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF
 // outputs carry the EXIF, IPTC, XMP and ICC data of options.properties, with
-// the orientation reset to 1 because the pixels are already upright. The file
+// the orientation reset to 1 because the pixels are already upright; PNG
+// outputs its ICC profile only. A profile goes in only when its colour model
+// fits the pixels (RGB, or grey for grey pixels). The file
 // is replaced only once the new one is complete. Returns false, with a reason
 // in *error when given, on failure.
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,

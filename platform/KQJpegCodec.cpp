@@ -1,5 +1,6 @@
 #include "platform/KQJpegCodec.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQMappedFile.h"
@@ -103,27 +104,6 @@ bool isDamageWarning(const QString &message)
     return message.startsWith(QLatin1String("Premature end"))
         || (message.startsWith(QLatin1String("Corrupt JPEG data"))
             && !message.contains(QLatin1String("extraneous")));
-}
-
-// CMYK samples as decoded (Adobe writes them inverted, 0 = full ink) to RGB,
-// in place: C×K, M×K, Y×K of the ink-free amounts. Without a colour
-// management system this is the usual approximation.
-void convertCmykToRgb(QImage &image, bool isInverted)
-{
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *pixel = image.scanLine(y);
-        QRgb *out = reinterpret_cast<QRgb *>(pixel);
-        for (int x = 0; x < image.width(); ++x, pixel += 4) {
-            int c = pixel[0], m = pixel[1], yellow = pixel[2], k = pixel[3];
-            if (!isInverted) {
-                c = 255 - c;
-                m = 255 - m;
-                yellow = 255 - yellow;
-                k = 255 - k;
-            }
-            out[x] = qRgb((c * k + 127) / 255, (m * k + 127) / 255, (yellow * k + 127) / 255);
-        }
-    }
 }
 
 // Threads for a reduced decode in pieces: a few, as other photos are
@@ -265,10 +245,10 @@ private:
             }
         }
         if (isCmyk)
-            convertCmykToRgb(image, m_hasAdobeMarker);
+            KQConvertCmykToSRgb(image, m_metadata.iccProfile(), m_hasAdobeMarker);
 
         const QSize wanted = KQThumbnailSize(m_size, maxPixelSize);
-        if (wanted != scaled)
+        if (wanted != scaled && options.reduction == KQReduction::ToSize)
             image = KQDownscaleArea(image, wanted);
         return KQApplyOrientation(image, m_metadata.orientation());
     }

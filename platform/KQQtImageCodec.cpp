@@ -2,10 +2,12 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
+#include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
 
 #include <QBuffer>
@@ -27,11 +29,12 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump)
+    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump, bool isTiff)
         : m_file(std::move(file))
         , m_data(m_file->bytes())
         , m_count(count)
         , m_canJump(canJump)
+        , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
     {
     }
@@ -56,7 +59,7 @@ public:
 
     QImage thumbnail(int index, const KQThumbnailOptions &options) override
     {
-        return decode(index, options.maxPixelSize);
+        return decode(index, options.reduction == KQReduction::ToSize ? options.maxPixelSize : 0);
     }
 
     QVariantMap properties(int index) override
@@ -131,19 +134,25 @@ private:
             m_reader.reset();
             return {};
         }
+        // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
+        // those pages go through their colour profile instead.
+        const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
         QImage image;
         KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
-            image = reader->read();
+            image = isCmyk ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error) : reader->read();
         } catch (const std::bad_alloc &) {
             image = QImage();
         }
         ++m_next;
         if (image.isNull()) {
-            m_error = damageReason(*reader);
+            if (!isCmyk || m_error.isEmpty())
+                m_error = damageReason(*reader);
             m_reader.reset();
             return {};
         }
+        if (isCmyk)
+            image = KQApplyOrientation(image, m_metadata.orientation());
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -167,6 +176,7 @@ private:
     QByteArray m_data; // m_file's bytes, read in place
     int m_count;
     bool m_canJump;
+    bool m_isTiff;
     KQImageMetadata m_metadata;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;
@@ -203,7 +213,8 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
                       nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
-    return std::make_unique<QtSource>(std::move(file), count, canJump);
+    const bool isTiff = reader.format() == "tiff";
+    return std::make_unique<QtSource>(std::move(file), count, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const

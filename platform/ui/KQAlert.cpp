@@ -1,5 +1,6 @@
 #include "platform/ui/KQAlert.h"
 
+#include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -34,7 +35,14 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
     }
     if (buttons.size() > 1)
         box.setEscapeButton(made.last());
+    if (!request.checkBoxText.isEmpty() && request.checkBoxTicked) {
+        auto *tick = new QCheckBox(request.checkBoxText, &box);
+        tick->setChecked(*request.checkBoxTicked);
+        box.setCheckBox(tick);
+    }
     box.exec();
+    if (box.checkBox() && request.checkBoxTicked)
+        *request.checkBoxTicked = box.checkBox()->isChecked();
     const int pressed = int(made.indexOf(box.clickedButton()));
     return pressed < 0 ? 0 : pressed;
 }

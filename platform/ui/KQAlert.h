@@ -14,6 +14,10 @@ struct KQAlertRequest
     QString message;
     QString informativeText;
     QStringList buttons; // none: one "OK"
+    // A check box under the texts ("don't show again"), none when empty. Its
+    // state is read from and written back to *checkBoxTicked (given with it).
+    QString checkBoxText {};
+    bool *checkBoxTicked = nullptr;
 };
 
 // Shows alerts. Tests put a presenter in place that records the request and

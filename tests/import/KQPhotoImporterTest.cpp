@@ -206,9 +206,8 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         EXPECT_EQ(photo->resourcePath, entry->path) << "a frame's photo keeps the synthetic path";
         EXPECT_FALSE(entry->fileAttributesDic.isEmpty());
         EXPECT_EQ(photo->fileAttributesDic, entry->fileAttributesDic);
-        // A TIFF frame has the properties of its page; a GIF has none to give.
-        const QVariant width = entry->propertiesDic.value(KQImageProperties::PixelWidth);
-        EXPECT_EQ(width, expected[i].file == gif ? QVariant() : QVariant(expected[i].size.width()));
+        // Each frame's own properties: its colour profile goes into the outputs.
+        EXPECT_EQ(entry->propertiesDic.value(KQImageProperties::PixelWidth).toInt(), expected[i].size.width());
         ASSERT_EQ(entry->cgimage.size(), expected[i].size);
         const int y = entry->cgimage.height() / 2;
         EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 0, y, expected[i].left, 8));
@@ -684,7 +683,8 @@ TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
     const QVariantMap heicProperties = photos.photoAtIndex(1)->propertiesDic;
     EXPECT_DOUBLE_EQ(heicProperties.value(P::ExifDictionary).toMap().value(P::FNumber).toDouble(), 1.8);
     EXPECT_EQ(data.itemAtIndex(1)->repType, KQRepresentationType::Path);
-    EXPECT_TRUE(photos.photoAtIndex(2)->propertiesDic.isEmpty()) << "only JPEG-coded files are read at import";
+    // Every type is read at import: a PNG's colour profile goes into the outputs too.
+    EXPECT_EQ(photos.photoAtIndex(2)->propertiesDic.value(P::PixelWidth).toInt(), 16);
     EXPECT_TRUE(KQPhotoImporter::allowedFileSuffixes().contains("heic"));
 
     const QVariantMap tiffProperties = photos.photoAtIndex(3)->propertiesDic;

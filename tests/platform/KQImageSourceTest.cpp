@@ -199,13 +199,17 @@ TEST(KQImageSource, decodesAdobeCmykJpegToTheRightColours)
     ASSERT_TRUE(source);
     const QImage image = source->decodeImage(0);
     ASSERT_EQ(image.size(), QSize(64, 48));
-    EXPECT_TRUE(TestImages::colourNear(image, 16, 12, Qt::red, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 48, 12, Qt::green, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 48, 36, Qt::blue, 10));
-    EXPECT_TRUE(TestImages::colourNear(image, 16, 36, QColor(127, 127, 127), 10)) << "50 % black";
+    // Without a profile of its own, through the standard CMYK profile: the
+    // colours ImageMagick gives with the same profile, a print red, green
+    // and blue and a light 50 % black (the plain ink formula would give
+    // pure red, green, blue and 127 grey).
+    EXPECT_TRUE(TestImages::colourNear(image, 16, 12, QColor(238, 51, 56), 4)) << "magenta and yellow";
+    EXPECT_TRUE(TestImages::colourNear(image, 48, 12, QColor(0, 168, 90), 4)) << "cyan and yellow";
+    EXPECT_TRUE(TestImages::colourNear(image, 48, 36, QColor(63, 64, 150), 4)) << "cyan and magenta";
+    EXPECT_TRUE(TestImages::colourNear(image, 16, 36, QColor(150, 152, 155), 4)) << "50 % black";
     const QImage thumbnail = source->thumbnail(0, {.maxPixelSize = 16});
     ASSERT_EQ(thumbnail.size(), QSize(16, 12));
-    EXPECT_TRUE(TestImages::colourNear(thumbnail, 4, 3, Qt::red, 10));
+    EXPECT_TRUE(TestImages::colourNear(thumbnail, 4, 3, QColor(238, 51, 56), 4));
 }
 
 TEST(KQImageSource, decodesGreyJpegAsGrey)

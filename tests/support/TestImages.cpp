@@ -23,12 +23,14 @@ QImage quadrants(int width, int height, QImage::Format format)
     return image;
 }
 
-int maxChannelDifference(const QImage &a, const QImage &b)
+namespace {
+
+int maxDifferenceAs(const QImage &a, const QImage &b, QImage::Format format)
 {
     if (a.size() != b.size())
         return 255;
-    const QImage ca = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage cb = b.convertToFormat(QImage::Format_ARGB32);
+    const QImage ca = a.convertToFormat(format);
+    const QImage cb = b.convertToFormat(format);
     int worst = 0;
     for (int y = 0; y < ca.height(); ++y) {
         const QRgb *ra = reinterpret_cast<const QRgb *>(ca.constScanLine(y));
@@ -39,6 +41,18 @@ int maxChannelDifference(const QImage &a, const QImage &b)
         }
     }
     return worst;
+}
+
+} // namespace
+
+int maxChannelDifference(const QImage &a, const QImage &b)
+{
+    return maxDifferenceAs(a, b, QImage::Format_ARGB32);
+}
+
+int maxPremultipliedDifference(const QImage &a, const QImage &b)
+{
+    return maxDifferenceAs(a, b, QImage::Format_ARGB32_Premultiplied);
 }
 
 bool colourNear(const QImage &image, int x, int y, QColor expected, int tolerance)

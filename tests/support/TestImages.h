@@ -15,6 +15,10 @@ QImage quadrants(int width, int height, QImage::Format format = QImage::Format_R
 // 255 when their sizes differ.
 int maxChannelDifference(const QImage &a, const QImage &b);
 
+// As maxChannelDifference, on premultiplied pixels: where alpha is low,
+// rounding does not grow with the unpremultiplying.
+int maxPremultipliedDifference(const QImage &a, const QImage &b);
+
 // Whether the colour at (x, y) is within tolerance of the expected one on every channel.
 bool colourNear(const QImage &image, int x, int y, QColor expected, int tolerance);
 

@@ -7,7 +7,8 @@ Installs the build into a temporary prefix, saves a profile of two texts in
 colours the photo lacks (one with a glow, one with a shadow), starts the
 installed `ovelin` with a photo and that profile, takes a screenshot and
 checks that the photo is shown at Fit and that the canvas matches the batch
-output of the same photo and profile scaled to the canvas size: every
+output of the same photo (in a wide-gamut space) and profile, converted to
+sRGB and scaled to the canvas size: every
 watermark's box within 1 canvas pixel, a mean difference of at most 2 levels
 and 99 % of the samples within 16. Then Ctrl+Q must end it with status 0.
 The screenshot and the scaled output stay in OUTPUT_DIR.
@@ -23,6 +24,8 @@ import time
 from xvfb_support import Picture, run, window_of
 
 WINDOW = (1400, 1000)
+PROFILES = pathlib.Path("/usr/share/color/icc/ghostscript")  # Debian's libgs-common
+WIDE_GAMUT, SRGB = PROFILES / "a98.icc", PROFILES / "srgb.icc"
 PHOTO = (3000, 2000)
 # Watermark fills the photo (a red-to-blue gradient) never comes near.
 COLOURS = {
@@ -64,7 +67,10 @@ def main():
         (work / "runtime").mkdir(mode=0o700)
 
         photo = work / "gradient.jpg"
-        run("convert", "-size", f"{PHOTO[0]}x{PHOTO[1]}", "gradient:#c82828-#2828c8", "-quality", "95", str(photo))
+        # In a wide-gamut space: the output keeps the profile, the canvas
+        # shows it converted to sRGB, and so must the comparison.
+        run("convert", "-size", f"{PHOTO[0]}x{PHOTO[1]}", "gradient:#c82828-#2828c8", "-profile", str(WIDE_GAMUT),
+            "-quality", "95", str(photo))
         batch = str(prefix / "bin" / "ovelin-batch")
         run(batch, "--save-profile", "Probe",
             "--text", "GLOW", "--color", "#00e000", "--glow", "30,11,#ffffff", "--anchor", "top-left",
@@ -123,8 +129,8 @@ def main():
             failures.append("the background reaches further than 20 px above the canvas: not at Fit")
 
         canvas = shot.crop(left, top, width, height)
-        expected = Picture(written[0], resize=(width, height))
-        subprocess.run(["convert", str(written[0]), "-resize", f"{width}x{height}!",
+        expected = Picture(written[0], resize=(width, height), to_profile=SRGB)
+        subprocess.run(["convert", str(written[0]), "-profile", str(SRGB), "-resize", f"{width}x{height}!",
                         str(output / "batch-output-scaled.png")], check=True)
         for name, matches in COLOURS.items():
             on_screen, in_output = canvas.box(matches), expected.box(matches)

@@ -14,8 +14,10 @@ def run(*command, env=None):
 class Picture:
     """An RGB picture read through ImageMagick as binary PPM."""
 
-    def __init__(self, path, resize=None):
+    def __init__(self, path, resize=None, to_profile=None):
         command = ["convert", str(path)]
+        if to_profile:  # converted from the picture's own ICC profile
+            command += ["-profile", str(to_profile)]
         if resize:
             command += ["-resize", f"{resize[0]}x{resize[1]}!"]
         data = subprocess.run(command + ["-depth", "8", "ppm:-"], capture_output=True, check=True).stdout

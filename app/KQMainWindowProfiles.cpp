@@ -1,0 +1,120 @@
+// The main window's profile operations: the library, the save sheet and
+// applying a profile.
+#include "app/KQAppDelegate.h"
+#include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "editor/KQPreview.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/ui/KQAlert.h"
+#include "platform/ui/KQLocalized.h"
+#include "profiles/KQProfileLibrary.h"
+#include "profiles/KQProfilePackage.h"
+#include "profiles/ui/KQProfileLibraryModel.h"
+#include "profiles/ui/KQProfileWindowController.h"
+#include "profiles/ui/KQSaveProfileWindowController.h"
+
+#include <QAction>
+#include <QToolBar>
+
+namespace {
+
+// The layout context of the canvas, or the 4:3 canvas of a first photo when
+// no photo is shown.
+KQLayoutContext editorContext(const KQPreview &preview)
+{
+    KQLayoutContext context = preview.layoutContext();
+    context.photoCount = KQDataManager::dataManager().photoCount();
+    if (!context.hasUsableCanvas()) {
+        context.canvasFrame = QRectF(0, 0, 400, 300);
+        context.photoRatioOfSize = 1;
+    }
+    return context;
+}
+
+} // namespace
+
+void KQMainWindowController::setUpProfiles()
+{
+    QAction *saveButton = nullptr;
+    for (QAction *action : m_toolbar->actions()) {
+        if (action->text() == tr("Save Profile"))
+            saveButton = action;
+    }
+    QAction *libraryButton = new QAction(KQLocalized::text("Profiles"), m_toolbar);
+    m_toolbar->insertAction(saveButton, libraryButton);
+    for (QAction *open : {libraryButton, m_menus.openProfile}) {
+        open->setEnabled(true);
+        connect(open, &QAction::triggered, this, &KQMainWindowController::openProfileAction);
+    }
+    for (QAction *save : {saveButton, m_menus.saveProfile}) {
+        if (!save)
+            continue;
+        save->setEnabled(true);
+        connect(save, &QAction::triggered, this, &KQMainWindowController::openSaveProfile);
+    }
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::ApplyProfile, this, [this](const QVariant &) { applyProfile(); });
+}
+
+void KQMainWindowController::openProfileAction()
+{
+    if (!m_profileLibrary)
+        m_profileLibrary = new KQProfileWindowController(KQAppDelegate::profileLocations(), this);
+    m_profileLibrary->openSheet();
+}
+
+void KQMainWindowController::applyProfile()
+{
+    if (!m_profileLibrary || !m_profileLibrary->isSelectedProfile())
+        return;
+    const std::optional<KQProfileEntry> entry = m_profileLibrary->selectedProfile();
+    if (!entry)
+        return;
+    if (KQProfileLibraryModel::confirmApply(this, KQOverlayManager::overlayManager().overlayCount() > 0))
+        applyProfileEntry(*entry);
+}
+
+void KQMainWindowController::applyProfileEntry(const KQProfileEntry &entry)
+{
+    m_preview->setEditingOverlays({});
+    const KQDecodedLayout applied
+        = KQProfilePackage::performProfile(entry.previewPath, KQOverlayManager::overlayManager(),
+            {.context = editorContext(*m_preview),
+                .photo = m_preview->photo(),
+                .locations = KQAppDelegate::profileLocations(),
+                .tokenContext = {}});
+    m_preview->reloadOverlays();
+    if (!applied.isReadable())
+        KQAlert::run(this,
+            {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),
+                .informativeText = applied.reason,
+                .buttons = {}});
+}
+
+void KQMainWindowController::openSaveProfile()
+{
+    const KQProfileLocations locations = KQAppDelegate::profileLocations();
+    auto *sheet = new KQSaveProfileWindowController(locations, this);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(sheet, &QDialog::accepted, this, [this, sheet, locations] {
+        const KQProfileSaveResult saved = KQProfilePackage::saveProfile(
+            {.name = sheet->name(),
+                .overlays = KQOverlayManager::overlayManager().overlays(),
+                .context = editorContext(*m_preview),
+                .photoIndex = m_preview->photo() ? m_preview->shownIndex() : -1,
+                .photo = m_preview->photo()},
+            locations);
+        if (saved.isSaved())
+            return;
+        const bool isDataFailure = saved.status == KQProfileSaveResult::Status::DataFailed;
+        KQAlert::run(this,
+            {.message
+                = KQLocalized::text("FailedSaveProfile")
+                      .arg(isDataFailure ? saved.alertArgument : sheet->name() + QStringLiteral(".ovlt")),
+                .informativeText = saved.message,
+                .buttons = {KQLocalized::text("OK")}});
+    });
+    sheet->open();
+}
