@@ -93,9 +93,10 @@ struct KQBatchExport::Run
             return rendered;
         }
         if (budget >= 0 && needs.at(size_t(position)) > budget) {
-            rendered.reason = QStringLiteral("not enough memory: drawing it takes about %1 MB, the run has %2 MB")
-                                  .arg(needs.at(size_t(position)) >> 20)
-                                  .arg(budget >> 20);
+            rendered.reason
+                = QStringLiteral("not enough memory: drawing it takes about %1 MB, the run has %2 MB")
+                      .arg(needs.at(size_t(position)) >> 20)
+                      .arg(budget >> 20);
             return rendered;
         }
         try {
@@ -226,9 +227,9 @@ struct KQBatchExport::Run
     qsizetype committed = 0; // photos the committer is done with
     qsizetype window;        // how far workers may run ahead of the committer
     bool isStopping = false;
-    qint64 budget;             // bytes the photos in flight may take; -1: unbounded
+    qint64 budget; // bytes the photos in flight may take; -1: unbounded
     std::vector<qint64> needs; // what each photo takes while drawn (memoryNeed)
-    qint64 held = 0;           // what the photos in flight take
+    qint64 held = 0; // what the photos in flight take
 };
 
 KQBatchExport::KQBatchExport(KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress,
@@ -320,12 +321,12 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     const qsizetype count = m_job.photos.size();
-    const qint64 available = mode != Mode::Write ? 0 : m_availableBytes ? *m_availableBytes : KQAvailableMemory();
-    const int workers = mode == Mode::Write
-        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available)
-        : 0;
-    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2),
-            memoryBudget(available));
+    const qint64 available = mode != Mode::Write ? 0
+        : m_availableBytes                       ? *m_availableBytes
+                                                 : KQAvailableMemory();
+    const int workers
+        = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
+    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         try {

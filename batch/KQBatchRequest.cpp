@@ -62,8 +62,9 @@ KQPreparedBatch KQBatchRequest::prepare() const
     KQOverlayManager noWatermarksYet;
     const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems);
     // The run decodes each photo when it draws it: no bitmaps are kept.
-    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-                                        .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
+    const KQImportResult imported
+        = KQPhotoImporter(data, noWatermarksYet, importDelegate)
+              .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchJob.h"
 #include "batch/KQLayoutBuilder.h"
@@ -14,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 // A watermark given by a few placement numbers (KQLayoutBuilder).

@@ -308,7 +308,8 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
         bitmap = picture.rasterise(size, &reason);
     // Without a bitmap the picture is drawn from its vectors when the run
     // draws the photo, at the output size.
-    const bool isDrawable = run.options.keepsBitmaps ? !bitmap.isNull() : !picture.isEmpty() && !size.isEmpty();
+    const bool isDrawable
+        = run.options.keepsBitmaps ? !bitmap.isNull() : !picture.isEmpty() && !size.isEmpty();
 
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
     item->cgimage = bitmap;

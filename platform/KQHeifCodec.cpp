@@ -9,7 +9,6 @@
 #include <QtEndian>
 
 #include <libheif/heif.h>
-
 #include <vector>
 
 namespace {
@@ -81,15 +80,15 @@ QByteArray iccProfile(const heif_image_handle *handle)
 class HeifSource final : public KQImageSource
 {
 public:
-    HeifSource(std::shared_ptr<const KQMappedFile> file, std::unique_ptr<heif_context, ContextDeleter> context,
-               std::unique_ptr<heif_image_handle, HandleDeleter> handle)
+    HeifSource(std::shared_ptr<const KQMappedFile> file,
+        std::unique_ptr<heif_context, ContextDeleter> context,
+        std::unique_ptr<heif_image_handle, HandleDeleter> handle)
         : m_file(std::move(file))
         , m_context(std::move(context))
         , m_handle(std::move(handle))
         , m_size(heif_image_handle_get_width(m_handle.get()), heif_image_handle_get_height(m_handle.get()))
         , m_metadata(KQImageMetadata::fromParts(tiffOfExifBlock(metadataBlock(m_handle.get(), "Exif")),
-                                                metadataBlock(m_handle.get(), "mime", "application/rdf+xml"),
-                                                iccProfile(m_handle.get())))
+              metadataBlock(m_handle.get(), "mime", "application/rdf+xml"), iccProfile(m_handle.get())))
     {
     }
 
@@ -153,7 +152,8 @@ private:
         return result;
     }
 
-    std::shared_ptr<const KQMappedFile> m_file; // libheif reads it in place, so it lives as long as the context
+    std::shared_ptr<const KQMappedFile>
+        m_file; // libheif reads it in place, so it lives as long as the context
     std::unique_ptr<heif_context, ContextDeleter> m_context;
     std::unique_ptr<heif_image_handle, HandleDeleter> m_handle;
     QSize m_size; // upright: libheif applies the file's rotation and mirroring

@@ -7,7 +7,6 @@
 #include "platform/KQMappedFile.h"
 #include "platform/KQQtImageCodec.h"
 
-
 std::span<const KQImageCodec *const> KQImageCodec::all()
 {
     // JPEG first, so the TurboJPEG engine (not Qt's plugin) reads every JPEG;

@@ -14,7 +14,7 @@
 class KQInterruptWatcher
 {
 public:
-    static constexpr int defaultGraceMs = 1500;
+    static constexpr int defaultGraceMs = 800;
 
     explicit KQInterruptWatcher(std::function<void()> cancel, int graceMs = defaultGraceMs);
     ~KQInterruptWatcher();

@@ -3,22 +3,21 @@
 #include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
-#include "platform/KQMappedFile.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQJpegRestartDecoder.h"
+#include "platform/KQMappedFile.h"
 
 #include <QFile>
 #include <QtEndian>
-
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <thread>
+#include <turbojpeg.h>
 
 namespace {
 

@@ -17,7 +17,8 @@ std::shared_ptr<const KQMappedFile> KQMappedFile::open(const QString &path, QStr
     const qint64 size = file->size();
     if (size > 0 && size < std::numeric_limits<qsizetype>::max()) {
         if (uchar *address = file->map(0, size)) {
-            mapped->m_bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(address), qsizetype(size));
+            mapped->m_bytes
+                = QByteArray::fromRawData(reinterpret_cast<const char *>(address), qsizetype(size));
             mapped->m_file = std::move(file);
             return mapped;
         }

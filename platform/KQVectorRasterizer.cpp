@@ -18,22 +18,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <poppler/qt6/poppler-qt6.h>
-
-#include <libspectre/spectre.h>
-
-#include <sys/prctl.h>
-#include <sys/resource.h>
-
-#include <cerrno>
-#include <csignal>
-#include <unistd.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <libspectre/spectre.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poppler/qt6/poppler-qt6.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcVectorFiles, "ovelin.vectorfiles", QtWarningMsg)
 
@@ -230,7 +226,8 @@ const QString scratchPrefix = QStringLiteral("ovelin-gs-");
 
 QString scratchTemplate()
 {
-    return QDir::tempPath() + QLatin1Char('/') + scratchPrefix + QString::number(getpid()) + QStringLiteral("-XXXXXX");
+    return QDir::tempPath() + QLatin1Char('/') + scratchPrefix + QString::number(getpid())
+        + QStringLiteral("-XXXXXX");
 }
 
 // Removes, once a process, the scratch folders of processes that are gone.
@@ -239,8 +236,8 @@ void removeStaleScratchFolders()
     static std::once_flag once;
     std::call_once(once, [] {
         const QDir temporary(QDir::tempPath());
-        const QStringList names
-            = temporary.entryList({scratchPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        const QStringList names = temporary.entryList(
+            {scratchPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
         for (const QString &name : names) {
             const QStringList parts = name.mid(scratchPrefix.size()).split(QLatin1Char('-'));
             bool isNumber = false;
@@ -270,7 +267,7 @@ struct ChildLimits
 // program loops, and because a crash there must not take the caller with it.
 // libspectre's own renderer runs Ghostscript in-process, hence it is not used.
 QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
-                 const QDeadlineTimer &deadline, QString *error)
+    const QDeadlineTimer &deadline, QString *error)
 {
     const QString &path = probe.path();
     const QSizeF points = epsPageSize(probe, error);

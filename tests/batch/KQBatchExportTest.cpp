@@ -877,8 +877,8 @@ TEST(KQBatchExport, memoryBudgetAdmitsPhotosByTheirOwnSizeAndFailsOnlyTheOneOver
         qint64 available; // the budget is three quarters of it
         Outcome largeOutcome;
     };
-    for (const Case &c : {Case{"room for the large one alone", (large + small) / 3 * 4, Outcome::Written},
-                          Case{"no room for the large one", 8 * small, Outcome::Failed}}) {
+    for (const Case &c : {Case {"room for the large one alone", (large + small) / 3 * 4, Outcome::Written},
+             Case {"no room for the large one", 8 * small, Outcome::Failed}}) {
         SCOPED_TRACE(c.name);
         TemporaryFolder folder;
         job.folder = folder.path();

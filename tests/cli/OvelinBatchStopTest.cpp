@@ -12,21 +12,22 @@
 #include <QProcess>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
+#include <gtest/gtest.h>
 
 namespace {
 
 QStringList everythingIn(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 QString writePhoto(const TemporaryFolder &folder, const QString &name)
 {
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(KQWriteImage(TestImages::quadrants(64, 48), path, KQImageType::JPEG, {.quality = 0.9, .properties = {}}));
+    EXPECT_TRUE(KQWriteImage(
+        TestImages::quadrants(64, 48), path, KQImageType::JPEG, {.quality = 0.9, .properties = {}}));
     return path;
 }
 
@@ -60,7 +61,8 @@ bool eventually(const std::function<bool()> &condition)
 QList<qint64> childrenOf(qint64 pid)
 {
     QList<qint64> children;
-    for (const QString &task : QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &task :
+        QDir(QStringLiteral("/proc/%1/task").arg(pid)).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile file(QStringLiteral("/proc/%1/task/%2/children").arg(pid).arg(task));
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray &child : file.readAll().split(' '))
@@ -94,7 +96,8 @@ void startLoopingRun(Started &run)
 {
     QStringList arguments = {"--jobs", "2", "--out", run.out.path(), writePhoto(run.sources, "a-good.jpg")};
     for (int i = 0; i < 4; ++i)
-        arguments << writeBytes(run.sources, QStringLiteral("loop%1.eps").arg(i), HostileVectorDocuments::endlessEps());
+        arguments << writeBytes(
+            run.sources, QStringLiteral("loop%1.eps").arg(i), HostileVectorDocuments::endlessEps());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TMPDIR", run.scratch.path());
     run.process = std::make_unique<QProcess>();
@@ -117,7 +120,7 @@ TEST(OvelinBatchStop, aTerminationEndsTheRunKeepingWhatWasWrittenAndNothingElse)
     // Without the stop the run would wait for four 30-second time limits.
     ASSERT_TRUE(run.process->waitForFinished(10000));
     EXPECT_NE(run.process->exitCode(), 0);
-    EXPECT_EQ(everythingIn(run.out.path()), QStringList{"a-good.jpg"});
+    EXPECT_EQ(everythingIn(run.out.path()), QStringList {"a-good.jpg"});
     EXPECT_EQ(scratchFoldersIn(run.scratch.path()), QStringList()) << "Ghostscript's folders are removed";
     for (const qint64 child : children)
         EXPECT_TRUE(eventually([&] { return isGone(child); })) << child;
@@ -131,8 +134,9 @@ TEST(OvelinBatchStop, aKilledRunTakesItsGhostscriptChildrenAlongAndTheNextRunSwe
     run.process->kill();
     ASSERT_TRUE(run.process->waitForFinished(10000));
     for (const qint64 child : children)
-        EXPECT_TRUE(eventually([&] { return isGone(child); })) << "Ghostscript outlived its parent: " << child;
-    EXPECT_EQ(everythingIn(run.out.path()), QStringList{"a-good.jpg"});
+        EXPECT_TRUE(eventually([&] { return isGone(child); }))
+            << "Ghostscript outlived its parent: " << child;
+    EXPECT_EQ(everythingIn(run.out.path()), QStringList {"a-good.jpg"});
     ASSERT_FALSE(scratchFoldersIn(run.scratch.path()).isEmpty()) << "a killed process cannot clean up";
 
     QProcess next;
@@ -140,7 +144,7 @@ TEST(OvelinBatchStop, aKilledRunTakesItsGhostscriptChildrenAlongAndTheNextRunSwe
     environment.insert("TMPDIR", run.scratch.path());
     next.setProcessEnvironment(environment);
     const QString eps = writeBytes(run.sources, "logo.eps",
-                                   "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n0 0 1 setrgbcolor 0 0 20 10 rectfill\n");
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n0 0 1 setrgbcolor 0 0 20 10 rectfill\n");
     next.start(QStringLiteral(OVELIN_BATCH_EXECUTABLE), {"--out", run.out.path(), eps});
     ASSERT_TRUE(next.waitForFinished(30000));
     EXPECT_EQ(next.exitCode(), 0) << next.readAllStandardError().toStdString();
@@ -153,7 +157,7 @@ TEST(OvelinBatchStop, aRunWhoseWorkersCannotStartStillWritesEveryPhoto)
 {
     TemporaryFolder sources, out;
     QStringList arguments = {"-c", "ulimit -s 1073741824 && exec \"$0\" \"$@\"", OVELIN_BATCH_EXECUTABLE,
-                             "--jobs", "3", "--out", out.path()};
+        "--jobs", "3", "--out", out.path()};
     for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
         arguments << writePhoto(sources, name);
     QProcess process;

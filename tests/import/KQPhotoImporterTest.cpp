@@ -435,7 +435,8 @@ TEST_F(PhotoImport, withoutBitmapsFramesAndVectorsKeepOnlyTheirSizesUpToTheFrame
 {
     const QString gif = copyAnimatedGif(folder, "anim.gif");
     const QString svg = writeSvg(folder, "logo.svg", {300, 200});
-    const KQImportResult result = importer.importFiles({gif, svg}, {.keepsBitmaps = false, .maxFramesPerFile = 2});
+    const KQImportResult result
+        = importer.importFiles({gif, svg}, {.keepsBitmaps = false, .maxFramesPerFile = 2});
     EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "logo.svg"}));
     ASSERT_EQ(result.skippedFiles.size(), 1);
     EXPECT_EQ(result.skippedFiles[0].reason, "only the first 2 of its 3 frames are taken");
@@ -447,8 +448,8 @@ TEST_F(PhotoImport, withoutBitmapsFramesAndVectorsKeepOnlyTheirSizesUpToTheFrame
     }
 
     int asked = 0;
-    const KQImportResult stopped = importer.importFiles(
-        {copyAnimatedGif(folder, "other.gif")}, {.keepsBitmaps = false, .isCancelled = [&] { return ++asked > 2; }});
+    const KQImportResult stopped = importer.importFiles({copyAnimatedGif(folder, "other.gif")},
+        {.keepsBitmaps = false, .isCancelled = [&] { return ++asked > 2; }});
     EXPECT_TRUE(stopped.isCanceled);
     EXPECT_EQ(stopped.addedPhotos, 1) << "the stop comes between the first and second frame";
 }

@@ -20,10 +20,11 @@ TEST(KQMappedFile, aPictureWithALargeTrailerIsMappedAndDecoded)
         const char *name;
         const char *type;
     };
-    for (const Case &c : {Case{"motion.jpg", KQImageType::JPEG}, Case{"motion.png", KQImageType::PNG}}) {
+    for (const Case &c : {Case {"motion.jpg", KQImageType::JPEG}, Case {"motion.png", KQImageType::PNG}}) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(c.name);
-        ASSERT_TRUE(KQWriteImage(TestImages::quadrants(64, 48), path, c.type, {.quality = 0.9, .properties = {}}));
+        ASSERT_TRUE(
+            KQWriteImage(TestImages::quadrants(64, 48), path, c.type, {.quality = 0.9, .properties = {}}));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         const qint64 size = 1LL << 31;
