@@ -150,4 +150,4 @@ report "$(measure tiff-pages "$limit" "${text[@]}" "${good[@]}" "$in/pages.tif")
 report "$(measure sparse-pngs "$limit" "${text[@]}" "${good[@]}" "$in/sparse1.png" "$in/sparse2.png" "$in/sparse3.png")" 10
 report "$(measure motion-jpeg "$limit" "${text[@]}" "${good[@]}" "$in/motion.jpg")" 10
 report "$(measure looping-eps 2 "$in/loop0.eps" "$in/loop1.eps" "$in/loop2.eps" "$in/loop3.eps")" 3
-echo "(profile cases pass when the profile is refused with its reason; their stderr is in $work/stderr-*.txt)"
+echo "(the verdict weighs time, memory and the good photos; what each run said is in $work/stderr-*.txt)"
