@@ -1,10 +1,14 @@
 #include "app/KQAppDelegate.h"
 
 #include "app/KQMainWindowController.h"
+#include "app/KQRatePrompt.h"
+#include "batch/ui/KQBatchRunController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQRebuildList.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
@@ -65,6 +69,28 @@ void KQAppDelegate::connectMenus()
     for (const auto &[item, key] : links)
         connect(item, &QAction::triggered, this, [this, key = QString::fromLatin1(key)] { openLink(key); });
     connect(menus.about, &QAction::triggered, this, &KQAppDelegate::showAbout);
+    connect(m_window->batchRun(), &KQBatchRunController::saveInfoClosed, this, &KQAppDelegate::ratePrompt);
+}
+
+void KQAppDelegate::ratePrompt()
+{
+    auto prompt
+        = std::make_shared<KQRatePrompt>(KQSettings::shared(), QCoreApplication::applicationVersion());
+    if (!prompt->sheetClosed())
+        return;
+    const QString name = m_information.name();
+    KQAlert::open(m_window.get(),
+        {.message = KQLocalized::text("Rate").arg(name),
+            .informativeText = KQLocalized::text("RateTip").arg(name),
+            .buttons
+            = {KQLocalized::text("RateNow"), KQLocalized::text("NoRate"), KQLocalized::text("RateLater")}},
+        [this, prompt](int answer) {
+            const auto chosen = KQRatePrompt::Answer(std::clamp(answer, 0, 2));
+            prompt->answer(chosen);
+            if (chosen == KQRatePrompt::Answer::RateNow)
+                openLink(m_information.link(QStringLiteral("AppStoreURL")) ? QStringLiteral("AppStoreURL")
+                                                                           : QStringLiteral("HomePageURL"));
+        });
 }
 
 KQProfileLocations KQAppDelegate::profileLocations()

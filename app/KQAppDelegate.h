@@ -55,6 +55,10 @@ public:
     // "Show Auxiliary Line" ↔ "Hide Auxiliary Line", and the setting with it.
     void auxiliaryLine();
 
+    // After the save information sheet closed: every eleventh time, asks for
+    // a rating ("RateNow" opens the rating page, else the home page).
+    void ratePrompt();
+
 private:
     void applyProfile(const KQProfileEntry &entry);
     void connectMenus();

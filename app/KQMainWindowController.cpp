@@ -43,6 +43,10 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpImport();
     setUpStartView();
     setUpObservers();
+    setUpExport();
+    setUpEditing();
+    setUpLayerList();
+    setUpStickers();
     setUpProfiles();
     updateStartView();
 }
@@ -109,6 +113,8 @@ void KQMainWindowController::setUpPreview()
     layout->addWidget(m_scrollView, 1);
     m_pages->addWidget(m_editorPage);
     connect(m_preview, &KQPreview::zoomChanged, this, &KQMainWindowController::showZoom);
+    connect(m_menus.newText, &QAction::triggered, m_preview, &KQPreview::createNewText);
+    m_photoActions << m_menus.newText;
 }
 
 void KQMainWindowController::setUpLabels()
@@ -184,7 +190,10 @@ void KQMainWindowController::setUpObservers()
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
         [this](const QVariant &) { outputSizeOrNameChanged(); });
     // A watermark changed anywhere: the canvas draws it anew.
-    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &) {
+    // A drag step (object true) comes from the canvas, which repaints only what changed.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &isDragStep) {
+        if (isDragStep.toBool())
+            return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();
     });
@@ -214,6 +223,7 @@ void KQMainWindowController::updateStartView()
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
+    m_menus.exportPhotos->setEnabled(hasPhotos);
     m_strip->setVisible(hasPhotos);
     updateToolbar(hasPhotos);
     if (hasPhotos)

@@ -4,7 +4,13 @@
 
 #include <QMainWindow>
 
+class KQBatchRunController;
+class KQEditController;
+class KQFormatWindowController;
 class KQImportController;
+class KQLayerList;
+class KQPreferencesWindowController;
+class KQStickerPopover;
 class KQProfileWindowController;
 struct KQProfileEntry;
 class KQPhotoStrip;
@@ -32,9 +38,15 @@ public:
     KQPhotoStrip *photoStrip() const { return m_strip; }
     KQImportController *importController() const { return m_import; }
     KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
+    KQEditController *editController() const { return m_edit; }
+    KQLayerList *layerList() const { return m_layerList; }
+    KQStickerPopover *stickerPopover() const { return m_stickers; }
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
     QLabel *outputSizeLabel() const { return m_sizeLabel; }
+    KQFormatWindowController *formatSheet() const { return m_formatSheet; }
+    KQBatchRunController *batchRun() const { return m_batchRun; }
+    KQPreferencesWindowController *preferences() const { return m_preferences; }
     bool isShowingStartView() const;
 
     // After every import and removal: the start view while the list is
@@ -81,6 +93,14 @@ private:
     void setUpImport();
     void setUpStartView();
     void setUpObservers();
+    void setUpExport();
+    // Undo, the clipboard and the watermark commands (KQMainWindowEditing.cpp).
+    void setUpEditing();
+    void updateEditMenu();
+    // The layer list beside the canvas (KQMainWindowLayers.cpp).
+    void setUpLayerList();
+    // The sticker popover (KQMainWindowStickers.cpp).
+    void setUpStickers();
     void setUpProfiles();
 
     // Shows photo index unless the preview shows it already.
@@ -101,8 +121,14 @@ private:
     KQPhotoStrip *m_strip = nullptr;
     KQImportController *m_import = nullptr;
     KQZoomPopup *m_zoomPopup = nullptr;
+    KQEditController *m_edit = nullptr;
+    KQLayerList *m_layerList = nullptr;
+    KQStickerPopover *m_stickers = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;
     KQProfileWindowController *m_profileLibrary = nullptr;
     bool m_isBatchRunning = false;
+    KQFormatWindowController *m_formatSheet = nullptr;
+    KQBatchRunController *m_batchRun = nullptr;
+    KQPreferencesWindowController *m_preferences = nullptr;
 };

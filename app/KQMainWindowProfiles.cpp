@@ -4,7 +4,9 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
+#include "editor/operations/KQRebuildList.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQAlert.h"
@@ -79,13 +81,20 @@ void KQMainWindowController::applyProfile()
 void KQMainWindowController::applyProfileEntry(const KQProfileEntry &entry)
 {
     m_preview->setEditingOverlays({});
-    const KQDecodedLayout applied
-        = KQProfilePackage::performProfile(entry.previewPath, KQOverlayManager::overlayManager(),
-            {.context = editorContext(*m_preview),
-                .photo = m_preview->photo(),
-                .locations = KQAppDelegate::profileLocations(),
-                .tokenContext = {}});
-    m_preview->reloadOverlays();
+    const KQProfileApplyRequest request {.context = editorContext(*m_preview),
+        .photo = m_preview->photo(),
+        .locations = KQAppDelegate::profileLocations(),
+        .tokenContext = {}};
+    // One undo step gives back the watermarks the profile replaced. The rule
+    // runs once, inside push; later redos put its result back.
+    KQDecodedLayout applied;
+    KQEditedLayout edited = KQEditedLayout::processWide();
+    edited.currentContext = [context = request.context] { return context; };
+    m_edit->perform(new KQRebuildList(edited, KQLocalized::text("Apply Profile"),
+        [&applied, previewPath = entry.previewPath, request](QList<KQOverlayPtr> &) {
+            applied = KQProfilePackage::performProfile(previewPath, KQOverlayManager::overlayManager(), request);
+            return true;
+        }));
     if (!applied.isReadable())
         KQAlert::run(this,
             {.message = KQLocalized::text("FailedApplyProfile").arg(entry.name),

@@ -1,5 +1,6 @@
 // The editor's preview: a full repaint of a canvas with 20 watermarks at Fit
-// in a 1500-point view, and the start-up of the window up to being shown.
+// in a 1500-point view, one drag step on such a canvas, and the start-up of
+// the window up to being shown.
 // Widgets on the offscreen platform; the process start itself (loading the
 // libraries) is not inside the start-up figure.
 
@@ -9,13 +10,18 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
+#include "editor/KQCanvasGesture.h"
+#include "editor/KQOverlayHitTest.h"
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "import/KQPhotoImporter.h"
+#include "pictures/KQGroup.h"
+#include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +115,67 @@ void repaintCanvasWithTwentyWatermarks(benchmark::State &state)
     data.removeAllPhotos();
 }
 BENCHMARK(repaintCanvasWithTwentyWatermarks)->Unit(benchmark::kMillisecond);
+
+// One step of dragging a text across the canvas of the benchmark above,
+// with a group of two texts added, snapping to the photo and to the other
+// watermarks on: the hit test under the pointer, the move with its snap and
+// guide lines, the notifications, and the repaint of the area the step
+// changed (the photo, the watermarks and the tracker in it).
+void dragStepOnACanvasWithTwentyWatermarks(benchmark::State &state)
+{
+    KQSettings::shared().setValue(KQSettingKeys::WatermarkAutoSnapToObjects, true);
+    KQDataManager &data = KQDataManager::dataManager();
+    KQPhotoImporter(data, KQOverlayManager::overlayManager()).importFiles({photoPath()});
+    data.GetPhotoSize(0);
+    KQOverlayManager &overlays = KQOverlayManager::overlayManager();
+    QList<KQOverlayPtr> marks = twentyWatermarks(KQPhotoManager::photoManager().photoAtIndex(0)->photoSize());
+    // Two of the texts become one group: still 20 watermarks on the canvas, one of them a group.
+    const KQOverlayPtr group = std::make_shared<KQGroup>(marks.mid(0, 2), KQLayoutContext::editorContext());
+    group->fillPhotoEntries(1);
+    marks = QList<KQOverlayPtr> {group} + marks.mid(2);
+    marks.insert(1, twentyWatermarks(KQPhotoManager::photoManager().photoAtIndex(0)->photoSize()).at(4));
+    for (const KQOverlayPtr &overlay : std::as_const(marks))
+        overlays.insertOverlay(overlay, overlays.overlayCount());
+
+    KQScrollView view;
+    view.resize(1500, 1000);
+    KQPreview preview(&view);
+    view.show();
+    if (!QTest::qWaitForWindowExposed(&view))
+        state.SkipWithError("the view was not shown");
+    preview.showFrameAtIndex(0);
+    QApplication::processEvents();
+    // Grab the middle of a glowing text and drag it to and fro.
+    const KQOverlayPtr dragged = overlays.overlayAtIndex(1);
+    const QPointF grab = dragged->frame().center();
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, preview.mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(&preview, &event);
+    };
+    send(QEvent::MouseMove, grab, Qt::NoButton);
+    send(QEvent::MouseButtonPress, grab, Qt::LeftButton);
+    QImage surface(preview.size(), QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    double repainted = 0;
+    for (auto _ : state) {
+        const QPointF at = grab + QPointF(3.0 * (step % 40 < 20 ? step % 20 : 20 - step % 20), 2.0 * (step % 7));
+        ++step;
+        benchmark::DoNotOptimize(KQOverlayAtPoint(overlays.overlays(), at, preview.canvasFrame()));
+        send(QEvent::MouseMove, at, Qt::LeftButton);
+        const QRect changed = preview.changedArea();
+        preview.render(&surface, changed.topLeft(), QRegion(changed));
+        repainted += double(changed.width()) * changed.height();
+    }
+    send(QEvent::MouseButtonRelease, grab, Qt::NoButton);
+    state.counters["watermarks"] = double(overlays.overlayCount());
+    state.counters["repaintedShare"] = repainted / std::max(1, step) / (double(preview.width()) * preview.height());
+    state.counters["selected"] = double(preview.editingOverlaysArray().size());
+
+    KQSettings::shared().setValue(KQSettingKeys::WatermarkAutoSnapToObjects, false);
+    overlays.removeAllOverlay();
+    data.removeAllPhotos();
+}
+BENCHMARK(dragStepOnACanvasWithTwentyWatermarks)->Unit(benchmark::kMillisecond);
 
 // From nothing to the shown main window: the start-up settings, the window
 // with its menus, toolbar, preview, strip and import controller.

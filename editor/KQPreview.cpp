@@ -4,7 +4,14 @@
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
+#include "editor/KQCanvasGesture.h"
 #include "editor/KQCanvasView.h"
+#include "editor/KQCursors.h"
+#include "editor/KQEditController.h"
+#include "editor/operations/KQAddOverlays.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQOverlayState.h"
+#include "editor/operations/KQPlaceOverlays.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreviewGeometry.h"
@@ -13,8 +20,12 @@
 #include "import/ui/KQPhotoDrop.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/ui/KQLocalized.h"
+#include "text/KQText.h"
 
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -24,6 +35,7 @@
 #include <QWheelEvent>
 
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -32,6 +44,34 @@ constexpr unsigned sizeModeFixed = 4;
 
 // One notch of a mouse wheel with Ctrl held zooms by this fraction.
 constexpr double wheelNotchMagnification = 0.1;
+
+// Arrow keys pressed closer together than this are one nudge.
+constexpr int nudgeBurstMilliseconds = 800;
+
+// What a watermark may cover on screen: its frame, a text's rendering (glow
+// and stroke reach beyond the frame), its shadow, its handles, with room to
+// spare for a group's members. Repainted when it moves.
+QRectF drawnArea(const KQOverlay &overlay)
+{
+    QRectF area = overlay.frame();
+    if (const auto *text = dynamic_cast<const KQText *>(&overlay); text && !text->textImageRect().isNull())
+        area |= text->textImageRect().translated(overlay.frame().topLeft());
+    const double longer = std::max(area.width(), area.height());
+    const double margin = 0.5 * longer + 40 + longer * std::abs(overlay.shadow().offset()) / 100
+        + 3 * std::abs(overlay.shadow().blur());
+    return overlay.convertRectToPreview(area).adjusted(-margin, -margin, margin, margin);
+}
+
+QRectF boundsOfLine(const QLineF &line)
+{
+    return QRectF(line.p1(), line.p2()).normalized().adjusted(-2, -2, 2, 2);
+}
+
+bool isExtending(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
+}
+
 
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
@@ -59,9 +99,20 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     , m_canvasView(new KQCanvasView(this))
     , m_overlaysView(new KQOverlaysView(KQOverlayManager::overlayManager(), this))
     , m_trackerView(new KQTrackerView(this))
+    , m_gesture(std::make_unique<KQCanvasGesture>(KQOverlayManager::overlayManager(),
+          KQDataManager::dataManager(), [this] { return editingContext(); }))
+    , m_nudgeBurst(new QTimer(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    m_nudgeBurst->setSingleShot(true);
+    m_nudgeBurst->setInterval(nudgeBurstMilliseconds);
+    m_gesture->onEdit = [this](const KQCanvasEdit &edit) { recordEdit(edit); };
+    // The layer list's Delete key removes the canvas's selection.
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::HoverTableViewDeleteKeyDown, this, [this](const QVariant &) { deleteEditingOverlay(); });
     scrollView->setWidget(this);
     connect(
         scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
@@ -96,10 +147,15 @@ KQLayoutContext KQPreview::layoutContext() const
     return m_overlaysView->context();
 }
 
+const QList<KQOverlayPtr> &KQPreview::editingOverlaysArray() const
+{
+    return m_gesture->selection();
+}
+
 void KQPreview::setEditingOverlays(const QList<KQOverlayPtr> &selection)
 {
-    m_selection = selection;
-    m_trackerView->setSelection(selection);
+    m_gesture->setSelection(selection);
+    m_trackerView->setSelection(m_gesture->selection());
 }
 
 void KQPreview::showFrameAtIndex(qint64 index)
@@ -248,18 +304,25 @@ void KQPreview::applyPlacement(
     m_scrollView->verticalScrollBar()->setValue(qRound(scrollPosition.y()));
 }
 
+KQLayoutContext KQPreview::editingContext() const
+{
+    const KQPhotoPtr shown = photo();
+    const QRectF canvas = canvasFrame();
+    KQLayoutContext context = KQLayoutContext::editorContext(KQDataManager::dataManager());
+    context.canvasFrame = canvas;
+    context.photoRatioOfSize
+        = shown && shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
+    context.screenScaleFactor = devicePixelRatioF();
+    return context;
+}
+
 void KQPreview::layOutOverlays(Relayout relayout)
 {
     KQDataManager &data = KQDataManager::dataManager();
     const KQPhotoPtr shown = photo();
-    const QRectF canvas = canvasFrame();
-    data.setCanvasFrame(canvas);
+    data.setCanvasFrame(canvasFrame());
     data.setPreviewFrame(QRectF(rect()));
-    KQLayoutContext context = KQLayoutContext::editorContext(data);
-    context.canvasFrame = canvas;
-    context.photoRatioOfSize
-        = shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
-    context.screenScaleFactor = devicePixelRatioF();
+    const KQLayoutContext context = editingContext();
     if (context.hasUsableCanvas() && context.hasUsableScale()) {
         KQLayout layout(KQOverlayManager::overlayManager().overlays(), context);
         if (relayout == Relayout::PhotoChanged) {
@@ -272,13 +335,22 @@ void KQPreview::layOutOverlays(Relayout relayout)
         }
     }
     m_overlaysView->setContext(context);
-    m_trackerView->setCanvasFrame(canvas);
+    m_trackerView->setCanvasFrame(context.canvasFrame);
     m_canvasView->redraw();
     update();
 }
 
 bool KQPreview::event(QEvent *event)
 {
+    // The canvas's own keys win over the Edit menu's shortcuts while it has the focus.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right
+            || key == Qt::Key_Up || key == Qt::Key_Down) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
@@ -320,9 +392,252 @@ void KQPreview::mousePressEvent(QMouseEvent *event)
         QWidget::mousePressEvent(event);
         return;
     }
-    const KQOverlayPtr hit
-        = KQOverlayAtPoint(KQOverlayManager::overlayManager().overlays(), event->position(), canvasFrame());
-    setEditingOverlays(hit ? QList<KQOverlayPtr> {hit} : QList<KQOverlayPtr> {});
+    pressAt(event, 1);
+}
+
+void KQPreview::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !photo()) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    pressAt(event, 2);
+}
+
+void KQPreview::pressAt(QMouseEvent *event, int clickCount)
+{
+    endNudgeBurst();
+    setFocus(Qt::MouseFocusReason);
+    const QRectF before = selectionBounds();
+    applyCursor(m_gesture->press(event->position(), isExtending(event->modifiers()), clickCount));
+    showGestureState(before);
+}
+
+void KQPreview::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!photo()) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    if (!(event->buttons() & Qt::LeftButton)) {
+        applyCursor(m_gesture->hover(event->position(), isExtending(event->modifiers())));
+        return;
+    }
+    const QRectF before = selectionBounds();
+    applyCursor(m_gesture->drag(event->position(), isExtending(event->modifiers())));
+    showGestureState(before);
+}
+
+void KQPreview::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !photo()) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QRectF before = selectionBounds();
+    applyCursor(m_gesture->release());
+    showGestureState(before);
+    reportSelectionIfAsked();
+}
+
+void KQPreview::reportSelectionIfAsked() const
+{
+    // The X-server tests compare where the canvas shows a dragged watermark
+    // with where its stored entries put it; a screenshot shows only the first.
+    if (!qEnvironmentVariableIsSet("OVELIN_REPORT_CANVAS_EDITS") || m_gesture->selection().size() != 1)
+        return;
+    const KQLayoutContext context = editingContext();
+    const KQOverlayPtr stored = m_gesture->selection().first()->clone();
+    KQLayout layout({stored}, context);
+    layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
+    layout.updateOverlaysFrameByUnit();
+    const QPointF origin = mapToGlobal(QPointF(0, 0));
+    const QRectF shown = m_gesture->selection().first()->frame(), placed = stored->frame();
+    std::fprintf(stderr, "canvas-edit: origin %g %g shown %g %g %g %g stored %g %g %g %g\n", origin.x(), origin.y(),
+        shown.x(), shown.y(), shown.width(), shown.height(), placed.x(), placed.y(), placed.width(),
+        placed.height());
+    std::fflush(stderr);
+}
+
+void KQPreview::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+        endNudgeBurst();
+        deleteEditingOverlay();
+    } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
+        const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
+        const double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
+        if (photo()) {
+            const QRectF before = selectionBounds();
+            if (!m_nudgeBurst->isActive())
+                m_nudgeGestureId = m_editController ? m_editController->history().newGestureId() : 0;
+            if (m_gesture->nudge(dx, dy, m_nudgeGestureId))
+                m_nudgeBurst->start();
+            showGestureState(before);
+        }
+    } else {
+        // Shift pressed on its way to Shift+arrow does not end a burst.
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+            endNudgeBurst();
+        QWidget::keyPressEvent(event);
+    }
+    // Every key on the canvas, handled or not, lets the inspector refresh.
+    KQNotificationCenter::defaultCenter().post(KQNotification::ChangeWatermarkPostion);
+}
+
+void KQPreview::focusOutEvent(QFocusEvent *event)
+{
+    endNudgeBurst();
+    QWidget::focusOutEvent(event);
+}
+
+void KQPreview::endNudgeBurst()
+{
+    m_nudgeBurst->stop();
+}
+
+void KQPreview::setEditController(KQEditController *controller)
+{
+    m_editController = controller;
+}
+
+void KQPreview::recordEdit(const KQCanvasEdit &edit)
+{
+    if (!m_editController || edit.overlays.size() != edit.before.size())
+        return;
+    // The gesture has changed the watermarks; the operation only remembers
+    // how they were, so that undo can put them back.
+    const KQEditedLayout layout = m_editController->layout();
+    const QList<KQPhotoPtr> photos = layout.photos();
+    QList<KQOverlayState> before;
+    for (const KQOverlayPtr &overlay : edit.before)
+        before << KQOverlayState::capture(*overlay, photos);
+    const KQPlaceOverlays::Verb verb = edit.kind == KQCanvasEdit::Kind::Resize ? KQPlaceOverlays::Resize
+        : edit.kind == KQCanvasEdit::Kind::Rotate                              ? KQPlaceOverlays::Rotate
+                                                                               : KQPlaceOverlays::Move;
+    m_editController->perform(new KQPlaceOverlays(
+        layout, verb, edit.overlays, before, KQOverlayState::capture(edit.overlays, photos), edit.gestureId));
+}
+
+void KQPreview::selectOverlay(const KQOverlayPtr &overlay)
+{
+    const QRectF before = selectionBounds();
+    m_gesture->selectOverlay(overlay);
+    showGestureState(before);
+}
+
+void KQPreview::selectAllOverlays()
+{
+    if (!photo())
+        return;
+    m_gesture->selectAll();
+    showGestureState(QRectF());
+    setFocus(Qt::OtherFocusReason);
+}
+
+void KQPreview::deleteEditingOverlay()
+{
+    const QRectF before = selectionBounds();
+    if (m_gesture->selection().isEmpty())
+        return;
+    m_gesture->removeAllAlignmentLines();
+    if (m_editController) {
+        m_editController->deleteSelection();
+        if (KQOverlayManager::overlayManager().overlayCount() == 0)
+            m_gesture->cascade().reset();
+    } else {
+        m_gesture->deleteSelection();
+    }
+    applyCursor(KQCursorShape::Arrow);
+    showGestureState(before);
+}
+
+void KQPreview::createNewText()
+{
+    if (!photo())
+        return;
+    const KQLayoutContext context = editingContext();
+    addNewOverlay(std::make_shared<KQText>(KQLocalized::text("SampleText"), context, QRectF(rect())));
+}
+
+void KQPreview::addNewOverlay(const KQOverlayPtr &overlay)
+{
+    if (!photo() || !overlay)
+        return;
+    endNudgeBurst();
+    if (!m_editController) {
+        m_gesture->addNewOverlay(overlay);
+        showGestureState(QRectF());
+        return;
+    }
+    // The operation puts it into the list and selects it.
+    KQLayoutContext context = m_editController->layout().context();
+    context.batchControlOverlay = true; // a new watermark starts out alike on every photo
+    overlay->setFrame(m_gesture->cascade().place(overlay->frame(), context.canvasFrame));
+    overlay->tracker().setFrame(overlay->frame());
+    overlay->updateAlignmentAndRatio(context);
+    overlay->updateOffsetPixel(context);
+    overlay->fillPhotoEntries(context.photoCount);
+    m_editController->perform(
+        new KQAddOverlays(m_editController->layout(), {overlay}, KQOperation::textFor("Add %1", {overlay})));
+}
+
+void KQPreview::refreshEditing()
+{
+    showGestureState(QRectF(rect()));
+}
+
+QRectF KQPreview::selectionBounds() const
+{
+    // Everything the canvas shows for the selection and the gesture: the
+    // watermarks with their effects, their trackers, the lines, the band.
+    const QList<KQOverlayPtr> &selection = m_gesture->selection();
+    QRectF area;
+    if (m_gesture->isContainScriptObject())
+        return QRectF(rect());
+    for (const KQOverlayPtr &overlay : selection)
+        area |= drawnArea(*overlay);
+    const QList<QPointF> canvasAnchors = KQTrackerView::anchorPoints(canvasFrame());
+    for (const KQOverlayPtr &overlay : selection) {
+        if (overlay->wmAlignment() <= KQAlignmentCenter)
+            area |= boundsOfLine(QLineF(canvasAnchors[overlay->wmAlignment()],
+                KQTrackerView::anchorPoints(overlay->frame())[overlay->wmAlignment()]));
+    }
+    for (const QLineF &line : m_trackerView->alignmentLines())
+        area |= boundsOfLine(line);
+    if (!m_trackerView->boundsRect().isNull())
+        area |= m_trackerView->boundsRect().adjusted(-2, -2, 2, 2);
+    return area;
+}
+
+void KQPreview::showGestureState(const QRectF &changedBefore)
+{
+    // The tracker view repaints only what the gesture names below: the
+    // layers are transparent, so a full repaint of it would redraw the photo
+    // and every watermark.
+    m_trackerView->blockRepaints(true);
+    m_trackerView->setSelection(m_gesture->selection());
+    m_trackerView->setMultipleChoice(m_gesture->isMultipleChoice());
+    m_trackerView->setRotate(m_gesture->isRotate());
+    m_trackerView->setBoundsRect(m_gesture->boundsRect());
+    QList<QLineF> lines;
+    for (const KQLine &line : m_gesture->alignmentLines())
+        lines << line.toLineF();
+    m_trackerView->setAlignmentLines(lines);
+    m_trackerView->blockRepaints(false);
+    m_changedArea = (changedBefore | selectionBounds()).toAlignedRect() & rect();
+    update(m_changedArea);
+}
+
+void KQPreview::applyCursor(KQCursorShape shape)
+{
+    if (const std::optional<QCursor> cursor = KQCursors::cursorFor(shape)) {
+        if (cursor->shape() != Qt::BitmapCursor && this->cursor().shape() == cursor->shape())
+            return;
+        setCursor(*cursor);
+    }
 }
 
 void KQPreview::dragEnterEvent(QDragEnterEvent *event)

@@ -3,12 +3,20 @@
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlay.h"
 #include "core/KQPhoto.h"
+#include "editor/KQCursorShape.h"
 
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
+class QTimer;
+
+class KQCanvasGesture;
 class KQCanvasView;
+class KQEditController;
+struct KQCanvasEdit;
 class KQOverlaysView;
 class KQScrollView;
 class KQTrackerView;
@@ -60,8 +68,29 @@ public:
     KQLayoutContext layoutContext() const;
 
     // The selected watermarks, in the order of selecting (not owned).
-    const QList<KQOverlayPtr> &editingOverlaysArray() const { return m_selection; }
+    const QList<KQOverlayPtr> &editingOverlaysArray() const;
+    // Replaces the selection without announcing it.
     void setEditingOverlays(const QList<KQOverlayPtr> &selection);
+
+    // --- editing by hand (the rules live in KQCanvasGesture) -------------------
+    // overlay alone, announced (the layer list's choice).
+    void selectOverlay(const KQOverlayPtr &overlay);
+    void selectAllOverlays();
+    // Removes the selection from the layout (Delete, Backspace, the Edit menu).
+    void deleteEditingOverlay();
+    // A new text on top, selected, cascaded; nothing with no photo shown.
+    void createNewText();
+    // A new watermark on top, selected, cascaded, with an entry per photo.
+    void addNewOverlay(const KQOverlayPtr &overlay);
+    KQCanvasGesture &gesture() { return *m_gesture; }
+    // Where finished edits go as undoable operations (not owned). Without one
+    // the canvas applies them and keeps no history.
+    void setEditController(KQEditController *controller);
+    // Shows the selection and the gesture's lines again after the model
+    // changed under them (an undo).
+    void refreshEditing();
+    // The area the last gesture step asked to repaint (for benchmarks).
+    QRect changedArea() const { return m_changedArea; }
 
     KQScrollView *scrollView() const { return m_scrollView; }
     KQCanvasView *canvasView() const { return m_canvasView; }
@@ -78,6 +107,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     // Picture files dropped on the canvas are imported ("KQDraggingPhotosEnd").
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -90,6 +124,14 @@ private:
     void placeCanvas();
     void applyPlacement(const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition);
     void layOutOverlays(Relayout relayout);
+    KQLayoutContext editingContext() const;
+    void pressAt(QMouseEvent *event, int clickCount);
+    void showGestureState(const QRectF &changedBefore);
+    QRectF selectionBounds() const;
+    void applyCursor(KQCursorShape shape);
+    void endNudgeBurst();
+    void reportSelectionIfAsked() const;
+    void recordEdit(const KQCanvasEdit &edit);
 
     KQScrollView *m_scrollView;
     KQCanvasView *m_canvasView;
@@ -97,6 +139,11 @@ private:
     KQTrackerView *m_trackerView;
     QImage m_background;
     qint64 m_shownIndex = -1;
-    QList<KQOverlayPtr> m_selection;
+    std::unique_ptr<KQCanvasGesture> m_gesture;
+    KQEditController *m_editController = nullptr;
+    QRect m_changedArea;
+    // Arrow keys held or pressed in a row are one undo step.
+    QTimer *m_nudgeBurst;
+    int m_nudgeGestureId = 0;
     bool m_isPinched = false;
 };

@@ -18,37 +18,43 @@ KQTrackerView::KQTrackerView(QWidget *parent)
 void KQTrackerView::setSelection(const QList<KQOverlayPtr> &selection)
 {
     m_selection = selection;
-    update();
+    requestRepaint();
 }
 
 void KQTrackerView::setCanvasFrame(const QRectF &frame)
 {
     m_canvasFrame = frame;
-    update();
+    requestRepaint();
 }
 
 void KQTrackerView::setMultipleChoice(bool on)
 {
     m_isMultipleChoice = on;
-    update();
+    requestRepaint();
 }
 
 void KQTrackerView::setRotate(bool on)
 {
     m_isRotate = on;
-    update();
+    requestRepaint();
 }
 
 void KQTrackerView::setBoundsRect(const QRectF &rect)
 {
     m_boundsRect = rect;
-    update();
+    requestRepaint();
 }
 
 void KQTrackerView::setAlignmentLines(const QList<QLineF> &lines)
 {
     m_alignmentLines = lines;
-    update();
+    requestRepaint();
+}
+
+void KQTrackerView::requestRepaint()
+{
+    if (!m_isBlockingRepaints)
+        update();
 }
 
 const KQTracker *KQTrackerView::tracker() const

@@ -41,6 +41,10 @@ public:
     // redraw. Null when nothing is selected.
     const KQTracker *tracker() const;
 
+    // While on, the setters leave the repainting to the caller, which knows
+    // which area changed.
+    void blockRepaints(bool on) { m_isBlockingRepaints = on; }
+
     // Whether the selection is exactly one pattern text.
     bool isContainScriptObject() const;
 
@@ -57,6 +61,7 @@ private:
     void drawBoundsRect(QPainter &painter);
     void drawAlignmentLines(QPainter &painter);
     void drawAuxiliaryLines(QPainter &painter);
+    void requestRepaint();
 
     QList<KQOverlayPtr> m_selection;
     QRectF m_canvasFrame;
@@ -64,4 +69,5 @@ private:
     bool m_isRotate = false;
     QRectF m_boundsRect;
     QList<QLineF> m_alignmentLines;
+    bool m_isBlockingRepaints = false;
 };

@@ -4,6 +4,8 @@
 #include "core/KQMovePhoto.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQReorderPhoto.h"
 #include "editor/strip/KQPhotoStripModel.h"
 #include "import/KQPhotoPreloader.h"
 #include "import/ui/KQImportTexts.h"
@@ -188,7 +190,16 @@ bool KQPhotoStrip::dropMissingPhotos()
 
 void KQPhotoStrip::movePhoto(int row, int gap)
 {
-    const qint64 to = KQMovePhoto(m_data, m_overlays, row, gap);
+    qint64 to = -1;
+    if (m_history) {
+        auto *operation = new KQReorderPhoto({.data = &m_data, .overlays = &m_overlays}, row, gap);
+        m_history->push(operation);
+        // A drop that moved nothing left no operation behind.
+        if (m_history->undoStack().command(m_history->undoStack().index() - 1) == operation)
+            to = operation->movedTo();
+    } else {
+        to = KQMovePhoto(m_data, m_overlays, row, gap);
+    }
     if (to < 0)
         return;
     reload(int(to));

@@ -5,6 +5,7 @@
 #include <memory>
 
 class KQDataManager;
+class KQEditHistory;
 class KQImageBrowserItem;
 class KQOverlayManager;
 class KQPhotoPreloader;
@@ -46,6 +47,9 @@ public:
     // Asked to keep the neighbours of the chosen photo decoded, 1 s after
     // each change of choice. May be null.
     void setPreloader(KQPhotoPreloader *preloader) { m_preloader = preloader; }
+    // Where a reorder by drag is recorded as an undoable operation; none:
+    // the photo is moved without one.
+    void setEditHistory(KQEditHistory *history) { m_history = history; }
 
 signals:
     // The chosen photo changed to index (−1: none). Emitted after the
@@ -72,6 +76,7 @@ private:
 
     KQDataManager &m_data;
     KQOverlayManager &m_overlays;
+    KQEditHistory *m_history = nullptr;
     KQThumbnailGrid *m_grid;
     KQPhotoStripModel *m_model;
     KQPhotoPreloader *m_preloader = nullptr;

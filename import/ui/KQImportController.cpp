@@ -3,6 +3,8 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQRemovePhotos.h"
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/KQImportDelegate.h"
 #include "import/KQImportOptions.h"
@@ -17,6 +19,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+
+#include <memory>
+#include <set>
 
 namespace {
 
@@ -311,7 +316,17 @@ void KQImportController::removeSelected()
 {
     if (!m_strip)
         return;
-    m_importer->removePhotoAction(m_strip->selectedIndex());
+    const qint64 index = m_strip->selectedIndex();
+    // The last photo going empties the batch, and its history with it.
+    if (!m_history || m_data.photoCount() <= 1) {
+        m_importer->removePhotoAction(index);
+        return;
+    }
+    // Recorded before the importer removes the photo, pushed once it has.
+    auto removal = std::make_unique<KQRemovePhotos>(
+        KQEditedLayout {.data = &m_data, .overlays = &m_overlays}, std::set<qint64> {index}, true);
+    if (m_importer->removePhotoAction(index))
+        m_history->push(removal.release());
 }
 
 void KQImportController::removeAll()

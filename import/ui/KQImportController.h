@@ -11,6 +11,7 @@
 #include <memory>
 
 class KQDataManager;
+class KQEditHistory;
 class KQOverlayManager;
 class KQPhotoImporter;
 class QTimer;
@@ -41,6 +42,9 @@ public:
     // The strip to reload and choose photos in; its drops and Delete key are
     // connected here. May be null (no strip: only signals).
     void setPhotoStrip(KQPhotoStrip *strip);
+    // Where removing a photo (not the last) is recorded as an undoable
+    // operation; none: removals cannot be undone.
+    void setEditHistory(KQEditHistory *history) { m_history = history; }
 
     KQPhotoImporter &importer();
     bool isImporting() const;
@@ -94,6 +98,7 @@ private:
     QWidget *m_window;
     KQDataManager &m_data;
     KQOverlayManager &m_overlays;
+    KQEditHistory *m_history = nullptr;
     // Guarded: the window may take the strip down before the controller.
     QPointer<KQPhotoStrip> m_strip;
     std::unique_ptr<Delegate> m_delegate;

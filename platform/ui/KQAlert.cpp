@@ -2,7 +2,9 @@
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -12,14 +14,9 @@ KQAlert::Presenter &presenter()
     return replaced;
 }
 
-} // namespace
-
-int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
+// Fills box from request; returns its buttons in the request's order.
+QList<QAbstractButton *> fill(QMessageBox &box, const KQAlertRequest &request)
 {
-    if (presenter())
-        return presenter()(parent, request);
-
-    QMessageBox box(parent);
     box.setIcon(QMessageBox::Warning);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
@@ -40,11 +37,46 @@ int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
         tick->setChecked(*request.checkBoxTicked);
         box.setCheckBox(tick);
     }
-    box.exec();
+    return made;
+}
+
+// The button pressed; the check box's state goes back to the request's flag.
+int answerOf(const QMessageBox &box, const QList<QAbstractButton *> &made, const KQAlertRequest &request)
+{
     if (box.checkBox() && request.checkBoxTicked)
         *request.checkBoxTicked = box.checkBox()->isChecked();
     const int pressed = int(made.indexOf(box.clickedButton()));
     return pressed < 0 ? 0 : pressed;
+}
+
+} // namespace
+
+int KQAlert::run(QWidget *parent, const KQAlertRequest &request)
+{
+    if (presenter())
+        return presenter()(parent, request);
+
+    QMessageBox box(parent);
+    const QList<QAbstractButton *> made = fill(box, request);
+    box.exec();
+    return answerOf(box, made, request);
+}
+
+void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered)
+{
+    if (presenter()) {
+        QTimer::singleShot(0, parent,
+            [parent, request, answered = std::move(answered)] { answered(presenter()(parent, request)); });
+        return;
+    }
+    auto *box = new QMessageBox(parent);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    const QList<QAbstractButton *> made = fill(*box, request);
+    QObject::connect(box, &QMessageBox::finished, box, [box, made, request, answered = std::move(answered)] {
+        answered(answerOf(*box, made, request));
+    });
+    box->open();
 }
 
 void KQAlert::setPresenter(Presenter replacement)

@@ -30,6 +30,11 @@ public:
     // Shows request over parent and returns the index of the button pressed
     // (0 when the alert was closed otherwise).
     static int run(QWidget *parent, const KQAlertRequest &request);
+    // Shows request as a window-modal sheet over parent without waiting:
+    // answered gets the index of the button pressed, later, from the event
+    // loop (a presenter in place answers on the next turn of the loop). A
+    // checkBoxTicked must live until then.
+    static void open(QWidget *parent, const KQAlertRequest &request, std::function<void(int)> answered);
     // Replaces the message box; an empty presenter brings it back.
     static void setPresenter(Presenter presenter);
 };

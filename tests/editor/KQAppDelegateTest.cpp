@@ -2,6 +2,8 @@
 
 #include "EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
+#include "core/KQOverlayManager.h"
+#include "editor/operations/KQEditHistory.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
 
@@ -132,4 +134,23 @@ TEST(KQAppInformation, theShippedMetainfoHoldsEveryLinkOfTheHelpMenu)
     }
     ASSERT_TRUE(information.link("HelpURL"));
     EXPECT_TRUE(information.link("HelpURL")->isLocalFile());
+}
+
+TEST_F(AppDelegateTest, aProfileAppliedIsOneUndoStep)
+{
+    KQAppDelegate delegate(KQAppInformation::fromFiles({}, {}));
+    delegate.applicationDidFinishLaunching();
+    KQEditHistory &history = KQEditHistory::editHistory();
+    history.clear();
+    QString error;
+    ASSERT_TRUE(delegate.openPhotos({}, "Classic Copyright", &error)) << error.toStdString();
+    KQOverlayManager &list = KQOverlayManager::overlayManager();
+    ASSERT_GT(list.overlayCount(), 0);
+    const QList<KQOverlayPtr> applied = list.overlays();
+    EXPECT_EQ(history.undoStack().undoText(), "Apply Profile");
+    history.undo();
+    EXPECT_EQ(list.overlayCount(), 0);
+    history.redo();
+    EXPECT_EQ(list.overlays(), applied);
+    history.clear();
 }

@@ -1,0 +1,91 @@
+// The window's edit commands: undo, the clipboard and the watermark menu.
+#include "app/KQAppDelegate.h"
+#include "app/KQMainWindowController.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/KQEditController.h"
+#include "editor/KQPreview.h"
+#include "editor/layers/KQLayerOrder.h"
+#include "import/ui/KQImportController.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/strip/KQPhotoStrip.h"
+#include "pictures/KQGroup.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QAction>
+#include <QKeySequence>
+
+#include <algorithm>
+
+void KQMainWindowController::setUpEditing()
+{
+    m_edit = new KQEditController(m_preview, KQEditHistory::editHistory(), KQAppDelegate::profileLocations(), this);
+    m_preview->setEditController(m_edit);
+    const std::pair<QAction *, void (KQEditController::*)()> commands[] = {
+        {m_menus.undo, &KQEditController::undo},
+        {m_menus.redo, &KQEditController::redo},
+        {m_menus.cut, &KQEditController::cut},
+        {m_menus.copy, &KQEditController::copy},
+        {m_menus.paste, &KQEditController::paste},
+        {m_menus.duplicate, &KQEditController::duplicate},
+        {m_menus.selectAll, &KQEditController::selectAll},
+        {m_menus.deleteWatermarks, &KQEditController::deleteSelection},
+        {m_menus.bringForward, &KQEditController::bringForward},
+        {m_menus.sendBackward, &KQEditController::sendBackward},
+        {m_menus.group, &KQEditController::group},
+        {m_menus.ungroup, &KQEditController::ungroup},
+    };
+    for (const auto &[action, command] : commands)
+        connect(action, &QAction::triggered, m_edit, command);
+    // Ctrl+Shift+Z redoes whatever the platform's own binding for Redo is.
+    QList<QKeySequence> redoKeys = m_menus.redo->shortcuts();
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
+        m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
+    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
+    for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
+        center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
+    // A photo moved back or forth: the strip and the canvas follow the selected photo.
+    m_strip->setEditHistory(&KQEditHistory::editHistory());
+    m_import->setEditHistory(&KQEditHistory::editHistory());
+    connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, [this] {
+        const qint64 selected = KQPhotoManager::photoManager().selectedPhoto();
+        m_strip->reload(int(selected));
+        updateStartView();
+        showPhoto(selected);
+    });
+    // The watermarks of a batch that was emptied are gone; so is their history.
+    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit, [] { KQEditHistory::editHistory().clear(); });
+    connect(this, &QObject::destroyed, &KQEditHistory::editHistory(), [] { KQEditHistory::editHistory().clear(); });
+    updateEditMenu();
+}
+
+void KQMainWindowController::updateEditMenu()
+{
+    QUndoStack &stack = m_edit->history().undoStack();
+    const auto named = [](const char *key, const QString &what) {
+        return what.isEmpty() ? KQLocalized::text(key).arg(QString()).trimmed() : KQLocalized::text(key).arg(what);
+    };
+    m_menus.undo->setEnabled(stack.canUndo());
+    m_menus.undo->setText(named("Undo %1", stack.undoText()));
+    m_menus.redo->setEnabled(stack.canRedo());
+    m_menus.redo->setText(named("Redo %1", stack.redoText()));
+
+    const QList<KQOverlayPtr> selection = m_edit->selection();
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    const bool hasSelection = !selection.isEmpty();
+    const bool hasPhoto = m_edit->hasPhoto();
+    m_menus.cut->setEnabled(hasSelection);
+    m_menus.copy->setEnabled(hasSelection);
+    m_menus.deleteWatermarks->setEnabled(hasSelection);
+    m_menus.duplicate->setEnabled(hasSelection && hasPhoto);
+    m_menus.paste->setEnabled(m_edit->canPaste());
+    m_menus.selectAll->setEnabled(!list.isEmpty());
+    m_menus.bringForward->setEnabled(KQLayerOrder::canMoveUp(list, selection));
+    m_menus.sendBackward->setEnabled(KQLayerOrder::canMoveDown(list, selection));
+    m_menus.group->setEnabled(selection.size() >= 2);
+    m_menus.ungroup->setEnabled(std::any_of(selection.cbegin(), selection.cend(),
+        [](const KQOverlayPtr &overlay) { return std::dynamic_pointer_cast<KQGroup>(overlay) != nullptr; }));
+}

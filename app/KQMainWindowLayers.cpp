@@ -1,0 +1,60 @@
+// The layer list beside the canvas and View ▸ Show/Hide Layer.
+#include "app/KQMainWindowController.h"
+#include "editor/KQScrollView.h"
+#include "editor/layers/KQLayerList.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int LayerListWidth = 240;
+constexpr int SlideMilliseconds = 160;
+
+} // namespace
+
+void KQMainWindowController::setUpLayerList()
+{
+    // The canvas and the list share the row the canvas had alone.
+    auto *column = static_cast<QVBoxLayout *>(m_editorPage->layout());
+    const int place = column->indexOf(m_scrollView);
+    column->removeWidget(m_scrollView);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_scrollView, 1);
+    m_layerList = new KQLayerList(m_edit, m_editorPage);
+    m_layerList->setMinimumWidth(0);
+    m_layerList->setMaximumWidth(0);
+    m_layerList->hide();
+    row->addWidget(m_layerList);
+    column->insertLayout(place, row, 1);
+
+    auto *slide = new QPropertyAnimation(m_layerList, "maximumWidth", this);
+    slide->setDuration(SlideMilliseconds);
+    // Held at exactly the width of the moment, so the canvas follows it.
+    connect(slide, &QPropertyAnimation::valueChanged, this,
+        [this](const QVariant &width) { m_layerList->setMinimumWidth(width.toInt()); });
+    connect(slide, &QPropertyAnimation::finished, this, [this] {
+        if (m_layerList->maximumWidth() == 0)
+            m_layerList->hide();
+    });
+    m_menus.showLayer->setEnabled(true);
+    connect(m_menus.showLayer, &QAction::triggered, this, [this, slide] {
+        // The canvas slides over as the list comes in or goes.
+        const bool show = m_layerList->isHidden() || m_layerList->maximumWidth() == 0;
+        slide->stop();
+        slide->setStartValue(m_layerList->isHidden() ? 0 : m_layerList->maximumWidth());
+        slide->setEndValue(show ? LayerListWidth : 0);
+        if (show) {
+            m_layerList->setMaximumWidth(0);
+            m_layerList->show();
+            m_layerList->reload();
+        }
+        m_menus.showLayer->setText(KQLocalized::text(show ? "Hide Layer" : "Show Layer"));
+        slide->start();
+    });
+}

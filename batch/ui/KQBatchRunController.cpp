@@ -1,0 +1,199 @@
+#include "batch/ui/KQBatchRunController.h"
+
+#include "batch/KQBatchControl.h"
+#include "batch/KQBatchExport.h"
+#include "batch/KQBatchProgress.h"
+#include "batch/ui/KQBatchSummarySheet.h"
+#include "batch/ui/KQProgressBarWindowController.h"
+#include "batch/ui/KQQuestionRelay.h"
+#include "batch/ui/KQSaveInfoWindowController.h"
+#include "batch/ui/KQSheetQuestions.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+#include "platform/ui/KQAlert.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMetaObject>
+
+// Hears the run on its thread and hands the counts to the main thread
+// without waiting. A window closed during the run ("isExitExport") cancels it.
+class KQBatchRunController::Reporter : public KQBatchProgress
+{
+public:
+    Reporter(KQBatchRunController *owner, KQBatchControl *control)
+        : m_owner(owner)
+        , m_control(control)
+    { }
+
+    void photoFinished(const KQBatchPhotoResult &, qint64 finishedCount, qint64 photoCount) override
+    {
+        if (KQDataManager::dataManager().isExitExport())
+            m_control->cancel();
+        QMetaObject::invokeMethod(
+            m_owner.data(),
+            [owner = m_owner, finishedCount, photoCount] {
+                if (owner)
+                    owner->photoFinished(finishedCount, photoCount);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QPointer<KQBatchRunController> m_owner;
+    KQBatchControl *m_control;
+};
+
+KQBatchRunController::KQBatchRunController(QWidget *window)
+    : QObject(window)
+    , m_window(window)
+    , m_engine([](KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress,
+                   KQBatchControl *control) {
+        return KQBatchExport(std::move(job), questions, progress, control).savePhotos();
+    })
+    , m_progress(new KQProgressBarWindowController(window))
+    , m_saveInfo(new KQSaveInfoWindowController(window))
+{
+    connect(
+        m_progress, &KQProgressBarWindowController::cancelClicked, this, &KQBatchRunController::cancelClick);
+    connect(m_saveInfo, &KQSaveInfoWindowController::closed, this, &KQBatchRunController::saveInfoClosed);
+}
+
+KQBatchRunController::~KQBatchRunController()
+{
+    if (m_relay)
+        m_relay->abandon();
+    if (m_control)
+        m_control->cancel();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void KQBatchRunController::chooseFolder()
+{
+    if (!m_folderChooser) {
+        // Created once; the platform's own chooser where there is one.
+        m_folderChooser = new QFileDialog(m_window, KQLocalized::text("ChooseOutputFolder"));
+        m_folderChooser->setFileMode(QFileDialog::Directory);
+        m_folderChooser->setOption(QFileDialog::ShowDirsOnly, true);
+        m_folderChooser->setAcceptMode(QFileDialog::AcceptOpen);
+        m_folderChooser->setLabelText(QFileDialog::Accept, KQLocalized::text("Save"));
+        m_folderChooser->setWindowModality(Qt::WindowModal);
+        // It starts beside the photos; later it keeps the folder chosen last.
+        const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
+        if (!items.isEmpty() && items.first())
+            m_folderChooser->setDirectory(QFileInfo(items.first()->path).absolutePath());
+        connect(m_folderChooser, &QFileDialog::finished, this, [this](int result) {
+            emit folderChooserClosed();
+            const QStringList chosen = m_folderChooser->selectedFiles();
+            if (result == QDialog::Accepted && !chosen.isEmpty())
+                start(chosen.first());
+        });
+    }
+    m_folderChooser->open();
+}
+
+void KQBatchRunController::start(const QString &folder)
+{
+    if (isRunning())
+        return;
+    KQDataManager &data = KQDataManager::dataManager();
+    data.setExitExport(false);
+    // The output sheet computes the names now, on the main thread.
+    KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
+    KQBatchJob job = KQBatchJob::snapshot(data, KQOverlayManager::overlayManager().overlays(), folder);
+
+    m_progress->setIndeterminate(true);
+    m_progress->setCanCancel(true);
+    m_progress->setTip(KQLocalized::text("Converting..."));
+    m_progress->open();
+    m_isConfirmingCancel = false;
+
+    m_relay = std::make_shared<KQQuestionRelay>(m_progress);
+    m_control = std::make_unique<KQBatchControl>();
+    m_reporter = std::make_unique<Reporter>(this, m_control.get());
+    emit runningChanged(true);
+    m_thread = std::thread([this, job = std::move(job), relay = m_relay, control = m_control.get(),
+                               reporter = m_reporter.get(), engine = m_engine]() mutable {
+        KQSheetQuestions questions(relay);
+        const KQBatchSummary summary = engine(std::move(job), questions, reporter, control);
+        QMetaObject::invokeMethod(
+            this, [this, summary] { runEnded(summary); }, Qt::QueuedConnection);
+    });
+}
+
+void KQBatchRunController::photoFinished(qint64 finishedCount, qint64 photoCount)
+{
+    if (!isRunning())
+        return;
+    m_progress->setProgress(finishedCount, photoCount);
+    m_progress->setTip(QStringLiteral("%1(%2/%3)")
+                           .arg(KQLocalized::text("Converting..."))
+                           .arg(std::min(finishedCount + 1, photoCount))
+                           .arg(photoCount));
+}
+
+void KQBatchRunController::cancelClick()
+{
+    if (!isRunning() || m_isConfirmingCancel)
+        return;
+    m_isConfirmingCancel = true;
+    m_control->pause();
+    KQAlert::open(m_progress,
+        {.message = KQLocalized::text("ConfirmCancel"),
+            .informativeText = KQLocalized::text("WarningCancel"),
+            .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")}},
+        [this, control = m_control.get()](int answer) {
+            m_isConfirmingCancel = false;
+            // The run may have ended while the question was up.
+            if (!m_control || control != m_control.get())
+                return;
+            if (answer == 0) {
+                control->cancel();
+                KQDataManager::dataManager().setExitExport(true);
+            }
+            control->resume();
+        });
+}
+
+void KQBatchRunController::runEnded(const KQBatchSummary &summary)
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_relay.reset();
+    m_reporter.reset();
+    m_control.reset();
+    m_lastSummary = summary;
+    // A "stop the run?" still up has nothing left to stop.
+    for (QMessageBox *question : m_progress->findChildren<QMessageBox *>())
+        question->reject();
+    m_progress->done(QDialog::Accepted);
+    m_progress->hide();
+    emit runningChanged(false);
+    emit finished(summary);
+
+    const KQBatchSummaryReport report = KQBatchSummaryReport::of(summary);
+    if (!report.isWorthShowing) {
+        showSaveInfo();
+        return;
+    }
+    m_summarySheet = new KQBatchSummarySheet(report, m_window);
+    m_summarySheet->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_summarySheet, &QDialog::finished, this, &KQBatchRunController::showSaveInfo);
+    m_summarySheet->open();
+}
+
+void KQBatchRunController::showSaveInfo()
+{
+    const QString first = m_lastSummary.firstWrittenPath();
+    if (first.isEmpty() || !KQSettings::shared().boolValue(KQSettingKeys::ShowSaveInfo))
+        return;
+    m_saveInfo->setPath(first);
+    m_saveInfo->showSheet();
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "batch/KQBatchJob.h"
+#include "batch/KQBatchSummary.h"
+#include "batch/ui/KQBatchSummarySheet.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+#include <thread>
+
+class KQBatchControl;
+class KQBatchProgress;
+class KQBatchQuestions;
+class KQProgressBarWindowController;
+class KQQuestionRelay;
+class KQSaveInfoWindowController;
+class QFileDialog;
+class QWidget;
+
+// The batch run of the editor, as sheets over the main window: the folder
+// chooser, the progress sheet that covers the window while the run goes on
+// its own thread, the run's questions as window-modal alerts, the summary
+// when there is more to tell than "all written", and the save information
+// sheet. The run works on a snapshot of the photo list and the layout
+// (KQBatchJob::snapshot), so nothing it draws depends on the window, and the
+// main thread never waits for it. Main thread only.
+class KQBatchRunController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs job to its end on the calling (the run's) thread.
+    using Engine = std::function<KQBatchSummary(
+        KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress, KQBatchControl *control)>;
+
+    // window must outlive this object; the sheets are its children.
+    explicit KQBatchRunController(QWidget *window);
+    // Ends a run still going: its questions are answered "stop", it is
+    // cancelled, and its thread is waited for.
+    ~KQBatchRunController() override;
+
+    // Tests put a fake engine in place; the default is KQBatchExport.
+    void setEngine(Engine engine) { m_engine = std::move(engine); }
+
+    // The folder chooser as a sheet: folders only, new ones may be made,
+    // prompt "Save". Its OK starts the run there; either way folderChooserClosed().
+    void chooseFolder();
+    QFileDialog *folderChooser() const { return m_folderChooser; }
+
+    // Posts "KQExportImageNames", snapshots the job, shows the progress
+    // sheet and starts the run into folder. Nothing while a run is going.
+    void start(const QString &folder);
+    bool isRunning() const { return m_thread.joinable(); }
+
+    KQProgressBarWindowController *progressSheet() const { return m_progress; }
+    KQSaveInfoWindowController *saveInfoSheet() const { return m_saveInfo; }
+    KQBatchSummarySheet *summarySheet() const { return m_summarySheet; }
+    // The summary of the last run that ended.
+    const KQBatchSummary &lastSummary() const { return m_lastSummary; }
+
+    // The progress sheet's Cancel: pauses the run and asks whether to stop.
+    void cancelClick();
+
+signals:
+    void folderChooserClosed();
+    void runningChanged(bool running);
+    // The run has ended and its sheets are closing; summary tells how it went.
+    void finished(const KQBatchSummary &summary);
+    // The save information sheet was closed by either button.
+    void saveInfoClosed();
+
+private:
+    class Reporter;
+
+    void photoFinished(qint64 finishedCount, qint64 photoCount);
+    void runEnded(const KQBatchSummary &summary);
+    void showSaveInfo();
+
+    QPointer<QWidget> m_window;
+    Engine m_engine;
+    QFileDialog *m_folderChooser = nullptr;
+    KQProgressBarWindowController *m_progress = nullptr;
+    KQSaveInfoWindowController *m_saveInfo = nullptr;
+    QPointer<KQBatchSummarySheet> m_summarySheet;
+    std::shared_ptr<KQQuestionRelay> m_relay;
+    std::unique_ptr<KQBatchControl> m_control;
+    std::unique_ptr<Reporter> m_reporter;
+    std::thread m_thread;
+    KQBatchSummary m_lastSummary;
+    bool m_isConfirmingCancel = false;
+};

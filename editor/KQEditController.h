@@ -1,0 +1,81 @@
+#pragma once
+
+#include "core/KQOverlay.h"
+#include "editor/operations/KQEditedLayout.h"
+#include "profiles/KQProfilePackage.h"
+
+#include <QList>
+#include <QObject>
+
+class KQEditHistory;
+class KQOperation;
+class KQPreview;
+
+// The window's edit commands on the preview's watermarks: Undo and Redo,
+// Cut, Copy, Paste, Duplicate, Select All, Delete, Bring Forward, Send
+// Backward, Group, Ungroup, and new stickers. Each edit is an operation
+// pushed onto the history; after an undo or redo the preview lays the
+// watermarks out again for the photo it shows and selects what the operation
+// names. The menus and the layer list call it; it enables nothing itself.
+class KQEditController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // locations: where pasted pictures are looked for.
+    KQEditController(KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations,
+                     QObject *parent = nullptr);
+
+    KQEditHistory &history() const { return m_history; }
+    // The process-wide layout edited in the preview's current context, with
+    // the all-photos / this-photo switch as it is now.
+    KQEditedLayout layout() const;
+    QList<KQOverlayPtr> selection() const;
+    // Replaces the preview's selection and tells the canvas and the layer
+    // list; "overlaysChanged" carries sender, so that whoever made the change
+    // can tell its own notification.
+    void select(const QList<KQOverlayPtr> &selection, QObject *sender = nullptr);
+
+    void undo();
+    void redo();
+    void copy();
+    void cut();
+    // Pastes the clipboard's watermarks onto the photo shown, each paste
+    // cascaded a little further; nothing without a photo shown.
+    void paste();
+    void duplicate();
+    void selectAll();
+    void deleteSelection();
+    void bringForward();
+    void sendBackward();
+    void group();
+    void ungroup();
+    // Adds the picture at path, fitted into 0.3 of the canvas, centred and
+    // cascaded, on top; isFromFinder for a user's own file.
+    void addSticker(const QString &path, bool isFromFinder);
+
+    // Pushes operation and selects what it names (the stack owns it).
+    void perform(KQOperation *operation);
+
+    bool hasPhoto() const;
+    bool canPaste() const;
+
+signals:
+    // The selection, the list or the history changed: menus re-validate.
+    void stateChanged();
+
+private:
+    void restore(const QList<KQOverlayPtr> &selection);
+    // Adds overlays with one entry per photo, cascaded, as one operation
+    // named text; a copy (isCopy) starts one step away from its original.
+    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy = false);
+    KQProfileDecodingContext decodingContext() const;
+
+    KQPreview *m_preview;
+    KQEditHistory &m_history;
+    KQProfileLocations m_locations;
+    // Where the next new watermark lands from where it was made: grows by 2
+    // with each, and starts over when it would leave the photo or the last
+    // watermark is deleted.
+    QPointF m_cascade;
+};

@@ -1,0 +1,249 @@
+#include "editor/layers/KQLayerList.h"
+
+#include "core/KQCacheManager.h"
+#include "core/KQOverlayManager.h"
+#include "editor/KQEditController.h"
+#include "editor/KQOverlaysView.h"
+#include "editor/KQPreview.h"
+#include "editor/KQTrackerView.h"
+#include "editor/layers/KQLayerOrder.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQPlaceOverlays.h"
+#include "pictures/KQGroup.h"
+#include "pictures/KQImage.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/ui/KQLocalized.h"
+#include "text/KQText.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr int RowHeight = 50;
+constexpr int IconSide = 36;
+
+// A letter on a rounded square: the icon of a kind that has no picture of its own.
+QIcon letterIcon(const QString &letter, const QColor &colour)
+{
+    QPixmap pixmap(IconSide, IconSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawRoundedRect(QRectF(2, 2, IconSide - 4, IconSide - 4), 6, 6);
+    painter.setPen(Qt::white);
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(IconSide / 2);
+    painter.setFont(font);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, letter);
+    return QIcon(pixmap);
+}
+
+QIcon iconOf(const KQOverlay &overlay)
+{
+    if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
+        const QImage image = KQCacheManager::cacheManager().imageWithPath(picture->imagePath());
+        if (!image.isNull())
+            return QIcon(QPixmap::fromImage(image.scaled(IconSide, IconSide, Qt::KeepAspectRatio,
+                                                         Qt::SmoothTransformation)));
+        return letterIcon(QStringLiteral("?"), QColor(140, 140, 140));
+    }
+    if (dynamic_cast<const KQGroup *>(&overlay))
+        return letterIcon(QStringLiteral("G"), QColor(1, 145, 225));
+    if (overlay.isRepeatedPatternText())
+        return letterIcon(QStringLiteral("#"), QColor(90, 110, 140));
+    return letterIcon(QStringLiteral("T"), QColor(60, 60, 60));
+}
+
+int degreesOf(double radians)
+{
+    const int degrees = int(std::lround(radians * 180 / std::numbers::pi)) % 360;
+    return degrees < 0 ? degrees + 360 : degrees;
+}
+
+} // namespace
+
+KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
+    : QWidget(parent)
+    , m_edit(edit)
+    , m_rows(new QListWidget(this))
+    , m_up(new QPushButton(KQLocalized::text("Up"), this))
+    , m_down(new QPushButton(KQLocalized::text("Down"), this))
+    , m_delete(new QPushButton(KQLocalized::text("Delete"), this))
+    , m_angleSlider(new QSlider(Qt::Horizontal, this))
+    , m_angleField(new QSpinBox(this))
+{
+    setObjectName(QStringLiteral("layerList"));
+    m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_rows->setIconSize(QSize(IconSide, IconSide));
+    m_rows->setUniformItemSizes(true);
+    m_angleSlider->setRange(0, 360);
+    m_angleField->setRange(0, 359);
+    m_angleField->setWrapping(true); // the stepper wraps: 359 + 1 is 0
+    m_angleField->setSuffix(QStringLiteral("°"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_up);
+    buttons->addWidget(m_down);
+    buttons->addStretch();
+    buttons->addWidget(m_delete);
+    auto *angle = new QHBoxLayout;
+    angle->addWidget(new QLabel(KQLocalized::text("Angle"), this));
+    angle->addWidget(m_angleSlider, 1);
+    angle->addWidget(m_angleField);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(6, 6, 6, 6);
+    column->addWidget(m_rows, 1);
+    column->addLayout(buttons);
+    column->addLayout(angle);
+
+    connect(m_rows, &QListWidget::itemSelectionChanged, this, &KQLayerList::rowsSelected);
+    connect(m_up, &QPushButton::clicked, m_edit, &KQEditController::bringForward);
+    connect(m_down, &QPushButton::clicked, m_edit, &KQEditController::sendBackward);
+    connect(m_delete, &QPushButton::clicked, m_edit, &KQEditController::deleteSelection);
+    connect(m_angleSlider, &QSlider::valueChanged, this, &KQLayerList::angleChosen);
+    connect(m_angleField, &QSpinBox::valueChanged, this, &KQLayerList::angleChosen);
+    // One slider drag, or one run of typing and stepping, is one undo step.
+    connect(m_angleSlider, &QSlider::sliderPressed, this, [this] { m_angleGesture = 0; });
+    connect(m_angleSlider, &QSlider::sliderReleased, this, [this] { m_angleGesture = 0; });
+    connect(m_angleField, &QSpinBox::editingFinished, this, [this] { m_angleGesture = 0; });
+
+    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
+        // Our own change, or one step of a drag (the list follows at its end).
+        if (object.value<QObject *>() == this || (object.typeId() == QMetaType::Bool && object.toBool()))
+            return;
+        reload();
+    });
+    center.addObserver(KQNotification::TextDidProcessEditing, this, [this](const QVariant &) { reload(); });
+    center.addObserver(KQNotification::UpdateOverlayListViewUI, this, [this](const QVariant &) { updateControls(); });
+    reload();
+}
+
+QString KQLayerList::titleOf(const KQOverlay &overlay)
+{
+    if (const auto *text = dynamic_cast<const KQText *>(&overlay))
+        return text->textStorage().string().remove(QChar(0xFFFC)).simplified();
+    if (const auto *picture = dynamic_cast<const KQImage *>(&overlay))
+        return picture->displayName();
+    if (dynamic_cast<const KQGroup *>(&overlay))
+        return KQLocalized::text("GroupName");
+    return KQLocalized::text("Watermark");
+}
+
+void KQLayerList::reload()
+{
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    const QList<KQOverlayPtr> selection = m_edit->selection();
+    m_isSyncing = true;
+    {
+        const QSignalBlocker blocker(m_rows);
+        m_rows->clear();
+        for (const KQOverlayPtr &overlay : list) {
+            auto *row = new QListWidgetItem(iconOf(*overlay), titleOf(*overlay), m_rows);
+            row->setSizeHint(QSize(0, RowHeight));
+            row->setSelected(selection.contains(overlay));
+        }
+    }
+    m_isSyncing = false;
+    m_angleGesture = 0;
+    updateControls();
+}
+
+void KQLayerList::updateControls()
+{
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    const QList<KQOverlayPtr> selection = m_edit->selection();
+    const bool hasSelection = !selection.isEmpty();
+    m_delete->setEnabled(hasSelection);
+    m_angleSlider->setEnabled(hasSelection);
+    m_angleField->setEnabled(hasSelection);
+    m_up->setEnabled(KQLayerOrder::canMoveUp(list, selection));
+    m_down->setEnabled(KQLayerOrder::canMoveDown(list, selection));
+    if (hasSelection) {
+        m_isSyncing = true;
+        const int degrees = degreesOf(selection.first()->angle());
+        m_angleSlider->setValue(degrees);
+        m_angleField->setValue(degrees);
+        m_isSyncing = false;
+    }
+}
+
+QList<KQOverlayPtr> KQLayerList::selectedInList() const
+{
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    QList<KQOverlayPtr> selected;
+    for (int row = 0; row < m_rows->count() && row < list.size(); ++row) {
+        if (m_rows->item(row)->isSelected())
+            selected << list.at(row);
+    }
+    return selected;
+}
+
+void KQLayerList::rowsSelected()
+{
+    if (m_isSyncing)
+        return;
+    QList<KQOverlayPtr> selection = selectedInList();
+    // A pattern text is selected only alone: among others its row drops out.
+    if (selection.size() > 1) {
+        const qsizetype before = selection.size();
+        selection.removeIf([](const KQOverlayPtr &overlay) { return overlay->isRepeatedPatternText(); });
+        if (selection.size() != before) {
+            const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+            m_isSyncing = true;
+            const QSignalBlocker blocker(m_rows);
+            for (int row = 0; row < m_rows->count() && row < list.size(); ++row)
+                m_rows->item(row)->setSelected(selection.contains(list.at(row)));
+            m_isSyncing = false;
+        }
+    }
+    m_angleGesture = 0;
+    m_edit->select(selection, this);
+    updateControls();
+}
+
+void KQLayerList::angleChosen(int degrees)
+{
+    if (m_isSyncing)
+        return;
+    const QList<KQOverlayPtr> selection = m_edit->selection();
+    if (selection.isEmpty())
+        return;
+    degrees %= 360; // the slider's 360 is 0
+    m_isSyncing = true;
+    m_angleSlider->setValue(degrees);
+    m_angleField->setValue(degrees);
+    m_isSyncing = false;
+
+    const KQEditedLayout layout = m_edit->layout();
+    const KQLayoutContext context = layout.context();
+    const QList<KQPhotoPtr> photos = layout.photos();
+    const QList<KQOverlayState> before = KQOverlayState::capture(selection, photos);
+    for (const KQOverlayPtr &overlay : selection) {
+        overlay->setAngle(degrees / 180.0 * std::numbers::pi);
+        // Written to the per-photo entries (the shown photo's or all, by the
+        // switch), so the angle is still there on the next photo shown.
+        overlay->updateAlignmentAndRatio(context);
+        overlay->updateOffsetPixel(context);
+    }
+    if (m_angleGesture == 0)
+        m_angleGesture = m_edit->history().newGestureId();
+    m_edit->history().push(new KQPlaceOverlays(layout, KQPlaceOverlays::Rotate, selection, before,
+                                               KQOverlayState::capture(selection, photos), m_angleGesture));
+    m_edit->select(selection, this);
+}

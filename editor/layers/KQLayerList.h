@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/KQOverlay.h"
+
+#include <QWidget>
+
+class KQEditController;
+class QListWidget;
+class QPushButton;
+class QSlider;
+class QSpinBox;
+
+// The layer list beside the canvas: one row per watermark in stacking order
+// (the first row is drawn on top) with its icon and title; Up, Down and
+// Delete; the angle of the selection in whole degrees. Its selection and the
+// canvas's are kept in step: a change on either side is passed to the other
+// once, and the notification that carries it back is recognised and ignored,
+// so the two never bounce. Every edit is an operation of the edit controller.
+class KQLayerList : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KQLayerList(KQEditController *edit, QWidget *parent = nullptr);
+
+    QListWidget *rows() const { return m_rows; }
+    QPushButton *upButton() const { return m_up; }
+    QPushButton *downButton() const { return m_down; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QSlider *angleSlider() const { return m_angleSlider; }
+    QSpinBox *angleField() const { return m_angleField; }
+
+    // The row title of overlay: a text's string, a picture's file name
+    // without its extension, "Group" for a group.
+    static QString titleOf(const KQOverlay &overlay);
+
+    // Rebuilds the rows from the list and selects the canvas's selection.
+    void reload();
+    // Enables the controls for the canvas's selection.
+    void updateControls();
+
+private:
+    // The rows the user selected, handed to the canvas.
+    void rowsSelected();
+    void angleChosen(int degrees);
+    QList<KQOverlayPtr> selectedInList() const;
+
+    KQEditController *m_edit;
+    QListWidget *m_rows;
+    QPushButton *m_up;
+    QPushButton *m_down;
+    QPushButton *m_delete;
+    QSlider *m_angleSlider;
+    QSpinBox *m_angleField;
+    // One slider drag or one run of field edits is one undo step.
+    int m_angleGesture = 0;
+    bool m_isSyncing = false;
+};

@@ -1,0 +1,252 @@
+// A whole batch run from the window, driven as a person would with QTest
+// events on the real widgets of a real X server (run under xvfb-run; skipped
+// elsewhere). Screenshots of every sheet go to OVELIN_SCREENSHOTS when set.
+#include "../EditorTestSupport.h"
+#include "app/KQAppDelegate.h"
+#include "app/KQMainWindowController.h"
+#include "app/KQPreferencesWindowController.h"
+#include "batch/ui/KQBatchRunController.h"
+#include "batch/ui/KQBatchSummarySheet.h"
+#include "batch/ui/KQProgressBarWindowController.h"
+#include "batch/ui/KQSaveInfoWindowController.h"
+#include "core/KQDataManager.h"
+#include "naming/ui/KQFormatWindowController.h"
+#include "naming/ui/KQNumberField.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+#include "platform/ui/KQAlert.h"
+#include "platform/ui/KQLocalized.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+constexpr char profile[] = "Text/Classic Copyright";
+
+void screenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(150); // the X server has drawn what was asked
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Counts the alerts that appear over widget while it runs.
+class AlertWatch
+{
+public:
+    explicit AlertWatch(QWidget *over)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, over] {
+            QMessageBox *box = nullptr;
+            for (QMessageBox *candidate : over->findChildren<QMessageBox *>()) {
+                if (candidate->isVisible())
+                    box = candidate;
+            }
+            if (box && box != m_shown)
+                m_titles << box->text();
+            m_shown = box;
+        });
+        m_timer.start(5);
+    }
+    QStringList titles() const { return m_titles; }
+
+private:
+    QTimer m_timer;
+    QPointer<QMessageBox> m_shown;
+    QStringList m_titles;
+};
+
+class ExportUnderX : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != u"xcb")
+            GTEST_SKIP() << "needs a real X server (run under xvfb-run)";
+        resetSharedState();
+        KQAlert::setPresenter({});
+        KQSettings::shared().setValue(KQSettingKeys::ShowSaveInfo, true);
+        KQSettings::shared().setValue(KQSettingKeys::ExportFormat, 0);
+        KQSettings::shared().setValue(KQSettingKeys::ResizeStyle, 0);
+        qputenv("OVELIN_RESOURCES", OVELIN_RESOURCES_DIR);
+    }
+    void TearDown() override { resetSharedState(); }
+
+    // File ▸ Export…, PNG, "By Width" 1200, OK, then the folder typed into the chooser.
+    void exportInto(KQMainWindowController &window, const QString &folder, const QString &shot)
+    {
+        window.menus().exportPhotos->trigger();
+        KQFormatWindowController *sheet = window.formatSheet();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+        sheet->formatPopup()->setFocus();
+        while (sheet->formatPopup()->currentText() != u"PNG")
+            QTest::keyClick(sheet->formatPopup(), Qt::Key_Down);
+        sheet->resizeWayPopup()->setFocus();
+        while (sheet->resizeWayPopup()->currentText() != u"By Width")
+            QTest::keyClick(sheet->resizeWayPopup(), Qt::Key_Down);
+        QLineEdit *width = sheet->field(KQOutputField::ByWidth)->lineEdit();
+        QTest::mouseDClick(width, Qt::LeftButton);
+        width->selectAll();
+        QTest::keyClicks(width, "1200");
+        EXPECT_EQ(width->text(), "1200");
+        screenshot(shot + "-output-sheet");
+        QTest::mouseClick(sheet->okButton(), Qt::LeftButton);
+
+        QFileDialog *chooser = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
+        // The person goes to the folder that holds the output folder and types its name.
+        const QFileInfo target(folder);
+        chooser->setDirectory(target.absolutePath());
+        auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(name);
+        name->setFocus();
+        name->clear();
+        QTest::keyClicks(name, target.fileName());
+        screenshot(shot + "-folder-chooser");
+        QTest::keyClick(name, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isVisible(); }));
+    }
+};
+
+} // namespace
+
+TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrites)
+{
+    QTemporaryDir work;
+    const QStringList photos = {writePhoto(work.path(), "harbour.jpg", {1600, 1200}),
+        writePhoto(work.path(), "tower.jpg", {900, 1600}),
+        writePhoto(work.path(), "field.jpg", {2000, 1000})};
+    const QString out = work.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+
+    KQAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    KQMainWindowController &window = *delegate.window();
+    window.resize(1024, 700);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString error;
+    ASSERT_TRUE(delegate.openPhotos(photos, profile, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KQDataManager::dataManager().photoCount() == 3; }, 20000));
+    QTest::qWait(500);
+    screenshot("1-window-small");
+
+    // The first run: a new folder, nothing asked, the save information sheet at the end.
+    exportInto(window, out, "2-first");
+    KQSaveInfoWindowController *saved = window.batchRun()->saveInfoSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }, 20000));
+    screenshot("3-save-info");
+    QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved->isVisible(); }));
+    const QStringList first = QDir(out).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(first, QStringList({"field.png", "harbour.png", "tower.png"}));
+
+    // The second run into the same folder, in a large window: asked once, Rename gives _001 names.
+    window.resize(
+        QGuiApplication::primaryScreen()->availableSize() - QSize(40, 60)); // no window manager to maximise
+    QTest::qWait(300);
+    screenshot("4-window-large");
+    AlertWatch watch(window.batchRun()->progressSheet());
+    exportInto(window, out, "5-second");
+    QMessageBox *question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (question = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
+                && question->isVisible();
+        },
+        20000));
+    screenshot("6-name-repetition");
+    QAbstractButton *rename = nullptr;
+    for (QAbstractButton *button : question->buttons()) {
+        if (button->text() == KQLocalized::text("Rename"))
+            rename = button;
+    }
+    ASSERT_TRUE(rename);
+    QTest::mouseClick(rename, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }, 20000));
+    screenshot("7-save-info-large");
+    QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
+    EXPECT_EQ(watch.titles(), QStringList {KQLocalized::text("NameRepetitionTitle")});
+    EXPECT_EQ(QDir(out).entryList(QDir::Files, QDir::Name),
+        QStringList(
+            {"field.png", "field_001.png", "harbour.png", "harbour_001.png", "tower.png", "tower_001.png"}));
+
+    // The batch program, given the same photos, profile and settings, writes the same bytes.
+    const QString cliOut = work.filePath("cli");
+    QProcess batch;
+    batch.setProcessChannelMode(QProcess::MergedChannels);
+    batch.start(QStringLiteral(OVELIN_BATCH_PROGRAM),
+        QStringList {"--profile", profile, "--format", "png", "--resize", "width:1200", "--out", cliOut}
+            + photos);
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+    for (const QString &name : first) {
+        const QByteArray expected = contents(QDir(cliOut).filePath(name));
+        ASSERT_FALSE(expected.isEmpty()) << name.toStdString();
+        EXPECT_TRUE(contents(QDir(out).filePath(name)) == expected) << name.toStdString();
+        EXPECT_TRUE(contents(QDir(out).filePath(QFileInfo(name).completeBaseName() + "_001.png")) == expected)
+            << name.toStdString();
+    }
+
+    // A third run after a photo's file was deleted: both questions, then the summary tells which was left
+    // out.
+    ASSERT_TRUE(QFile::remove(photos[2]));
+    exportInto(window, out, "8-third");
+    const auto answer = [&](const char *button) {
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (box = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
+                    && box->isVisible();
+            },
+            20000));
+        screenshot(QStringLiteral("9-question-%1").arg(QLatin1String(button)));
+        for (QAbstractButton *choice : box->buttons()) {
+            if (choice->text() == KQLocalized::text(button))
+                QTest::mouseClick(choice, Qt::LeftButton);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
+    };
+    answer("Replace"); // harbour.png, the first photo, is there
+    answer("OK"); // field.jpg, the last, is gone
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); },
+        20000));
+    EXPECT_TRUE(window.batchRun()->summarySheet()->detailsText().contains("field.jpg"));
+    screenshot("10-summary");
+    window.batchRun()->summarySheet()->accept();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }));
+    QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
+
+    window.menus().preferences->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.preferences()->isVisible(); }));
+    screenshot("11-preferences");
+    window.preferences()->hide();
+}

@@ -1,0 +1,321 @@
+#include "../../support/PostedNotifications.h"
+#include "../EditorTestSupport.h"
+#include "OperationsFixture.h"
+#include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
+#include "editor/strip/KQPhotoStrip.h"
+#include "editor/KQEditController.h"
+#include "editor/KQOverlayClipboard.h"
+#include "editor/KQPreview.h"
+#include "editor/KQScrollView.h"
+#include "editor/layers/KQLayerList.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/stickers/KQStickerPopover.h"
+#include "platform/KQNotificationNames.h"
+#include "platform/ui/KQThumbnailGrid.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+using namespace EditorTestSupport;
+
+namespace {
+
+// The window with one 800 × 600 photo shown and, when asked, texts on it.
+class EditingWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        resetSharedState();
+        KQEditHistory::editHistory().clear();
+        window = std::make_unique<KQMainWindowController>();
+        window->resize(1200, 800);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        importPhotos(*window, {writePhoto(folder.path(), "a.jpg", QSize(800, 600))});
+        ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->photo() != nullptr; }));
+        ASSERT_TRUE(edit()->hasPhoto());
+    }
+    void TearDown() override
+    {
+        window.reset();
+        KQEditHistory::editHistory().clear();
+        resetSharedState();
+    }
+
+    KQPreview *preview() const { return window->preview(); }
+    KQEditController *edit() const { return window->editController(); }
+    KQOverlayManager &list() const { return KQOverlayManager::overlayManager(); }
+    const KQMainMenus &menus() const { return window->menus(); }
+
+    KQOverlayPtr addText(const QString &string)
+    {
+        const KQLayoutContext context = edit()->layout().context();
+        auto text = std::make_shared<KQText>(string, context, context.canvasFrame);
+        text->fillPhotoEntries(context.photoCount);
+        list().addOverlay(text);
+        preview()->reloadOverlays();
+        KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+        return text;
+    }
+    QString archive() const
+    {
+        return KQProfileCoding::encodeLayout(list().overlays(), KQVersionInfo::current()).value_or("").toBase64();
+    }
+    static QString stickerPath() { return QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png"); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<KQMainWindowController> window;
+};
+
+TEST_F(EditingWindow, deleteUndoAndRedoThroughTheEditMenu)
+{
+    addText("One");
+    addText("Two");
+    const QString before = archive();
+    EXPECT_FALSE(menus().undo->isEnabled());
+    menus().selectAll->trigger();
+    ASSERT_EQ(edit()->selection().size(), 2);
+    ASSERT_TRUE(menus().deleteWatermarks->isEnabled());
+    menus().deleteWatermarks->trigger();
+    EXPECT_EQ(list().overlayCount(), 0);
+    EXPECT_TRUE(edit()->selection().isEmpty());
+    EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
+    EXPECT_FALSE(menus().copy->isEnabled());
+
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(archive(), before);
+    EXPECT_EQ(edit()->selection().size(), 2); // what came back is selected
+    EXPECT_EQ(menus().redo->text(), "Redo Delete Watermarks");
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(list().overlayCount(), 0);
+    EXPECT_EQ(menus().undo->text(), "Undo Delete Watermarks");
+}
+
+TEST_F(EditingWindow, copyAndPasteThroughTheClipboardCascadeAndUndo)
+{
+    const KQOverlayPtr original = addText("Copied");
+    edit()->select({original});
+    menus().copy->trigger();
+    ASSERT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(KQOverlayClipboard::MimeType));
+    ASSERT_TRUE(menus().paste->isEnabled());
+    menus().paste->trigger();
+    menus().paste->trigger();
+    ASSERT_EQ(list().overlayCount(), 3);
+    EXPECT_EQ(menus().undo->text(), "Undo Paste Text");
+    const QRectF first = list().overlayAtIndex(1)->frame();
+    const QRectF second = list().overlayAtIndex(0)->frame();
+    // Each paste lands a little further right and down, on top, and is selected.
+    EXPECT_NEAR(first.x() - original->frame().x(), 2, 0.01);
+    EXPECT_NEAR(second.x() - first.x(), 2, 0.01);
+    EXPECT_NEAR(second.y() - first.y(), 2, 0.01);
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{list().overlayAtIndex(0)});
+    EXPECT_EQ(list().overlayAtIndex(0)->xPixelArray().size(), 1);
+
+    menus().undo->trigger();
+    menus().undo->trigger();
+    EXPECT_EQ(list().overlays(), QList<KQOverlayPtr>{original});
+}
+
+// Two processes share nothing but the clipboard's bytes: a layout copied out
+// of one batch reads back into another with the same archive, and with one
+// entry for each photo of the batch it lands in.
+TEST(Clipboard, carriesALayoutBetweenTwoBatches)
+{
+    OperationsFixture from;
+    // A picture of the user's own, never saved in a profile.
+    from.picture->setFromFinder(true);
+    from.picture->setOldPath(from.picture->imagePath());
+    const QList<KQOverlayPtr> copied{from.picture, from.text};
+    std::unique_ptr<QMimeData> mimeData(KQOverlayClipboard::mimeDataFor(copied));
+    ASSERT_TRUE(mimeData);
+
+    OperationsFixture into;
+    into.add(into.writePhoto("p3.png", Qt::blue), 3);
+    const QList<KQOverlayPtr> pasted = KQOverlayClipboard::overlaysFrom(
+        mimeData.get(), {.layout = into.layout.context(), .userDataFolder = {}, .resourceFolder = {},
+                         .packageFolder = {}, .tokenContext = {}});
+    ASSERT_EQ(pasted.size(), 2);
+    EXPECT_EQ(KQProfileCoding::encodeLayout(pasted, KQVersionInfo::current()),
+              KQProfileCoding::encodeLayout(copied, KQVersionInfo::current()));
+    for (const KQOverlayPtr &overlay : pasted)
+        EXPECT_EQ(overlay->xPixelArray().size(), 4);
+
+    // Anything else on the clipboard, or damaged bytes, pastes nothing.
+    QMimeData other;
+    other.setText("not watermarks");
+    EXPECT_TRUE(KQOverlayClipboard::overlaysFrom(&other, {}).isEmpty());
+    QMimeData damaged;
+    damaged.setData(KQOverlayClipboard::MimeType, mimeData->data(KQOverlayClipboard::MimeType).left(40));
+    EXPECT_TRUE(KQOverlayClipboard::overlaysFrom(&damaged, {}).isEmpty());
+}
+
+TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
+{
+    edit()->addSticker(stickerPath(), false);
+    ASSERT_EQ(list().overlayCount(), 1);
+    const KQOverlayPtr sticker = list().overlayAtIndex(0);
+    const QRectF canvas = preview()->canvasFrame();
+    const QRectF frame = sticker->frame();
+    EXPECT_LE(frame.width(), 0.3 * canvas.width() + 0.01);
+    EXPECT_LE(frame.height(), 0.3 * canvas.height() + 0.01);
+    EXPECT_TRUE(std::abs(frame.width() - 0.3 * canvas.width()) < 0.01
+                || std::abs(frame.height() - 0.3 * canvas.height()) < 0.01);
+    EXPECT_NEAR(frame.center().x(), canvas.center().x(), 0.01);
+    EXPECT_NEAR(frame.center().y(), canvas.center().y(), 0.01);
+    EXPECT_EQ(sticker->ratioOfFrameByAlignmentArray().size(), 1);
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{sticker});
+    EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
+}
+
+TEST_F(EditingWindow, choosingAStickerAddsOneAndClearsTheGrid)
+{
+    KQStickerPopover *popover = window->stickerPopover();
+    ASSERT_FALSE(popover->stickers().isEmpty());
+    ASSERT_TRUE(menus().sticker->isEnabled());
+    menus().sticker->trigger();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popover));
+    popover->close(); // nothing chosen: nothing added
+    EXPECT_EQ(list().overlayCount(), 0);
+
+    for (int round = 1; round <= 2; ++round) {
+        menus().sticker->trigger();
+        popover->grid()->selectRow(0);
+        ASSERT_TRUE(QTest::qWaitFor([popover] { return !popover->isVisible(); }));
+        EXPECT_EQ(list().overlayCount(), round);
+        EXPECT_EQ(popover->grid()->selectedRow(), -1); // the same sticker can be chosen again
+    }
+}
+
+TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
+{
+    const KQOverlayPtr back = addText("Back");
+    const KQOverlayPtr middle = addText("Middle");
+    const KQOverlayPtr front = addText("Front");
+    KQLayerList *layers = window->layerList();
+    menus().showLayer->trigger();
+    EXPECT_EQ(menus().showLayer->text(), "Hide Layer");
+    ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; }));
+    QListWidget *rows = layers->rows();
+    ASSERT_EQ(rows->count(), 3);
+    EXPECT_EQ(rows->item(0)->text(), "Front");
+    EXPECT_EQ(rows->item(2)->text(), "Back");
+
+    // The canvas selects: the list follows, with the controls for it.
+    edit()->select({front});
+    EXPECT_TRUE(rows->item(0)->isSelected());
+    EXPECT_FALSE(layers->upButton()->isEnabled());
+    EXPECT_TRUE(layers->downButton()->isEnabled());
+    EXPECT_FALSE(menus().bringForward->isEnabled());
+
+    // The list selects: the canvas follows, told once, and does not bounce it back.
+    PostedNotifications posted({KQNotification::OverlaysChanged});
+    rows->clearSelection();
+    posted.takeAll();
+    rows->item(1)->setSelected(true);
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{middle});
+    EXPECT_EQ(posted.takeAll(), QStringList{KQNotification::OverlaysChanged});
+
+    QTest::mouseClick(layers->downButton(), Qt::LeftButton);
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{front, back, middle}));
+    EXPECT_EQ(rows->item(2)->text(), "Middle");
+    EXPECT_TRUE(rows->item(2)->isSelected());
+    EXPECT_FALSE(layers->downButton()->isEnabled());
+    QTest::mouseClick(layers->upButton(), Qt::LeftButton);
+    QTest::mouseClick(layers->upButton(), Qt::LeftButton);
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{middle, front, back}));
+    EXPECT_EQ(menus().undo->text(), "Undo Bring Forward");
+    menus().undo->trigger();
+    menus().undo->trigger();
+    menus().undo->trigger();
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{front, middle, back}));
+    EXPECT_EQ(rows->item(1)->text(), "Middle");
+
+    menus().showLayer->trigger();
+    EXPECT_EQ(menus().showLayer->text(), "Show Layer");
+    ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->isHidden(); }));
+}
+
+// A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
+{
+    const KQOverlayPtr one = addText("One");
+    const KQOverlayPtr two = addText("Two");
+    auto pattern = std::static_pointer_cast<KQText>(addText("Draft"));
+    pattern->setTextType(1);
+    list().moveScript(pattern, list().overlayCount());
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    QListWidget *rows = window->layerList()->rows();
+    ASSERT_EQ(rows->count(), 3);
+    rows->selectAll();
+    EXPECT_EQ(edit()->selection(), (QList<KQOverlayPtr>{two, one}));
+    EXPECT_FALSE(rows->item(2)->isSelected());
+
+    rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
+    EXPECT_EQ(rows->item(0)->data(Qt::UserRole), "kept");
+    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    EXPECT_FALSE(rows->item(0)->data(Qt::UserRole).isValid());
+}
+
+TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
+{
+    const KQOverlayPtr text = addText("Turned");
+    edit()->select({text});
+    menus().showLayer->trigger();
+    QSpinBox *field = window->layerList()->angleField();
+    field->setValue(30);
+    field->setValue(45);
+    EXPECT_NEAR(text->angle(), 45 / 180.0 * std::numbers::pi, 1e-9);
+    EXPECT_NEAR(text->angleArray().value(0), 45 / 180.0 * std::numbers::pi, 1e-6); // kept for the photo
+    EXPECT_EQ(window->layerList()->angleSlider()->value(), 45);
+    EXPECT_EQ(KQEditHistory::editHistory().undoStack().count(), 1);
+    EXPECT_EQ(menus().undo->text(), "Undo Rotate");
+    menus().undo->trigger();
+    EXPECT_EQ(text->angle(), 0);
+    EXPECT_EQ(field->value(), 0);
+}
+
+TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+                           writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    const KQOverlayPtr text = addText("Kept");
+    text->setXPixelArray({10, 20, 30});
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    const KQPhotoPtr removed = KQPhotoManager::photoManager().photoAtIndex(1);
+    menus().remove->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+    EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
+
+    menus().undo->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    EXPECT_EQ(KQPhotoManager::photoManager().photoAtIndex(1), removed);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 20, 30}));
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 1);
+    EXPECT_EQ(preview()->photo(), removed);
+    menus().redo->trigger();
+    EXPECT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+}
+
+} // namespace

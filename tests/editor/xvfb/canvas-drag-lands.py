@@ -1,0 +1,128 @@
+#!/usr/bin/env python3
+"""A watermark dragged with the real mouse lands where the canvas showed it.
+
+    xvfb-run -a -s '-screen 0 1920x1200x24' canvas-drag-lands.py BUILD_DIR
+
+Starts the built `ovelin` with one photo, makes a new text (Ctrl+T), finds
+its selection handles on a screenshot, drags its body with xdotool, and finds
+the handles again. The text must have followed the mouse, and the frame its
+stored per-photo entries give (reported on standard error with
+OVELIN_REPORT_CANVAS_EDITS) must lie where the canvas shows it, within 1
+canvas pixel.
+"""
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from xvfb_support import Picture, run, window_of
+
+WINDOW = (1400, 1000)
+MOVE = (150, 90)
+
+
+def is_handle(r, g, b):
+    # The handles' fill, (0.3, 0.8, 0.3); the photo is a dark blue.
+    return g > 150 and r < 130 and b < 130
+
+
+def handles_centre(shot):
+    """The centre of the selected frame: the middle of the handles' box across,
+    the middle handle of its right column down."""
+    box = shot.box(is_handle)
+    if box is None:
+        sys.exit("no selection handles on the screen")
+    left, top, right, bottom = box
+    column = right - 2
+    rows = [y for y in range(top, bottom + 1) if is_handle(*shot.at(column, y))]
+    clusters, start = [], rows[0]
+    for previous, y in zip(rows, rows[1:] + [None]):
+        if y != previous + 1:
+            clusters.append((start, previous))
+            start = y
+    if len(clusters) != 3:
+        sys.exit(f"expected three handles in the right column, found {clusters}")
+    middle = clusters[1]
+    return (left + right) / 2, (middle[0] + middle[1]) / 2
+
+
+def screenshot(work, name):
+    path = work / name
+    run("import", "-window", "root", "-crop", f"{WINDOW[0]}x{WINDOW[1]}+0+0", "+repage", str(path))
+    return Picture(path)
+
+
+def main():
+    build = pathlib.Path(sys.argv[1])
+    work = pathlib.Path(tempfile.mkdtemp(prefix="ovelin-xvfb-canvas-"))
+    try:
+        photo = work / "photo.jpg"
+        run("convert", "-size", "1200x800", "xc:#283c5a", str(photo))
+        env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"), XDG_DATA_HOME=str(work / "data"),
+                   XDG_RUNTIME_DIR=str(work / "runtime"), OVELIN_REPORT_CANVAS_EDITS="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        (work / "runtime").mkdir(mode=0o700)
+        editor = subprocess.Popen([str(build / "app" / "ovelin"), str(photo)], env=env,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        try:
+            window = window_of(editor.pid, time.time() + 20)
+            run("xdotool", "windowsize", "--sync", window, str(WINDOW[0]), str(WINDOW[1]))
+            run("xdotool", "windowmove", "--sync", window, "0", "0")
+            run("xdotool", "windowfocus", "--sync", window)
+            time.sleep(2)
+            run("xdotool", "key", "--clearmodifiers", "ctrl+t")
+            time.sleep(1)
+            x0, y0 = handles_centre(screenshot(work, "before.png"))
+            grab = (round(x0), round(y0))
+            run("xdotool", "mousemove", str(grab[0]), str(grab[1]))
+            time.sleep(0.2)
+            run("xdotool", "mousedown", "1")
+            steps = 15
+            for i in range(1, steps + 1):
+                run("xdotool", "mousemove", str(grab[0] + MOVE[0] * i // steps), str(grab[1] + MOVE[1] * i // steps))
+                time.sleep(0.03)
+            run("xdotool", "mouseup", "1")
+            # Away from the handles, so the hover changes nothing drawn.
+            run("xdotool", "mousemove", "5", str(WINDOW[1] - 5))
+            time.sleep(1)
+            shot = screenshot(work, "after.png")
+            x1, y1 = handles_centre(shot)
+            run("xdotool", "windowfocus", "--sync", window)
+            run("xdotool", "key", "--clearmodifiers", "ctrl+q")
+            status = editor.wait(timeout=15)
+        finally:
+            if editor.poll() is None:
+                editor.kill()
+        reports = [line.split()[1:] for line in editor.stderr.read().splitlines()
+                   if line.startswith("canvas-edit:")]
+        print(f"handles' centre before ({x0}, {y0}), after ({x1}, {y1})")
+        if status != 0:
+            print(f"FAIL: ovelin ended with status {status}")
+            return 1
+        if not reports:
+            print("FAIL: no edit was reported")
+            return 1
+        fields = reports[-1]
+        origin = (float(fields[1]), float(fields[2]))
+        stored = [float(v) for v in fields[9:13]]
+        stored_centre = (origin[0] + stored[0] + stored[2] / 2, origin[1] + stored[1] + stored[3] / 2)
+        print("last report:", " ".join(fields), "; stored centre on screen", stored_centre)
+        failures = []
+        if abs((x1 - x0) - MOVE[0]) > 1 or abs((y1 - y0) - MOVE[1]) > 1:
+            failures.append(f"the text moved by ({x1 - x0}, {y1 - y0}), the mouse by {MOVE}")
+        if abs(stored_centre[0] - x1) > 1 or abs(stored_centre[1] - y1) > 1:
+            failures.append(f"the stored entries put the text at {stored_centre}, the canvas shows ({x1}, {y1})")
+        for failure in failures:
+            print("FAIL:", failure)
+        if failures:
+            shutil.copy(work / "after.png", pathlib.Path(tempfile.gettempdir()) / "ovelin-canvas-drag-after.png")
+        return 1 if failures else 0
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
