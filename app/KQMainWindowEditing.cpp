@@ -6,9 +6,9 @@
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
 #include "editor/layers/KQLayerOrder.h"
-#include "import/ui/KQImportController.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/ui/KQImportController.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -45,8 +45,14 @@ void KQMainWindowController::setUpEditing()
         m_menus.redo->setShortcuts(redoKeys << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     connect(m_edit, &KQEditController::stateChanged, this, &KQMainWindowController::updateEditMenu);
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
+    // The layer list's Delete key ("KQHoverTableViewDeleteKeyDown") is the
+    // canvas's to handle: it deletes through m_edit as its own keys do.
     for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
-        center.addObserver(name, this, [this](const QVariant &) { updateEditMenu(); });
+        center.addObserver(name, this, [this](const QVariant &object) {
+            // A drag step (true) changes nothing the menus show; its end does.
+            if (object.typeId() != QMetaType::Bool || !object.toBool())
+                updateEditMenu();
+        });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
     m_strip->setEditHistory(&KQEditHistory::editHistory());
     m_import->setEditHistory(&KQEditHistory::editHistory());
@@ -57,8 +63,10 @@ void KQMainWindowController::setUpEditing()
         showPhoto(selected);
     });
     // The watermarks of a batch that was emptied are gone; so is their history.
-    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit, [] { KQEditHistory::editHistory().clear(); });
-    connect(this, &QObject::destroyed, &KQEditHistory::editHistory(), [] { KQEditHistory::editHistory().clear(); });
+    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit,
+        [] { KQEditHistory::editHistory().clear(); });
+    connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
+        [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();
 }
 
@@ -66,7 +74,8 @@ void KQMainWindowController::updateEditMenu()
 {
     QUndoStack &stack = m_edit->history().undoStack();
     const auto named = [](const char *key, const QString &what) {
-        return what.isEmpty() ? KQLocalized::text(key).arg(QString()).trimmed() : KQLocalized::text(key).arg(what);
+        return what.isEmpty() ? KQLocalized::text(key).arg(QString()).trimmed()
+                              : KQLocalized::text(key).arg(what);
     };
     m_menus.undo->setEnabled(stack.canUndo());
     m_menus.undo->setText(named("Undo %1", stack.undoText()));

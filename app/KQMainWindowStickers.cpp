@@ -14,7 +14,8 @@
 
 void KQMainWindowController::setUpStickers()
 {
-    m_stickers = new KQStickerPopover(KQStickerLibrary(KQAppDelegate::profileLocations().resourceFolder), this);
+    m_stickers
+        = new KQStickerPopover(KQStickerLibrary(KQAppDelegate::profileLocations().resourceFolder), this);
     connect(m_stickers, &KQStickerPopover::stickerChosen, m_edit,
         [this](const QString &path) { m_edit->addSticker(path, false); });
     connect(m_stickers, &KQStickerPopover::fromFileRequested, this, [this] {

@@ -32,8 +32,8 @@ constexpr double CascadeStep = 2.0;
 
 } // namespace
 
-KQEditController::KQEditController(KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations,
-                                   QObject *parent)
+KQEditController::KQEditController(
+    KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations, QObject *parent)
     : QObject(parent)
     , m_preview(preview)
     , m_history(history)
@@ -69,8 +69,8 @@ void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sen
     m_preview->setEditingOverlays(selection);
     m_preview->overlayView()->update();
     m_preview->trackerView()->update();
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged,
-                                               sender ? QVariant::fromValue(sender) : QVariant());
+    KQNotificationCenter::defaultCenter().post(
+        KQNotification::OverlaysChanged, sender ? QVariant::fromValue(sender) : QVariant());
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }
@@ -255,8 +255,8 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
 KQProfileDecodingContext KQEditController::decodingContext() const
 {
     return {.layout = layout().context(),
-            .userDataFolder = m_locations.userDataFolder,
-            .resourceFolder = m_locations.resourceFolder,
-            .packageFolder = {},
-            .tokenContext = {}};
+        .userDataFolder = m_locations.userDataFolder,
+        .resourceFolder = m_locations.resourceFolder,
+        .packageFolder = {},
+        .tokenContext = {}};
 }

@@ -24,7 +24,7 @@ class KQEditController : public QObject
 public:
     // locations: where pasted pictures are looked for.
     KQEditController(KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations,
-                     QObject *parent = nullptr);
+        QObject *parent = nullptr);
 
     KQEditHistory &history() const { return m_history; }
     // The process-wide layout edited in the preview's current context, with

@@ -31,7 +31,8 @@ QMimeData *KQOverlayClipboard::mimeDataFor(const QList<KQOverlayPtr> &overlays)
 {
     if (overlays.isEmpty())
         return nullptr;
-    const std::optional<QByteArray> archive = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current());
+    const std::optional<QByteArray> archive
+        = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current());
     if (!archive)
         return nullptr;
     auto *mimeData = new QMimeData;
@@ -39,12 +40,13 @@ QMimeData *KQOverlayClipboard::mimeDataFor(const QList<KQOverlayPtr> &overlays)
     return mimeData;
 }
 
-QList<KQOverlayPtr> KQOverlayClipboard::overlaysFrom(const QMimeData *mimeData,
-                                                     const KQProfileDecodingContext &context)
+QList<KQOverlayPtr> KQOverlayClipboard::overlaysFrom(
+    const QMimeData *mimeData, const KQProfileDecodingContext &context)
 {
     if (!mimeData || !mimeData->hasFormat(MimeType))
         return {};
-    const QList<KQOverlayPtr> overlays = KQProfileCoding::decodeLayout(mimeData->data(MimeType), context).overlays;
+    const QList<KQOverlayPtr> overlays
+        = KQProfileCoding::decodeLayout(mimeData->data(MimeType), context).overlays;
     keepUserPictures(overlays);
     return overlays;
 }

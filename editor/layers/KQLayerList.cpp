@@ -17,6 +17,7 @@
 #include "text/KQText.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
@@ -58,8 +59,8 @@ QIcon iconOf(const KQOverlay &overlay)
     if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
         const QImage image = KQCacheManager::cacheManager().imageWithPath(picture->imagePath());
         if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image.scaled(IconSide, IconSide, Qt::KeepAspectRatio,
-                                                         Qt::SmoothTransformation)));
+            return QIcon(QPixmap::fromImage(
+                image.scaled(IconSide, IconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         return letterIcon(QStringLiteral("?"), QColor(140, 140, 140));
     }
     if (dynamic_cast<const KQGroup *>(&overlay))
@@ -111,6 +112,7 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     column->addLayout(buttons);
     column->addLayout(angle);
 
+    m_rows->installEventFilter(this);
     connect(m_rows, &QListWidget::itemSelectionChanged, this, &KQLayerList::rowsSelected);
     connect(m_up, &QPushButton::clicked, m_edit, &KQEditController::bringForward);
     connect(m_down, &QPushButton::clicked, m_edit, &KQEditController::sendBackward);
@@ -130,8 +132,22 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
         reload();
     });
     center.addObserver(KQNotification::TextDidProcessEditing, this, [this](const QVariant &) { reload(); });
-    center.addObserver(KQNotification::UpdateOverlayListViewUI, this, [this](const QVariant &) { updateControls(); });
+    center.addObserver(
+        KQNotification::UpdateOverlayListViewUI, this, [this](const QVariant &) { updateControls(); });
     reload();
+}
+
+bool KQLayerList::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_rows && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
+            KQNotificationCenter::defaultCenter().post(KQNotification::HoverTableViewDeleteKeyDown,
+                QVariant::fromValue(static_cast<QObject *>(this)));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString KQLayerList::titleOf(const KQOverlay &overlay)
@@ -244,6 +260,6 @@ void KQLayerList::angleChosen(int degrees)
     if (m_angleGesture == 0)
         m_angleGesture = m_edit->history().newGestureId();
     m_edit->history().push(new KQPlaceOverlays(layout, KQPlaceOverlays::Rotate, selection, before,
-                                               KQOverlayState::capture(selection, photos), m_angleGesture));
+        KQOverlayState::capture(selection, photos), m_angleGesture));
     m_edit->select(selection, this);
 }

@@ -39,6 +39,11 @@ public:
     // Enables the controls for the canvas's selection.
     void updateControls();
 
+protected:
+    // Delete and Backspace in the rows ask for the selection to be deleted
+    // ("KQHoverTableViewDeleteKeyDown"), as the canvas's keys do.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // The rows the user selected, handed to the canvas.
     void rowsSelected();

@@ -6,7 +6,8 @@ namespace {
 
 qsizetype notPatternCount(const QList<KQOverlayPtr> &list)
 {
-    return std::count_if(list.cbegin(), list.cend(), [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
+    return std::count_if(
+        list.cbegin(), list.cend(), [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
 }
 
 bool isLonePattern(const QList<KQOverlayPtr> &selection)
@@ -32,7 +33,8 @@ bool KQLayerOrder::canMoveUp(const QList<KQOverlayPtr> &list, const QList<KQOver
     if (isLonePattern(selection))
         return noneAt(list, selection, notPatternCount(list));
     // A pattern among several would cross into the other part.
-    if (std::any_of(selection.cbegin(), selection.cend(), [](const KQOverlayPtr &o) { return o->isRepeatedPatternText(); }))
+    if (std::any_of(selection.cbegin(), selection.cend(),
+            [](const KQOverlayPtr &o) { return o->isRepeatedPatternText(); }))
         return false;
     return noneAt(list, selection, 0);
 }
@@ -43,7 +45,8 @@ bool KQLayerOrder::canMoveDown(const QList<KQOverlayPtr> &list, const QList<KQOv
         return false;
     if (isLonePattern(selection))
         return noneAt(list, selection, list.size() - 1);
-    if (std::any_of(selection.cbegin(), selection.cend(), [](const KQOverlayPtr &o) { return o->isRepeatedPatternText(); }))
+    if (std::any_of(selection.cbegin(), selection.cend(),
+            [](const KQOverlayPtr &o) { return o->isRepeatedPatternText(); }))
         return false;
     return noneAt(list, selection, notPatternCount(list) - 1);
 }

@@ -2,7 +2,8 @@
 
 #include "core/KQOverlayManager.h"
 
-KQAddOverlays::KQAddOverlays(const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text)
+KQAddOverlays::KQAddOverlays(
+    const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text)
     : KQOperation(layout, text.isEmpty() ? textFor("Add %1", overlays) : text)
     , m_overlays(overlays)
 {
@@ -35,5 +36,5 @@ void KQAddOverlays::redo()
 
 QList<KQOverlayPtr> KQAddOverlays::selectionAfter(bool undone) const
 {
-    return undone ? QList<KQOverlayPtr>{} : m_overlays;
+    return undone ? QList<KQOverlayPtr> {} : m_overlays;
 }

@@ -12,7 +12,8 @@ class KQAddOverlays : public KQOperation
 public:
     // text: the display text ("Add Text", "Paste Watermarks"); empty gives
     // "Add …" named after the watermarks.
-    KQAddOverlays(const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text = {});
+    KQAddOverlays(
+        const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text = {});
 
     void undo() override;
     void redo() override;

@@ -10,14 +10,13 @@
 // non-zero gesture id merge, so one slider drag is one undo step. The first
 // redo (from push) applies the value again, which a field that already shows
 // it does not notice.
-template <typename T>
-class KQChangeValue : public KQOperation
+template<typename T> class KQChangeValue : public KQOperation
 {
 public:
     using Apply = std::function<void(const T &)>;
 
-    KQChangeValue(const KQEditedLayout &layout, const QString &text, const QList<KQOverlayPtr> &overlays, T before,
-                  T after, Apply apply, int gestureId = 0)
+    KQChangeValue(const KQEditedLayout &layout, const QString &text, const QList<KQOverlayPtr> &overlays,
+        T before, T after, Apply apply, int gestureId = 0)
         : KQOperation(layout, text)
         , m_before(std::move(before))
         , m_after(std::move(after))

@@ -4,12 +4,11 @@
 
 #include <algorithm>
 
-KQDeleteOverlays::KQDeleteOverlays(const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays,
-                                   const QString &text)
+KQDeleteOverlays::KQDeleteOverlays(
+    const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text)
     : KQOperation(layout, text.isEmpty() ? textFor("Delete %1", overlays) : text)
     , m_overlays(overlays)
-{
-}
+{ }
 
 void KQDeleteOverlays::redo()
 {
@@ -18,11 +17,13 @@ void KQDeleteOverlays::redo()
     m_removed.clear();
     for (const KQOverlayPtr &overlay : std::as_const(m_overlays)) {
         const qsizetype index = list.indexOfOverlay(overlay.get());
-        if (index >= 0 && std::none_of(m_removed.cbegin(), m_removed.cend(),
-                                       [&](const Removed &r) { return r.overlay == overlay; }))
+        if (index >= 0 && std::none_of(m_removed.cbegin(), m_removed.cend(), [&](const Removed &r) {
+                return r.overlay == overlay;
+            }))
             m_removed.append({overlay, index, KQOverlayState::capture(*overlay, photos)});
     }
-    std::sort(m_removed.begin(), m_removed.end(), [](const Removed &a, const Removed &b) { return a.index < b.index; });
+    std::sort(m_removed.begin(), m_removed.end(),
+        [](const Removed &a, const Removed &b) { return a.index < b.index; });
     for (const Removed &removed : std::as_const(m_removed))
         list.removeOverlay(removed.overlay.get());
     postChanged();

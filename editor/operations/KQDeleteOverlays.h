@@ -12,7 +12,8 @@ class KQDeleteOverlays : public KQOperation
 {
 public:
     // overlays not in the list are ignored. text empty: "Delete …".
-    KQDeleteOverlays(const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text = {});
+    KQDeleteOverlays(
+        const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, const QString &text = {});
 
     void undo() override;
     void redo() override;

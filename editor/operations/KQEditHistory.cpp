@@ -10,8 +10,7 @@ KQEditHistory &KQEditHistory::editHistory()
 
 KQEditHistory::KQEditHistory(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void KQEditHistory::push(KQOperation *operation)
 {
@@ -24,7 +23,7 @@ void KQEditHistory::undo()
         return;
     const auto *operation = dynamic_cast<const KQOperation *>(m_stack.command(m_stack.index() - 1));
     m_stack.undo();
-    emit restored(operation ? operation->selectionAfter(true) : QList<KQOverlayPtr>{});
+    emit restored(operation ? operation->selectionAfter(true) : QList<KQOverlayPtr> {});
 }
 
 void KQEditHistory::redo()
@@ -33,5 +32,5 @@ void KQEditHistory::redo()
         return;
     const auto *operation = dynamic_cast<const KQOperation *>(m_stack.command(m_stack.index()));
     m_stack.redo();
-    emit restored(operation ? operation->selectionAfter(false) : QList<KQOverlayPtr>{});
+    emit restored(operation ? operation->selectionAfter(false) : QList<KQOverlayPtr> {});
 }

@@ -1,11 +1,11 @@
 #include "editor/operations/KQOperation.h"
 
 #include "core/KQOverlayManager.h"
+#include "pictures/KQGroup.h"
+#include "pictures/KQImage.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQLocalized.h"
-#include "pictures/KQGroup.h"
-#include "pictures/KQImage.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)

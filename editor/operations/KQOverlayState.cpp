@@ -8,9 +8,9 @@ namespace {
 // The entries of captured (one per photo of then) laid out for now: a photo
 // still there keeps its entry, a new one gets fresh. A list that was not in
 // step with the photos (a group member's) comes back as it was.
-template <typename T>
-QList<T> entriesFor(const QList<T> &captured, const QList<KQPhotoPtr> &then, const QList<KQPhotoPtr> &now,
-                    const T &fresh)
+template<typename T>
+QList<T> entriesFor(
+    const QList<T> &captured, const QList<KQPhotoPtr> &then, const QList<KQPhotoPtr> &now, const T &fresh)
 {
     if (captured.size() != then.size() || then == now)
         return captured;
@@ -61,7 +61,8 @@ KQOverlayState KQOverlayState::capture(const KQOverlay &overlay, const QList<KQP
     return state;
 }
 
-QList<KQOverlayState> KQOverlayState::capture(const QList<KQOverlayPtr> &overlays, const QList<KQPhotoPtr> &photos)
+QList<KQOverlayState> KQOverlayState::capture(
+    const QList<KQOverlayPtr> &overlays, const QList<KQPhotoPtr> &photos)
 {
     QList<KQOverlayState> states;
     states.reserve(overlays.size());
@@ -106,8 +107,8 @@ void KQOverlayState::restore(KQOverlay &overlay, const QList<KQPhotoPtr> &photos
     }
 }
 
-void KQOverlayState::restore(const QList<KQOverlayPtr> &overlays, const QList<KQOverlayState> &states,
-                             const QList<KQPhotoPtr> &photos)
+void KQOverlayState::restore(
+    const QList<KQOverlayPtr> &overlays, const QList<KQOverlayState> &states, const QList<KQPhotoPtr> &photos)
 {
     if (overlays.size() != states.size())
         return;

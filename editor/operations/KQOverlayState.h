@@ -25,14 +25,15 @@ class KQOverlayState
 public:
     // The state of overlay, whose entry i belongs to photos[i].
     static KQOverlayState capture(const KQOverlay &overlay, const QList<KQPhotoPtr> &photos);
-    static QList<KQOverlayState> capture(const QList<KQOverlayPtr> &overlays, const QList<KQPhotoPtr> &photos);
+    static QList<KQOverlayState> capture(
+        const QList<KQOverlayPtr> &overlays, const QList<KQPhotoPtr> &photos);
 
     // Writes the state back into overlay (the one it was taken from), its
     // entries laid out for photos.
     void restore(KQOverlay &overlay, const QList<KQPhotoPtr> &photos) const;
     // Restores states[i] into overlays[i]; nothing for a size mismatch.
     static void restore(const QList<KQOverlayPtr> &overlays, const QList<KQOverlayState> &states,
-                        const QList<KQPhotoPtr> &photos);
+        const QList<KQPhotoPtr> &photos);
 
     bool operator==(const KQOverlayState &other) const = default;
 

@@ -3,8 +3,7 @@
 #include "platform/ui/KQLocalized.h"
 
 KQPlaceOverlays::KQPlaceOverlays(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
-                                 const QList<KQOverlayState> &before, const QList<KQOverlayState> &after,
-                                 int gestureId)
+    const QList<KQOverlayState> &before, const QList<KQOverlayState> &after, int gestureId)
     : KQOperation(layout, displayText(verb))
     , m_verb(verb)
     , m_overlays(overlays)

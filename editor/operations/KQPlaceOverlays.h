@@ -25,7 +25,7 @@ public:
 
     // gestureId 0 never merges. before and after hold one state per watermark.
     KQPlaceOverlays(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
-                    const QList<KQOverlayState> &before, const QList<KQOverlayState> &after, int gestureId = 0);
+        const QList<KQOverlayState> &before, const QList<KQOverlayState> &after, int gestureId = 0);
 
     // The display text of verb: "Move", "Resize", "Rotate".
     static QString displayText(Verb verb);

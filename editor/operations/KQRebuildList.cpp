@@ -6,24 +6,26 @@
 
 #include <utility>
 
-KQRebuildList::KQRebuildList(const KQEditedLayout &layout, const QString &text, Rule rule,
-                             const QList<KQOverlayPtr> &selection)
+KQRebuildList::KQRebuildList(
+    const KQEditedLayout &layout, const QString &text, Rule rule, const QList<KQOverlayPtr> &selection)
     : KQOperation(layout, text)
     , m_rule(std::move(rule))
     , m_selectionBefore(selection)
-{
-}
+{ }
 
-KQRebuildList *KQRebuildList::reorder(const KQEditedLayout &layout, int delta, const QList<KQOverlayPtr> &selection)
+KQRebuildList *KQRebuildList::reorder(
+    const KQEditedLayout &layout, int delta, const QList<KQOverlayPtr> &selection)
 {
     KQOverlayManager *list = layout.overlays;
-    return new KQRebuildList(layout, KQLocalized::text(delta < 0 ? "Bring Forward" : "Send Backward"),
+    return new KQRebuildList(
+        layout, KQLocalized::text(delta < 0 ? "Bring Forward" : "Send Backward"),
         [list, delta](QList<KQOverlayPtr> &after) { return list->ChangeHierarchy(delta, after); }, selection);
 }
 
 KQRebuildList *KQRebuildList::group(const KQEditedLayout &layout, const QList<KQOverlayPtr> &selection)
 {
-    return new KQRebuildList(layout, KQLocalized::text("Group"),
+    return new KQRebuildList(
+        layout, KQLocalized::text("Group"),
         [layout](QList<KQOverlayPtr> &after) {
             const KQGroupPtr group = KQGroup::groupOverlays(after, *layout.overlays, layout.context());
             if (!group)
@@ -36,7 +38,8 @@ KQRebuildList *KQRebuildList::group(const KQEditedLayout &layout, const QList<KQ
 
 KQRebuildList *KQRebuildList::ungroup(const KQEditedLayout &layout, const QList<KQOverlayPtr> &selection)
 {
-    return new KQRebuildList(layout, KQLocalized::text("Ungroup"),
+    return new KQRebuildList(
+        layout, KQLocalized::text("Ungroup"),
         [layout](QList<KQOverlayPtr> &after) {
             const KQLayoutContext context = layout.context();
             bool changed = false;

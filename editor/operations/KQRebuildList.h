@@ -18,11 +18,12 @@ public:
     using Rule = std::function<bool(QList<KQOverlayPtr> &selection)>;
 
     KQRebuildList(const KQEditedLayout &layout, const QString &text, Rule rule,
-                  const QList<KQOverlayPtr> &selection = {});
+        const QList<KQOverlayPtr> &selection = {});
 
     // "Bring Forward" (delta −1) or "Send Backward" (+1) of selection, by
     // KQOverlayManager::ChangeHierarchy.
-    static KQRebuildList *reorder(const KQEditedLayout &layout, int delta, const QList<KQOverlayPtr> &selection);
+    static KQRebuildList *reorder(
+        const KQEditedLayout &layout, int delta, const QList<KQOverlayPtr> &selection);
     // "Group" of selection (two or more) by KQGroup::groupOverlays.
     static KQRebuildList *group(const KQEditedLayout &layout, const QList<KQOverlayPtr> &selection);
     // "Ungroup" of every group in selection by KQGroup::ungroupOverlays.

@@ -9,7 +9,8 @@
 
 #include <utility>
 
-KQRemovePhotos::KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller)
+KQRemovePhotos::KQRemovePhotos(
+    const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller)
     : KQOperation(layout, KQLocalized::text(indexes.size() == 1 ? "Remove Photo" : "Remove Photos"))
     , m_indexes(indexes)
     , m_isRemovedByCaller(removedByCaller)

@@ -17,7 +17,8 @@ public:
     // Indexes outside the list are ignored; none inside leaves it obsolete.
     // removedByCaller: the caller removes the photos its own way right after
     // constructing this (which records them first), so the first redo does nothing.
-    KQRemovePhotos(const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller = false);
+    KQRemovePhotos(
+        const KQEditedLayout &layout, const std::set<qint64> &indexes, bool removedByCaller = false);
 
     void undo() override;
     void redo() override;

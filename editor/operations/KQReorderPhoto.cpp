@@ -7,8 +7,7 @@ KQReorderPhoto::KQReorderPhoto(const KQEditedLayout &layout, qint64 from, qint64
     : KQOperation(layout, KQLocalized::text("Move Photo"))
     , m_from(from)
     , m_dropIndex(dropIndex)
-{
-}
+{ }
 
 void KQReorderPhoto::redo()
 {

@@ -30,10 +30,10 @@ KQStickerPopover::KQStickerPopover(const KQStickerLibrary &library, QWidget *par
     setObjectName(QStringLiteral("stickerPopover"));
     setFrameShape(QFrame::StyledPanel);
     m_grid->setCellStyle({.cellSize = {CellSide, CellSide},
-                          .selectionFill = {12, 119, 211, 128},
-                          .selectionStroke = {12, 119, 211},
-                          .titleColor = Qt::transparent,
-                          .titlePixelSize = 1});
+        .selectionFill = {12, 119, 211, 128},
+        .selectionStroke = {12, 119, 211},
+        .titleColor = Qt::transparent,
+        .titlePixelSize = 1});
     m_grid->setReorderable(false);
     m_grid->setDragEnabled(false);
     m_grid->setSpacing(0);
@@ -41,18 +41,18 @@ KQStickerPopover::KQStickerPopover(const KQStickerLibrary &library, QWidget *par
     QList<KQThumbnailItem> items;
     for (const KQStickerLibrary::Sticker &sticker : std::as_const(m_stickers)) {
         const QString thumbnail = sticker.thumbnailPath;
-        items << KQThumbnailItem{.key = thumbnail,
-                                 .title = {},
-                                 .toolTip = QFileInfo(sticker.picturePath).completeBaseName(),
-                                 .filePath = {},
-                                 .loadThumbnail = [thumbnail](int maxSide) {
-                                     QImageReader reader(thumbnail);
-                                     reader.setAutoTransform(true);
-                                     const QImage image = reader.read();
-                                     return image.isNull() ? image
-                                                           : image.scaled(maxSide, maxSide, Qt::KeepAspectRatio,
-                                                                          Qt::SmoothTransformation);
-                                 }};
+        items << KQThumbnailItem {.key = thumbnail,
+            .title = {},
+            .toolTip = QFileInfo(sticker.picturePath).completeBaseName(),
+            .filePath = {},
+            .loadThumbnail = [thumbnail](int maxSide) {
+                QImageReader reader(thumbnail);
+                reader.setAutoTransform(true);
+                const QImage image = reader.read();
+                return image.isNull()
+                    ? image
+                    : image.scaled(maxSide, maxSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            }};
     }
     m_grid->setThumbnailModel(m_model);
     m_model->setItems(items);

@@ -5,7 +5,6 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "editor/strip/KQPhotoStrip.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQPreview.h"
@@ -13,6 +12,7 @@
 #include "editor/layers/KQLayerList.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/stickers/KQStickerPopover.h"
+#include "editor/strip/KQPhotoStrip.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
@@ -27,7 +27,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 using namespace EditorTestSupport;
@@ -74,9 +73,14 @@ protected:
     }
     QString archive() const
     {
-        return KQProfileCoding::encodeLayout(list().overlays(), KQVersionInfo::current()).value_or("").toBase64();
+        return KQProfileCoding::encodeLayout(list().overlays(), KQVersionInfo::current())
+            .value_or("")
+            .toBase64();
     }
-    static QString stickerPath() { return QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png"); }
+    static QString stickerPath()
+    {
+        return QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png");
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<KQMainWindowController> window;
@@ -125,12 +129,12 @@ TEST_F(EditingWindow, copyAndPasteThroughTheClipboardCascadeAndUndo)
     EXPECT_NEAR(first.x() - original->frame().x(), 2, 0.01);
     EXPECT_NEAR(second.x() - first.x(), 2, 0.01);
     EXPECT_NEAR(second.y() - first.y(), 2, 0.01);
-    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{list().overlayAtIndex(0)});
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {list().overlayAtIndex(0)});
     EXPECT_EQ(list().overlayAtIndex(0)->xPixelArray().size(), 1);
 
     menus().undo->trigger();
     menus().undo->trigger();
-    EXPECT_EQ(list().overlays(), QList<KQOverlayPtr>{original});
+    EXPECT_EQ(list().overlays(), QList<KQOverlayPtr> {original});
 }
 
 // Two processes share nothing but the clipboard's bytes: a layout copied out
@@ -142,18 +146,21 @@ TEST(Clipboard, carriesALayoutBetweenTwoBatches)
     // A picture of the user's own, never saved in a profile.
     from.picture->setFromFinder(true);
     from.picture->setOldPath(from.picture->imagePath());
-    const QList<KQOverlayPtr> copied{from.picture, from.text};
+    const QList<KQOverlayPtr> copied {from.picture, from.text};
     std::unique_ptr<QMimeData> mimeData(KQOverlayClipboard::mimeDataFor(copied));
     ASSERT_TRUE(mimeData);
 
     OperationsFixture into;
     into.add(into.writePhoto("p3.png", Qt::blue), 3);
-    const QList<KQOverlayPtr> pasted = KQOverlayClipboard::overlaysFrom(
-        mimeData.get(), {.layout = into.layout.context(), .userDataFolder = {}, .resourceFolder = {},
-                         .packageFolder = {}, .tokenContext = {}});
+    const QList<KQOverlayPtr> pasted = KQOverlayClipboard::overlaysFrom(mimeData.get(),
+        {.layout = into.layout.context(),
+            .userDataFolder = {},
+            .resourceFolder = {},
+            .packageFolder = {},
+            .tokenContext = {}});
     ASSERT_EQ(pasted.size(), 2);
     EXPECT_EQ(KQProfileCoding::encodeLayout(pasted, KQVersionInfo::current()),
-              KQProfileCoding::encodeLayout(copied, KQVersionInfo::current()));
+        KQProfileCoding::encodeLayout(copied, KQVersionInfo::current()));
     for (const KQOverlayPtr &overlay : pasted)
         EXPECT_EQ(overlay->xPixelArray().size(), 4);
 
@@ -176,11 +183,11 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_LE(frame.width(), 0.3 * canvas.width() + 0.01);
     EXPECT_LE(frame.height(), 0.3 * canvas.height() + 0.01);
     EXPECT_TRUE(std::abs(frame.width() - 0.3 * canvas.width()) < 0.01
-                || std::abs(frame.height() - 0.3 * canvas.height()) < 0.01);
+        || std::abs(frame.height() - 0.3 * canvas.height()) < 0.01);
     EXPECT_NEAR(frame.center().x(), canvas.center().x(), 0.01);
     EXPECT_NEAR(frame.center().y(), canvas.center().y(), 0.01);
     EXPECT_EQ(sticker->ratioOfFrameByAlignmentArray().size(), 1);
-    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{sticker});
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {sticker});
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
 }
 
@@ -229,23 +236,28 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
     rows->clearSelection();
     posted.takeAll();
     rows->item(1)->setSelected(true);
-    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr>{middle});
-    EXPECT_EQ(posted.takeAll(), QStringList{KQNotification::OverlaysChanged});
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {middle});
+    EXPECT_EQ(posted.takeAll(), QStringList {KQNotification::OverlaysChanged});
 
     QTest::mouseClick(layers->downButton(), Qt::LeftButton);
-    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{front, back, middle}));
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr> {front, back, middle}));
     EXPECT_EQ(rows->item(2)->text(), "Middle");
     EXPECT_TRUE(rows->item(2)->isSelected());
     EXPECT_FALSE(layers->downButton()->isEnabled());
     QTest::mouseClick(layers->upButton(), Qt::LeftButton);
     QTest::mouseClick(layers->upButton(), Qt::LeftButton);
-    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{middle, front, back}));
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr> {middle, front, back}));
     EXPECT_EQ(menus().undo->text(), "Undo Bring Forward");
     menus().undo->trigger();
     menus().undo->trigger();
     menus().undo->trigger();
-    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr>{front, middle, back}));
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr> {front, middle, back}));
     EXPECT_EQ(rows->item(1)->text(), "Middle");
+
+    edit()->select({back});
+    QTest::keyClick(rows, Qt::Key_Backspace);
+    EXPECT_EQ(list().overlays(), (QList<KQOverlayPtr> {front, middle}));
+    EXPECT_EQ(rows->count(), 2);
 
     menus().showLayer->trigger();
     EXPECT_EQ(menus().showLayer->text(), "Show Layer");
@@ -264,7 +276,7 @@ TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
     QListWidget *rows = window->layerList()->rows();
     ASSERT_EQ(rows->count(), 3);
     rows->selectAll();
-    EXPECT_EQ(edit()->selection(), (QList<KQOverlayPtr>{two, one}));
+    EXPECT_EQ(edit()->selection(), (QList<KQOverlayPtr> {two, one}));
     EXPECT_FALSE(rows->item(2)->isSelected());
 
     rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
@@ -294,8 +306,9 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
 
 TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
 {
-    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
-                           writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+    importPhotos(*window,
+        {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+            writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
     ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
     const KQOverlayPtr text = addText("Kept");
     text->setXPixelArray({10, 20, 30});
@@ -304,18 +317,18 @@ TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
     const KQPhotoPtr removed = KQPhotoManager::photoManager().photoAtIndex(1);
     menus().remove->trigger();
     ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
-    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+    EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 30}));
     EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
 
     menus().undo->trigger();
     ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
     EXPECT_EQ(KQPhotoManager::photoManager().photoAtIndex(1), removed);
-    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 20, 30}));
+    EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 20, 30}));
     EXPECT_EQ(window->photoStrip()->selectedIndex(), 1);
     EXPECT_EQ(preview()->photo(), removed);
     menus().redo->trigger();
     EXPECT_EQ(KQDataManager::dataManager().photoCount(), 2);
-    EXPECT_EQ(text->xPixelArray(), (QList<float>{10, 30}));
+    EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 30}));
 }
 
 } // namespace

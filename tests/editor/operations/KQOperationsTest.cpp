@@ -28,12 +28,13 @@ TEST(Operations, deleteUndoAndRedoGiveBackTheIdenticalLayout)
     const QString deleted = f.fingerprint();
 
     QList<KQOverlayPtr> selected;
-    QObject::connect(&f.history, &KQEditHistory::restored, [&](const QList<KQOverlayPtr> &s) { selected = s; });
+    QObject::connect(
+        &f.history, &KQEditHistory::restored, [&](const QList<KQOverlayPtr> &s) { selected = s; });
     f.history.undo();
     EXPECT_EQ(selected.size(), 2);
     f.history.undo();
     EXPECT_EQ(f.fingerprint(), before);
-    EXPECT_EQ(f.overlays.overlays(), (QList<KQOverlayPtr>{f.picture, f.text, f.watermark}));
+    EXPECT_EQ(f.overlays.overlays(), (QList<KQOverlayPtr> {f.picture, f.text, f.watermark}));
     f.history.redo();
     f.history.redo();
     EXPECT_EQ(f.fingerprint(), deleted);
@@ -44,13 +45,15 @@ TEST(Operations, addPutsNewWatermarksInFrontAndPatternsAtTheBack)
 {
     Operations f;
     const QString before = f.fingerprint();
-    auto pattern = std::make_shared<KQText>(QStringLiteral("Draft"), f.layout.context(), QRectF(0, 0, 600, 400));
+    auto pattern
+        = std::make_shared<KQText>(QStringLiteral("Draft"), f.layout.context(), QRectF(0, 0, 600, 400));
     pattern->setTextType(1);
     pattern->fillPhotoEntries(3);
     auto sticker = std::make_shared<KQImage>();
     sticker->fillPhotoEntries(3);
     f.history.push(new KQAddOverlays(f.layout, {sticker, pattern}));
-    EXPECT_EQ(f.overlays.overlays(), (QList<KQOverlayPtr>{sticker, f.picture, f.text, f.watermark, pattern}));
+    EXPECT_EQ(
+        f.overlays.overlays(), (QList<KQOverlayPtr> {sticker, f.picture, f.text, f.watermark, pattern}));
     EXPECT_EQ(f.history.undoStack().undoText(), "Add Watermarks");
     f.history.undo();
     EXPECT_EQ(f.fingerprint(), before);
@@ -60,7 +63,7 @@ TEST(Operations, addPutsNewWatermarksInFrontAndPatternsAtTheBack)
 TEST(Operations, theStepsOfOneGestureMergeIntoOneUndoStep)
 {
     Operations f;
-    const QList<KQOverlayPtr> selection{f.picture};
+    const QList<KQOverlayPtr> selection {f.picture};
     const QString before = f.fingerprint();
     const auto start = KQOverlayState::capture(selection, f.layout.photos());
     const int gesture = f.history.newGestureId();
@@ -69,7 +72,7 @@ TEST(Operations, theStepsOfOneGestureMergeIntoOneUndoStep)
         f.picture->updateAlignmentAndRatio(f.layout.context());
         f.picture->updateOffsetPixel(f.layout.context());
         f.history.push(new KQPlaceOverlays(f.layout, KQPlaceOverlays::Move, selection, start,
-                                           KQOverlayState::capture(selection, f.layout.photos()), gesture));
+            KQOverlayState::capture(selection, f.layout.photos()), gesture));
     }
     const QString moved = f.fingerprint();
     EXPECT_EQ(f.history.undoStack().count(), 1);
@@ -78,8 +81,8 @@ TEST(Operations, theStepsOfOneGestureMergeIntoOneUndoStep)
     // Another gesture, or another verb, is an undo step of its own.
     const auto now = KQOverlayState::capture(selection, f.layout.photos());
     f.history.push(new KQPlaceOverlays(f.layout, KQPlaceOverlays::Rotate, selection, now, now, gesture));
-    f.history.push(new KQPlaceOverlays(f.layout, KQPlaceOverlays::Move, selection, now, now,
-                                       f.history.newGestureId()));
+    f.history.push(
+        new KQPlaceOverlays(f.layout, KQPlaceOverlays::Move, selection, now, now, f.history.newGestureId()));
     EXPECT_EQ(f.history.undoStack().count(), 3);
 
     f.history.undo();
@@ -98,13 +101,13 @@ TEST(Operations, aThisPhotoEditIsUndoneOnItsPhotoOnly)
     Operations f;
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
     f.photos.setSelectedPhoto(1);
-    const QList<KQOverlayPtr> selection{f.picture};
+    const QList<KQOverlayPtr> selection {f.picture};
     const QList<QRectF> ratiosBefore = f.picture->ratioOfFrameByAlignmentArray();
     const auto start = KQOverlayState::capture(selection, f.layout.photos());
     f.picture->setFrame(QRectF(400, 250, 90, 60));
     f.picture->updateAlignmentAndRatio(f.layout.context());
     f.history.push(new KQPlaceOverlays(f.layout, KQPlaceOverlays::Move, selection, start,
-                                       KQOverlayState::capture(selection, f.layout.photos())));
+        KQOverlayState::capture(selection, f.layout.photos())));
     const QList<QRectF> ratiosMoved = f.picture->ratioOfFrameByAlignmentArray();
     ASSERT_NE(ratiosMoved[1], ratiosBefore[1]);
     EXPECT_EQ(ratiosMoved[0], ratiosBefore[0]);
@@ -128,14 +131,21 @@ TEST(Operations, rebuildingTheListIsUndoneExactly)
         std::function<KQRebuildList *(Operations &)> make;
     };
     const Case cases[] = {
-        {"bring forward", "Bring Forward", [](Operations &f) { return KQRebuildList::reorder(f.layout, -1, {f.text}); }},
-        {"send backward", "Send Backward", [](Operations &f) { return KQRebuildList::reorder(f.layout, +1, {f.picture}); }},
-        {"group", "Group", [](Operations &f) { return KQRebuildList::group(f.layout, {f.text, f.picture}); }},
-        {"ungroup", "Ungroup", [](Operations &f) {
-             const KQGroupPtr group = KQGroup::groupOverlays({f.text, f.picture}, f.overlays, f.layout.context());
-             group->setAngle(30);
-             return KQRebuildList::ungroup(f.layout, {group});
-         }},
+        {"bring forward", "Bring Forward",
+            [](Operations &f) { return KQRebuildList::reorder(f.layout, -1, {f.text}); }},
+        {"send backward", "Send Backward",
+            [](Operations &f) { return KQRebuildList::reorder(f.layout, +1, {f.picture}); }},
+        {"group", "Group",
+            [](Operations &f) {
+                return KQRebuildList::group(f.layout, {f.text, f.picture});
+            }},
+        {"ungroup", "Ungroup",
+            [](Operations &f) {
+                const KQGroupPtr group
+                    = KQGroup::groupOverlays({f.text, f.picture}, f.overlays, f.layout.context());
+                group->setAngle(30);
+                return KQRebuildList::ungroup(f.layout, {group});
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,20 +182,20 @@ TEST(Operations, removingAndReorderingPhotosIsUndoneWithTheirEntries)
     const QString before = f.fingerprint();
     f.photos.setSelectedPhoto(2);
     f.history.push(new KQRemovePhotos(f.layout, {0, 2}));
-    EXPECT_EQ(f.names(), QStringList{"p1"});
-    EXPECT_EQ(f.xOffsets(), QList<float>{1});
+    EXPECT_EQ(f.names(), QStringList {"p1"});
+    EXPECT_EQ(f.xOffsets(), QList<float> {1});
     f.history.undo();
-    EXPECT_EQ(f.names(), (QStringList{"p0", "p1", "p2"}));
+    EXPECT_EQ(f.names(), (QStringList {"p0", "p1", "p2"}));
     EXPECT_EQ(f.fingerprint(), before);
     EXPECT_EQ(f.photos.selectedPhoto(), 2);
     for (qint64 i = 0; i < f.photos.photoCount(); ++i)
         EXPECT_EQ(f.photos.photoAtIndex(i)->index(), i);
 
     f.history.push(new KQReorderPhoto(f.layout, 0, 3));
-    EXPECT_EQ(f.names(), (QStringList{"p1", "p2", "p0"}));
-    EXPECT_EQ(f.xOffsets(), (QList<float>{1, 2, 0}));
+    EXPECT_EQ(f.names(), (QStringList {"p1", "p2", "p0"}));
+    EXPECT_EQ(f.xOffsets(), (QList<float> {1, 2, 0}));
     f.history.undo();
-    EXPECT_EQ(f.names(), (QStringList{"p0", "p1", "p2"}));
+    EXPECT_EQ(f.names(), (QStringList {"p0", "p1", "p2"}));
     EXPECT_EQ(f.fingerprint(), before);
 }
 
@@ -200,15 +210,16 @@ TEST(Operations, undoingADeleteGivesEachPhotoItsOwnEntry)
         QList<float> expected;
     };
     const Case cases[] = {
-        {"photo removed without undo", [](Operations &f) {
-             f.data.removePhotoAtIndex(1);
-             for (const KQOverlayPtr &overlay : f.overlays.overlays())
-                 overlay->removePhotoEntry(1);
-         }, {0, 2}},
+        {"photo removed without undo",
+            [](Operations &f) {
+                f.data.removePhotoAtIndex(1);
+                for (const KQOverlayPtr &overlay : f.overlays.overlays())
+                    overlay->removePhotoEntry(1);
+            },
+            {0, 2}},
         {"photos reordered", [](Operations &f) { KQMovePhoto(f.data, f.overlays, 2, 0); }, {2, 0, 1}},
-        {"photo imported", [](Operations &f) {
-             f.add(f.writePhoto("p3.png", Qt::blue), 3);
-         }, {0, 1, 2, 0}}, // the new photo gets the watermark's values of then (x offset 0)
+        {"photo imported", [](Operations &f) { f.add(f.writePhoto("p3.png", Qt::blue), 3); },
+            {0, 1, 2, 0}}, // the new photo gets the watermark's values of then (x offset 0)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -45,7 +45,8 @@ struct OperationsFixture : PhotoBatch
         const auto archive = KQProfileCoding::encodeLayout(overlays.overlays(), KQVersionInfo::current());
         stream << (archive ? archive->toBase64() : QByteArray("unwritable")) << '\n';
         for (const KQOverlayPtr &overlay : overlays.overlays()) {
-            stream << overlay->frame().x() << ',' << overlay->frame().y() << ',' << overlay->frame().width() << ':';
+            stream << overlay->frame().x() << ',' << overlay->frame().y() << ',' << overlay->frame().width()
+                   << ':';
             for (qsizetype i = 0; i < overlay->xPixelArray().size(); ++i)
                 stream << overlay->xPixelArray()[i] << '/' << overlay->yPixelArray().value(i) << '/'
                        << overlay->angleArray().value(i) << '/' << overlay->wmAlignmentArray().value(i) << '/'
@@ -55,7 +56,7 @@ struct OperationsFixture : PhotoBatch
         return out;
     }
 
-    KQEditedLayout layout{.data = &data, .overlays = &overlays};
+    KQEditedLayout layout {.data = &data, .overlays = &overlays};
     KQEditHistory history;
     std::shared_ptr<KQText> text;
     std::shared_ptr<KQImage> picture;

@@ -8,7 +8,10 @@ its selection handles on a screenshot, drags its body with xdotool, and finds
 the handles again. The text must have followed the mouse, and the frame its
 stored per-photo entries give (reported on standard error with
 OVELIN_REPORT_CANVAS_EDITS) must lie where the canvas shows it, within 1
-canvas pixel.
+canvas pixel. Then the layout is saved as a profile (Ctrl+S) and exported by
+the batch program, which writes what the window's export writes: the text in
+the output, scaled to the canvas, must lie where the canvas shows it, within
+1 canvas pixel too.
 """
 import os
 import pathlib
@@ -18,10 +21,16 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, run, window_of
+from xvfb_support import Picture, canvas_of, run, window_of
 
 WINDOW = (1400, 1000)
 MOVE = (150, 90)
+PROFILE = "Dragged"
+
+
+def is_text(r, g, b):
+    # The new text is white; the photo a saturated blue.
+    return min(r, g, b) > 200
 
 
 def is_handle(r, g, b):
@@ -60,7 +69,7 @@ def main():
     work = pathlib.Path(tempfile.mkdtemp(prefix="ovelin-xvfb-canvas-"))
     try:
         photo = work / "photo.jpg"
-        run("convert", "-size", "1200x800", "xc:#283c5a", str(photo))
+        run("convert", "-size", "1200x800", "xc:#1e3c8c", str(photo))
         env = dict(os.environ, XDG_CONFIG_HOME=str(work / "config"), XDG_DATA_HOME=str(work / "data"),
                    XDG_RUNTIME_DIR=str(work / "runtime"), OVELIN_REPORT_CANVAS_EDITS="1")
         env.pop("QT_QPA_PLATFORM", None)
@@ -90,6 +99,19 @@ def main():
             time.sleep(1)
             shot = screenshot(work, "after.png")
             x1, y1 = handles_centre(shot)
+            # A click on the empty photo drops the selection, so the text
+            # shows without its frame and handles.
+            canvas = canvas_of(shot)
+            run("xdotool", "mousemove", str(canvas[0] + 10), str(canvas[1] + 10), "click", "1")
+            run("xdotool", "mousemove", "5", str(WINDOW[1] - 5))
+            time.sleep(1)
+            plain = screenshot(work, "deselected.png")
+            run("xdotool", "windowfocus", "--sync", window)
+            run("xdotool", "key", "--clearmodifiers", "ctrl+s")
+            time.sleep(1)
+            run("xdotool", "type", "--delay", "50", PROFILE)
+            run("xdotool", "key", "Return")
+            time.sleep(1)
             run("xdotool", "windowfocus", "--sync", window)
             run("xdotool", "key", "--clearmodifiers", "ctrl+q")
             status = editor.wait(timeout=15)
@@ -115,6 +137,18 @@ def main():
             failures.append(f"the text moved by ({x1 - x0}, {y1 - y0}), the mouse by {MOVE}")
         if abs(stored_centre[0] - x1) > 1 or abs(stored_centre[1] - y1) > 1:
             failures.append(f"the stored entries put the text at {stored_centre}, the canvas shows ({x1}, {y1})")
+        run(str(build / "cli" / "ovelin-batch"), "--profile", PROFILE, "--out", str(work / "out"), str(photo),
+            env=env)
+        written = sorted((work / "out").glob("*.jpg"))
+        if len(written) != 1:
+            failures.append(f"the saved profile wrote {written}")
+        else:
+            left, top, width, height = canvas_of(plain)
+            on_screen = plain.crop(left, top, width, height).box(is_text)
+            in_output = Picture(written[0], resize=(width, height)).box(is_text)
+            print(f"text on the canvas {on_screen}, in the output scaled to it {in_output}")
+            if not on_screen or not in_output or max(abs(a - b) for a, b in zip(on_screen, in_output)) > 1:
+                failures.append(f"the exported text lies at {in_output}, the canvas showed it at {on_screen}")
         for failure in failures:
             print("FAIL:", failure)
         if failures:

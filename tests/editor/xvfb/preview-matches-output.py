@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, run, window_of
+from xvfb_support import Picture, canvas_of, run, saturated, window_of
 
 WINDOW = (1400, 1000)
 PROFILES = pathlib.Path("/usr/share/color/icc/ghostscript")  # Debian's libgs-common
@@ -32,20 +32,6 @@ COLOURS = {
     "green": lambda r, g, b: g > 170 and r < 90 and b < 90,
     "yellow": lambda r, g, b: r > 190 and g > 190 and b < 90,
 }
-
-
-def saturated(r, g, b):
-    return max(r, g, b) - min(r, g, b) > 60
-
-
-def canvas_of(shot):
-    """The photo's rectangle on the screenshot: the rows and columns full of colour."""
-    rows = [y for y in range(shot.height)
-            if sum(saturated(*shot.at(x, y)) for x in range(0, shot.width, 4)) > 100]
-    top, bottom = min(rows), max(rows)
-    middle = (top + bottom) // 2
-    columns = [x for x in range(shot.width) if saturated(*shot.at(x, middle))]
-    return min(columns), top, max(columns) - min(columns) + 1, bottom - top + 1
 
 
 def is_background(r, g, b):

@@ -66,3 +66,17 @@ def window_of(pid, deadline):
             return found[0]
         time.sleep(0.2)
     sys.exit("the window did not appear")
+
+
+def saturated(r, g, b):
+    return max(r, g, b) - min(r, g, b) > 60
+
+
+def canvas_of(shot):
+    """The photo's rectangle on the screenshot: the rows and columns full of colour."""
+    rows = [y for y in range(shot.height)
+            if sum(saturated(*shot.at(x, y)) for x in range(0, shot.width, 4)) > 100]
+    top, bottom = min(rows), max(rows)
+    middle = (top + bottom) // 2
+    columns = [x for x in range(shot.width) if saturated(*shot.at(x, middle))]
+    return min(columns), top, max(columns) - min(columns) + 1, bottom - top + 1
