@@ -22,6 +22,7 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,7 +63,7 @@ QString oversizeReason(QSize output, QSizeF photoSize)
 struct KQBatchExport::Run
 {
     Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut,
-        KQBatchControl *control, int window)
+        KQBatchControl *control, int window, qint64 budget)
         : job(job)
         , renderer(job)
         , sizes(sizes)
@@ -70,7 +71,10 @@ struct KQBatchExport::Run
         , control(control)
         , outputs(size_t(job.photos.size()))
         , window(window)
+        , budget(budget)
     {
+        for (qsizetype i = 0; i < sizes.size(); ++i)
+            needs.push_back(leftOut.at(i).isEmpty() ? memoryNeed(job, i, sizes.at(i)) : 0);
     }
 
     bool isGoing() const { return !control || control->waitAtGate(); }
@@ -86,6 +90,13 @@ struct KQBatchExport::Run
         if (!leftOut.at(position).isEmpty()) {
             rendered.outcome = Outcome::SkippedOversized;
             rendered.reason = leftOut.at(position);
+            return rendered;
+        }
+        if (budget >= 0 && needs.at(size_t(position)) > budget) {
+            rendered.reason
+                = QStringLiteral("not enough memory: drawing it takes about %1 MB, the run has %2 MB")
+                      .arg(needs.at(size_t(position)) >> 20)
+                      .arg(budget >> 20);
             return rendered;
         }
         try {
@@ -125,9 +136,10 @@ struct KQBatchExport::Run
                     return;
                 position = next++;
             }
-            if (!isGoing())
+            if (!isGoing() || !reserveMemory(position))
                 return;
             Rendered rendered = render(position);
+            releaseMemory(position);
             {
                 std::lock_guard lock(mutex);
                 rendered.isReady = true;
@@ -135,6 +147,37 @@ struct KQBatchExport::Run
             }
             ready.notify_all();
         }
+    }
+
+    // Waits until the photos in flight leave room for the one at position
+    // (or none is in flight) and takes its share. False when the run stops.
+    bool reserveMemory(qsizetype position)
+    {
+        const qint64 need = needs.at(size_t(position));
+        if (budget < 0 || need <= 0 || need > budget)
+            return true;
+        std::unique_lock lock(mutex);
+        while (!isStopping && held > 0 && held + need > budget) {
+            if (control && control->isCancelled())
+                return false;
+            memoryFreed.wait_for(lock, std::chrono::milliseconds(20));
+        }
+        if (isStopping)
+            return false;
+        held += need;
+        return true;
+    }
+
+    void releaseMemory(qsizetype position)
+    {
+        const qint64 need = needs.at(size_t(position));
+        if (budget < 0 || need <= 0 || need > budget)
+            return;
+        {
+            std::lock_guard lock(mutex);
+            held -= need;
+        }
+        memoryFreed.notify_all();
     }
 
     // The worker's result for position; nullopt when the run is cancelled
@@ -166,6 +209,7 @@ struct KQBatchExport::Run
             isStopping = true;
         }
         windowOpened.notify_all();
+        memoryFreed.notify_all();
     }
 
     const KQBatchJob &job;
@@ -177,11 +221,15 @@ struct KQBatchExport::Run
     std::mutex mutex;
     std::condition_variable ready;
     std::condition_variable windowOpened;
+    std::condition_variable memoryFreed;
     std::vector<Rendered> outputs;
     qsizetype next = 0;      // the next photo a worker takes
     qsizetype committed = 0; // photos the committer is done with
     qsizetype window;        // how far workers may run ahead of the committer
     bool isStopping = false;
+    qint64 budget; // bytes the photos in flight may take; -1: unbounded
+    std::vector<qint64> needs; // what each photo takes while drawn (memoryNeed)
+    qint64 held = 0; // what the photos in flight take
 };
 
 KQBatchExport::KQBatchExport(KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress,
@@ -273,15 +321,24 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     const qsizetype count = m_job.photos.size();
-    const int workers = mode == Mode::Write
-        ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), KQAvailableMemory())
-        : 0;
-    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2));
+    const qint64 available = mode != Mode::Write ? 0
+        : m_availableBytes                       ? *m_availableBytes
+                                                 : KQAvailableMemory();
+    const int workers
+        = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
+    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&run] { run.work(); });
+    for (int w = 0; w < workers; ++w) {
+        try {
+            threads.emplace_back([&run] { run.work(); });
+        } catch (const std::system_error &) {
+            break; // the system gives no more threads (a limit on them or on memory): fewer workers
+        }
+    }
+    // Without a single worker the committer draws each photo itself.
+    const bool isDrawnHere = mode == Mode::Write && threads.empty();
     if (m_progress)
-        m_progress->runStarted(count, workers);
+        m_progress->runStarted(count, isDrawnHere ? 1 : int(threads.size()));
 
     Collision collision = Collision::NotAsked;
     bool isSkip = false;
@@ -292,7 +349,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             break;
         }
         std::optional<Rendered> rendered;
-        if (mode == Mode::Write) {
+        if (isDrawnHere) {
+            rendered = run.render(position);
+        } else if (mode == Mode::Write) {
             rendered = run.take(position);
         } else {
             rendered.emplace();
@@ -386,34 +445,58 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     return summary;
 }
 
+qint64 KQBatchExport::memoryBudget(qint64 availableBytes)
+{
+    return availableBytes > 0 ? availableBytes / 4 * 3 : -1;
+}
+
 int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
                                qint64 availableBytes)
 {
     int count = job.jobs > 0 ? job.jobs : std::max(cores, 1);
     count = int(std::min<qint64>(count, std::max<qsizetype>(job.photos.size(), 1)));
 
+    const qint64 budget = memoryBudget(availableBytes);
+    std::vector<qint64> needs;
+    bool isAnyOver = false; // a photo over the budget is failed, not drawn
+    for (qsizetype i = 0; i < job.photos.size() && i < outputSizes.size(); ++i) {
+        const qint64 need = memoryNeed(job, i, outputSizes[i]);
+        if (need > 0 && (budget < 0 || need <= budget))
+            needs.push_back(need);
+        isAnyOver = isAnyOver || (budget >= 0 && need > budget);
+    }
+    if (budget < 0 || needs.empty())
+        return isAnyOver ? 1 : std::max(count, 1);
+    std::sort(needs.begin(), needs.end());
+    qint64 held = 0;
+    int fitting = 0;
+    for (const qint64 need : needs) {
+        if (fitting == count || held + need > budget)
+            break;
+        held += need;
+        ++fitting;
+    }
+    return std::max(fitting, 1);
+}
+
+qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, const QSizeF &outputSize)
+{
+    const QSize output = KQBatchRenderer::roundedSize(outputSize);
+    if (output.isEmpty())
+        return 0; // left out, or failing before anything is decoded
     const QString extension = job.exportFormat.toLower();
     const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png");
-    qint64 largest = 0;
-    for (qsizetype i = 0; i < job.photos.size() && i < outputSizes.size(); ++i) {
-        const QSize output = KQBatchRenderer::roundedSize(outputSizes[i]);
-        if (output.isEmpty())
-            continue; // left out, or failing before anything is decoded
-        const QSizeF photoSize = job.photos[i].photo->photoSize();
-        const double outputPixels = double(output.width()) * output.height();
-        const double photoPixels = photoSize.width() * photoSize.height();
-        const bool isShrinking = output.width() < photoSize.width() && output.height() < photoSize.height();
-        const KQImageBrowserItem &entry = *job.photos[i].entry;
-        // A JPEG shrinks while it is decoded, to at most about twice each side.
-        const double decoded = isShrinking && entry.repType == KQRepresentationType::Path
-                && KQFileTypeCode(entry.path) == KQFileTypeJPEG
-            ? std::min(photoPixels, 4 * outputPixels)
-            : std::max(photoPixels, outputPixels);
-        const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)
-            + (isCompressed ? outputPixels : 4 * outputPixels);
-        largest = std::max(largest, qint64(std::min(bytes, 1e18)));
-    }
-    if (availableBytes > 0 && largest > 0)
-        count = int(std::min<qint64>(count, availableBytes / 4 * 3 / largest));
-    return std::max(count, 1);
+    const QSizeF photoSize = job.photos[position].photo->photoSize();
+    const double outputPixels = double(output.width()) * output.height();
+    const double photoPixels = photoSize.width() * photoSize.height();
+    const bool isShrinking = output.width() < photoSize.width() && output.height() < photoSize.height();
+    const KQImageBrowserItem &entry = *job.photos[position].entry;
+    // A JPEG shrinks while it is decoded, to at most about twice each side.
+    const double decoded = isShrinking && entry.repType == KQRepresentationType::Path
+            && KQFileTypeCode(entry.path) == KQFileTypeJPEG
+        ? std::min(photoPixels, 4 * outputPixels)
+        : std::max(photoPixels, outputPixels);
+    const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)
+        + (isCompressed ? outputPixels : 4 * outputPixels);
+    return qint64(std::min(bytes, 1e18));
 }

@@ -3,6 +3,8 @@
 #include "batch/KQBatchJob.h"
 #include "batch/KQBatchSummary.h"
 
+#include <optional>
+
 class KQBatchControl;
 class KQBatchProgress;
 class KQBatchQuestions;
@@ -35,15 +37,30 @@ public:
                   KQBatchControl *control = nullptr);
     ~KQBatchExport();
 
+    // The memory the run plans with (workerCount, memoryBudget) instead of
+    // what the system has (KQAvailableMemory): for tools and tests.
+    void setAvailableMemory(qint64 bytes) { m_availableBytes = bytes; }
+
     // Runs to the end on the calling thread (blocking) and tells how it went.
     KQBatchSummary savePhotos(Mode mode = Mode::Write);
 
     // The number of workers a run of job uses: job.jobs or, when 0, the number
-    // of cores; lowered so that that many output images fit into three
-    // quarters of availableBytes (an empty output size, a photo left out,
-    // takes none); at least 1 and at most the number of photos.
+    // of cores; lowered so that that many of its smallest output images fit
+    // into the memory budget (an empty output size, a photo left out, takes
+    // none); at least 1 and at most the number of photos. The run itself
+    // starts a photo only while the photos in flight leave room for it, so
+    // one large photo does not hold back a run of small ones.
     static int workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
                            qint64 availableBytes);
+
+    // The bytes drawing photo position of job at outputSize takes at its
+    // peak: the decoded picture, the drawn image and the encoded file. 0 for
+    // an empty output size.
+    static qint64 memoryNeed(const KQBatchJob &job, qsizetype position, const QSizeF &outputSize);
+    // What a run may hold in decoded pictures at once: three quarters of
+    // availableBytes; unbounded (-1) when that is not known (0 or less). A
+    // photo that needs more alone is not drawn but failed, with its reason.
+    static qint64 memoryBudget(qint64 availableBytes);
 
 private:
     struct Run;
@@ -52,4 +69,5 @@ private:
     KQBatchQuestions &m_questions;
     KQBatchProgress *m_progress;
     KQBatchControl *m_control;
+    std::optional<qint64> m_availableBytes;
 };

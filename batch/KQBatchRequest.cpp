@@ -61,7 +61,14 @@ KQPreparedBatch KQBatchRequest::prepare() const
     data.setPhotoManager(&records);
     KQOverlayManager noWatermarksYet;
     const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems);
-    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate).importFiles(files);
+    // The run decodes each photo when it draws it: no bitmaps are kept.
+    const KQImportResult imported
+        = KQPhotoImporter(data, noWatermarksYet, importDelegate)
+              .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
+    if (imported.isCanceled) {
+        prepared.reason = QStringLiteral("cancelled while the photos were read");
+        return prepared;
+    }
     for (const KQImportProblem &problem : imported.skippedFiles)
         prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
     if (!imported.repeatedFileNames.isEmpty())

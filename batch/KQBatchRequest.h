@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <variant>
 
 // A watermark given by a few placement numbers (KQLayoutBuilder).
@@ -46,6 +47,9 @@ struct KQBatchRequest
     // Told of each photo as the inputs are read (a terminal shows them); none
     // when null.
     KQImportDelegate *importDelegate = nullptr;
+    // Polled while the inputs are read: true stops the reading, and prepare
+    // then gives a reason and no job. Never cancelled when empty.
+    std::function<bool()> isCancelled = {};
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads

@@ -23,7 +23,7 @@
 
 namespace {
 
-enum ExitStatus { AllWritten = 0, SomeNotWritten = 1, BadUsage = 2 };
+enum ExitStatus { AllWritten = 0, SomeNotWritten = 1, BadUsage = 2, Interrupted = 130 };
 
 int badUsage(const QString &message)
 {
@@ -140,9 +140,14 @@ int main(int argc, char *argv[])
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,
+        .isCancelled = [&control] { return control.isCancelled(); },
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
+    if (control.isCancelled()) {
+        std::fputs("ovelin-batch: cancelled\n", stderr);
+        return Interrupted;
+    }
     if (!prepared.isReady())
         return badUsage(prepared.reason);
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // How one import run adds its photos.
@@ -11,7 +12,16 @@ struct KQImportOptions
     // None: the photos are appended to the list. A position: they are inserted
     // there one after the other (the strip's drop index), in file order.
     // Clamped to the list; a negative position appends.
-    std::optional<qint64> insertAtIndex;
+    std::optional<qint64> insertAtIndex = {};
+    // Whether frames and vector files keep a decoded bitmap (cgimage) for the
+    // canvas. Without (a batch run) each is decoded from its file when drawn,
+    // so a file of many frames costs no memory until then.
+    bool keepsBitmaps = true;
+    // At most this many frames of one file; 0: the setting "MaxFramesPerFile".
+    int maxFramesPerFile = 0;
+    // Polled before every file and frame, and while a picture is rasterised:
+    // true stops the run as cancel() does. Any thread.
+    std::function<bool()> isCancelled = {};
 };
 
 // A file an import run left out or could not draw, and why.

@@ -9,8 +9,11 @@
 #include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQInterruptWatcher.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -19,6 +22,7 @@
 #include <QThreadPool>
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -70,6 +74,17 @@ KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
     return photo;
 }
 
+int maxFramesPerFile(const KQImportOptions &options)
+{
+    if (options.maxFramesPerFile > 0)
+        return options.maxFramesPerFile;
+    const qint64 stored = KQSettings::shared().contains(KQSettingKeys::MaxFramesPerFile.key)
+        ? KQSettings::shared().intValue(KQSettingKeys::MaxFramesPerFile)
+        : 0;
+    const qint64 cap = stored > 0 ? stored : KQSettingKeys::MaxFramesPerFile.startValue.toLongLong();
+    return int(std::min<qint64>(cap, std::numeric_limits<int>::max()));
+}
+
 } // namespace
 
 struct KQPhotoImporter::Run
@@ -79,6 +94,7 @@ struct KQPhotoImporter::Run
     qint64 insertAtIndex = -1;
     // The strip needs reloading at the end.
     bool isHasAddItem = false;
+    KQImportOptions options;
     KQImportResult result;
 };
 
@@ -149,6 +165,7 @@ KQImportResult KQPhotoImporter::runImport(const QStringList &paths, const KQImpo
     Run run;
     run.isInsert = options.insertAtIndex.has_value() && *options.insertAtIndex >= 0;
     run.insertAtIndex = options.insertAtIndex.value_or(-1);
+    run.options = options;
 
     onMainThread([&] {
         if (m_delegate)
@@ -188,7 +205,7 @@ KQImportResult KQPhotoImporter::runImport(const QStringList &paths, const KQImpo
 void KQPhotoImporter::addItemsWithURLs(const QStringList &paths, Run &run)
 {
     for (const QString &path : paths) {
-        if (isCanceled()) {
+        if (isCanceled(run)) {
             run.result.isCanceled = true;
             return;
         }
@@ -240,8 +257,19 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         run.result.skippedFiles.append({path, QStringLiteral("“%1” holds no frames").arg(path)});
         return;
     }
+    const int cap = maxFramesPerFile(run.options);
+    if (frames > cap) {
+        run.result.skippedFiles.append(
+            {path, QStringLiteral("only the first %1 of its %2 frames are taken").arg(cap).arg(frames)});
+    }
     const QString name = QFileInfo(path).completeBaseName();
-    for (int i = 0; i < frames && !m_isShuttingDown; ++i) {
+    for (int i = 0; i < std::min(frames, cap) && !m_isShuttingDown; ++i) {
+        // The cancel button lets the file's frames come in; a stop of the
+        // process or the run does not wait for them.
+        if (isStopped(run)) {
+            run.result.isCanceled = true;
+            return;
+        }
         const QString framePath = frames == 1
             ? QStringLiteral("%1/%2").arg(path, name)
             : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
@@ -250,10 +278,13 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         // Each frame's own properties: TIFF pages carry EXIF, and any frame
         // may carry the colour profile its outputs keep.
         const QVariantMap properties = source->properties(i);
-        QImage thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
         // A frame that cannot be read would be a photo that can be neither
-        // shown nor exported: leave it out and keep the others.
-        if (thumbnail.isNull()) {
+        // shown nor exported: leave it out and keep the others. Without a
+        // bitmap, its size stands for it: the run decodes it when it draws it.
+        QImage thumbnail;
+        if (run.options.keepsBitmaps)
+            thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
+        if (run.options.keepsBitmaps ? thumbnail.isNull() : !size.isValid()) {
             run.result.skippedFiles.append({framePath, source->errorString()});
             continue;
         }
@@ -273,15 +304,19 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     const KQVectorPicture picture = KQVectorPicture::open(probe, &reason);
     const QSizeF size = picture.importSize();
     QImage bitmap;
-    if (!picture.isEmpty())
+    if (!picture.isEmpty() && run.options.keepsBitmaps)
         bitmap = picture.rasterise(size, &reason);
+    // Without a bitmap the picture is drawn from its vectors when the run
+    // draws the photo, at the output size.
+    const bool isDrawable
+        = run.options.keepsBitmaps ? !bitmap.isNull() : !picture.isEmpty() && !size.isEmpty();
 
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
     item->cgimage = bitmap;
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.
-    item->frameSize = bitmap.isNull() ? QSizeF(0, 0) : size;
-    if (bitmap.isNull()) {
+    item->frameSize = isDrawable ? size : QSizeF(0, 0);
+    if (!isDrawable) {
         item->failureReason = reason;
         run.result.emptyPhotos.append({path, reason});
     }
@@ -407,4 +442,14 @@ bool KQPhotoImporter::removeAllPhotosAction()
     if (m_delegate)
         m_delegate->refreshStartView();
     return true;
+}
+
+bool KQPhotoImporter::isStopped(const Run &run) const
+{
+    return KQInterruptWatcher::isInterrupted() || (run.options.isCancelled && run.options.isCancelled());
+}
+
+bool KQPhotoImporter::isCanceled(const Run &run) const
+{
+    return isCanceled() || isStopped(run);
 }

@@ -21,8 +21,9 @@ class QThreadPool;
 // preloader of canvas bitmaps around the selection.
 //
 // One file gives:
-// - a TIFF or GIF: one bitmap entry per frame, holding a thumbnail of at most
-//   2000 px on its longest side, at the synthetic path "<file>/<name>" for a
+// - a TIFF or GIF: one bitmap entry per frame (at most maxFramesPerFile),
+//   holding a thumbnail of at most 2000 px on its longest side (none without
+//   keepsBitmaps), at the synthetic path "<file>/<name>" for a
 //   single frame and "<file>/<name>_frameNN" (NN = frame number from 01) for
 //   several, where <name> is the file name without its extension; frameCount
 //   is the frame's index in the file. A frame that cannot be read is left out.
@@ -31,7 +32,8 @@ class QThreadPool;
 //   frameSize and its photo's size, so nothing reads the file again to
 //   measure it.
 // - an EPS, AI, PDF or SVG file: one bitmap entry, the picture fitted into
-//   2000 × 2000 (scaled up or down) and rasterised; frameSize is that fitted
+//   2000 × 2000 (scaled up or down) and rasterised (not without
+//   keepsBitmaps); frameSize is that fitted
 //   size. A file that yields no picture still becomes a photo, of zero size
 //   and without a bitmap.
 // - any other picture (JPEG, PNG, BMP, HEIC, …): a path entry, decoded later;
@@ -117,6 +119,10 @@ private:
     void insertItem(const KQImageBrowserItemPtr &item, Run &run);
     KQImportResult runImport(const QStringList &paths, const KQImportOptions &options);
     bool isCanceled() const { return m_processCanceled || m_isShuttingDown; }
+    // The run's own cancel (KQImportOptions::isCancelled) or an interrupt of the process.
+    bool isStopped(const Run &run) const;
+    // cancel(), or isStopped.
+    bool isCanceled(const Run &run) const;
 
     KQDataManager &m_data;
     KQOverlayManager &m_overlays;

@@ -68,12 +68,14 @@ QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 
 QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString *error)
 {
-    if (entry.cgimage.isNull())
+    // An entry imported without a bitmap (a batch run) has only its size.
+    if (entry.cgimage.isNull() && entry.frameSize.isEmpty())
         return KQFail(error,
                       entry.failureReason.isEmpty() ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
                                                     : entry.failureReason,
                       QImage());
-    if (outputSize.width() <= entry.cgimage.width() && outputSize.height() <= entry.cgimage.height())
+    if (!entry.cgimage.isNull() && outputSize.width() <= entry.cgimage.width()
+        && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
     return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);
 }

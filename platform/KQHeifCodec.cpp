@@ -4,11 +4,11 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQMappedFile.h"
 
 #include <QtEndian>
 
 #include <libheif/heif.h>
-
 #include <vector>
 
 namespace {
@@ -80,15 +80,15 @@ QByteArray iccProfile(const heif_image_handle *handle)
 class HeifSource final : public KQImageSource
 {
 public:
-    HeifSource(QByteArray data, std::unique_ptr<heif_context, ContextDeleter> context,
-               std::unique_ptr<heif_image_handle, HandleDeleter> handle)
-        : m_data(std::move(data))
+    HeifSource(std::shared_ptr<const KQMappedFile> file,
+        std::unique_ptr<heif_context, ContextDeleter> context,
+        std::unique_ptr<heif_image_handle, HandleDeleter> handle)
+        : m_file(std::move(file))
         , m_context(std::move(context))
         , m_handle(std::move(handle))
         , m_size(heif_image_handle_get_width(m_handle.get()), heif_image_handle_get_height(m_handle.get()))
         , m_metadata(KQImageMetadata::fromParts(tiffOfExifBlock(metadataBlock(m_handle.get(), "Exif")),
-                                                metadataBlock(m_handle.get(), "mime", "application/rdf+xml"),
-                                                iccProfile(m_handle.get())))
+              metadataBlock(m_handle.get(), "mime", "application/rdf+xml"), iccProfile(m_handle.get())))
     {
     }
 
@@ -152,7 +152,8 @@ private:
         return result;
     }
 
-    QByteArray m_data; // libheif reads it in place, so it lives as long as the context
+    std::shared_ptr<const KQMappedFile>
+        m_file; // libheif reads it in place, so it lives as long as the context
     std::unique_ptr<heif_context, ContextDeleter> m_context;
     std::unique_ptr<heif_image_handle, HandleDeleter> m_handle;
     QSize m_size; // upright: libheif applies the file's rotation and mirroring
@@ -171,10 +172,11 @@ bool KQHeifCodec::canRead(const QByteArray &header) const
 
 std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *error) const
 {
-    QByteArray data;
     QString reason;
-    if (!readFile(path, &data, &reason))
+    std::shared_ptr<const KQMappedFile> file = readFile(path, &reason);
+    if (!file)
         return KQFail(error, reason, nullptr);
+    const QByteArray &data = file->bytes();
     std::unique_ptr<heif_context, ContextDeleter> context(heif_context_alloc());
     if (!context)
         return KQFail(error, QStringLiteral("not enough memory to read the file"), nullptr);
@@ -191,7 +193,7 @@ std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *e
         return KQFail(error,
                       QStringLiteral("the HEIF file has no primary image (%1)").arg(heifMessage(status)),
                       nullptr);
-    return std::make_unique<HeifSource>(std::move(data), std::move(context), std::move(handle));
+    return std::make_unique<HeifSource>(std::move(file), std::move(context), std::move(handle));
 }
 
 QStringList KQHeifCodec::readableSuffixes() const

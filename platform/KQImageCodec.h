@@ -11,6 +11,7 @@
 #include <span>
 
 class KQImageSource;
+class KQMappedFile;
 
 // One engine that reads and/or writes picture files through a library.
 // KQImageSource::open and KQWriteImage pick an engine through canRead / canWrite;
@@ -39,9 +40,9 @@ public:
     // Whether write() encodes the type identifier (KQImageType).
     virtual bool canWrite(const char *typeIdentifier) const = 0;
 
-    // For the engines: the whole file at path into *data. False, with a
-    // reason in *error, when it cannot be read or does not fit in memory.
-    static bool readFile(const QString &path, QByteArray *data, QString *error);
+    // For the engines: the whole file at path, mapped (KQMappedFile). Null,
+    // with a reason in *error, when it cannot be read.
+    static std::shared_ptr<const KQMappedFile> readFile(const QString &path, QString *error);
 
     // image encoded as typeIdentifier, without metadata (the writer facade adds
     // it). Empty, with a reason in *error, on failure.

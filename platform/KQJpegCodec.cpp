@@ -8,16 +8,16 @@
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQJpegRestartDecoder.h"
+#include "platform/KQMappedFile.h"
 
 #include <QFile>
 #include <QtEndian>
-
-#include <turbojpeg.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 #include <thread>
+#include <turbojpeg.h>
 
 namespace {
 
@@ -154,10 +154,13 @@ private:
         if (m_isComplete)
             return true;
         QString reason;
-        if (!KQImageCodec::readFile(m_path, &m_data, &reason)) {
+        std::shared_ptr<const KQMappedFile> file = KQImageCodec::readFile(m_path, &reason);
+        if (!file) {
             m_error = QStringLiteral("the file can no longer be read: %1").arg(reason);
             return false;
         }
+        m_data = file->bytes();
+        m_file = std::move(file);
         m_isComplete = true;
         int width = 0, height = 0, subsampling = 0, colourspace = 0;
         if (tjDecompressHeader3(m_handle.get(), bytes(m_data), m_data.size(), &width, &height, &subsampling,
@@ -250,7 +253,8 @@ private:
     }
 
     QString m_path;
-    QByteArray m_data; // the head of the file, or all of it once a decode needed it
+    std::shared_ptr<const KQMappedFile> m_file; // once a decode needed the whole file
+    QByteArray m_data; // the head of the file, or all of it (m_file's bytes) once a decode needed it
     bool m_isComplete;
     qsizetype m_scanStart;
     bool m_hasAdobeMarker;

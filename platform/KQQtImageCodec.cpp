@@ -5,6 +5,7 @@
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
 #include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
@@ -28,8 +29,9 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(QByteArray data, int count, bool canJump, bool isTiff)
-        : m_data(std::move(data))
+    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump, bool isTiff)
+        : m_file(std::move(file))
+        , m_data(m_file->bytes())
         , m_count(count)
         , m_canJump(canJump)
         , m_isTiff(isTiff)
@@ -170,7 +172,8 @@ private:
                  reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
-    QByteArray m_data;
+    std::shared_ptr<const KQMappedFile> m_file;
+    QByteArray m_data; // m_file's bytes, read in place
     int m_count;
     bool m_canJump;
     bool m_isTiff;
@@ -195,10 +198,11 @@ bool KQQtImageCodec::canRead(const QByteArray &header) const
 std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString *error) const
 {
     KQTiffDiagnostics::install();
-    QByteArray data;
     QString reason;
-    if (!readFile(path, &data, &reason))
+    std::shared_ptr<const KQMappedFile> file = readFile(path, &reason);
+    if (!file)
         return KQFail(error, reason, nullptr);
+    QByteArray data = file->bytes();
 
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
@@ -210,7 +214,7 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
     const bool isTiff = reader.format() == "tiff";
-    return std::make_unique<QtSource>(std::move(data), count, canJump, isTiff);
+    return std::make_unique<QtSource>(std::move(file), count, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const

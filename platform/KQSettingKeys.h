@@ -32,6 +32,8 @@ inline const KQSetting OutputBackground{"OutputBackground", QMetaType::QString, 
 
 // Decoders refuse pictures above this many pixels before allocating them.
 inline const KQSetting DecodePixelLimit{"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};
+// An import takes at most this many frames of one multi-frame file (GIF, TIFF).
+inline const KQSetting MaxFramesPerFile {"MaxFramesPerFile", QMetaType::LongLong, 1000LL, S::Never};
 
 // All settings written at start, in the order of the start-up table.
 inline const KQSetting *const startSettings[] = {

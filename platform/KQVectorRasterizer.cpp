@@ -3,11 +3,13 @@
 #include "platform/KQFailure.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQInterruptWatcher.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQReachablePath.h"
 
 #include <QBuffer>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -16,17 +18,18 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <poppler/qt6/poppler-qt6.h>
-
-#include <libspectre/spectre.h>
-
-#include <sys/resource.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
+#include <libspectre/spectre.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <poppler/qt6/poppler-qt6.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcVectorFiles, "ovelin.vectorfiles", QtWarningMsg)
 
@@ -148,7 +151,8 @@ std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QS
 
 bool deadlinePassed(const QVariant &deadlineNSecs)
 {
-    return QDeadlineTimer::current().deadlineNSecs() >= deadlineNSecs.toLongLong();
+    return QDeadlineTimer::current().deadlineNSecs() >= deadlineNSecs.toLongLong()
+        || KQInterruptWatcher::isInterrupted();
 }
 
 // FIXME: the deadline is checked between drawing operations only. Loading the
@@ -215,6 +219,37 @@ QSizeF epsPageSize(const KQFileProbe &probe, QString *error)
     return points;
 }
 
+// Ghostscript's scratch folders are named after the process that made them,
+// so that one left by a killed process (its child died with it) can be told
+// from one in use.
+const QString scratchPrefix = QStringLiteral("ovelin-gs-");
+
+QString scratchTemplate()
+{
+    return QDir::tempPath() + QLatin1Char('/') + scratchPrefix + QString::number(getpid())
+        + QStringLiteral("-XXXXXX");
+}
+
+// Removes, once a process, the scratch folders of processes that are gone.
+void removeStaleScratchFolders()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const QDir temporary(QDir::tempPath());
+        const QStringList names = temporary.entryList(
+            {scratchPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QString &name : names) {
+            const QStringList parts = name.mid(scratchPrefix.size()).split(QLatin1Char('-'));
+            bool isNumber = false;
+            const qint64 pid = parts.value(0).toLongLong(&isNumber);
+            if (!isNumber || pid <= 0 || pid == getpid() || QFileInfo(temporary.filePath(name)).isSymLink())
+                continue;
+            if (kill(pid_t(pid), 0) != 0 && errno == ESRCH)
+                QDir(temporary.filePath(name)).removeRecursively();
+        }
+    });
+}
+
 struct ChildLimits
 {
     rlim_t cpuSeconds;
@@ -231,7 +266,8 @@ struct ChildLimits
 // child process because an interpreter cannot be stopped from inside once a
 // program loops, and because a crash there must not take the caller with it.
 // libspectre's own renderer runs Ghostscript in-process, hence it is not used.
-QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer &deadline, QString *error)
+QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
+    const QDeadlineTimer &deadline, QString *error)
 {
     const QString &path = probe.path();
     const QSizeF points = epsPageSize(probe, error);
@@ -242,7 +278,8 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
         KQFail(error, QStringLiteral("cannot draw %1: Ghostscript (gs) is not installed").arg(path));
         return {};
     }
-    const QTemporaryDir scratch;
+    removeStaleScratchFolders();
+    const QTemporaryDir scratch(scratchTemplate());
     if (!scratch.isValid()) {
         KQFail(error,
             QStringLiteral("cannot draw %1: no temporary folder: %2").arg(path, scratch.errorString()));
@@ -309,7 +346,12 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     process.setStandardInputFile(QProcess::nullDevice());
     // Unread, an error stream can grow without bound; the exit code says enough.
     process.setStandardErrorFile(QProcess::nullDevice());
-    process.setChildProcessModifier([limits] {
+    const pid_t parent = getpid();
+    process.setChildProcessModifier([limits, parent] {
+        // Dies with the process that waits for it, even a killed one.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent)
+            _exit(127);
         const rlimit cpu = {limits.cpuSeconds, limits.cpuSeconds};
         const rlimit addressSpace = {limits.addressSpaceBytes, limits.addressSpaceBytes};
         const rlimit fileSize = {limits.fileBytes, limits.fileBytes};
@@ -334,7 +376,9 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const QDeadlineTimer
     while (process.state() != QProcess::NotRunning) {
         if (deadline.hasExpired())
             return stop(QStringLiteral("%1 took longer than the time limit to draw").arg(path));
-        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 1000)));
+        if (KQInterruptWatcher::isInterrupted() || (options.isCancelled && options.isCancelled()))
+            return stop(QStringLiteral("drawing %1 was cancelled").arg(path));
+        process.waitForReadyRead(int(std::clamp<qint64>(deadline.remainingTime(), 1, 100)));
         png += process.readAllStandardOutput();
         if (png.size() > maxOutputBytes)
             return stop(QStringLiteral("%1 produced more output than its picture can hold").arg(path));
@@ -405,7 +449,7 @@ QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeO
     case VectorKind::Ai:
         return renderPdf(probe, kind, pixelSize, deadline, error);
     case VectorKind::Eps:
-        return renderEps(probe, pixelSize, deadline, error);
+        return renderEps(probe, pixelSize, options, deadline, error);
     case VectorKind::None:
         break;
     }

@@ -5,12 +5,17 @@
 #include <QSizeF>
 #include <QString>
 
+#include <functional>
+
 class KQFileProbe;
 
 // Budget of one rasterisation. A file that needs more counts as unreadable.
 struct KQRasterizeOptions
 {
     int timeLimitMs = 30000; // for the whole render, loading included
+    // Polled while a child process draws (as is an interrupt of the process):
+    // true kills it and fails the render.
+    std::function<bool()> isCancelled = {};
 };
 
 // Turns the first page of a vector picture file into pixels: PDF, AI drawings
@@ -22,7 +27,10 @@ struct KQRasterizeOptions
 // KQImageSource::pixelLimit() are refused before any drawing; renders stop at
 // the time limit. PostScript runs in a separate Ghostscript process in safe
 // mode with its own empty temporary folder, so it can neither write nor delete
-// files, and a program that loops or floods memory is killed.
+// files, and a program that loops or floods memory is killed; so is one whose
+// caller is cancelled or interrupted, or whose process dies. The folder goes
+// with the render, or, when the process was killed, with the next process's
+// first render.
 //
 // Stateless and thread-safe: every call opens the file anew.
 class KQVectorRasterizer

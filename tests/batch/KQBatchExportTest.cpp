@@ -698,13 +698,19 @@ TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
     // About 120 MB per image: 1 GB holds six.
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1LL << 30), 6);
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, 1 << 20), 1);
-    // A photo left out for its size takes no memory.
+    // A photo left out for its size takes no memory, and one that needs more
+    // than the whole budget is failed, not drawn: neither holds back the others.
     job.photos[3].photo->setPhotoSize({30000, 20000});
     job.photos[3].entry->path = "huge.png";
     QList<QSizeF> drawn = KQBatchOutputSizes(job);
-    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 1);
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 6);
     drawn[3] = QSizeF();
     EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 6);
+    // Planned from each photo: a larger one among them lowers the count by its own share only.
+    job.photos[3].photo->setPhotoSize({9000, 6000});
+    drawn = KQBatchOutputSizes(job);
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 1LL << 30), 6);
+    EXPECT_EQ(KQBatchExport::workerCount(job, drawn, 8, 400LL << 20), 2);
     job.jobs = 3;
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, -1), 3);
     job.photos.resize(2);
@@ -844,5 +850,48 @@ TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirSh
         const auto written = KQImageSource::open(result.outputPath);
         ASSERT_TRUE(written) << result.outputPath.toStdString();
         EXPECT_EQ(written->imageSize(0), QSize(40, 30));
+    }
+}
+
+// The memory plan: photos are started only while those in flight leave room,
+// and a photo that alone needs more than the run has is failed with its
+// reason while the others are written.
+TEST(KQBatchExport, memoryBudgetAdmitsPhotosByTheirOwnSizeAndFailsOnlyTheOneOverIt)
+{
+    TemporaryFolder sources, out;
+    QStringList files;
+    for (int i = 0; i < 4; ++i)
+        files << writePicture(sources.filePath(QStringLiteral("small%1.png").arg(i)), detailedPhoto(40, 30));
+    files.insert(2, writePicture(sources.filePath("large.png"), detailedPhoto(400, 300)));
+    PhotoList list(files);
+    KQBatchJob job = list.job(out.path(), {}, 4);
+    job.exportFormat = "png";
+    const QList<QSizeF> sizes = KQBatchOutputSizes(job);
+    const qint64 small = KQBatchExport::memoryNeed(job, 0, sizes[0]);
+    const qint64 large = KQBatchExport::memoryNeed(job, 2, sizes[2]);
+    ASSERT_GT(large, 50 * small);
+
+    struct Case
+    {
+        const char *name;
+        qint64 available; // the budget is three quarters of it
+        Outcome largeOutcome;
+    };
+    for (const Case &c : {Case {"room for the large one alone", (large + small) / 3 * 4, Outcome::Written},
+             Case {"no room for the large one", 8 * small, Outcome::Failed}}) {
+        SCOPED_TRACE(c.name);
+        TemporaryFolder folder;
+        job.folder = folder.path();
+        Answers answers;
+        KQBatchExport run(job, answers);
+        run.setAvailableMemory(c.available);
+        const KQBatchSummary summary = run.savePhotos();
+        ASSERT_EQ(summary.results.size(), 5);
+        for (int i : {0, 1, 3, 4})
+            EXPECT_EQ(summary.results[i].outcome, Outcome::Written) << i;
+        EXPECT_EQ(summary.results[2].outcome, c.largeOutcome);
+        if (c.largeOutcome == Outcome::Failed)
+            EXPECT_TRUE(summary.results[2].reason.startsWith("not enough memory: drawing it takes about"))
+                << summary.results[2].reason.toStdString();
     }
 }

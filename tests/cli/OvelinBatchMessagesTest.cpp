@@ -133,10 +133,16 @@ TEST(OvelinBatchMessages, libtiffSpeaksOnlyWhenDebugging)
 TEST(OvelinBatchMessages, theImportIsShownAndCountedInTheRunsTime)
 {
     TemporaryFolder sources, out;
+    // Many shapes: reading each file takes its time even though a batch run
+    // draws it only when it writes it.
+    QByteArray shapes;
+    for (int i = 0; i < 2000; ++i)
+        shapes += QStringLiteral(R"(<circle cx="%1" cy="%2" r="3"/>)").arg(i % 100).arg(i / 100).toUtf8();
     for (int i = 0; i < 20; ++i)
         saveBytes(sources, QStringLiteral("logo%1.svg").arg(i),
-                  R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
-                  R"(<rect width="100" height="100" fill="#884422"/><circle cx="50" cy="50" r="30"/></svg>)");
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">)"
+            R"(<rect width="100" height="100" fill="#884422"/>)"
+                + shapes + "</svg>");
     QElapsedTimer clock;
     clock.start();
     const Finished finished = runBatch({"--json", "--dry-run", "--out", out.path(), sources.path()});

@@ -428,6 +428,32 @@ TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
     EXPECT_EQ(next.repeatedFileNames, "anim.gif");
 }
 
+// A batch run keeps no bitmaps: frames and vector files come in with their
+// sizes only, at most the cap of frames per file, and a stop of the run ends
+// the import between two frames.
+TEST_F(PhotoImport, withoutBitmapsFramesAndVectorsKeepOnlyTheirSizesUpToTheFrameCap)
+{
+    const QString gif = copyAnimatedGif(folder, "anim.gif");
+    const QString svg = writeSvg(folder, "logo.svg", {300, 200});
+    const KQImportResult result
+        = importer.importFiles({gif, svg}, {.keepsBitmaps = false, .maxFramesPerFile = 2});
+    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "logo.svg"}));
+    ASSERT_EQ(result.skippedFiles.size(), 1);
+    EXPECT_EQ(result.skippedFiles[0].reason, "only the first 2 of its 3 frames are taken");
+    for (qint64 i = 0; i < data.photoCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(data.itemAtIndex(i)->cgimage.isNull());
+        data.GetPhotoSize(i);
+        EXPECT_FALSE(photos.photoAtIndex(i)->photoSize().isEmpty());
+    }
+
+    int asked = 0;
+    const KQImportResult stopped = importer.importFiles({copyAnimatedGif(folder, "other.gif")},
+        {.keepsBitmaps = false, .isCancelled = [&] { return ++asked > 2; }});
+    EXPECT_TRUE(stopped.isCanceled);
+    EXPECT_EQ(stopped.addedPhotos, 1) << "the stop comes between the first and second frame";
+}
+
 TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
 {
     const QString gif = copyAnimatedGif(folder, "anim.gif");

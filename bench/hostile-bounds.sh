@@ -1,0 +1,153 @@
+#!/usr/bin/env bash
+# Measures how ovelin-batch bounds hostile inputs: each case runs a hostile
+# file among good photos under GNU time (the `time` package) and `timeout`,
+# and prints its wall time, its peak memory, how far that is over the peak of
+# the good photos alone, and whether the good photos were written.
+#
+#   bench/hostile-bounds.sh [--build DIR] [--work DIR] [--limit SECONDS]
+#
+# Targets: every case ends in at most 10 s and at most 500 MB over the good
+# photos' peak (every run has three workers, so peaks compare), with the good
+# photos written; `timeout 2` on looping EPS
+# files ends the run in at most 3 s. The hostile files are made here:
+#   dashed-circle    an SVG circle stroked 100 wide with a 0.1 dash
+#   polyline         a filled self-crossing SVG polyline of 100,000 points
+#   attributes       an SVG element with 100,000 attributes
+#   tall-profile     a profile whose picture's height ratio is 20,000,000
+#   long-model       a 6000 × 4000 JPEG whose EXIF Model has 4,000 characters,
+#                    drawn with {MODEL}
+#   sticker-link     a profile whose sticker is a symbolic link out of it
+#   gif-frames       a 6 KB GIF of 400 frames on a 2000 × 2000 screen
+#   tiff-pages       a TIFF of 200 pages of 2000 × 2000
+#   sparse-pngs      three PNGs with a 3 GB sparse trailer each, --jobs 3
+#   motion-jpeg      a JPEG followed by a 2 GB sparse "video"
+#   looping-eps      four EPS files that loop for ever, under `timeout 2`
+# Needs ImageMagick's `convert`, `tiffcp`, `exiftool` and python3.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+work=${TMPDIR:-/tmp}/ovelin-hostile-bounds
+limit=20
+while [ $# -gt 0 ]; do
+    case $1 in
+    --build) build=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --limit) limit=$2; shift 2 ;;
+    *) echo "usage: $0 [--build DIR] [--work DIR] [--limit SECONDS]" >&2; exit 2 ;;
+    esac
+done
+batch=${OVELIN_BATCH:-$build/cli/ovelin-batch}
+[ -x "$batch" ] || { echo "no ovelin-batch at $batch" >&2; exit 2; }
+
+rm -rf "$work"
+mkdir -p "$work/in" "$work/data" "$work/tmp"
+export XDG_DATA_HOME=$work/data TMPDIR=$work/tmp
+in=$work/in
+
+# ---- the good photos and the hostile files ---------------------------------
+for i in 1 2 3; do
+    convert -size 2400x1600 "plasma:fractal" -seed "$i" -quality 90 "$in/good$i.jpg"
+done
+
+python3 - "$in" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+svg = '<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1000 1000">%s</svg>'
+open(f'{folder}/dashed-circle.svg', 'w').write(svg % (
+    '<circle cx="500" cy="500" r="400" fill="none" stroke="black" stroke-width="100" stroke-dasharray="0.1 0.1"/>'))
+points = ' '.join(f'{(i * 7919) % 1000},{(i * 104729) % 1000}' for i in range(100000))
+open(f'{folder}/polyline.svg', 'w').write(svg % f'<polyline fill="red" points="{points}"/>')
+attributes = ' '.join(f'a{i}="{i}"' for i in range(100000))
+open(f'{folder}/attributes.svg', 'w').write(svg % f'<rect width="10" height="10" {attributes}/>')
+
+# 400 frames of one pixel each on a 2000 x 2000 screen.
+gif = bytearray(b'GIF89a' + struct.pack('<HH', 2000, 2000) + bytes([0xF0, 0, 0]) + b'\x00\x00\x00\xff\xff\xff')
+for i in range(400):
+    gif += b'\x2c' + struct.pack('<HHHH', i, i, 1, 1) + b'\x00'
+    gif += b'\x02\x02\x4c\x01\x00'  # LZW: clear, index 1, end
+gif += b'\x3b'
+open(f'{folder}/frames.gif', 'wb').write(gif)
+
+eps = b'%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n{ 1 pop } loop\n'
+for i in range(4):
+    open(f'{folder}/loop{i}.eps', 'wb').write(eps)
+PY
+
+convert -size 2000x2000 xc:white -monochrome "$work/page.tif"
+convert "$work/page.tif" -compress Group4 "$work/page4.tif"
+tiffcp $(for _ in $(seq 200); do echo "$work/page4.tif"; done) "$in/pages.tif"
+
+convert -size 6000x4000 xc:gray50 -quality 80 "$in/long-model.jpg"
+exiftool -q -overwrite_original -Model="$(python3 -c 'print("M" * 4000)')" "$in/long-model.jpg"
+
+for i in 1 2 3; do
+    convert -size 2400x1600 "plasma:fractal" -seed "$((i + 10))" "$in/sparse$i.png"
+    truncate -s 3G "$in/sparse$i.png"
+done
+cp "$in/good1.jpg" "$in/motion.jpg"
+truncate -s 2G "$in/motion.jpg"
+
+# Two profiles made by the program itself, then changed.
+logo=$here/resources/StickerList/mark-arrow-white.png
+"$batch" --image "$logo" --save-profile Tall >/dev/null 2>&1
+"$batch" --image "$logo" --save-profile Linked >/dev/null 2>&1
+profiles="$XDG_DATA_HOME/Ovelin/My Profiles"
+python3 - "$profiles/Tall.ovlt/info.xml" <<'PY'
+import plistlib, sys
+path = sys.argv[1]
+archive = plistlib.load(open(path, 'rb'))
+objects = archive['$objects']
+for o in objects:
+    if isinstance(o, dict) and 'ratioOfFrameByAlignment' in o:
+        uid = o['ratioOfFrameByAlignment'].data
+        objects[uid] = '{{-0.03, -0.03}, {0.075, 20000000}}'
+plistlib.dump(archive, open(path, 'wb'), fmt=plistlib.FMT_BINARY)
+PY
+cp "$work/page.tif" "$work/outside.png"
+rm "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
+ln -s "$work/outside.png" "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
+
+# ---- the runs ----------------------------------------------------------------
+good=("$in/good1.jpg" "$in/good2.jpg" "$in/good3.jpg")
+measure() { # name time-limit extra-arguments... -- inputs...
+    local name=$1 seconds=$2; shift 2
+    local out=$work/out-$name log=$work/time-$name.txt
+    rm -rf "$out"; mkdir -p "$out"
+    local status=0
+    /usr/bin/time -v -o "$log" timeout "$seconds" "$batch" --jobs 3 --on-exists replace --out "$out" "$@" \
+        >"$work/stdout-$name.txt" 2>"$work/stderr-$name.txt" || status=$?
+    local wall rss
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ { n = split($2, p, ":"); s = 0; for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s }' "$log")
+    rss=$(awk -F': ' '/Maximum resident set size/ { print int($2 / 1024) }' "$log")
+    local written=yes
+    for g in good1 good2 good3; do [ -e "$out/$g.jpg" ] || written=no; done
+    echo "$name $wall $rss $written $status"
+}
+
+baseline=$(measure baseline "$limit" --text '© {MODEL}' "${good[@]}")
+base_rss=$(echo "$baseline" | awk '{ print $3 }')
+
+printf '%-14s %8s %9s %9s %8s %6s  %s\n' case "wall s" "peak MB" "over MB" "goods" status verdict
+report() { # line from measure, wall target
+    read -r name wall rss written status <<<"$1"
+    local over=$((rss - base_rss)) verdict=ok
+    awk -v w="$wall" -v t="$2" 'BEGIN { exit !(w <= t) }' || verdict=FAIL
+    [ "$over" -le 500 ] || verdict=FAIL
+    [ "$written" = yes ] || [ "$name" = looping-eps ] || verdict=FAIL
+    printf '%-14s %8.2f %9d %9d %8s %6s  %s\n' "$name" "$wall" "$rss" "$over" "$written" "$status" "$verdict"
+}
+report "$baseline" 10
+text=(--text '© {MODEL}')
+report "$(measure dashed-circle "$limit" "${text[@]}" "${good[@]}" "$in/dashed-circle.svg")" 10
+report "$(measure polyline "$limit" "${text[@]}" "${good[@]}" "$in/polyline.svg")" 10
+report "$(measure attributes "$limit" "${text[@]}" "${good[@]}" "$in/attributes.svg")" 10
+report "$(measure tall-profile "$limit" --profile "My Profiles/Tall" "${good[@]}")" 10
+report "$(measure long-model "$limit" "${text[@]}" "${good[@]}" "$in/long-model.jpg")" 10
+report "$(measure sticker-link "$limit" --profile "My Profiles/Linked" "${good[@]}")" 10
+report "$(measure gif-frames "$limit" "${text[@]}" "${good[@]}" "$in/frames.gif")" 10
+report "$(measure tiff-pages "$limit" "${text[@]}" "${good[@]}" "$in/pages.tif")" 10
+report "$(measure sparse-pngs "$limit" "${text[@]}" "${good[@]}" "$in/sparse1.png" "$in/sparse2.png" "$in/sparse3.png")" 10
+report "$(measure motion-jpeg "$limit" "${text[@]}" "${good[@]}" "$in/motion.jpg")" 10
+report "$(measure looping-eps 2 "$in/loop0.eps" "$in/loop1.eps" "$in/loop2.eps" "$in/loop3.eps")" 3
+echo "(the verdict weighs time, memory and the good photos; what each run said is in $work/stderr-*.txt)"
