@@ -129,12 +129,17 @@ baseline=$(measure baseline "$limit" --text '© {MODEL}' "${good[@]}")
 base_rss=$(echo "$baseline" | awk '{ print $3 }')
 
 printf '%-14s %8s %9s %9s %8s %6s  %s\n' case "wall s" "peak MB" "over MB" "goods" status verdict
-report() { # line from measure, wall target
+report() { # line from measure, wall target, and "refused" when the run must refuse its profile
     read -r name wall rss written status <<<"$1"
     local over=$((rss - base_rss)) verdict=ok
     awk -v w="$wall" -v t="$2" 'BEGIN { exit !(w <= t) }' || verdict=FAIL
     [ "$over" -le 500 ] || verdict=FAIL
-    [ "$written" = yes ] || [ "$name" = looping-eps ] || verdict=FAIL
+    if [ "${3:-}" = refused ]; then
+        # A hostile profile is refused, with its reason, before any photo is drawn.
+        [ "$status" = 2 ] && grep -q "cannot read the profile" "$work/stderr-$name.txt" || verdict=FAIL
+    else
+        [ "$written" = yes ] || [ "$name" = looping-eps ] || verdict=FAIL
+    fi
     printf '%-14s %8.2f %9d %9d %8s %6s  %s\n' "$name" "$wall" "$rss" "$over" "$written" "$status" "$verdict"
 }
 report "$baseline" 10
@@ -142,12 +147,12 @@ text=(--text '© {MODEL}')
 report "$(measure dashed-circle "$limit" "${text[@]}" "${good[@]}" "$in/dashed-circle.svg")" 10
 report "$(measure polyline "$limit" "${text[@]}" "${good[@]}" "$in/polyline.svg")" 10
 report "$(measure attributes "$limit" "${text[@]}" "${good[@]}" "$in/attributes.svg")" 10
-report "$(measure tall-profile "$limit" --profile "My Profiles/Tall" "${good[@]}")" 10
+report "$(measure tall-profile "$limit" --profile "My Profiles/Tall" "${good[@]}")" 10 refused
 report "$(measure long-model "$limit" "${text[@]}" "${good[@]}" "$in/long-model.jpg")" 10
-report "$(measure sticker-link "$limit" --profile "My Profiles/Linked" "${good[@]}")" 10
+report "$(measure sticker-link "$limit" --profile "My Profiles/Linked" "${good[@]}")" 10 refused
 report "$(measure gif-frames "$limit" "${text[@]}" "${good[@]}" "$in/frames.gif")" 10
 report "$(measure tiff-pages "$limit" "${text[@]}" "${good[@]}" "$in/pages.tif")" 10
 report "$(measure sparse-pngs "$limit" "${text[@]}" "${good[@]}" "$in/sparse1.png" "$in/sparse2.png" "$in/sparse3.png")" 10
 report "$(measure motion-jpeg "$limit" "${text[@]}" "${good[@]}" "$in/motion.jpg")" 10
 report "$(measure looping-eps 2 "$in/loop0.eps" "$in/loop1.eps" "$in/loop2.eps" "$in/loop3.eps")" 3
-echo "(the verdict weighs time, memory and the good photos; what each run said is in $work/stderr-*.txt)"
+echo "(the verdict weighs time, memory and the good photos, or for a profile its refusal; what each run said is in $work/stderr-*.txt)"
