@@ -7,6 +7,9 @@
 #include "editor/KQPreview.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
+#include "platform/KQPropertyList.h"
+#include "profiles/KQProfileCoding.h"
+#include "profiles/KQVersionInfo.h"
 
 #include <QDir>
 #include <QPainter>
@@ -43,6 +46,14 @@ void importPhotos(KQMainWindowController &window, const QStringList &paths)
     window.importController()->importer().importFiles(paths);
     window.updateStartView();
     window.preview()->showFrameAtIndex(KQDataManager::dataManager().photoCount() - 1);
+}
+
+QString archiveText(const QList<KQOverlayPtr> &overlays)
+{
+    const std::optional<QByteArray> archive = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current());
+    const std::optional<QVariant> root = archive ? KQPropertyList::read(*archive) : std::nullopt;
+    const std::optional<QByteArray> xml = root ? KQPropertyList::writeXml(*root) : std::nullopt;
+    return xml ? QString::fromUtf8(*xml) : QStringLiteral("unwritable");
 }
 
 } // namespace EditorTestSupport

@@ -4,6 +4,10 @@
 #include <QSize>
 #include <QString>
 
+#include "core/KQOverlay.h"
+
+#include <QList>
+
 class KQMainWindowController;
 
 // Helpers of the editor's tests: photos on disk, and a clean process-wide state.
@@ -17,5 +21,9 @@ void resetSharedState();
 
 // Imports paths into window (as the command line does) and shows the last one.
 void importPhotos(KQMainWindowController &window, const QStringList &paths);
+
+// The profile archive of overlays as XML text: equal for equal layouts. (The
+// binary form may order equal objects differently from one run to the next.)
+QString archiveText(const QList<KQOverlayPtr> &overlays);
 
 } // namespace EditorTestSupport

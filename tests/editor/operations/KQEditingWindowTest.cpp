@@ -73,9 +73,7 @@ protected:
     }
     QString archive() const
     {
-        return KQProfileCoding::encodeLayout(list().overlays(), KQVersionInfo::current())
-            .value_or("")
-            .toBase64();
+        return EditorTestSupport::archiveText(list().overlays());
     }
     static QString stickerPath()
     {
@@ -159,8 +157,7 @@ TEST(Clipboard, carriesALayoutBetweenTwoBatches)
             .packageFolder = {},
             .tokenContext = {}});
     ASSERT_EQ(pasted.size(), 2);
-    EXPECT_EQ(KQProfileCoding::encodeLayout(pasted, KQVersionInfo::current()),
-        KQProfileCoding::encodeLayout(copied, KQVersionInfo::current()));
+    EXPECT_EQ(EditorTestSupport::archiveText(pasted), EditorTestSupport::archiveText(copied));
     for (const KQOverlayPtr &overlay : pasted)
         EXPECT_EQ(overlay->xPixelArray().size(), 4);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../EditorTestSupport.h"
 #include "../PhotoBatch.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQEditedLayout.h"
@@ -42,8 +43,7 @@ struct OperationsFixture : PhotoBatch
     {
         QString out;
         QTextStream stream(&out);
-        const auto archive = KQProfileCoding::encodeLayout(overlays.overlays(), KQVersionInfo::current());
-        stream << (archive ? archive->toBase64() : QByteArray("unwritable")) << '\n';
+        stream << EditorTestSupport::archiveText(overlays.overlays()) << '\n';
         for (const KQOverlayPtr &overlay : overlays.overlays()) {
             stream << overlay->frame().x() << ',' << overlay->frame().y() << ',' << overlay->frame().width()
                    << ':';
