@@ -204,7 +204,8 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
 
     // A shape whose edges cross every row thousands of times is filled
     // without antialiasing; past the crossings it may have, it is refused.
-    const auto zigzag = KQSVGImage::imageWithData(cases[2].contents);
+    // (A generous time limit: a loaded machine must not turn this into the deadline's case.)
+    const auto zigzag = KQSVGImage::imageWithData(cases[2].contents, {.timeLimit = std::chrono::seconds(120)});
     ASSERT_TRUE(zigzag);
     const QImage plain = zigzag->rasterise(QSizeF(500, 500));
     ASSERT_FALSE(plain.isNull());
