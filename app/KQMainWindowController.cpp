@@ -30,6 +30,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 KQMainWindowController::KQMainWindowController(QWidget *parent)
     : QMainWindow(parent)
 {
@@ -236,6 +238,13 @@ void KQMainWindowController::updateToolbar(bool hasPhotos)
 {
     for (QAction *action : std::as_const(m_photoActions))
         action->setEnabled(hasPhotos);
+}
+
+QAction *KQMainWindowController::toolbarItem(const QString &title) const
+{
+    const QList<QAction *> items = m_toolbar->actions();
+    const auto it = std::find_if(items.begin(), items.end(), [&](QAction *item) { return item->text() == title; });
+    return it == items.end() ? nullptr : *it;
 }
 
 void KQMainWindowController::showZoom()

@@ -108,6 +108,8 @@ private:
     // The pop-up and the View menu show the preview's zoom.
     void showZoom();
     void updateToolbar(bool hasPhotos);
+    // The toolbar's item of that title (as setUpToolbar made it); null when there is none.
+    QAction *toolbarItem(const QString &title) const;
 
     KQMainMenus m_menus;
     QToolBar *m_toolbar = nullptr;

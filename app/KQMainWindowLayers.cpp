@@ -43,6 +43,11 @@ void KQMainWindowController::setUpLayerList()
             m_layerList->hide();
     });
     m_menus.showLayer->setEnabled(true);
+    // The toolbar's Manage Watermarks item is the same toggle.
+    if (QAction *manage = toolbarItem(tr("Manage Watermarks"))) {
+        connect(manage, &QAction::triggered, m_menus.showLayer, &QAction::trigger);
+        m_photoActions << manage;
+    }
     connect(m_menus.showLayer, &QAction::triggered, this, [this, slide] {
         // The canvas slides over as the list comes in or goes.
         const bool show = m_layerList->isHidden() || m_layerList->maximumWidth() == 0;

@@ -39,11 +39,7 @@ KQLayoutContext editorContext(const KQPreview &preview)
 
 void KQMainWindowController::setUpProfiles()
 {
-    QAction *saveButton = nullptr;
-    for (QAction *action : m_toolbar->actions()) {
-        if (action->text() == tr("Save Profile"))
-            saveButton = action;
-    }
+    QAction *saveButton = toolbarItem(tr("Save Profile"));
     QAction *libraryButton = new QAction(KQLocalized::text("Profiles"), m_toolbar);
     m_toolbar->insertAction(saveButton, libraryButton);
     for (QAction *open : {libraryButton, m_menus.openProfile}) {
@@ -56,6 +52,9 @@ void KQMainWindowController::setUpProfiles()
         save->setEnabled(true);
         connect(save, &QAction::triggered, this, &KQMainWindowController::openSaveProfile);
     }
+    // Like the other photo items of the toolbar, saving waits for photos.
+    if (saveButton)
+        m_photoActions << saveButton;
     KQNotificationCenter::defaultCenter().addObserver(
         KQNotification::ApplyProfile, this, [this](const QVariant &) { applyProfile(); });
 }

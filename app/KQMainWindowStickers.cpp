@@ -29,11 +29,7 @@ void KQMainWindowController::setUpStickers()
             m_edit->addSticker(file, true);
     });
 
-    QAction *toolbarItem = nullptr;
-    for (QAction *action : m_toolbar->actions()) {
-        if (action->text() == tr("Sticker"))
-            toolbarItem = action;
-    }
+    QAction *toolbarItem = this->toolbarItem(tr("Sticker"));
     const auto open = [this, toolbarItem] {
         if (m_edit->hasPhoto())
             m_stickers->showBelow(toolbarItem ? m_toolbar->widgetForAction(toolbarItem) : nullptr);
