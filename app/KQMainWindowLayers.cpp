@@ -18,19 +18,20 @@ constexpr int SlideMilliseconds = 160;
 
 void KQMainWindowController::setUpLayerList()
 {
-    // The canvas and the list share the row the canvas had alone.
+    // The list and the canvas share the row the canvas had alone, the list on
+    // the left (the right side is the inspector's).
     auto *column = static_cast<QVBoxLayout *>(m_editorPage->layout());
     const int place = column->indexOf(m_scrollView);
     column->removeWidget(m_scrollView);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(m_scrollView, 1);
     m_layerList = new KQLayerList(m_edit, m_editorPage);
     m_layerList->setMinimumWidth(0);
     m_layerList->setMaximumWidth(0);
     m_layerList->hide();
     row->addWidget(m_layerList);
+    row->addWidget(m_scrollView, 1);
     column->insertLayout(place, row, 1);
 
     auto *slide = new QPropertyAnimation(m_layerList, "maximumWidth", this);
