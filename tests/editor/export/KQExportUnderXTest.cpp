@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -219,23 +220,38 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     // out.
     ASSERT_TRUE(QFile::remove(photos[2]));
     exportInto(window, out, "8-third");
-    const auto answer = [&](const char *button) {
-        QMessageBox *box = nullptr;
+    // Two questions come, in either order (the run may find the missing file
+    // before it reaches the name of the first photo): the existing
+    // harbour.png is replaced, the gone field.jpg is left out. Each is asked
+    // once; the next may come in a new box or in the same one.
+    QStringList answers;
+    QString answered;
+    for (int question = 0; question < 2; ++question) {
+        QPointer<QMessageBox> box;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return (box = window.batchRun()->progressSheet()->findChild<QMessageBox *>())
-                    && box->isVisible();
+                box = window.batchRun()->progressSheet()->findChild<QMessageBox *>();
+                return box && box->isVisible() && box->text() != answered;
             },
             20000));
-        screenshot(QStringLiteral("9-question-%1").arg(QLatin1String(button)));
-        for (QAbstractButton *choice : box->buttons()) {
-            if (choice->text() == KQLocalized::text(button))
-                QTest::mouseClick(choice, Qt::LeftButton);
+        QAbstractButton *choice = nullptr;
+        for (const char *answer : {"Replace", "OK"}) { // the name question's Replace first
+            for (QAbstractButton *button : box->buttons()) {
+                if (!choice && button->text() == KQLocalized::text(answer)) {
+                    choice = button;
+                    answers << QLatin1String(answer);
+                }
+            }
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible(); }));
-    };
-    answer("Replace"); // harbour.png, the first photo, is there
-    answer("OK"); // field.jpg, the last, is gone
+        ASSERT_TRUE(choice) << box->text().toStdString();
+        screenshot(QStringLiteral("9-question-%1").arg(answers.last()));
+        const QString text = box->text();
+        QTest::mouseClick(choice, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible() || box->text() != text; }, 20000));
+        answered = text;
+    }
+    answers.sort();
+    EXPECT_EQ(answers, (QStringList {"OK", "Replace"}));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); },
         20000));
