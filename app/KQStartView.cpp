@@ -30,21 +30,18 @@ KQStartView::KQStartView(QWidget *parent)
 
 void KQStartView::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (KQPhotoDrop::canImport(event->mimeData()))
-        event->acceptProposedAction();
+    KQPhotoDrop::acceptIfImportable(event);
 }
 
 void KQStartView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (KQPhotoDrop::canImport(event->mimeData()))
-        event->acceptProposedAction();
+    KQPhotoDrop::acceptIfImportable(event);
 }
 
 void KQStartView::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = KQPhotoDrop::importablePaths(event->mimeData());
+    const QStringList paths = KQPhotoDrop::takeDrop(event);
     if (paths.isEmpty())
         return;
-    event->acceptProposedAction();
     emit filesDropped(paths);
 }

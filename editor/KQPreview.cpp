@@ -642,21 +642,18 @@ void KQPreview::applyCursor(KQCursorShape shape)
 
 void KQPreview::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (KQPhotoDrop::canImport(event->mimeData()))
-        event->acceptProposedAction();
+    KQPhotoDrop::acceptIfImportable(event);
 }
 
 void KQPreview::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (KQPhotoDrop::canImport(event->mimeData()))
-        event->acceptProposedAction();
+    KQPhotoDrop::acceptIfImportable(event);
 }
 
 void KQPreview::dropEvent(QDropEvent *event)
 {
-    const QStringList paths = KQPhotoDrop::importablePaths(event->mimeData());
+    const QStringList paths = KQPhotoDrop::takeDrop(event);
     if (paths.isEmpty())
         return;
-    event->acceptProposedAction();
     KQNotificationCenter::defaultCenter().post(KQNotification::DraggingPhotosEnd, paths);
 }

@@ -3,6 +3,7 @@
 #include "core/Utility/KQFileUtility.h"
 
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -43,6 +44,20 @@ void markAsFromPhotoStrip(QMimeData *mime)
 {
     if (mime)
         mime->setData(stripMark, QByteArray::number(QCoreApplication::applicationPid()));
+}
+
+void acceptIfImportable(QDragMoveEvent *event)
+{
+    if (canImport(event->mimeData()))
+        event->acceptProposedAction();
+}
+
+QStringList takeDrop(QDropEvent *event)
+{
+    const QStringList paths = importablePaths(event->mimeData());
+    if (!paths.isEmpty())
+        event->acceptProposedAction();
+    return paths;
 }
 
 } // namespace KQPhotoDrop

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QDragMoveEvent;
+class QDropEvent;
 class QMimeData;
 
 // What a drag onto the window carries for photo import: the start view, the
@@ -17,6 +19,12 @@ namespace KQPhotoDrop {
 QStringList importablePaths(const QMimeData *mime);
 // importablePaths is not empty.
 bool canImport(const QMimeData *mime);
+// For a view's drag enter and move events: accepts the proposed action of
+// an importable drag, refuses any other.
+void acceptIfImportable(QDragMoveEvent *event);
+// For a view's drop event: the drop's importable paths, the drop accepted
+// when there are any.
+QStringList takeDrop(QDropEvent *event);
 // Whether the drag started in the photo strip.
 bool isFromPhotoStrip(const QMimeData *mime);
 // Marks mime as a drag that started in the photo strip.
