@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, canvas_of, place_window, run
+from xvfb_support import Picture, canvas_of, place_window, quit_editor, run
 
 WINDOW = (1400, 1000)
 MOVE = (150, 90)
@@ -109,9 +109,7 @@ def main():
             run("xdotool", "type", "--delay", "50", PROFILE)
             run("xdotool", "key", "Return")
             time.sleep(1)
-            run("xdotool", "windowfocus", "--sync", window)
-            run("xdotool", "key", "--clearmodifiers", "ctrl+q")
-            status = editor.wait(timeout=15)
+            status = quit_editor(editor, window)
         finally:
             if editor.poll() is None:
                 editor.kill()

@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, canvas_of, place_window, run, saturated
+from xvfb_support import Picture, canvas_of, place_window, quit_editor, run, saturated
 
 WINDOW = (1400, 1000)
 PROFILES = pathlib.Path("/usr/share/color/icc/ghostscript")  # Debian's libgs-common
@@ -83,9 +83,7 @@ def main():
                 if current == previous:
                     break
                 previous = current
-            run("xdotool", "windowfocus", "--sync", window)
-            run("xdotool", "key", "--clearmodifiers", "ctrl+q")
-            status = editor.wait(timeout=15)
+            status = quit_editor(editor, window)
         finally:
             if editor.poll() is None:
                 editor.kill()

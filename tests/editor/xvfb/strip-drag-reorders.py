@@ -16,7 +16,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, place_window, run
+from xvfb_support import Picture, place_window, quit_editor, run
 
 WINDOW = (1400, 1000)
 STRIP_BACKGROUND = (96, 96, 96)
@@ -60,9 +60,7 @@ def main():
                 time.sleep(0.05)
             run("xdotool", "mousemove", str(3 * CELL_WIDTH), str(y), "mouseup", "1")
             time.sleep(1)
-            run("xdotool", "windowfocus", "--sync", window)
-            run("xdotool", "key", "--clearmodifiers", "ctrl+q")
-            status = editor.wait(timeout=15)
+            status = quit_editor(editor, window)
         finally:
             if editor.poll() is None:
                 editor.kill()

@@ -77,6 +77,13 @@ def place_window(pid, size):
     return window
 
 
+def quit_editor(editor, window):
+    """Ctrl+Q to the editor's window; its exit status, waited for 15 s at most."""
+    run("xdotool", "windowfocus", "--sync", window)
+    run("xdotool", "key", "--clearmodifiers", "ctrl+q")
+    return editor.wait(timeout=15)
+
+
 def saturated(r, g, b):
     return max(r, g, b) - min(r, g, b) > 60
 
