@@ -230,8 +230,12 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
         QPointer<QMessageBox> box;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                box = window.batchRun()->progressSheet()->findChild<QMessageBox *>();
-                return box && box->isVisible() && box->text() != answered;
+                // An answered box may linger hidden beside the next one.
+                for (QMessageBox *shown : window.batchRun()->progressSheet()->findChildren<QMessageBox *>()) {
+                    if (shown->isVisible() && shown->text() != answered)
+                        box = shown;
+                }
+                return !box.isNull();
             },
             20000));
         QAbstractButton *choice = nullptr;
