@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/KQOverlay.h"
+
+#include <QList>
+#include <QWidget>
+
+class KQEditController;
+
+// One section of the properties panel beside the canvas. The panel hands
+// every section the selection whenever it, or a watermark in it, changes;
+// a section shows the values and edits them only through the edit
+// controller's undoable operations. No section knows another.
+class KQInspectorSection : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit KQInspectorSection(KQEditController *controller, QWidget *parent = nullptr)
+        : QWidget(parent), m_controller(controller)
+    {
+    }
+
+    // Shows selection's values; false when the section does not apply to
+    // it, and the panel hides the section.
+    virtual bool showSelection(const QList<KQOverlayPtr> &selection) = 0;
+
+protected:
+    KQEditController *controller() const { return m_controller; }
+
+private:
+    KQEditController *m_controller;
+};
