@@ -38,6 +38,17 @@ bool hasPictureContents(const QString &path)
     return KQFileSystem::openForReading(file, path) && !QImageReader::imageFormat(&file).isEmpty();
 }
 
+// Whether the file at path starts as PostScript does: its comment line, or
+// the binary header of a DOS EPS that wraps it.
+bool hasPostScriptContents(const QString &path)
+{
+    QFile file;
+    if (!KQFileSystem::openForReading(file, path))
+        return false;
+    const QByteArray start = file.read(10);
+    return start.startsWith("%!PS-Adobe") || start.startsWith("\xc5\xd0\xd3\xc6");
+}
+
 } // namespace
 
 KQFileProbe KQFileProbe::probe(const QString &path)
@@ -65,6 +76,7 @@ KQFileProbe KQFileProbe::probe(const QString &path)
     }
     probe.m_isRegularFile = true;
     probe.m_byteSize = status.byteSize;
+    probe.m_isPostScriptAI = probe.m_type == KQFileTypeAI && hasPostScriptContents(path);
 
     const QString ext = QFileInfo(path).suffix().toLower();
     const bool isPicture = probe.isVector()

@@ -16,7 +16,8 @@ class KQFileProbe
 {
 public:
     // Looks at path with one stat. The contents are read only for a regular
-    // file whose name has no extension, to tell whether it is a picture.
+    // file whose name has no extension, to tell whether it is a picture, and
+    // for an AI file, to tell PostScript from PDF.
     // Never opens a folder, pipe or device.
     static KQFileProbe probe(const QString &path);
 
@@ -29,6 +30,10 @@ public:
     KQFileType type() const { return m_type; }
     // EPS, AI, SVG or PDF by name.
     bool isVector() const { return m_type >= KQFileTypeEPS && m_type <= KQFileTypePDF; }
+    // An AI file written before AI files became PDF inside: PostScript (it
+    // starts with "%!PS-Adobe", or with the binary header of a DOS EPS),
+    // drawn as an EPS is. Read from the first bytes of AI files only.
+    bool isPostScriptAI() const { return m_isPostScriptAI; }
     // TIFF or GIF by name: one photo per frame.
     bool isMultiFrame() const { return m_type == KQFileTypeTIFF || m_type == KQFileTypeGIF; }
 
@@ -49,6 +54,7 @@ private:
     QString m_path;
     KQFileType m_type = KQFileTypeJPEG;
     bool m_isRegularFile = false;
+    bool m_isPostScriptAI = false;
     qint64 m_byteSize = 0;
     QString m_reason;
 };

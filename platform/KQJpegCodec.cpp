@@ -7,6 +7,7 @@
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQJpegLibDecoder.h"
 #include "platform/KQJpegRestartDecoder.h"
 #include "platform/KQMappedFile.h"
 
@@ -96,6 +97,38 @@ JpegHead readHead(QFile &file)
     return head;
 }
 
+// What the header of a JPEG says, and which of the library's two interfaces
+// reads it.
+struct JpegHeader
+{
+    QSize size;
+    int colourspace = 0;
+    // TurboJPEG knows only the common subsampling layouts; the libjpeg API
+    // of the same library reads every layout the format allows.
+    bool needsLibjpeg = false;
+};
+
+bool readHeader(tjhandle handle, const QByteArray &data, JpegHeader *header, QString *message)
+{
+    int width = 0, height = 0, subsampling = 0, colourspace = 0;
+    const bool isTurbo
+        = tjDecompressHeader3(handle, bytes(data), data.size(), &width, &height, &subsampling, &colourspace) == 0;
+    if (!isTurbo) {
+        const QString turboReason = turboMessage(handle);
+        if (!KQJpegLibDecoder::readHeader(data, &width, &height, &colourspace, nullptr)) {
+            *message = turboReason;
+            return false;
+        }
+    }
+    // A header cut short can report success with no size.
+    if (width <= 0 || height <= 0) {
+        *message = QStringLiteral("the header gives no size");
+        return false;
+    }
+    *header = {QSize(width, height), colourspace, !isTurbo};
+    return true;
+}
+
 // Whether a warning of the decoder means pixels are missing or garbage.
 // Extraneous bytes before a marker and similar slips leave the picture whole.
 bool isDamageWarning(const QString &message)
@@ -115,16 +148,16 @@ int decodeThreadCount()
 class JpegSource final : public KQImageSource
 {
 public:
-    JpegSource(
-        const QString &path, JpegHead head, qint64 fileSize, Handle handle, QSize size, int colourspace)
+    JpegSource(const QString &path, JpegHead head, qint64 fileSize, Handle handle, const JpegHeader &header)
         : m_path(path)
         , m_data(std::move(head.bytes))
         , m_isComplete(m_data.size() >= fileSize)
         , m_scanStart(head.scanStart)
         , m_hasAdobeMarker(head.hasAdobeMarker)
         , m_handle(std::move(handle))
-        , m_size(size)
-        , m_colourspace(colourspace)
+        , m_size(header.size)
+        , m_colourspace(header.colourspace)
+        , m_needsLibjpeg(header.needsLibjpeg)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
         , m_restartDecoder(m_data)
     {
@@ -162,11 +195,10 @@ private:
         m_data = file->bytes();
         m_file = std::move(file);
         m_isComplete = true;
-        int width = 0, height = 0, subsampling = 0, colourspace = 0;
-        if (tjDecompressHeader3(m_handle.get(), bytes(m_data), m_data.size(), &width, &height, &subsampling,
-                                &colourspace)
-                != 0
-            || QSize(width, height) != m_size || colourspace != m_colourspace) {
+        JpegHeader header;
+        QString ignored;
+        if (!readHeader(m_handle.get(), m_data, &header, &ignored) || header.size != m_size
+            || header.colourspace != m_colourspace || header.needsLibjpeg != m_needsLibjpeg) {
             m_error = QStringLiteral("the file changed while it was read");
             return false;
         }
@@ -223,20 +255,29 @@ private:
             : isCmyk                   ? Samples::CMYK
             : isPacked                 ? Samples::RGB888
                                        : Samples::RGB32;
-        const bool isDecodedInPieces = scale.num < scale.denom
+        const bool isDecodedInPieces = scale.num < scale.denom && !m_needsLibjpeg
             && m_restartDecoder.decode(m_data, scale.num, scale.denom, samples, image, decodeThreadCount());
-        // LIMITSCANS refuses progressive files built to take forever.
-        if (!isDecodedInPieces
+        QString message;
+        KQJpegLibDecoder::Outcome outcome = KQJpegLibDecoder::Outcome::Whole;
+        if (m_needsLibjpeg) {
+            outcome = KQJpegLibDecoder::decode(m_data, scale.num, scale.denom, pixelFormat, image, &message);
+        } else if (!isDecodedInPieces
+            // LIMITSCANS refuses progressive files built to take forever.
             && tjDecompress2(m_handle.get(), bytes(m_data), m_data.size(), image.bits(), scaled.width(),
-                          int(image.bytesPerLine()), scaled.height(), pixelFormat, TJFLAG_LIMITSCANS)
-            != 0) {
-            const QString message = turboMessage(m_handle.get());
+                   int(image.bytesPerLine()), scaled.height(), pixelFormat, TJFLAG_LIMITSCANS)
+                != 0) {
+            message = turboMessage(m_handle.get());
+            outcome = tjGetErrorCode(m_handle.get()) == TJERR_WARNING ? KQJpegLibDecoder::Outcome::Warning
+                                                                      : KQJpegLibDecoder::Outcome::Failed;
+        }
+        if (outcome != KQJpegLibDecoder::Outcome::Whole) {
             // A warning leaves a whole picture unless data was missing; a
             // warning about slips can hide a later one about truncation, so
             // the end marker is looked for too.
             const bool isCut = m_data.indexOf("\xff\xd9", std::max<qsizetype>(m_scanStart, 0)) < 0
                 || message.contains(QLatin1String("Premature end"));
-            const bool isDamaged = tjGetErrorCode(m_handle.get()) != TJERR_WARNING || isDamageWarning(message) || isCut;
+            const bool isDamaged
+                = outcome == KQJpegLibDecoder::Outcome::Failed || isDamageWarning(message) || isCut;
             if (isDamaged) {
                 m_error = isCut ? QStringLiteral("the JPEG data ends early")
                                 : QStringLiteral("the JPEG data is damaged (%1)").arg(message);
@@ -261,6 +302,7 @@ private:
     Handle m_handle;
     QSize m_size; // as stored
     int m_colourspace;
+    bool m_needsLibjpeg;
     KQImageMetadata m_metadata;
     KQJpegRestartDecoder m_restartDecoder;
     QString m_error;
@@ -287,17 +329,11 @@ std::unique_ptr<KQImageSource> KQJpegCodec::read(const QString &path, QString *e
     Handle handle(tjInitDecompress());
     if (!handle)
         return KQFail(error, turboMessage(nullptr), nullptr);
-    int width = 0, height = 0, subsampling = 0, colourspace = 0;
-    // A header cut short can report success with no size.
-    if (tjDecompressHeader3(handle.get(), bytes(head.bytes), head.bytes.size(), &width, &height, &subsampling,
-                            &colourspace)
-            != 0
-        || width <= 0 || height <= 0)
-        return KQFail(error,
-                      QStringLiteral("not a readable JPEG file (%1)").arg(turboMessage(handle.get())),
-                      nullptr);
-    return std::make_unique<JpegSource>(
-        path, std::move(head), file.size(), std::move(handle), QSize(width, height), colourspace);
+    JpegHeader header;
+    QString reason;
+    if (!readHeader(handle.get(), head.bytes, &header, &reason))
+        return KQFail(error, QStringLiteral("not a readable JPEG file (%1)").arg(reason), nullptr);
+    return std::make_unique<JpegSource>(path, std::move(head), file.size(), std::move(handle), header);
 }
 
 QStringList KQJpegCodec::readableSuffixes() const

@@ -9,6 +9,7 @@
 #include "platform/KQPngChunks.h"
 #include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
+#include "platform/KQTiffSampleDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -46,7 +47,7 @@ public:
         QImageReader *reader = readerAt(index);
         if (!reader)
             return {};
-        const QSize stored = reader->size();
+        const QSize stored = storedSize(*reader);
         if (!stored.isValid()) {
             m_error = QStringLiteral("the size of image %1 cannot be read without decoding it").arg(index);
             return {};
@@ -78,6 +79,13 @@ public:
     QString errorString() const override { return m_error; }
 
 private:
+    // Qt hands on a top-down BMP's negative height as it stands in the header.
+    static QSize storedSize(QImageReader &reader)
+    {
+        const QSize size = reader.size();
+        return reader.format() == "bmp" && size.height() < 0 ? QSize(size.width(), -size.height()) : size;
+    }
+
     void openReader()
     {
         m_buffer = std::make_unique<QBuffer>(&m_data);
@@ -124,7 +132,7 @@ private:
             return {};
         // Types that cannot tell their size beforehand are held by Qt's own
         // allocation limit, which allowPixels keeps in step with ours.
-        const QSize stored = reader->size();
+        const QSize stored = storedSize(*reader);
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
         // libpng prints its complaint about a cut file on the standard error
@@ -137,21 +145,27 @@ private:
         // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
         // those pages go through their colour profile instead.
         const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
+        // Separate planes and floating-point samples Qt refuses or misreads.
+        const bool isBySample = m_isTiff && !isCmyk && KQTiffSampleDecoder::isForPage(m_data, index);
         QImage image;
+        m_error.clear();
         KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
-            image = isCmyk ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error) : reader->read();
+            image = isCmyk   ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error)
+                : isBySample ? KQTiffSampleDecoder::decode(m_data, index, pixelLimit(), &m_error)
+                             : reader->read();
         } catch (const std::bad_alloc &) {
             image = QImage();
         }
         ++m_next;
+        const bool isThroughLibtiff = isCmyk || isBySample;
         if (image.isNull()) {
-            if (!isCmyk || m_error.isEmpty())
+            if (!isThroughLibtiff || m_error.isEmpty())
                 m_error = damageReason(*reader);
             m_reader.reset();
             return {};
         }
-        if (isCmyk)
+        if (isThroughLibtiff)
             image = KQApplyOrientation(image, m_metadata.orientation());
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};

@@ -51,6 +51,12 @@ VectorKind kindOf(KQFileType type)
     }
 }
 
+// An AI file of the PostScript era is an EPS inside.
+VectorKind kindOf(const KQFileProbe &probe)
+{
+    return probe.isPostScriptAI() ? VectorKind::Eps : kindOf(probe.type());
+}
+
 bool checkFile(const KQFileProbe &probe, QString *error)
 {
     if (!probe.isRegularFile()) {
@@ -424,7 +430,7 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOpt
 
 QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error)
 {
-    switch (const VectorKind kind = kindOf(probe.type())) {
+    switch (const VectorKind kind = kindOf(probe)) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
         if (const std::optional<PdfPage> pdf = openPdfPage(probe, kind, error))
@@ -444,7 +450,7 @@ QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeO
     const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
     if (!checkPixelSize(pixelSize, error))
         return {};
-    switch (const VectorKind kind = kindOf(probe.type())) {
+    switch (const VectorKind kind = kindOf(probe)) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
         return renderPdf(probe, kind, pixelSize, deadline, error);

@@ -19,8 +19,10 @@ struct KQRasterizeOptions
 };
 
 // Turns the first page of a vector picture file into pixels: PDF, AI drawings
-// saved PDF-compatible ("ai"), and EPS. Decided by the file's type by name
-// (KQFileProbe); an AI file that is not PDF-compatible is unreadable.
+// saved PDF-compatible ("ai"), and EPS, with AI files of the PostScript era
+// among them. Decided by the file's type by name (KQFileProbe), and for AI
+// files by their first bytes; an AI file that is neither PDF-compatible nor
+// PostScript is unreadable.
 //
 // Hostile files are bounded: files above maxFileBytes, pages whose side is not
 // finite, not positive or above maxPageSidePoints, and rasters above
