@@ -88,8 +88,10 @@ TEST(KQVectorRasterizer, readsTheSizeOfTheFirstPageInPoints)
     writeQuadrantsPdf(folder.filePath("quadrants.pdf"));
     QFile::copy(folder.filePath("quadrants.pdf"), folder.filePath("saved-as-pdf.AI"));
     writeFile(folder.filePath("quadrants.EPS"), quadrantsEps);
+    // Before AI files were PDF inside, they were EPS.
+    writeFile(folder.filePath("postscript-era.ai"), quadrantsEps);
 
-    for (const char *name : {"quadrants.pdf", "saved-as-pdf.AI", "quadrants.EPS"}) {
+    for (const char *name : {"quadrants.pdf", "saved-as-pdf.AI", "quadrants.EPS", "postscript-era.ai"}) {
         SCOPED_TRACE(name);
         QString error;
         const QSizeF size = KQVectorRasterizer::naturalSize(folder.filePath(name), &error);
@@ -105,10 +107,11 @@ TEST(KQVectorRasterizer, fillsTheRequestedSizeAntialiasedAndTransparentWhereNoth
     writeQuadrantsPdf(folder.filePath("quadrants.pdf"));
     QFile::copy(folder.filePath("quadrants.pdf"), folder.filePath("saved-as-pdf.ai"));
     writeFile(folder.filePath("quadrants.eps"), quadrantsEps);
+    writeFile(folder.filePath("postscript-era.ai"), quadrantsEps);
 
     // The fitted canvas size, a batch output size of another aspect, and an odd small one.
     const QSize sizes[] = {{2000, 1000}, {300, 300}, {41, 17}};
-    for (const char *name : {"quadrants.pdf", "saved-as-pdf.ai", "quadrants.eps"}) {
+    for (const char *name : {"quadrants.pdf", "saved-as-pdf.ai", "quadrants.eps", "postscript-era.ai"}) {
         for (const QSize size : sizes) {
             SCOPED_TRACE(testing::Message() << name << " at " << size.width() << "x" << size.height());
             QString error;
@@ -236,8 +239,7 @@ TEST(KQVectorRasterizer, treatsBrokenAndHostileFilesAsUnreadable)
         {"only-the-header.pdf", pdf.left(16)},
         {"garbage.pdf", garbage(4096)},
         {"huge-page.pdf", hugePagePdf()},
-        {"postscript-based.ai", "%!PS-Adobe-3.0\n%%Creator: a drawing program\n%%BoundingBox: 0 0 100 100\n"
-                                "%%EndComments\n0 0 100 100 rectfill\n"},
+        {"neither-pdf-nor-postscript.ai", "%AI5_FileFormat 3\n" + garbage(512)},
         {"empty.eps", ""},
         {"huge-bounding-box.eps", hugeBoundingBoxEps()},
     };
@@ -324,14 +326,18 @@ TEST(KQVectorRasterizer, keepsPostscriptFromWritingDeletingOrRunningAnything)
         "(%pipe%touch " + written.toUtf8() + ") (w) file closefile",
         "<< /OutputFile (" + written.toUtf8() + ") >> setpagedevice",
     };
-    for (const QByteArray &program : programs) {
-        SCOPED_TRACE(program.toStdString());
-        QFile::remove(written);
-        writeFile(victimPath, victim);
-        writeFile(folder.filePath("attack.eps"), epsWithProgram(program));
-        KQVectorRasterizer::rasterize(folder.filePath("attack.eps"), {100, 100});
-        EXPECT_EQ(folder.entries(), QStringList({"attack.eps", "victim.txt"}));
-        EXPECT_EQ(readFile(victimPath), victim);
+    // An AI file of the PostScript era runs in the same confinement.
+    for (const char *name : {"attack.eps", "attack.ai"}) {
+        for (const QByteArray &program : programs) {
+            SCOPED_TRACE(testing::Message() << name << ": " << program.toStdString());
+            QFile::remove(written);
+            writeFile(victimPath, victim);
+            writeFile(folder.filePath(name), epsWithProgram(program));
+            KQVectorRasterizer::rasterize(folder.filePath(name), {100, 100});
+            EXPECT_EQ(folder.entries(), QStringList({name, "victim.txt"}));
+            EXPECT_EQ(readFile(victimPath), victim);
+        }
+        QFile::remove(folder.filePath(name));
     }
 }
 
