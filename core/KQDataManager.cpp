@@ -5,10 +5,13 @@
 #include "platform/KQColorManagement.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageMetadata.h"
+#include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
+
+#include <limits>
 
 namespace {
 
@@ -40,9 +43,76 @@ void KQDataManager::addItem(const KQImageBrowserItemPtr &entry)
     m_items.append(entry);
     if (entry->repType == KQRepresentationType::Bitmap && !entry->cgimage.isNull()) {
         QMutexLocker cacheLock(&m_cacheLock);
-        m_cache.insert(entry->imageKey(), entry->cgimage);
+        keepBitmap(entry, entry->cgimage);
+        if (entry->remakeBitmap) {
+            trimRemadeBitmaps(entry->imageKey());
+            const QSize size = entry->cgimage.size();
+            if (size.width() > previewMaxSide || size.height() > previewMaxSide)
+                entry->cgimage = KQDownscaleArea(entry->cgimage, KQThumbnailSize(size, previewMaxSide));
+        }
     }
     entry->title = QFileInfo(entry->path).fileName();
+}
+
+void KQDataManager::keepBitmap(const KQImageBrowserItemPtr &entry, const QImage &bitmap)
+{
+    const QString key = entry->imageKey();
+    dropBitmap(key);
+    m_cache.insert(key, bitmap);
+    if (entry->remakeBitmap) {
+        m_remadeBytes.insert(key, bitmap.sizeInBytes());
+        m_remadeTotal += bitmap.sizeInBytes();
+    }
+}
+
+void KQDataManager::dropBitmap(const QString &key)
+{
+    m_cache.remove(key);
+    if (const auto it = m_remadeBytes.constFind(key); it != m_remadeBytes.constEnd()) {
+        m_remadeTotal -= it.value();
+        m_remadeBytes.erase(it);
+    }
+}
+
+void KQDataManager::trimRemadeBitmaps(const QString &keep)
+{
+    const qint64 budget = m_remadeBitmapBudget.load();
+    if (m_remadeTotal <= budget)
+        return;
+    QHash<QString, qint64> indexOf;
+    for (qint64 i = 0; i < m_items.size(); ++i)
+        indexOf.insert(m_items.at(i)->imageKey(), i);
+    // Around the selection, or around the one just kept while there is none;
+    // the one at the centre stays even when it alone is over the budget.
+    const qint64 selected = photoManager().selectedPhoto();
+    const bool isSelected = selected >= 0 && selected < m_items.size();
+    const qint64 centre = isSelected ? selected : indexOf.value(keep, 0);
+    const QString centreKey = isSelected ? m_items.at(selected)->imageKey() : keep;
+    while (m_remadeTotal > budget) {
+        QString farthest;
+        qint64 farthestDistance = -1;
+        for (auto it = m_remadeBytes.constBegin(); it != m_remadeBytes.constEnd(); ++it) {
+            if (it.key() == centreKey)
+                continue;
+            // A key no entry has any more (a photo taken out) goes first.
+            const auto at = indexOf.constFind(it.key());
+            const qint64 distance
+                = at == indexOf.constEnd() ? std::numeric_limits<qint64>::max() : std::abs(at.value() - centre);
+            if (distance > farthestDistance) {
+                farthest = it.key();
+                farthestDistance = distance;
+            }
+        }
+        if (farthestDistance < 0)
+            return;
+        dropBitmap(farthest);
+    }
+}
+
+qint64 KQDataManager::remadeBitmapBytes() const
+{
+    QMutexLocker cacheLock(&m_cacheLock);
+    return m_remadeTotal;
 }
 
 void KQDataManager::insertItem(const KQImageBrowserItemPtr &entry, qint64 index)
@@ -73,7 +143,11 @@ void KQDataManager::removeItem(const KQImageBrowserItemPtr &entry)
 void KQDataManager::dropCacheOf(const KQImageBrowserItemPtr &entry)
 {
     QMutexLocker cacheLock(&m_cacheLock);
-    if (m_cache.remove(entry->imageKey()) > 0)
+    const bool wasCached = m_cache.contains(entry->imageKey());
+    dropBitmap(entry->imageKey());
+    // An entry that remakes its bitmap keeps just its preview, so that an
+    // undone removal shows it in the strip again.
+    if (wasCached && !entry->remakeBitmap)
         entry->cgimage = QImage();
 }
 
@@ -110,7 +184,7 @@ void KQDataManager::removePhotoCacheAtIndexOnly(qint64 index)
     if (index < 0 || index >= m_items.size())
         return;
     QMutexLocker cacheLock(&m_cacheLock);
-    m_cache.remove(m_items.at(index)->imageKey());
+    dropBitmap(m_items.at(index)->imageKey());
 }
 
 qint64 KQDataManager::photoCount() const
@@ -151,10 +225,11 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
         QMutexLocker cacheLock(&m_cacheLock);
         if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
             return it.value();
-        if (entry->repType != KQRepresentationType::Path) {
+        const bool isRemade = entry->repType == KQRepresentationType::Bitmap && entry->remakeBitmap;
+        if (entry->repType != KQRepresentationType::Path && !isRemade) {
             const QImage bitmap = entry->repType == KQRepresentationType::Bitmap ? entry->cgimage : QImage();
             if (!bitmap.isNull())
-                m_cache.insert(entry->imageKey(), bitmap);
+                keepBitmap(entry, bitmap);
             return bitmap;
         }
     }
@@ -162,12 +237,15 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
     QImage bitmap;
-    // A file gone since import is refused by open.
-    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path))
+    if (entry->repType != KQRepresentationType::Path) {
+        bitmap = entry->remakeBitmap();
+    } else if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path)) {
+        // A file gone since import is refused by open.
         bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
+    }
     // The screen shows sRGB: a photo in another space is shown as its output
     // looks once converted, not with its numbers taken as sRGB.
-    if (!bitmap.isNull()) {
+    if (!bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
         const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
         if (!KQIsSRgbLike(icc)) {
             if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
@@ -181,8 +259,10 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
         return it.value(); // decoded by another thread meanwhile
     // A photo removed meanwhile is not cached again.
-    if (!bitmap.isNull() && m_items.contains(entry))
-        m_cache.insert(entry->imageKey(), bitmap);
+    if (!bitmap.isNull() && m_items.contains(entry)) {
+        keepBitmap(entry, bitmap);
+        trimRemadeBitmaps(entry->imageKey());
+    }
     return bitmap;
 }
 

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -31,7 +32,11 @@ public:
     // --- photo entries ---------------------------------------------------
     // Appends entry (and its photo is the caller's to add). A bitmap entry's
     // picture goes into the canvas cache; the title becomes the file name.
+    // An entry that can remake its bitmap (remakeBitmap) hands it over and
+    // keeps a preview of at most previewMaxSide in cgimage.
     void addItem(const KQImageBrowserItemPtr &entry);
+    // Puts entry back at index (a move, an undone removal), handing over its
+    // bitmap as addItem does.
     void insertItem(const KQImageBrowserItemPtr &entry, qint64 index);
     // Removes entry and its photo record, renumbering the photos.
     void removeItem(const KQImageBrowserItemPtr &entry);
@@ -47,9 +52,24 @@ public:
     bool isHasItem(const QString &path) const;
 
     // The photo's canvas bitmap (at most 2000 px on its longest side), decoded
-    // on first use and kept; null when there is none.
+    // (or remade) on first use and kept; null when there is none.
+    //
+    // The canvas bitmaps of frames and vector files that can be remade take
+    // at most remadeBitmapBudget() bytes together, so that a file of
+    // hundreds of frames does not hold a 2000-px bitmap for each: past it,
+    // those farthest from the selected photo are let go, to be remade when
+    // next asked for. Plain files' bitmaps are the preloader's to bound.
     QImage cacheAtIndex(qint64 index);
     bool hasCacheAtIndex(qint64 index) const;
+    // 256 MiB: sixteen 2000 × 2000 bitmaps, or a few hundred frames of a
+    // small animation.
+    static constexpr qint64 defaultRemadeBitmapBudget = qint64(256) * 1024 * 1024;
+    // The side of the preview a Bitmap entry keeps for the strip.
+    static constexpr int previewMaxSide = 256;
+    qint64 remadeBitmapBudget() const { return m_remadeBitmapBudget.load(); }
+    void setRemadeBitmapBudget(qint64 bytes) { m_remadeBitmapBudget = std::max<qint64>(bytes, 0); }
+    // Bytes of the remade kind kept now.
+    qint64 remadeBitmapBytes() const;
     // Measures photo index's upright pixel size when it is not known yet.
     void GetPhotoSize(qint64 index);
 
@@ -117,10 +137,21 @@ public:
 
 private:
     void dropCacheOf(const KQImageBrowserItemPtr &entry);
+    void handOverBitmap(const KQImageBrowserItemPtr &entry);
+    // The cache's entries; both under the cache lock.
+    void keepBitmap(const KQImageBrowserItemPtr &entry, const QImage &bitmap);
+    void dropBitmap(const QString &key);
+    // Lets go of remade bitmaps, farthest from the selection (or, with none,
+    // from keep) first, until they fit the budget; never of the one there.
+    // Under both locks.
+    void trimRemadeBitmaps(const QString &keep);
 
     mutable QRecursiveMutex m_itemsLock;
     mutable QRecursiveMutex m_cacheLock;
     QHash<QString, QImage> m_cache;
+    QHash<QString, qint64> m_remadeBytes; // the keys of m_cache that can be remade, with their bytes
+    qint64 m_remadeTotal = 0;
+    std::atomic<qint64> m_remadeBitmapBudget{defaultRemadeBitmapBudget};
     QList<KQImageBrowserItemPtr> m_items;
     KQPhotoManager *m_photoManager = nullptr;
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <memory>
 
 // How an entry holds its picture.
@@ -19,6 +20,9 @@ class KQImageBrowserItem
 {
 public:
     QImage image;
+    // A Bitmap entry's picture. Import hands in the canvas bitmap here; once
+    // the photo list has taken it (KQDataManager::addItem), an entry that can
+    // remake it keeps only a small preview for the strip.
     QImage cgimage;
     QString title;
     QString path;           // identity: key of the canvas cache and of the strip
@@ -29,6 +33,10 @@ public:
     QVariantMap propertiesDic;
     QVariantMap fileAttributesDic;
     QString failureReason;  // why a vector file yielded no picture; empty otherwise
+    // Makes a Bitmap entry's canvas bitmap again, pixel for pixel as import
+    // made it, after the photo list let go of it; null when it cannot (the
+    // entry then keeps its whole bitmap in cgimage). Safe on any thread.
+    std::function<QImage()> remakeBitmap;
 
     KQRepresentationType imageRepresentationType() const { return repType; }
     // A frame of a multi-frame file: its path names the frame below the file's path.

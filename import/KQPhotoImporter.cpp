@@ -4,6 +4,7 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
+#include "import/KQImportBitmap.h"
 #include "import/KQImportDelegate.h"
 #include "import/KQVectorPicture.h"
 #include "platform/KQFileProbe.h"
@@ -25,9 +26,6 @@
 #include <limits>
 
 namespace {
-
-// Frames of multi-frame files are kept as bitmaps of at most this side.
-constexpr int frameThumbnailMaxSide = 2000;
 
 bool isMainThread()
 {
@@ -283,12 +281,14 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         // bitmap, its size stands for it: the run decodes it when it draws it.
         QImage thumbnail;
         if (run.options.keepsBitmaps)
-            thumbnail = source->thumbnail(i, {.maxPixelSize = frameThumbnailMaxSide});
+            thumbnail = KQImportBitmap::ofFrame(*source, i);
         if (run.options.keepsBitmaps ? thumbnail.isNull() : !size.isValid()) {
             run.result.skippedFiles.append({framePath, source->errorString()});
             continue;
         }
         const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
+        if (run.options.keepsBitmaps)
+            item->remakeBitmap = KQImportBitmap::remakerOfFrame(path, i);
         item->cgimage = std::move(thumbnail);
         if (size.isValid())
             item->frameSize = QSizeF(size);
@@ -313,6 +313,8 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
 
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
     item->cgimage = bitmap;
+    if (!bitmap.isNull())
+        item->remakeBitmap = KQImportBitmap::remakerOfVectorPicture(picture, size);
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.
     item->frameSize = isDrawable ? size : QSizeF(0, 0);

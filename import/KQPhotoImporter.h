@@ -36,6 +36,9 @@ class QThreadPool;
 //   keepsBitmaps); frameSize is that fitted
 //   size. A file that yields no picture still becomes a photo, of zero size
 //   and without a bitmap.
+//   Either kind hands its bitmap to the photo list with a way to make it
+//   again (remakeBitmap), so the list keeps a bounded number of them and
+//   the entry only a strip preview (KQDataManager::cacheAtIndex).
 // - any other picture (JPEG, PNG, BMP, HEIC, …): a path entry, decoded later;
 //   a file of type code 3 (JPEG and every extension without a code of its own,
 //   HEIC among them) also gets its image properties (EXIF) now.

@@ -115,10 +115,10 @@ void KQPhotoPreloader::cacheImages(qint64 selectedIndex)
 
 bool KQPhotoPreloader::isEvictable(qint64 index) const
 {
-    // An entry's own bitmap (a frame, a rasterised vector file) is the photo
-    // itself: dropping it from the cache frees nothing.
+    // An entry's own bitmap that cannot be made again (a picture handed in
+    // whole) is the photo itself: dropping it from the cache frees nothing.
     const KQImageBrowserItemPtr entry = m_data.itemAtIndex(index);
-    return entry && entry->repType == KQRepresentationType::Path;
+    return entry && (entry->repType == KQRepresentationType::Path || entry->remakeBitmap);
 }
 
 void KQPhotoPreloader::evictBitmap(qint64 index)
@@ -172,6 +172,10 @@ void KQPhotoPreloader::load(qint64 selected, qint64 low, qint64 high, qint64 cou
             if (stop())
                 return;
             const qint64 bytes = m_data.cacheAtIndex(index).sizeInBytes();
+            // The photo list's own bound on remade bitmaps let go of it
+            // at once: the ones further out would fare no better.
+            if (bytes > 0 && !m_data.hasCacheAtIndex(index))
+                return;
             budget.used += bytes;
             // Keeps kept ordered by distance for the evictions above.
             const auto at = std::find_if(budget.kept.begin(), budget.kept.end(),

@@ -23,8 +23,8 @@ class QTimer;
 //
 // cacheImages evicts, on the calling thread, the decoded bitmaps of photos
 // that lie below the window or at or past s + 100, and those that, counted
-// nearest first, no longer fit the budget (a bitmap an entry holds itself,
-// a frame or a rasterised vector file, stays with its entry); then a
+// nearest first, no longer fit the budget (a bitmap an entry holds itself
+// and cannot remake stays with its entry); then a
 // background thread decodes, nearest first (s − 1, s + 1, s − 2, s + 2, … up
 // to a distance of 99), the photos of the window not cached yet, measures
 // their size and adds them to cachedPhotos, until the next one would not fit

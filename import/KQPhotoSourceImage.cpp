@@ -2,42 +2,14 @@
 
 #include "core/KQImageBrowserItem.h"
 #include "core/Utility/KQFileUtility.h"
+#include "import/KQImportBitmap.h"
 #include "import/KQVectorPicture.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <memory>
 
 namespace {
-
-// The GIF a thread read a frame from last, kept open: the batch run takes a
-// file's frames in order, and a GIF is read from its first frame on, so
-// opening it anew for frame i would read i + 1 frames.
-struct OpenGif
-{
-    QString path;
-    QDateTime modified;
-    qint64 size = -1;
-    std::unique_ptr<KQImageSource> source;
-};
-thread_local OpenGif t_openGif;
-
-KQImageSource *gifSource(const QString &path, QString *error)
-{
-    const QFileInfo info(path);
-    if (t_openGif.source && t_openGif.path == path && t_openGif.modified == info.lastModified()
-        && t_openGif.size == info.size())
-        return t_openGif.source.get();
-    t_openGif = {}; // the earlier file goes before the next is read
-    std::unique_ptr<KQImageSource> source = KQImageSource::open(path, error);
-    if (!source)
-        return nullptr;
-    t_openGif = {path, info.lastModified(), info.size(), std::move(source)};
-    return t_openGif.source.get();
-}
 
 QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
 {
@@ -47,13 +19,8 @@ QImage frameOfFile(const KQImageBrowserItem &entry, QString *error)
     if (isGif && !entry.cgimage.isNull() && QSizeF(entry.cgimage.size()) == entry.frameSize)
         return entry.cgimage;
     std::unique_ptr<KQImageSource> opened;
-    KQImageSource *source = nullptr;
-    if (isGif) {
-        source = gifSource(entry.resourePath, error);
-    } else {
-        opened = KQImageSource::open(entry.resourePath, error);
-        source = opened.get();
-    }
+    KQImageSource *source = isGif ? KQImportBitmap::openedGif(entry.resourePath, error)
+                                  : (opened = KQImageSource::open(entry.resourePath, error)).get();
     if (!source)
         return {};
     if (entry.frameCount < 0 || entry.frameCount >= source->imageCount())

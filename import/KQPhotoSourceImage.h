@@ -15,7 +15,9 @@ class KQImageBrowserItem;
 //   import kept at full size (cgimage of frameSize) is that bitmap;
 // - a vector file (bitmap entry of an EPS, AI, PDF or SVG file): rasterised
 //   anew from resourePath at exactly outputSize when that is wider or taller
-//   than the import bitmap (cgimage) or when there is none, so that a large output is drawn from the
+//   than the entry's bitmap (cgimage: the import bitmap, or only its strip
+//   preview once the photo list holds the bitmap) or when there is none, so
+//   that a large output is drawn from the
 //   vectors and never enlarged from pixels; otherwise cgimage, which the
 //   caller scales down;
 // - a platform-image entry: its image.

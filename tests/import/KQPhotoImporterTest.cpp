@@ -208,10 +208,11 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         EXPECT_EQ(photo->fileAttributesDic, entry->fileAttributesDic);
         // Each frame's own properties: its colour profile goes into the outputs.
         EXPECT_EQ(entry->propertiesDic.value(KQImageProperties::PixelWidth).toInt(), expected[i].size.width());
-        ASSERT_EQ(entry->cgimage.size(), expected[i].size);
-        const int y = entry->cgimage.height() / 2;
-        EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 0, y, expected[i].left, 8));
-        EXPECT_TRUE(TestImages::colourNear(entry->cgimage, entry->cgimage.width() - 1, y, expected[i].right, 8));
+        const QImage bitmap = data.cacheAtIndex(i);
+        ASSERT_EQ(bitmap.size(), expected[i].size);
+        const int y = bitmap.height() / 2;
+        EXPECT_TRUE(TestImages::colourNear(bitmap, 0, y, expected[i].left, 8));
+        EXPECT_TRUE(TestImages::colourNear(bitmap, bitmap.width() - 1, y, expected[i].right, 8));
     }
     EXPECT_EQ(data.itemAtIndex(0)->title, "anim_frame01");
 
@@ -225,7 +226,8 @@ TEST_F(PhotoImport, keepsFrameBitmapsWithin2000PixelsAndPlainFilesAsPaths)
     const QString png = writePicture(folder, "plain.png", {3000, 1200});
     importer.importFiles({tiff, png});
 
-    EXPECT_EQ(data.itemAtIndex(0)->cgimage.size(), QSize(2000, 800));
+    EXPECT_EQ(data.cacheAtIndex(0).size(), QSize(2000, 800));
+    EXPECT_EQ(data.itemAtIndex(0)->cgimage.size(), QSize(256, 102)) << "the entry keeps a preview for the strip";
     const KQImageBrowserItemPtr plain = data.itemAtIndex(1);
     EXPECT_EQ(plain->repType, KQRepresentationType::Path);
     EXPECT_EQ(plain->path, png);
@@ -341,7 +343,7 @@ TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)
         EXPECT_EQ(entry->resourePath, files[i]);
         EXPECT_NEAR(entry->frameSize.width(), cases[i].fitted.width(), 0.01);
         EXPECT_NEAR(entry->frameSize.height(), cases[i].fitted.height(), 0.01);
-        const QImage &bitmap = entry->cgimage;
+        const QImage bitmap = data.cacheAtIndex(i);
         // Whole pixels covering the fitted size.
         ASSERT_EQ(bitmap.size(), QSize(std::ceil(cases[i].fitted.width()), std::ceil(cases[i].fitted.height())));
         // Left half red, right half left transparent.
@@ -369,7 +371,7 @@ TEST_F(PhotoImport, drawsVectorFilesWhoseNamesAreNotUtf8)
         ADD_FAILURE() << problem.reason.toStdString();
     ASSERT_EQ(photos.photoCount(), files.size());
     for (qint64 i = 0; i < files.size(); ++i) {
-        const QImage &bitmap = data.itemAtIndex(i)->cgimage;
+        const QImage bitmap = data.cacheAtIndex(i);
         ASSERT_EQ(bitmap.size(), QSize(2000, 1000)) << i;
         EXPECT_TRUE(TestImages::colourNear(bitmap, 500, 500, Qt::red, 4)) << i;
     }

@@ -58,7 +58,7 @@ TEST_F(PhotoSource, framesAndPlainFilesAreDecodedAtFullSizeFromTheirFiles)
     const QString tiff = folder.filePath("wide.tif");
     ASSERT_TRUE(original.save(tiff));
     const KQImageBrowserItem frame = importOne(tiff);
-    ASSERT_EQ(frame.cgimage.size(), QSize(2000, 800));
+    ASSERT_EQ(data.cacheAtIndex(0).size(), QSize(2000, 800));
     const QImage full = KQCreatePhotoSourceImage(frame, {3000, 1200});
     EXPECT_LE(TestImages::maxChannelDifference(full, original), 1);
 
@@ -137,17 +137,20 @@ TEST_F(PhotoSource, vectorPhotosAreDrawnAnewFromTheirVectorsForLargerOutputs)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const KQImageBrowserItem entry = importOne(c.path);
-        ASSERT_EQ(entry.cgimage.size(), c.importSize);
+        const QImage bitmap = data.cacheAtIndex(data.photoCount() - 1);
+        ASSERT_EQ(bitmap.size(), c.importSize);
 
         const QImage large = KQCreatePhotoSourceImage(entry, c.largeOutput);
         ASSERT_EQ(large.size(), c.largeOutput);
         EXPECT_LE(softPixelsInMiddleRow(large), 1);
         EXPECT_TRUE(TestImages::colourNear(large, c.largeOutput.width() / 4, c.largeOutput.height() / 2, Qt::red, 4));
-        const QImage enlarged = entry.cgimage.scaled(c.largeOutput, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage enlarged = bitmap.scaled(c.largeOutput, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_GT(softPixelsInMiddleRow(enlarged), 1) << "the check tells the two apart";
 
-        // Smaller outputs scale the import bitmap down.
-        EXPECT_EQ(KQCreatePhotoSourceImage(entry, {1000, 400}).cacheKey(), entry.cgimage.cacheKey());
+        // The entry keeps only the strip's preview: what is larger is drawn
+        // from the vectors, what is smaller scales the preview down.
+        EXPECT_EQ(KQCreatePhotoSourceImage(entry, {1000, 400}).size(), QSize(1000, 400));
+        EXPECT_EQ(KQCreatePhotoSourceImage(entry, {100, 40}).cacheKey(), entry.cgimage.cacheKey());
     }
 
     QString error;
