@@ -35,8 +35,8 @@ public:
     // An entry that can remake its bitmap (remakeBitmap) hands it over and
     // keeps a preview of at most previewMaxSide in cgimage.
     void addItem(const KQImageBrowserItemPtr &entry);
-    // Puts entry back at index (a move, an undone removal), handing over its
-    // bitmap as addItem does.
+    // Puts entry back at index (a move, an undone removal); what is cached
+    // for it stays as it was.
     void insertItem(const KQImageBrowserItemPtr &entry, qint64 index);
     // Removes entry and its photo record, renumbering the photos.
     void removeItem(const KQImageBrowserItemPtr &entry);

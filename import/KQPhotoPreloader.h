@@ -28,7 +28,9 @@ class QTimer;
 // background thread decodes, nearest first (s − 1, s + 1, s − 2, s + 2, … up
 // to a distance of 99), the photos of the window not cached yet, measures
 // their size and adds them to cachedPhotos, until the next one would not fit
-// the budget. The selected photo itself is left to the canvas.
+// the budget, or until the photo list's own bound on remade bitmaps
+// (KQDataManager::cacheAtIndex) lets go of one it just loaded. The selected
+// photo itself is left to the canvas.
 //
 // Both phases stop at once when the data manager's isSelectedPhotoChanged is
 // set, when a newer cacheImages or cancelPendingCacheImages comes, and (the

@@ -1,6 +1,7 @@
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
+#include "tests/platform/ImageSourceChecks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
@@ -18,6 +19,7 @@
 namespace {
 
 namespace P = KQImageProperties;
+using namespace ImageSourceChecks;
 
 const QString fixtures = QStringLiteral(OVELIN_TEST_DATA_DIR "/platform/");
 
@@ -44,26 +46,6 @@ QString savePicture(const TemporaryFolder &folder, const QString &name, const QI
     QString error;
     EXPECT_TRUE(KQWriteImage(image, path, type, options, &error)) << error.toStdString();
     return path;
-}
-
-std::unique_ptr<KQImageSource> openSource(const QString &path)
-{
-    QString error;
-    auto source = KQImageSource::open(path, &error);
-    EXPECT_TRUE(source) << path.toStdString() << ": " << error.toStdString();
-    return source;
-}
-
-// The four quadrants of TestImages::quadrants, upright, sampled at their centres.
-void expectUprightQuadrants(const QImage &image, QSize size, int tolerance)
-{
-    ASSERT_FALSE(image.isNull());
-    ASSERT_EQ(image.size(), size);
-    const int w = size.width(), h = size.height();
-    EXPECT_TRUE(TestImages::colourNear(image, w / 4, h / 4, Qt::red, tolerance)) << "top left";
-    EXPECT_TRUE(TestImages::colourNear(image, 3 * w / 4, h / 4, Qt::green, tolerance)) << "top right";
-    EXPECT_TRUE(TestImages::colourNear(image, 3 * w / 4, 3 * h / 4, Qt::blue, tolerance)) << "bottom right";
-    EXPECT_TRUE(TestImages::colourNear(image, w / 4, 3 * h / 4, Qt::white, tolerance)) << "bottom left";
 }
 
 // A picture with detail everywhere, so the compressed data is large and

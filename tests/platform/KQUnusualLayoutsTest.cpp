@@ -3,6 +3,7 @@
 // floating-point samples.
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageSource.h"
+#include "tests/platform/ImageSourceChecks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/TestImages.h"
@@ -17,28 +18,9 @@ namespace {
 
 const QString fixtures = QStringLiteral(OVELIN_TEST_DATA_DIR "/platform/");
 
-std::unique_ptr<KQImageSource> openSource(const QString &path)
-{
-    QString error;
-    auto source = KQImageSource::open(path, &error);
-    EXPECT_TRUE(source) << path.toStdString() << ": " << error.toStdString();
-    return source;
-}
-
-// The four quadrants of the fixtures (red, green, blue, white clockwise from
-// the top left), sampled at their centres.
-void expectQuadrants(const QImage &image, QSize size, int tolerance)
-{
-    ASSERT_FALSE(image.isNull());
-    ASSERT_EQ(image.size(), size);
-    const int w = size.width(), h = size.height();
-    EXPECT_TRUE(TestImages::colourNear(image, w / 4, h / 4, Qt::red, tolerance)) << "top left";
-    EXPECT_TRUE(TestImages::colourNear(image, 3 * w / 4, h / 4, Qt::green, tolerance)) << "top right";
-    EXPECT_TRUE(TestImages::colourNear(image, 3 * w / 4, 3 * h / 4, Qt::blue, tolerance)) << "bottom right";
-    EXPECT_TRUE(TestImages::colourNear(image, w / 4, 3 * h / 4, Qt::white, tolerance)) << "bottom left";
-}
-
 } // namespace
+
+using namespace ImageSourceChecks;
 
 TEST(KQUnusualLayouts, readsJpegsOfEverySubsamplingWithTheirSizeAndDctScaling)
 {
@@ -49,11 +31,11 @@ TEST(KQUnusualLayouts, readsJpegsOfEverySubsamplingWithTheirSizeAndDctScaling)
         const auto source = openSource(fixtures + name);
         ASSERT_TRUE(source);
         EXPECT_EQ(source->imageSize(0), QSize(64, 48)) << "the size from the header alone";
-        expectQuadrants(source->decodeImage(0), {64, 48}, 12);
-        expectQuadrants(source->thumbnail(0, {.maxPixelSize = 20}), {20, 15}, 12);
+        expectUprightQuadrants(source->decodeImage(0), {64, 48}, 12);
+        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 20}), {20, 15}, 12);
         // 1/4 in the DCT domain is 16 × 12, the smallest scale still 16 wide.
-        expectQuadrants(source->thumbnail(0, {.maxPixelSize = 16, .reduction = KQReduction::CodecOnly}), {16, 12}, 12);
-        expectQuadrants(
+        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 16, .reduction = KQReduction::CodecOnly}), {16, 12}, 12);
+        expectUprightQuadrants(
             source->thumbnail(0, {.maxPixelSize = 32, .opaquePixels = KQOpaquePixels::RGB888}), {32, 24}, 12);
     }
 }
@@ -89,8 +71,8 @@ TEST(KQUnusualLayouts, readsTopDownBmpsWithTheirSize)
         const auto source = openSource(fixtures + name);
         ASSERT_TRUE(source);
         EXPECT_EQ(source->imageSize(0), QSize(16, 12));
-        expectQuadrants(source->decodeImage(0), {16, 12}, 0);
-        expectQuadrants(source->thumbnail(0, {.maxPixelSize = 8}), {8, 6}, 0);
+        expectUprightQuadrants(source->decodeImage(0), {16, 12}, 0);
+        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 8}), {8, 6}, 0);
         EXPECT_EQ(source->properties(0).value("PixelHeight").toInt(), 12);
     }
 }
@@ -132,7 +114,7 @@ TEST(KQUnusualLayouts, readsTiffsInSeparatePlanesAndOfFloatingPointSamples)
             EXPECT_EQ(image.pixel(4, 3), qRgba(255, 0, 0, 128));
             EXPECT_EQ(image.pixel(12, 9), qRgba(0, 0, 255, 255));
         } else {
-            expectQuadrants(image, {16, 12}, 1);
+            expectUprightQuadrants(image, {16, 12}, 1);
         }
         EXPECT_EQ(source->thumbnail(0, {.maxPixelSize = 8}).size(), QSize(8, 6));
     }
