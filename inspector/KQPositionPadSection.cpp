@@ -1,12 +1,11 @@
 #include "inspector/KQPositionPadSection.h"
 
-#include "core/KQDataManager.h"
 #include "editor/KQEditController.h"
 #include "editor/operations/KQEditHistory.h"
-#include "editor/operations/KQPlaceOverlays.h"
 #include "inspector/KQControlPositionBackgroundView.h"
 #include "inspector/KQControlPositionView.h"
 #include "inspector/KQOffsetRule.h"
+#include "inspector/KQPlacementEdit.h"
 #include "inspector/KQPositionPad.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -69,21 +68,7 @@ void KQPositionPadSection::circlePositionChanged(const QSizeF &ratio)
     if (!reference)
         return;
     const QPointF origin = KQPositionPad::originFor(ratio, reference->frame.size(), context.canvasFrame);
-    KQAlignment fixedAlignment = layout.data->offsetAlignment();
-    bool isMoved = false;
-    KQPlaceOverlays *operation = KQPlaceOverlays::record(layout, KQPlaceOverlays::Move, selection, [&] {
-        isMoved = KQOffsetRule::moveTo(selection, origin, fixedAlignment, context);
-    }, m_dragGesture);
-    if (!isMoved) {
-        delete operation;
-        return;
-    }
-    layout.data->setOffsetAlignment(fixedAlignment);
-    m_isApplying = true;
-    controller()->perform(operation);
-    m_isApplying = false;
-    // As after a move on the canvas: the grid and the offset fields show it.
-    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.post(KQNotification::UpdateWaterAlignment);
-    center.post(KQNotification::UpdateOffset);
+    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Move, selection, [&](KQAlignment &held) {
+        return KQOffsetRule::moveTo(selection, origin, held, context);
+    }, m_dragGesture, m_isApplying);
 }

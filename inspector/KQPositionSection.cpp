@@ -6,6 +6,7 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "inspector/KQOffsetRule.h"
+#include "inspector/KQPlacementEdit.h"
 #include "inspector/KQWaterMarkPositionButton.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -163,12 +164,12 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
         return;
     const KQEditedLayout layout = controller()->layout();
     layout.data->setWatermarkAlignmenWay(alignment);
-    layout.data->setOffsetAlignment(KQAlignmentNone);
     KQLayoutContext context = layout.context();
     context.watermarkAlignmenWay = alignment;
     // Flush to the point chosen, and anchored there.
     context.oldAlignment = alignment;
-    KQPlaceOverlays *operation = KQPlaceOverlays::record(layout, KQPlaceOverlays::Align, selection, [&] {
+    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Align, selection, [&](KQAlignment &held) {
+        held = KQAlignmentNone;
         for (const KQOverlayPtr &overlay : selection) {
             if (overlay->isRepeatedPatternText())
                 continue;
@@ -177,19 +178,8 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
             overlay->updateFrameByAlignment(context);
             overlay->updateMemberFrames();
         }
-    });
-    m_isApplying = true;
-    controller()->perform(operation);
-    m_isApplying = false;
-    announcePlaced();
-}
-
-void KQPositionSection::announcePlaced()
-{
-    // As after a move on the canvas: whatever shows the position shows it anew.
-    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.post(KQNotification::UpdateWaterAlignment);
-    center.post(KQNotification::UpdateOffset);
+        return true;
+    }, 0, m_isApplying);
 }
 
 void KQPositionSection::changeUnit(int index)
@@ -216,22 +206,11 @@ void KQPositionSection::changeOffset(Qt::Orientation axis, double value)
     const KQEditedLayout layout = controller()->layout();
     KQLayoutContext context = layout.context();
     context.pUnit = layout.data->pUnit();
-    KQAlignment fixedAlignment = layout.data->offsetAlignment();
-    bool isMoved = false;
     if (m_offsetGesture == 0 || m_offsetGestureAxis != axis) {
         m_offsetGesture = controller()->history().newGestureId();
         m_offsetGestureAxis = axis;
     }
-    KQPlaceOverlays *operation = KQPlaceOverlays::record(layout, KQPlaceOverlays::Offset, selection, [&] {
-        isMoved = KQOffsetRule::applyOffset(selection, axis, value, fixedAlignment, context);
-    }, m_offsetGesture);
-    if (!isMoved) {
-        delete operation;
-        return;
-    }
-    layout.data->setOffsetAlignment(fixedAlignment);
-    m_isApplying = true;
-    controller()->perform(operation);
-    m_isApplying = false;
-    announcePlaced();
+    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Offset, selection, [&](KQAlignment &held) {
+        return KQOffsetRule::applyOffset(selection, axis, value, held, context);
+    }, m_offsetGesture, m_isApplying);
 }

@@ -44,8 +44,6 @@ private:
     void updateWatermarkAlignment();
     void updateXAndYOffset();
     void showUnit();
-    // Posts the notifications of a moved selection.
-    void announcePlaced();
 
     std::array<KQWaterMarkPositionButton *, 9> m_buttons {};
     QComboBox *m_unit;

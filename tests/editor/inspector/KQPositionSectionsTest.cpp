@@ -18,6 +18,7 @@
 #include "text/KQText.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -78,14 +79,8 @@ class PositionSections : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        KQEditHistory::editHistory().clear();
-        window = std::make_unique<KQMainWindowController>();
-        window->resize(1200, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        importPhotos(*window, {writePhoto(folder.path(), "a.jpg", QSize(800, 600))});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->preview()->photo() != nullptr; }));
+        window = openWindowWithPhoto(folder.path(), QSize(800, 600));
+        ASSERT_TRUE(window);
         panel = std::make_unique<Panel>(edit());
         panel->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
@@ -127,6 +122,16 @@ protected:
         QTest::keyClicks(field, text);
         if (isEnding)
             QTest::keyClick(field, Qt::Key_Return);
+    }
+    // The panel as drawn, into OVELIN_SCREENSHOTS when that is set.
+    void screenshot(const QString &name) const
+    {
+        const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
+        if (folder.isEmpty())
+            return;
+        QDir().mkpath(folder);
+        panel->adjustSize();
+        panel->grab().save(QDir(folder).filePath("position-" + name + ".png"));
     }
     void undoAll()
     {
@@ -188,6 +193,7 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
     type(section->xPixelField(), "6000", false);
     EXPECT_EQ(section->xPixelField()->text(), "5000");
     EXPECT_NEAR(text->frame().right(), canvas().right() + 5000 * scale(), 1e-3);
+    screenshot("text-in-pixels");
 
     undoAll();
     EXPECT_EQ(archive(), before);
@@ -221,6 +227,7 @@ TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
         EXPECT_EQ(three[i]->wmAlignment(), KQAlignmentTopLeft);
     }
 
+    screenshot("three");
     QTest::keyClick(section->unitPopup(), Qt::Key_Down);
     type(section->xPixelField(), "300", false);
     EXPECT_NEAR(three[0]->frame().x(), canvas().x() + 300 * scale(), 1e-3);
@@ -297,6 +304,7 @@ TEST_F(PositionSections, groupAndUngroupFromTheButtonsAndUndo)
     EXPECT_FALSE(panel->group->groupButton()->isEnabled());
     EXPECT_TRUE(panel->group->ungroupButton()->isEnabled());
     const QString grouped = archive();
+    screenshot("group");
 
     QTest::mouseClick(panel->group->ungroupButton(), Qt::LeftButton);
     EXPECT_EQ(list().overlayCount(), 2);
@@ -356,6 +364,7 @@ TEST_F(PositionSections, showWhereTheyApply)
     EXPECT_FALSE(panel->pad->isVisible());
     EXPECT_FALSE(panel->opacityAngle->isVisible());
     EXPECT_TRUE(panel->hint->isVisible());
+    screenshot("nothing");
 
     const KQOverlayPtr text = addText("Pattern", QPointF(40, 30));
     std::static_pointer_cast<KQText>(text)->setTextType(1);
@@ -364,4 +373,5 @@ TEST_F(PositionSections, showWhereTheyApply)
     EXPECT_FALSE(panel->pad->isVisible());
     EXPECT_TRUE(panel->opacityAngle->isVisible());
     EXPECT_FALSE(panel->hint->isVisible());
+    screenshot("pattern");
 }
