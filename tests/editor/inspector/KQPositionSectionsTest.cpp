@@ -166,9 +166,15 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
     EXPECT_EQ(undoText(), "Offset");
     EXPECT_NEAR(text->frame().x(), canvas().right() - width - 0.05 * canvas().width(), 1e-6);
     EXPECT_EQ(section->xPercentageField()->text(), "-5.00");
-    // The arrows step a quarter percent.
+    // The arrows step a quarter percent, up to 100 %.
     QTest::keyClick(section->xPercentageField(), Qt::Key_Up);
     EXPECT_NEAR(text->frame().x(), canvas().right() - width - 0.0475 * canvas().width(), 1e-6);
+    type(section->yPercentageField(), "100");
+    const QRectF atTheEnd = text->frame();
+    QTest::keyClick(section->yPercentageField(), Qt::Key_Up);
+    EXPECT_EQ(section->yPercentageField()->text(), "100.00");
+    EXPECT_EQ(text->frame(), atTheEnd);
+    type(section->yPercentageField(), "0");
 
     // In photo pixels: typed as it goes, a lone "-" waiting for its digits.
     QTest::keyClick(section->unitPopup(), Qt::Key_Down);
@@ -345,6 +351,16 @@ TEST_F(PositionSections, opacityAndAngleFieldsSetTheSelectionAndUndo)
     QTest::keyClick(section->angleField(), Qt::Key_Down);
     EXPECT_EQ(section->angleField()->value(), 359);
     EXPECT_EQ(section->angleSlider()->value(), 359);
+
+    // One slider drag is one step.
+    const QString beforeDrag = archive();
+    section->angleSlider()->setSliderDown(true);
+    for (int degrees : {10, 20, 30})
+        section->angleSlider()->setValue(degrees);
+    section->angleSlider()->setSliderDown(false);
+    EXPECT_EQ(section->angleField()->value(), 30);
+    edit()->undo();
+    EXPECT_EQ(archive(), beforeDrag);
 
     // Several show 100 and 0 and all take what is set.
     edit()->select({one, two});
