@@ -74,7 +74,8 @@ QSizeF KQPositionPad::ratio() const
 {
     const double r = m_circle.radius();
     const QPointF centre = m_circle.centerPoint();
-    return {ratioAlong(centre.x() - r, m_size.width() - 2 * r), ratioAlong(centre.y() - r, m_size.height() - 2 * r)};
+    return {ratioAlong(centre.x() - r, m_size.width() - 2 * r),
+        ratioAlong(centre.y() - r, m_size.height() - 2 * r)};
 }
 
 QSizeF KQPositionPad::ratioOf(const QRectF &frame, const QRectF &canvas)

@@ -50,7 +50,8 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
         auto *button = new KQWaterMarkPositionButton(alignment);
         m_buttons[alignment] = button;
         grid->addWidget(button, gridPlaces[alignment][0], gridPlaces[alignment][1]);
-        connect(button, &QAbstractButton::clicked, this, [this, alignment] { selectWatermarkPosition(alignment); });
+        connect(button, &QAbstractButton::clicked, this,
+            [this, alignment] { selectWatermarkPosition(alignment); });
     }
 
     m_unit->addItem(KQLocalized::text("Percentage"));
@@ -73,8 +74,10 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
         [this](double value) { changeOffset(Qt::Horizontal, value); });
     connect(m_yPercentage, &QDoubleSpinBox::valueChanged, this,
         [this](double value) { changeOffset(Qt::Vertical, value); });
-    connect(m_xPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Horizontal, value); });
-    connect(m_yPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Vertical, value); });
+    connect(
+        m_xPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Horizontal, value); });
+    connect(
+        m_yPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Vertical, value); });
 
     m_percentageFields = fieldPair(m_xPercentage, m_yPercentage);
     m_pixelFields = fieldPair(m_xPixel, m_yPixel);
@@ -90,9 +93,8 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
     showUnit();
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.addObserver(KQNotification::UpdateWaterAlignment, this, [this](const QVariant &) {
-        updateWatermarkAlignment();
-    });
+    center.addObserver(
+        KQNotification::UpdateWaterAlignment, this, [this](const QVariant &) { updateWatermarkAlignment(); });
     for (const char *name : {KQNotification::UpdateOffset, KQNotification::ChangeWatermarkPostion})
         center.addObserver(name, this, [this](const QVariant &) { updateXAndYOffset(); });
 }
@@ -147,8 +149,8 @@ void KQPositionSection::updateXAndYOffset()
         return;
     const QPointF percentage = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPercentage, context);
     const QPointF pixels = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPixel, context);
-    const QSignalBlocker blockers[] = {
-        QSignalBlocker(m_xPercentage), QSignalBlocker(m_yPercentage), QSignalBlocker(m_xPixel), QSignalBlocker(m_yPixel)};
+    const QSignalBlocker blockers[] = {QSignalBlocker(m_xPercentage), QSignalBlocker(m_yPercentage),
+        QSignalBlocker(m_xPixel), QSignalBlocker(m_yPixel)};
     m_xPercentage->setValue(percentage.x());
     m_yPercentage->setValue(percentage.y());
     m_xPixel->setValue(KQOffsetRule::clampedPixels(qint64(pixels.x())));
@@ -168,18 +170,21 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
     context.watermarkAlignmenWay = alignment;
     // Flush to the point chosen, and anchored there.
     context.oldAlignment = alignment;
-    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Align, selection, [&](KQAlignment &held) {
-        held = KQAlignmentNone;
-        for (const KQOverlayPtr &overlay : selection) {
-            if (overlay->isRepeatedPatternText())
-                continue;
-            overlay->setWmUnionAlignment(KQAlignmentNone);
-            overlay->setOffsetAlignment(KQAlignmentNone);
-            overlay->updateFrameByAlignment(context);
-            overlay->updateMemberFrames();
-        }
-        return true;
-    }, 0, m_isApplying);
+    KQPlacementEdit::perform(
+        controller(), KQPlaceOverlays::Align, selection,
+        [&](KQAlignment &held) {
+            held = KQAlignmentNone;
+            for (const KQOverlayPtr &overlay : selection) {
+                if (overlay->isRepeatedPatternText())
+                    continue;
+                overlay->setWmUnionAlignment(KQAlignmentNone);
+                overlay->setOffsetAlignment(KQAlignmentNone);
+                overlay->updateFrameByAlignment(context);
+                overlay->updateMemberFrames();
+            }
+            return true;
+        },
+        0, m_isApplying);
 }
 
 void KQPositionSection::changeUnit(int index)
@@ -191,8 +196,9 @@ void KQPositionSection::changeUnit(int index)
         return;
     KQDataManager *data = layout.data;
     m_isApplying = true;
-    controller()->perform(new KQChangeValue<KQPositionUnit>(layout, KQLocalized::text("Offset Unit"),
-        controller()->selection(), before, after, [data](const KQPositionUnit &unit) { data->setPUnit(unit); }));
+    controller()->perform(
+        new KQChangeValue<KQPositionUnit>(layout, KQLocalized::text("Offset Unit"), controller()->selection(),
+            before, after, [data](const KQPositionUnit &unit) { data->setPUnit(unit); }));
     m_isApplying = false;
     showUnit();
     updateXAndYOffset();
@@ -210,7 +216,8 @@ void KQPositionSection::changeOffset(Qt::Orientation axis, double value)
         m_offsetGesture = controller()->history().newGestureId();
         m_offsetGestureAxis = axis;
     }
-    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Offset, selection, [&](KQAlignment &held) {
-        return KQOffsetRule::applyOffset(selection, axis, value, held, context);
-    }, m_offsetGesture, m_isApplying);
+    KQPlacementEdit::perform(
+        controller(), KQPlaceOverlays::Offset, selection,
+        [&](KQAlignment &held) { return KQOffsetRule::applyOffset(selection, axis, value, held, context); },
+        m_offsetGesture, m_isApplying);
 }

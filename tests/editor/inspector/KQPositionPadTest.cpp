@@ -22,9 +22,7 @@ TEST(KQPositionPad, startsCentredAndGivesTheRatioOfTheCircle)
         QPointF pointer;
         QSizeF ratio;
     } cases[] = {
-        {{8, 8}, {0, 0}},
-        {{88, 88}, {1, 1}},
-        {{28, 68}, {0.25, 0.75}},
+        {{8, 8}, {0, 0}}, {{88, 88}, {1, 1}}, {{28, 68}, {0.25, 0.75}},
         {{-100, 500}, {0, 1}}, // dragged far outside: held inside the pad
     };
     p.press(QPointF(48, 48));

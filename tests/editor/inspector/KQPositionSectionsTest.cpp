@@ -208,8 +208,8 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
 
 TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
 {
-    const QList<KQOverlayPtr> three {
-        addText("One", QPointF(40, 30)), addText("Two", QPointF(200, 120)), addText("Three", QPointF(90, 200))};
+    const QList<KQOverlayPtr> three {addText("One", QPointF(40, 30)), addText("Two", QPointF(200, 120)),
+        addText("Three", QPointF(90, 200))};
     const QString before = archive();
     edit()->select(three);
     QList<QPointF> places;
@@ -222,7 +222,8 @@ TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
     KQPositionSection *section = panel->position;
     ASSERT_TRUE(section->isVisible());
     // Nearest the top left: the fields show the block's distance from it.
-    EXPECT_NEAR(section->xPercentageField()->value(), (block.x() - canvas().x()) / canvas().width() * 100, 0.005);
+    EXPECT_NEAR(
+        section->xPercentageField()->value(), (block.x() - canvas().x()) / canvas().width() * 100, 0.005);
     type(section->yPercentageField(), "25");
     EXPECT_NEAR(three[0]->frame().y(), canvas().y() + 0.25 * canvas().height(), 1e-6);
     for (qsizetype i = 0; i < three.size(); ++i) {
