@@ -93,10 +93,11 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
     showUnit();
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.addObserver(
-        KQNotification::UpdateWaterAlignment, this, [this](const QVariant &) { updateWatermarkAlignment(); });
+    center.addObserver(KQNotification::UpdateWaterAlignment, this,
+        [this](const QVariant &) { updateWatermarkAlignment(this->controller()->selection()); });
     for (const char *name : {KQNotification::UpdateOffset, KQNotification::ChangeWatermarkPostion})
-        center.addObserver(name, this, [this](const QVariant &) { updateXAndYOffset(); });
+        center.addObserver(
+            name, this, [this](const QVariant &) { updateXAndYOffset(this->controller()->selection()); });
 }
 
 bool KQPositionSection::showSelection(const QList<KQOverlayPtr> &selection)
@@ -107,8 +108,8 @@ bool KQPositionSection::showSelection(const QList<KQOverlayPtr> &selection)
     if (!m_isApplying) {
         m_offsetGesture = 0;
         showUnit();
-        updateWatermarkAlignment();
-        updateXAndYOffset();
+        updateWatermarkAlignment(selection);
+        updateXAndYOffset(selection);
     }
     return true;
 }
@@ -123,9 +124,8 @@ void KQPositionSection::showUnit()
     m_pixelFields->setVisible(isPixel);
 }
 
-void KQPositionSection::updateWatermarkAlignment()
+void KQPositionSection::updateWatermarkAlignment(const QList<KQOverlayPtr> &selection)
 {
-    const QList<KQOverlayPtr> selection = controller()->selection();
     KQAlignment alignment = KQAlignmentNone;
     if (selection.size() == 1)
         alignment = selection.first()->wmAlignment();
@@ -137,14 +137,13 @@ void KQPositionSection::updateWatermarkAlignment()
         button->setChecked(button->alignment() == alignment);
 }
 
-void KQPositionSection::updateXAndYOffset()
+void KQPositionSection::updateXAndYOffset(const QList<KQOverlayPtr> &selection)
 {
     if (m_isApplying)
         return;
     const KQEditedLayout layout = controller()->layout();
-    KQLayoutContext context = layout.context();
-    const auto reference
-        = KQOffsetRule::referenceOf(controller()->selection(), layout.data->offsetAlignment(), context);
+    const KQLayoutContext context = layout.context();
+    const auto reference = KQOffsetRule::referenceOf(selection, layout.data->offsetAlignment(), context);
     if (!reference)
         return;
     const QPointF percentage = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPercentage, context);
@@ -201,7 +200,7 @@ void KQPositionSection::changeUnit(int index)
             before, after, [data](const KQPositionUnit &unit) { data->setPUnit(unit); }));
     m_isApplying = false;
     showUnit();
-    updateXAndYOffset();
+    updateXAndYOffset(controller()->selection());
 }
 
 void KQPositionSection::changeOffset(Qt::Orientation axis, double value)
