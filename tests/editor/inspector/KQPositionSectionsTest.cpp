@@ -15,6 +15,8 @@
 #include "pictures/KQGroup.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "text/KQText.h"
 
 #include <QComboBox>
@@ -93,6 +95,7 @@ protected:
         resetSharedState();
         KQDataManager::dataManager().setPUnit(KQPositionUnitPercentage);
         KQDataManager::dataManager().setOffsetAlignment(KQAlignmentNone);
+        KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
     }
 
     KQEditController *edit() const { return window->editController(); }
@@ -204,6 +207,21 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
     undoAll();
     EXPECT_EQ(archive(), before);
     EXPECT_EQ(KQDataManager::dataManager().pUnit(), KQPositionUnitPercentage);
+}
+
+TEST_F(PositionSections, anOffsetReachesOnlyTheShownPhotoWhenEditsAreForOnePhoto)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    ASSERT_EQ(window->preview()->shownIndex(), 1);
+    const KQOverlayPtr text = addText("One", QPointF(40, 30));
+    const float untouched = text->xPixelArray().value(0);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
+    edit()->select({text});
+    QTest::keyClick(panel->position->unitPopup(), Qt::Key_Down);
+    type(panel->position->xPixelField(), "120", false);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
+    EXPECT_FLOAT_EQ(text->xPixelArray().value(1), 120);
+    EXPECT_FLOAT_EQ(text->xPixelArray().value(0), untouched);
 }
 
 TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
