@@ -104,6 +104,9 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     style.strokeColor = spec.color;
     style.strokeWidth = 0;
     text->setFontDic(style);
+    text->setTextAlignment(spec.alignment == KQLayoutText::Alignment::Center ? KQTextAlignmentCenter
+                               : spec.alignment == KQLayoutText::Alignment::Right ? KQTextAlignmentRight
+                                                                                  : KQTextAlignmentLeft);
     text->setTextArray(pieces);
     // Laid out with the fields' names until a photo fills them in.
     text->updateText(KQInfoStampString(pieces, nullptr, true));
@@ -142,6 +145,8 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
         placement.offset = {0, 0};
         placement.offsetUnit = KQPositionUnitPercentage;
         placement.height = 100;
+        placement.isHeightOfShortSide = false;
+        placement.maxWidth = 0;
         text->setFrame(QRectF(0, 0, 1, 1));
     }
     addOverlay(text, placement);
@@ -176,7 +181,11 @@ void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlac
         // The same point in both units, so either placement puts it there.
         const double dx = sign.x() * (isPixel ? placement.offset.x() : placement.offset.x() / 100 * w);
         const double dy = sign.y() * (isPixel ? placement.offset.y() : placement.offset.y() / 100 * h);
-        const double heightRatio = placement.height / 100;
+        double heightRatio = placement.height / 100;
+        if (placement.isHeightOfShortSide)
+            heightRatio *= std::min(w, h) / h;
+        if (placement.maxWidth > 0)
+            heightRatio = std::min(heightRatio, placement.maxWidth / 100 * w / (h * aspect));
         ratios << QRectF(dx / w, dy / h, heightRatio * h * aspect / w, heightRatio);
         xPixels << float(dx);
         yPixels << float(dy);

@@ -23,6 +23,12 @@ struct KQLayoutPlacement
     // in photo pixels.
     KQPositionUnit offsetUnit = KQPositionUnitPercentage;
     double height = 5;   // percent of the photo's height
+    // height is a percent of the photo's shorter side instead, so that a
+    // portrait's watermark is as large as a landscape's.
+    bool isHeightOfShortSide = false;
+    // At most this percent of the photo's width (a long line on a portrait
+    // is made smaller to fit); 0: any width.
+    double maxWidth = 0;
     double opacity = 80; // percent
     double angle = 0;    // degrees, clockwise
 };
@@ -69,6 +75,9 @@ struct KQLayoutText
     // with the one the system puts in its place (Helvetica: Nimbus Sans).
     QString fontFamily = {};
     QString fontStyle = {};  // a face of fontFamily ("Bold", "Italic"); empty: its regular face
+    // How the lines of a text of several lines ("\n" in text) line up.
+    enum class Alignment { Left, Center, Right };
+    Alignment alignment = Alignment::Left;
     QColor color = Qt::white;
     std::optional<Stroke> stroke = {};
     std::optional<Glow> glow = {};

@@ -16,6 +16,7 @@
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -102,6 +103,16 @@ int main(int argc, char *argv[])
         return AllWritten;
     }
 
+    if (options->isListFonts) {
+        for (const QString &family : QFontDatabase::families()) {
+            if (QFontDatabase::isPrivateFamily(family))
+                continue;
+            for (const QString &style : QFontDatabase::styles(family))
+                std::printf("%s:%s\n", family.toLocal8Bit().constData(), style.toLocal8Bit().constData());
+        }
+        return AllWritten;
+    }
+
     const KQProfileLocations locations = profileLocations();
     if (options->isListProfiles) {
         for (const KQProfileEntry &entry : KQProfileLibrary::profiles(locations))
@@ -141,6 +152,10 @@ int main(int argc, char *argv[])
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
+        .keepsTree = options->keepsTree,
+        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
+        .sharpening = options->sharpening,
+        .profileReplacements = options->replacements,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
@@ -180,5 +195,5 @@ int main(int argc, char *argv[])
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
     terminal.finish(summary, folder, prepared.problems.size());
-    return summary.isAllWritten() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
+    return summary.isAllDone() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }
