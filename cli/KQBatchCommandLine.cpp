@@ -695,10 +695,11 @@ after the photos being written; every file written stays and no partial file
 is left. With OVELIN_DEBUG set in the environment, the libraries' own
 diagnostics (Qt's, libtiff's) are shown too.
 
-Exit status: 0 when every photo was written, 1 when some photo failed or was
-skipped or left out as too large (or the run stopped), 2 for a bad command
-line. A warning that a watermark lies outside a photo or is cut at its edge
-leaves it at 0: the photo is written as asked.
+Exit status: 0 when every photo was written (or, with --on-exists skip, was
+there already), 1 when some photo failed or was skipped as missing or left out
+as too large (or the run stopped), 2 for a bad command line. A warning that a
+watermark lies outside a photo or is cut at its edge leaves it at 0: the photo
+is written as asked.
 
 Examples:
   ovelin-batch --profile "Camera Line" --out out photos/
@@ -708,5 +709,10 @@ Examples:
       --anchor bottom-left --height 3 --shadow 10 --out out photos/
   ovelin-batch -r --image logo.png --anchor top-left --offset 20px,20px \
       --opacity 60 --name "{name}_{001}" --format png --out out photos/
+  ovelin-batch -r --keep-tree --on-exists skip --resize long:2048 --no-enlarge \
+      --sharpen --profile "Copyright Seal" --replace "Your Name=A. Photographer" \
+      --out web photos/
+  ovelin-batch --text '© A. Photographer\n{DATE:yyyy-MM-dd}' --align right \
+      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/
 )");
 }
