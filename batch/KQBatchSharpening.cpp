@@ -51,16 +51,19 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
     const int alphaChannel = channels == 4 ? 3 : -1;
     const qsizetype rowBytes = qsizetype(width) * channels;
 
-    // The rows blurred across, then each pixel blurred down from them.
+    // Rows blurred across, kept for the rows below to be blurred down from:
+    // each is blurred from the photo's own values before it is sharpened,
+    // and only the rows within reach are held.
+    const qsizetype held = 2 * reach + 1;
     std::vector<float> across;
     try {
-        across.resize(size_t(rowBytes) * size_t(height));
+        across.resize(size_t(rowBytes * held));
     } catch (const std::bad_alloc &) {
         return false;
     }
-    for (int y = 0; y < height; ++y) {
+    auto blurAcross = [&](int y) {
         const uchar *row = image.constScanLine(y);
-        float *out = across.data() + qsizetype(y) * rowBytes;
+        float *out = across.data() + (y % held) * rowBytes;
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < channels; ++c) {
                 float sum = 0;
@@ -71,9 +74,12 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
                 out[qsizetype(x) * channels + c] = sum;
             }
         }
-    }
+    };
     const float strength = float(amount);
+    int blurredRows = 0;
     for (int y = 0; y < height; ++y) {
+        while (blurredRows < height && blurredRows <= y + reach)
+            blurAcross(blurredRows++);
         uchar *row = image.scanLine(y);
         for (qsizetype i = 0; i < rowBytes; ++i) {
             const int c = int(i % channels);
@@ -82,7 +88,7 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
             float blurred = 0;
             for (int k = -reach; k <= reach; ++k) {
                 const int sy = std::clamp(y + k, 0, height - 1);
-                blurred += kernel[size_t(k + reach)] * across[size_t(qsizetype(sy) * rowBytes + i)];
+                blurred += kernel[size_t(k + reach)] * across[size_t((sy % held) * rowBytes + i)];
             }
             const float value = row[i] + strength * (row[i] - blurred);
             const float ceiling = hasAlpha ? row[i - c + alphaChannel] : 255.0f;
