@@ -123,6 +123,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     const QList<QSizeF> layoutSizes = photoSizes.isEmpty() ? QList<QSizeF>{PhotoSizeWithoutPhotos} : photoSizes;
     KQLayoutBuilder layout(layoutSizes);
+    if (!photoSizes.isEmpty())
+        layout.setPhotos(records.photos());
     for (const KQBuiltWatermark &watermark : watermarks) {
         const bool isAdded = std::holds_alternative<KQLayoutImage>(watermark)
             ? layout.addImage(std::get<KQLayoutImage>(watermark), &prepared.reason)

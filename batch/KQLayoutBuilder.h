@@ -2,6 +2,7 @@
 
 #include "core/KQAlignment.h"
 #include "core/KQOverlay.h"
+#include "core/KQPhoto.h"
 
 #include <QColor>
 #include <QList>
@@ -97,6 +98,11 @@ public:
     // photoSizes: the pixel size of each photo of the list, in order.
     explicit KQLayoutBuilder(QList<QSizeF> photoSizes);
 
+    // The photos of the list, in order, whose field values give a text with
+    // fields its width on each photo, for its maxWidth. Without them such a
+    // text is measured with its fields' names.
+    void setPhotos(QList<KQPhotoPtr> photos) { m_photos = std::move(photos); }
+
     // Adds a picture watermark in front of those added before. False, with
     // the reason in *error, when the picture cannot be read.
     bool addImage(const KQLayoutImage &image, QString *error);
@@ -119,11 +125,14 @@ public:
     static const QStringList &anchorNames();
 
 private:
-    // Gives overlay, whose frame already has the aspect ratio of its content,
-    // one entry per photo from placement, and puts it in front.
-    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement);
+    // Gives overlay, whose frame already has the aspect ratio of its content
+    // (or, per photo, aspects), one entry per photo from placement, and puts
+    // it in front.
+    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement,
+                    const QList<double> &aspects = {});
 
     QList<QSizeF> m_photoSizes;
+    QList<KQPhotoPtr> m_photos;
     QList<KQOverlayPtr> m_overlays;
     KQPositionUnit m_unit = KQPositionUnitPercentage;
 };

@@ -213,3 +213,19 @@ TEST(KQLayoutBuilder, sizesByTheShortSideAndCapsTheWidth)
     EXPECT_DOUBLE_EQ(capped[1].width(), 0.5);
     EXPECT_LT(capped[1].height(), capped[0].height());
 }
+
+TEST(KQLayoutBuilder, capsTheWidthOfAFieldTextByItsValueOnEachPhoto)
+{
+    auto photoOf = [](const QString &model) {
+        auto photo = std::make_shared<KQPhoto>();
+        photo->propertiesDic = {{"{TIFF}", QVariantMap{{"Model", model}}}};
+        return photo;
+    };
+    KQLayoutBuilder layout({{2000, 3000}, {2000, 3000}});
+    layout.setPhotos({photoOf("X"), photoOf("A camera model name far too long for the photo")});
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "{MODEL}", .placement = {.height = 5, .maxWidth = 50}}, &error));
+    const QList<QRectF> &ratios = layout.overlays()[0]->ratioOfFrameByAlignmentArray();
+    EXPECT_DOUBLE_EQ(ratios[0].height(), 0.05);
+    EXPECT_LT(ratios[1].height(), 0.03);
+}
