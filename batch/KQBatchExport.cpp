@@ -473,7 +473,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written && m_job.skipsExisting) {
+        if (result.outcome == Outcome::Written && !plannedPaths.at(position).isEmpty()) {
             // The path was planned and free; a file that appeared there since is left alone too.
             result.outputPath = plannedPaths.at(position);
             if (mode == Mode::Write) {

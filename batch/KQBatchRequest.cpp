@@ -9,6 +9,7 @@
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "profiles/KQProfileLibrary.h"
+#include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
 #include <QHash>
@@ -67,13 +68,19 @@ bool replaceInTexts(const QList<KQOverlayPtr> &overlays, const QString &old, con
         if (!text)
             continue;
         KQTokenPieces pieces = text->textArray();
+        bool isChanged = false;
         for (KQTokenPiece &piece : pieces) {
             if (auto *literal = std::get_if<QString>(&piece); literal && literal->contains(old)) {
                 literal->replace(old, replacement);
-                isFound = true;
+                isChanged = true;
             }
         }
+        if (!isChanged)
+            continue;
+        // The stored text too, as a saved profile keeps it; fields by their names.
         text->setTextArray(pieces);
+        text->updateText(KQInfoStampString(pieces, nullptr, true));
+        isFound = true;
     }
     return isFound;
 }
