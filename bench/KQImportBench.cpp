@@ -4,6 +4,9 @@
 // Frames: a GIF of 200 frames of 640 × 480 imported, then every frame fetched
 // as the batch run fetches it; one pass over the file, not one per frame,
 // whether import kept the frames whole or they are read from the file again.
+// Large frames: a GIF of 40 frames of 2000 × 1500 imported as the editor does;
+// the bytes of canvas bitmaps the photo list keeps afterwards, against the
+// bytes one bitmap per frame would take.
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -116,8 +119,55 @@ void importAndFetchGifFrames(benchmark::State &state, bool keepsFrames)
         = benchmark::Counter(double(state.iterations() * frameCount), benchmark::Counter::kIsRate);
 }
 
+constexpr int largeFrameCount = 40;
+
+// The process's peak resident memory so far (VmHWM), in MiB.
+double peakResidentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void importLargeFrames(benchmark::State &state)
+{
+    static QTemporaryDir folder;
+    const QString gif = folder.filePath(QStringLiteral("large.gif"));
+    if (!QFile::exists(gif)) {
+        QStringList arguments{"-delay", "4"};
+        for (int i = 0; i < largeFrameCount; ++i)
+            arguments << "(" << "-size" << "2000x1500" << QStringLiteral("xc:rgb(%1,90,160)").arg(i * 6)
+                      << "-pointsize" << "400" << "-annotate" << "+300+900" << QString::number(i) << ")";
+        arguments << gif;
+        if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
+            qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
+    }
+    qint64 keptBytes = 0;
+    qint64 everyFrameBytes = 0;
+    for (auto _ : state) {
+        KQPhotoManager photos;
+        KQDataManager data;
+        data.setPhotoManager(&photos);
+        KQOverlayManager overlays;
+        KQPhotoImporter importer(data, overlays);
+        if (importer.importFiles({gif}).addedPhotos != largeFrameCount)
+            state.SkipWithError("not every frame was imported");
+        keptBytes = data.remadeBitmapBytes();
+        everyFrameBytes = qint64(largeFrameCount) * 2000 * 1500 * 4;
+    }
+    state.counters["kept MB"] = double(keptBytes) / (1 << 20);
+    state.counters["peak RSS MB"] = peakResidentMegabytes();
+    state.counters["one per frame MB"] = double(everyFrameBytes) / (1 << 20);
+}
+
 } // namespace
 
+BENCHMARK(importLargeFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_CAPTURE(importAndFetchGifFrames, framesKeptWhole, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(importAndFetchGifFrames, framesReadFromTheFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(importThousandPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();
