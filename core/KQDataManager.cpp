@@ -43,15 +43,26 @@ void KQDataManager::addItem(const KQImageBrowserItemPtr &entry)
     m_items.append(entry);
     if (entry->repType == KQRepresentationType::Bitmap && !entry->cgimage.isNull()) {
         QMutexLocker cacheLock(&m_cacheLock);
-        keepBitmap(entry, entry->cgimage);
-        if (entry->remakeBitmap) {
-            trimRemadeBitmaps(entry->imageKey());
-            const QSize size = entry->cgimage.size();
-            if (size.width() > previewMaxSide || size.height() > previewMaxSide)
-                entry->cgimage = KQDownscaleArea(entry->cgimage, KQThumbnailSize(size, previewMaxSide));
-        }
+        if (entry->remakeBitmap)
+            handOverBitmap(entry);
+        else
+            keepBitmap(entry, entry->cgimage);
     }
     entry->title = QFileInfo(entry->path).fileName();
+}
+
+bool KQDataManager::isLargerThanPreview(const QImage &image)
+{
+    return image.width() > previewMaxSide || image.height() > previewMaxSide;
+}
+
+void KQDataManager::handOverBitmap(const KQImageBrowserItemPtr &entry)
+{
+    QMutexLocker cacheLock(&m_cacheLock);
+    keepBitmap(entry, entry->cgimage);
+    trimRemadeBitmaps(entry->imageKey());
+    if (isLargerThanPreview(entry->cgimage))
+        entry->cgimage = KQDownscaleArea(entry->cgimage, KQThumbnailSize(entry->cgimage.size(), previewMaxSide));
 }
 
 void KQDataManager::keepBitmap(const KQImageBrowserItemPtr &entry, const QImage &bitmap)
@@ -119,6 +130,9 @@ void KQDataManager::insertItem(const KQImageBrowserItemPtr &entry, qint64 index)
 {
     QMutexLocker itemsLock(&m_itemsLock);
     m_items.insert(std::clamp<qint64>(index, 0, m_items.size()), entry);
+    // An entry put back holds its preview already.
+    if (entry->repType == KQRepresentationType::Bitmap && entry->remakeBitmap && isLargerThanPreview(entry->cgimage))
+        handOverBitmap(entry);
 }
 
 void KQDataManager::removeItem(const KQImageBrowserItemPtr &entry)

@@ -35,8 +35,9 @@ public:
     // An entry that can remake its bitmap (remakeBitmap) hands it over and
     // keeps a preview of at most previewMaxSide in cgimage.
     void addItem(const KQImageBrowserItemPtr &entry);
-    // Puts entry back at index (a move, an undone removal); what is cached
-    // for it stays as it was.
+    // Inserts entry at index: a new one (a drop into the strip), handing
+    // over a bitmap that can be remade as addItem does, or one put back (a
+    // move, an undone removal), whose cached bitmap stays as it was.
     void insertItem(const KQImageBrowserItemPtr &entry, qint64 index);
     // Removes entry and its photo record, renumbering the photos.
     void removeItem(const KQImageBrowserItemPtr &entry);
@@ -137,7 +138,10 @@ public:
 
 private:
     void dropCacheOf(const KQImageBrowserItemPtr &entry);
+    // Moves a bitmap that can be remade from the entry into the cache,
+    // leaving a preview.
     void handOverBitmap(const KQImageBrowserItemPtr &entry);
+    static bool isLargerThanPreview(const QImage &image);
     // The cache's entries; both under the cache lock.
     void keepBitmap(const KQImageBrowserItemPtr &entry, const QImage &bitmap);
     void dropBitmap(const QString &key);

@@ -9,6 +9,8 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace ImportTestFiles;
@@ -94,6 +96,13 @@ TEST(PhotoListBitmaps, keepsFrameBitmapsWithinTheBoundAndRemakesTheOthersAlike)
     // which lay as far) before 2 came, 10 went.
     EXPECT_TRUE(bounded.data.hasCacheAtIndex(6));
     EXPECT_FALSE(bounded.data.hasCacheAtIndex(10));
+
+    // Frames dropped into the strip at a place are held to the same bound.
+    const QString copy = folder.filePath("copy.gif");
+    ASSERT_TRUE(QFile::copy(gif, copy));
+    ASSERT_EQ(bounded.importer.importFiles({copy}, {.insertAtIndex = 0}).addedPhotos, frameCount);
+    EXPECT_LE(bounded.data.remadeBitmapBytes(), 3 * frameBytes);
+    EXPECT_EQ(bounded.data.itemAtIndex(0)->cgimage.size(), QSize(256, 171));
 }
 
 TEST(PhotoListBitmaps, importsAPostScriptEraAiFileAsTheDrawingItIs)
