@@ -427,6 +427,11 @@ TEST(KQImageSource, survivesEveryCutOfEveryFormat)
         {"pages", fileBytes(fixtures + "two-pages-red-blue.tif")},
         {"gif", fileBytes(fixtures + "three-frames-red-green-blue.gif")},
         {"heic", fileBytes(fixtures + "photo-rotated-with-exif.heic")},
+        {"jpeg 4:1:0", fileBytes(fixtures + "subsampled-410.jpg")},
+        {"top-down bmp", fileBytes(fixtures + "top-down-32.bmp")},
+        {"separate tiff", fileBytes(fixtures + "separate-rgb-16.tif")},
+        {"tiled tiff", fileBytes(fixtures + "separate-rgb-8-tiled.tif")},
+        {"float tiff", fileBytes(fixtures + "float-rgba-16.tif")},
     };
     for (const auto &[name, bytes] : files) {
         ASSERT_FALSE(bytes.isEmpty()) << name.toStdString();
@@ -445,7 +450,7 @@ TEST(KQImageSource, survivesEveryCutOfEveryFormat)
                 if (image.isNull()) {
                     EXPECT_FALSE(source->errorString().isEmpty());
                 }
-                if (name == "jpeg" || name == "progressive" || name == "cmyk") {
+                if (name == "jpeg" || name == "progressive" || name == "cmyk" || name == "jpeg 4:1:0") {
                     EXPECT_TRUE(image.isNull() && thumbnail.isNull()) << "a cut JPEG is never a picture";
                 }
             }
