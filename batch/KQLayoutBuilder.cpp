@@ -125,12 +125,7 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     }
     if (spec.shadow) {
         text->setShadowEnable(true);
-        QColor color = spec.shadow->color;
-        color.setAlphaF(float(spec.shadow->opacity / 100));
-        // The panel shows the direction clockwise from up; the shadow keeps it
-        // counter-clockwise from the right.
-        const double angle = std::fmod(spec.shadow->angle + 270, 360);
-        text->setShadow(KQShadow(color, float(spec.shadow->blur), float(angle), float(spec.shadow->offset)));
+        text->setShadow(spec.shadow->shadow());
     }
     KQLayoutPlacement placement = spec.placement;
     if (spec.pattern) {
