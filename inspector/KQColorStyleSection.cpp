@@ -7,7 +7,6 @@
 #include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
-#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -78,17 +77,17 @@ void KQColorStyleSection::showText(const KQText &text)
 {
     const KQTextStyle style = text.textStorage().attributesAt(0).value_or(text.fontDic());
     m_color->setColor(foregroundOf(style));
-    const QFontInfo drawn(style.font);
-    const bool states[StyleCount] = {KQFontFaces::isBold(drawn.family(), drawn.styleName()),
-        KQFontFaces::isItalic(drawn.family(), drawn.styleName()), style.underlineStyle != 0,
-        style.strikethroughStyle != 0, style.strokeWidth > 0};
+    const QString family = KQFontFaces::drawnFamily(style.font);
+    const QString face = KQFontFaces::drawnFace(style.font);
+    const bool states[StyleCount] = {KQFontFaces::isBold(family, face), KQFontFaces::isItalic(family, face),
+        style.underlineStyle != 0, style.strikethroughStyle != 0, style.strokeWidth > 0};
     for (int i = 0; i < StyleCount; ++i) {
         const QSignalBlocker blocker(m_styles[i]);
         m_styles[i]->setChecked(states[i]);
     }
     // Bold and italic only where the family has such a face to turn to.
-    m_styles[Bold]->setEnabled(KQFontFaces::hasBoldFace(drawn.family()));
-    m_styles[Italic]->setEnabled(KQFontFaces::hasItalicFace(drawn.family()));
+    m_styles[Bold]->setEnabled(KQFontFaces::hasBoldFace(family));
+    m_styles[Italic]->setEnabled(KQFontFaces::hasItalicFace(family));
 }
 
 void KQColorStyleSection::styleToggled(Style choice, bool on)
@@ -97,9 +96,10 @@ void KQColorStyleSection::styleToggled(Style choice, bool on)
     const bool edited = editText(KQLocalized::text(names[choice]), [choice, on](KQText &text, const KQLayoutContext &context) {
         KQTextStyle style = text.fontDic();
         if (choice == Bold || choice == Italic) {
-            const QFontInfo drawn(style.font);
-            const QString face = choice == Bold ? KQFontFaces::withBold(drawn.family(), drawn.styleName(), on)
-                                                : KQFontFaces::withItalic(drawn.family(), drawn.styleName(), on);
+            const QString family = KQFontFaces::drawnFamily(style.font);
+            const QString drawnFace = KQFontFaces::drawnFace(style.font);
+            const QString face = choice == Bold ? KQFontFaces::withBold(family, drawnFace, on)
+                                                : KQFontFaces::withItalic(family, drawnFace, on);
             // The family keeps the name it has (a profile's "Helvetica"); only the face changes.
             setTextFont(text, KQFontFaces::textFont(style.font.family(), face), context);
             return;

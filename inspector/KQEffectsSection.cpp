@@ -101,12 +101,16 @@ void KQEffectsPopup::showPage()
     m_glowPage->setVisible(on && chosenSegment() == 0);
     m_shadowPage->setVisible(on && chosenSegment() == 1);
     adjustSize();
+    // It grows and shrinks with the effect shown: kept beside its button.
+    if (isVisible() && m_anchor)
+        move(KQPopupPlacement::besideAnchor(m_anchor, size()));
 }
 
 void KQEffectsPopup::popUp(QWidget *anchor)
 {
+    m_anchor = anchor;
     showPage();
-    move(KQPopupPlacement::besideAnchor(anchor, sizeHint()));
+    move(KQPopupPlacement::besideAnchor(anchor, size()));
     show();
 }
 

@@ -4,6 +4,7 @@
 #include "inspector/KQTextSection.h"
 
 #include <QFrame>
+#include <QPointer>
 
 class KQColorWell;
 class KQValueControl;
@@ -45,6 +46,7 @@ public:
     void popUp(QWidget *anchor);
 
 private:
+    QPointer<QWidget> m_anchor;
     QCheckBox *m_enable;
     QToolButton *m_segments[2];
     QWidget *m_glowPage;

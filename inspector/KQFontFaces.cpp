@@ -1,6 +1,7 @@
 #include "inspector/KQFontFaces.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 
 #include <cstdlib>
 #include <limits>
@@ -8,6 +9,13 @@
 namespace KQFontFaces {
 
 namespace {
+
+// A family as the database lists it once per foundry ("Nimbus Sans [urw]"), without the foundry.
+QString withoutFoundry(const QString &family)
+{
+    const qsizetype bracket = family.indexOf(QLatin1String(" ["));
+    return bracket < 0 ? family : family.left(bracket);
+}
 
 struct Want
 {
@@ -38,10 +46,7 @@ QStringList families()
 {
     QStringList list;
     for (const QString &entry : QFontDatabase::families()) {
-        // A family installed by several foundries is listed once per foundry
-        // ("Nimbus Sans [urw]"); the text names it without.
-        const qsizetype bracket = entry.indexOf(QLatin1String(" ["));
-        const QString family = bracket < 0 ? entry : entry.left(bracket);
+        const QString family = withoutFoundry(entry);
         if (!QFontDatabase::isPrivateFamily(entry) && !list.contains(family) && !faces(family).isEmpty())
             list << family;
     }
@@ -90,6 +95,16 @@ QString withBold(const QString &family, const QString &face, bool on)
 QString withItalic(const QString &family, const QString &face, bool on)
 {
     return nearestFace(family, face, {isBold(family, face), on, QFontDatabase::weight(family, face)});
+}
+
+QString drawnFamily(const QFont &font)
+{
+    return withoutFoundry(QFontInfo(font).family());
+}
+
+QString drawnFace(const QFont &font)
+{
+    return QFontInfo(font).styleName();
 }
 
 QFont textFont(const QString &family, const QString &face)

@@ -28,6 +28,11 @@ QString withBold(const QString &family, const QString &face, bool on);
 // The same for the slant, keeping face's weight as near as family allows.
 QString withItalic(const QString &family, const QString &face, bool on);
 
+// The family and face font is drawn with: the installed ones the system
+// puts in the place of what font names ("Helvetica" → "Nimbus Sans").
+QString drawnFamily(const QFont &font);
+QString drawnFace(const QFont &font);
+
 // The font a text is laid out with: family in face at 36 points.
 QFont textFont(const QString &family, const QString &face);
 

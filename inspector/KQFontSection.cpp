@@ -7,7 +7,6 @@
 #include "text/KQText.h"
 
 #include <QComboBox>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -44,15 +43,19 @@ KQFontSection::KQFontSection(KQEditController *controller, QWidget *parent)
 
 void KQFontSection::showText(const KQText &text)
 {
-    const QFontInfo drawn(text.fontDic().font);
+    // What is drawn, which for a profile's "Helvetica" is what stands in for it.
+    const QString family = KQFontFaces::drawnFamily(text.fontDic().font);
     const QSignalBlocker familyBlocker(m_family);
     const QSignalBlocker faceBlocker(m_face);
-    const int index = m_family->findText(drawn.family(), Qt::MatchFixedString);
+    int index = m_family->findText(family, Qt::MatchFixedString);
+    if (index < 0) {
+        m_family->addItem(family);
+        index = m_family->count() - 1;
+    }
     m_family->setCurrentIndex(index);
-    if (index < 0)
-        m_family->setEditText(drawn.family());
-    fillFaces(drawn.family());
-    m_face->setCurrentIndex(std::max(0, m_face->findText(drawn.styleName(), Qt::MatchFixedString)));
+    fillFaces(family);
+    m_face->setCurrentIndex(
+        std::max(0, m_face->findText(KQFontFaces::drawnFace(text.fontDic().font), Qt::MatchFixedString)));
 }
 
 void KQFontSection::fillFaces(const QString &family)
