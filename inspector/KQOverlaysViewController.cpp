@@ -5,16 +5,18 @@
 #include "inspector/KQColorStyleSection.h"
 #include "inspector/KQEffectsSection.h"
 #include "inspector/KQFontSection.h"
+#include "inspector/KQGroupSection.h"
 #include "inspector/KQInspectorSection.h"
+#include "inspector/KQOpacityAngleSection.h"
+#include "inspector/KQPositionPadSection.h"
+#include "inspector/KQPositionSection.h"
+#include "inspector/KQSelectionHintSection.h"
 #include "inspector/KQStrokeSection.h"
 #include "inspector/KQTextContentSection.h"
 #include "inspector/KQTextTypeSection.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
-#include <QLabel>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,7 +30,6 @@ KQOverlaysViewController::KQOverlaysViewController(KQEditController *controller,
     , m_controller(controller)
     , m_column(new QWidget(this))
     , m_layout(new QVBoxLayout(m_column))
-    , m_hint(new QLabel(KQLocalized::text("NoSelectionHint"), m_column))
 {
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -37,32 +38,26 @@ KQOverlaysViewController::KQOverlaysViewController(KQEditController *controller,
     setMaximumWidth(PanelWidth + 40);
     m_layout->setContentsMargins(10, 10, 10, 10);
     m_layout->setSpacing(12);
-    m_hint->setWordWrap(true);
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setForegroundRole(QPalette::PlaceholderText);
-    m_layout->addWidget(m_hint);
 
-    // The sections in the panel's order, top to bottom.
+    // The sections in the panel's order, top to bottom: what to do with
+    // nothing selected, the text and its effects, then where the selection is.
+    addSection(new KQSelectionHintSection(m_controller, m_column));
     addTextSections();
-    // --- construction line: the placement sections go here, in this order --
-    //   the position pad and the position & unit section (followsPlacement true),
-    //   opacity & angle (followsPlacement true), group & ungroup:
-    //   addSection(new KQPositionSection(m_controller, m_column), true); …
-    // ------------------------------------------------------------------------
+    addSection(new KQPositionSection(m_controller, m_column));
+    addSection(new KQPositionPadSection(m_controller, m_column));
+    addSection(new KQOpacityAngleSection(m_controller, m_column));
+    addSection(new KQGroupSection(m_controller, m_column));
     m_layout->addStretch(1);
     setWidget(m_column);
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
-        // A drag step (true) moves the selection and changes nothing else.
-        if (object.typeId() == QMetaType::Bool && object.toBool())
-            refreshPlacement();
-        else
+        // A drag step (true) only moves the selection: the sections that show
+        // its place follow "KQUpdateOffset", "KQUpdateWaterAlignment" and
+        // "KQUpdateRotateAngle" themselves.
+        if (object.typeId() != QMetaType::Bool || !object.toBool())
             refresh();
     });
-    for (const char *name : {KQNotification::UpdateWaterAlignment, KQNotification::UpdateOffset,
-             KQNotification::UpdateRotateAngle, KQNotification::ChangeWatermarkPostion})
-        center.addObserver(name, this, [this](const QVariant &) { refreshPlacement(); });
     center.addObserver(KQNotification::WildcardFormat, this, [this](const QVariant &) {
         if (auto *content = section<KQTextContentSection>())
             content->formatChosen();
@@ -81,7 +76,7 @@ void KQOverlaysViewController::addTextSections()
     addSection(new KQEffectsSection(m_controller, m_column));
 }
 
-void KQOverlaysViewController::addSection(KQInspectorSection *section, bool followsPlacement)
+void KQOverlaysViewController::addSection(KQInspectorSection *section)
 {
     section->setParent(m_column);
     // Before the stretch that keeps the sections at the top, once it is there.
@@ -91,23 +86,13 @@ void KQOverlaysViewController::addSection(KQInspectorSection *section, bool foll
     else
         m_layout->addWidget(section);
     m_sections << section;
-    if (followsPlacement)
-        m_placementSections << section;
     section->setVisible(section->showSelection(m_controller->selection()));
 }
 
 void KQOverlaysViewController::refresh()
 {
     const QList<KQOverlayPtr> selection = m_controller->selection();
-    m_hint->setVisible(selection.isEmpty());
     for (KQInspectorSection *section : std::as_const(m_sections))
-        section->setVisible(section->showSelection(selection));
-}
-
-void KQOverlaysViewController::refreshPlacement()
-{
-    const QList<KQOverlayPtr> selection = m_controller->selection();
-    for (KQInspectorSection *section : std::as_const(m_placementSections))
         section->setVisible(section->showSelection(selection));
 }
 

@@ -7,13 +7,13 @@
 
 class KQEditController;
 class KQInspectorSection;
-class QLabel;
 class QVBoxLayout;
 
 // The properties panel beside the canvas: the sections, one under the other
 // in a scroll area, each shown when it applies to the selection. It only
-// assembles them and tells them of the notifications that concern them; no
-// section knows another.
+// assembles them and tells them of the selection and of a field's format
+// chosen in the text box; the sections that show the selection's place
+// follow its drag steps themselves. No section knows another.
 class KQOverlaysViewController : public QScrollArea
 {
     Q_OBJECT
@@ -21,10 +21,8 @@ class KQOverlaysViewController : public QScrollArea
 public:
     explicit KQOverlaysViewController(KQEditController *controller, QWidget *parent = nullptr);
 
-    // Adds section at the end of the panel. followsPlacement: the section
-    // shows the selection's place (offsets, anchor, angle) and is refreshed
-    // on every drag step, key nudge and rotation as well.
-    void addSection(KQInspectorSection *section, bool followsPlacement = false);
+    // Adds section at the end of the panel.
+    void addSection(KQInspectorSection *section);
     const QList<KQInspectorSection *> &sections() const { return m_sections; }
     // The first section of type Section, or null.
     template<typename Section> Section *section() const
@@ -42,13 +40,10 @@ public:
     QSize sizeHint() const override;
 
 private:
-    void refreshPlacement();
     void addTextSections();
 
     KQEditController *m_controller;
     QWidget *m_column;
     QVBoxLayout *m_layout;
-    QLabel *m_hint;
     QList<KQInspectorSection *> m_sections;
-    QList<KQInspectorSection *> m_placementSections;
 };

@@ -167,6 +167,10 @@ constexpr Entry table[] = {
     KQ_TEXT("Move", "Move"),
     KQ_TEXT("Resize", "Resize"),
     KQ_TEXT("Rotate", "Rotate"),
+    KQ_TEXT("Offset", "Offset"),
+    KQ_TEXT("Align", "Align"),
+    KQ_TEXT("Opacity", "Opacity"),
+    KQ_TEXT("Offset Unit", "Offset Unit"),
     KQ_TEXT("Add %1", "Add %1"),
     KQ_TEXT("Delete %1", "Delete %1"),
     KQ_TEXT("Cut %1", "Cut %1"),
@@ -187,6 +191,12 @@ constexpr Entry table[] = {
     KQ_TEXT("Down", "Down"),
     KQ_TEXT("Delete", "Delete"),
     KQ_TEXT("Angle", "Angle"),
+    // The inspector's position, angle and opacity
+    KQ_TEXT("Percentage", "Percentage"),
+    KQ_TEXT("Pixel", "Pixel"),
+    KQ_TEXT("OffsetX", "X:"),
+    KQ_TEXT("OffsetY", "Y:"),
+    KQ_TEXT("SelectWatermarkHint", "Select a watermark on the photo, or add a text or a sticker, to edit it here."),
     // The sticker popover
     KQ_TEXT("FromFile", "From file…"),
     // What an operation acts on
@@ -199,7 +209,6 @@ constexpr Entry table[] = {
     KQ_TEXT("SampleText", "Your text"),
     KQ_TEXT("All", "All"),
     // The properties panel: text and effects
-    KQ_TEXT("NoSelectionHint", "Select a watermark on the photo to edit it here."),
     KQ_TEXT("TextBoxTip", "The text; fields in it show each photo's own values."),
     KQ_TEXT("InsertFieldTip", "Insert a field: file name, counter, dates, camera values"),
     KQ_TEXT("Edit Text", "Edit Text"),
@@ -236,8 +245,6 @@ constexpr Entry table[] = {
     KQ_TEXT("Change Shadow", "Change Shadow"),
     KQ_TEXT("Blur", "Blur"),
     KQ_TEXT("Width", "Width"),
-    KQ_TEXT("Offset", "Offset"),
-    KQ_TEXT("Opacity", "Opacity"),
 };
 
 #undef KQ_TEXT

@@ -15,6 +15,7 @@
 #include "inspector/KQOverlaysViewController.h"
 #include "inspector/KQStrokeSection.h"
 #include "inspector/KQTextContentSection.h"
+#include "inspector/KQTextSection.h"
 #include "inspector/KQTextTypeSection.h"
 #include "inspector/KQValueControl.h"
 #include "naming/ui/KQTokenField.h"
@@ -106,8 +107,14 @@ TEST_F(InspectorPanel, showsTheTextControlsOnlyForOneTextAndThePatternOnesOnlyFo
     EXPECT_FALSE(type->patternSize()->isVisible());
     const auto two = addText("Two");
     edit()->select({one, two});
-    for (KQInspectorSection *section : panel()->sections())
-        EXPECT_FALSE(section->isVisible()) << section->metaObject()->className();
+    int textSections = 0;
+    for (KQInspectorSection *section : panel()->sections()) {
+        if (qobject_cast<KQTextSection *>(section)) {
+            ++textSections;
+            EXPECT_FALSE(section->isVisible()) << section->metaObject()->className();
+        }
+    }
+    EXPECT_EQ(textSections, 7);
     auto picture = std::make_shared<KQImage>(QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png"));
     picture->setFrame(QRectF(10, 10, 50, 50));
     picture->fillPhotoEntries(1);
