@@ -101,7 +101,7 @@ void KQColorStyleSection::styleToggled(Style choice, bool on)
             const QString face = choice == Bold ? KQFontFaces::withBold(family, drawnFace, on)
                                                 : KQFontFaces::withItalic(family, drawnFace, on);
             // The family keeps the name it has (a profile's "Helvetica"); only the face changes.
-            setTextFont(text, KQFontFaces::textFont(style.font.family(), face), context);
+            setTextFont(text, KQFontFaces::textFont(style.font.family(), face, family), context);
             return;
         }
         if (choice == Underline)

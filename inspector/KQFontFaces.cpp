@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <limits>
+#include <tuple>
 
 namespace KQFontFaces {
 
@@ -24,17 +25,32 @@ struct Want
     int weight; // the weight looked for among the matching faces
 };
 
-QString nearestFace(const QString &family, const QString &face, const Want &want)
+// How many words two face names share ("Condensed Bold", "Condensed").
+int sharedWords(const QString &a, const QString &b)
+{
+    const QStringList words = b.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    int shared = 0;
+    for (const QString &word : a.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        shared += words.contains(word, Qt::CaseInsensitive) ? 1 : 0;
+    return shared;
+}
+
+// Of the faces of the boldness and slant wanted, the one of the nearest
+// weight; between equals (the database tells no width), the one that keeps
+// most of like's name, then the shortest: "Condensed Bold" from "Condensed",
+// "Book" rather than "Condensed" from nothing.
+QString nearestFace(const QString &family, const QString &face, const Want &want, const QString &like)
 {
     QString best = face;
-    int bestDistance = std::numeric_limits<int>::max();
+    std::tuple<int, int, qsizetype> bestScore {std::numeric_limits<int>::max(), 0, 0};
     for (const QString &candidate : faces(family)) {
         if (isBold(family, candidate) != want.bold || isItalic(family, candidate) != want.italic)
             continue;
-        const int distance = std::abs(QFontDatabase::weight(family, candidate) - want.weight);
-        if (distance < bestDistance) {
+        const std::tuple<int, int, qsizetype> score {std::abs(QFontDatabase::weight(family, candidate) - want.weight),
+            -sharedWords(candidate, like), candidate.size()};
+        if (score < bestScore) {
             best = candidate;
-            bestDistance = distance;
+            bestScore = score;
         }
     }
     return best;
@@ -66,7 +82,8 @@ bool isBold(const QString &family, const QString &face)
 
 bool isItalic(const QString &family, const QString &face)
 {
-    return QFontDatabase::italic(family, face);
+    // Oblique faces slant too, though the database calls only italic ones italic.
+    return QFontDatabase::italic(family, face) || QFontDatabase::font(family, face, 12).style() != QFont::StyleNormal;
 }
 
 bool hasBoldFace(const QString &family)
@@ -87,14 +104,19 @@ bool hasItalicFace(const QString &family)
     return false;
 }
 
+QString regularFace(const QString &family)
+{
+    return nearestFace(family, faces(family).value(0), {false, false, int(QFont::Normal)}, {});
+}
+
 QString withBold(const QString &family, const QString &face, bool on)
 {
-    return nearestFace(family, face, {on, isItalic(family, face), on ? int(QFont::Bold) : int(QFont::Normal)});
+    return nearestFace(family, face, {on, isItalic(family, face), on ? int(QFont::Bold) : int(QFont::Normal)}, face);
 }
 
 QString withItalic(const QString &family, const QString &face, bool on)
 {
-    return nearestFace(family, face, {isBold(family, face), on, QFontDatabase::weight(family, face)});
+    return nearestFace(family, face, {isBold(family, face), on, QFontDatabase::weight(family, face)}, face);
 }
 
 QString drawnFamily(const QFont &font)
@@ -107,12 +129,19 @@ QString drawnFace(const QFont &font)
     return QFontInfo(font).styleName();
 }
 
-QFont textFont(const QString &family, const QString &face)
+QFont textFont(const QString &family, const QString &face, const QString &facesOf)
 {
     QFont font(family);
-    if (!face.isEmpty())
-        font.setStyleName(face);
     font.setPointSizeF(36);
+    if (face.isEmpty())
+        return font;
+    font.setStyleName(face);
+    if (QFontInfo(font).styleName() == face)
+        return font;
+    const QString lookup = facesOf.isEmpty() ? family : facesOf;
+    font.setStyleName({});
+    font.setWeight(QFont::Weight(QFontDatabase::weight(lookup, face)));
+    font.setStyle(QFontDatabase::font(lookup, face, 12).style());
     return font;
 }
 

@@ -20,6 +20,9 @@ bool isItalic(const QString &family, const QString &face);
 bool hasBoldFace(const QString &family);
 bool hasItalicFace(const QString &family);
 
+// The face a family chosen starts with: upright, of the weight nearest to
+// regular; the first face when it has none such.
+QString regularFace(const QString &family);
 // The face of family with face's slant and bold turned on or off: of the
 // faces with that slant and boldness, the one whose weight is nearest to
 // face's own (turning on: to bold; off: to regular). face itself when
@@ -33,7 +36,10 @@ QString withItalic(const QString &family, const QString &face, bool on);
 QString drawnFamily(const QFont &font);
 QString drawnFace(const QFont &font);
 
-// The font a text is laid out with: family in face at 36 points.
-QFont textFont(const QString &family, const QString &face);
+// The font a text is laid out with: family in face at 36 points. The face is
+// one of facesOf's (the family drawn for family; family itself by default):
+// asked for by its name, or by its weight and slant where the name does not
+// find it (a family installed by several foundries).
+QFont textFont(const QString &family, const QString &face, const QString &facesOf = {});
 
 } // namespace KQFontFaces

@@ -34,8 +34,10 @@ KQFontSection::KQFontSection(KQEditController *controller, QWidget *parent)
         m_family->setItemData(m_family->count() - 1, font, Qt::FontRole);
     }
     connect(m_family, &QComboBox::activated, this, [this] {
-        fillFaces(m_family->currentText());
-        applyFont(m_family->currentText(), m_face->currentText());
+        const QString family = m_family->currentText();
+        fillFaces(family);
+        m_face->setCurrentIndex(std::max(0, m_face->findText(KQFontFaces::regularFace(family))));
+        applyFont(family, m_face->currentText());
     });
     connect(m_face, &QComboBox::activated, this,
         [this] { applyFont(m_family->currentText(), m_face->currentText()); });

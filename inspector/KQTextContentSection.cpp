@@ -59,25 +59,56 @@ KQTextContentSection::KQTextContentSection(KQEditController *controller, QWidget
 void KQTextContentSection::showText(const KQText &text)
 {
     m_box->setPieces(text.textArray());
+    m_shownFormats = formatsOf(text.textArray());
     m_typingGesture = 0;
+}
+
+QList<KQTextContentSection::Format> KQTextContentSection::formatsOf(const KQTokenPieces &pieces)
+{
+    QList<Format> formats;
+    for (const KQTokenPiece &piece : pieces) {
+        if (const auto *token = std::get_if<KQTokenPtr>(&piece); token && *token)
+            formats.append({*token, (*token)->index(), (*token)->showName()});
+    }
+    return formats;
+}
+
+void KQTextContentSection::apply(const QList<Format> &formats)
+{
+    for (const Format &format : formats) {
+        format.token->setIndex(format.index);
+        format.token->setShowName(format.showName);
+    }
 }
 
 void KQTextContentSection::formatChosen()
 {
-    piecesEdited(0);
+    if (!text())
+        return;
+    // The edit starts from the formats the text had, and makes the new ones.
+    const QList<Format> chosen = formatsOf(m_box->pieces());
+    apply(m_shownFormats);
+    fillIn(KQLocalized::text("Change Field Format"), 0, chosen);
 }
 
 void KQTextContentSection::piecesEdited(int gestureId)
 {
+    fillIn(KQLocalized::text("Edit Text"), gestureId, formatsOf(m_box->pieces()));
+}
+
+void KQTextContentSection::fillIn(const QString &name, int gestureId, const QList<Format> &formats)
+{
     const KQEditedLayout layout = controller()->layout();
     const KQTokenPieces pieces = m_box->pieces();
     const bool edited = editText(
-        KQLocalized::text("Edit Text"),
-        [layout, pieces](KQText &text, const KQLayoutContext &context) {
+        name,
+        [layout, pieces, formats](KQText &text, const KQLayoutContext &context) {
+            apply(formats);
             text.updateTextString(shownPhoto(layout, context), pieces, false);
             KQEditText::refit(text, context);
         },
         gestureId);
+    m_shownFormats = formatsOf(text() ? text()->textArray() : KQTokenPieces());
     if (!edited)
         return;
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();

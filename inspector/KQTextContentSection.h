@@ -1,6 +1,9 @@
 #pragma once
 
 #include "inspector/KQTextSection.h"
+#include "naming/KQTokenPiece.h"
+
+#include <QList>
 
 class KQFieldListPopup;
 class KQTokenField;
@@ -31,12 +34,27 @@ protected:
     bool refillsAfterOwnEdit() const override { return false; }
 
 private:
+    struct Format
+    {
+        KQTokenPtr token;
+        qint64 index;
+        QString showName;
+    };
+    // The format of every token of the text shown, as the text has it.
+    static QList<Format> formatsOf(const KQTokenPieces &pieces);
+    static void apply(const QList<Format> &formats);
+
     // Puts the box's pieces into the text.
     void piecesEdited(int gestureId);
+    // Puts the box's pieces, their tokens in formats, into the text as the edit name.
+    void fillIn(const QString &name, int gestureId, const QList<Format> &formats);
     void insertField(int row);
 
     KQTokenField *m_box;
     QToolButton *m_fieldButton;
     KQFieldListPopup *m_fieldList;
     int m_typingGesture = 0;
+    // A field's menu changes its token in place, before anyone hears of it:
+    // what the formats were is kept here, so that the change can be undone.
+    QList<Format> m_shownFormats;
 };

@@ -212,6 +212,7 @@ constexpr Entry table[] = {
     KQ_TEXT("TextBoxTip", "The text; fields in it show each photo's own values."),
     KQ_TEXT("InsertFieldTip", "Insert a field: file name, counter, dates, camera values"),
     KQ_TEXT("Edit Text", "Edit Text"),
+    KQ_TEXT("Change Field Format", "Change Field Format"),
     KQ_TEXT("Text Type", "Text Type"),
     KQ_TEXT("Type", "Type"),
     KQ_TEXT("Font", "Font"),

@@ -11,6 +11,7 @@
 #include "inspector/KQColorWell.h"
 #include "inspector/KQEffectsSection.h"
 #include "inspector/KQFieldListPopup.h"
+#include "inspector/KQFontFaces.h"
 #include "inspector/KQFontSection.h"
 #include "inspector/KQOverlaysViewController.h"
 #include "inspector/KQStrokeSection.h"
@@ -29,6 +30,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,14 +48,8 @@ class InspectorPanel : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        KQEditHistory::editHistory().clear();
-        window = std::make_unique<KQMainWindowController>();
-        window->resize(1200, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        importPhotos(*window, {writePhoto(folder.path(), "a.jpg", QSize(800, 600))});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->preview()->photo() != nullptr; }));
+        window = openWindowWithPhoto(folder.path(), QSize(800, 600));
+        ASSERT_TRUE(window);
         ASSERT_NE(panel(), nullptr);
     }
     void TearDown() override
@@ -169,6 +166,72 @@ TEST_F(InspectorPanel, aTextEditedWithAFieldShowsOnTheCanvasAndInTheLayerListAnd
     EXPECT_DOUBLE_EQ(text->frame().width(), widthBefore);
     EXPECT_EQ(layers->rows()->item(0)->text(), rowBefore);
     EXPECT_EQ(box->pieces(), text->textArray());
+}
+
+TEST_F(InspectorPanel, aFieldsFormatChosenInItsMenuFillsTheTextInAgainAndUndoes)
+{
+    const auto text = addText("Made ");
+    auto *content = panel()->section<KQTextContentSection>();
+    QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
+    QListWidget *fields = content->fieldList()->list();
+    QListWidgetItem *created = fields->findItems("CREATED_DATE", Qt::MatchExactly).value(0);
+    ASSERT_NE(created, nullptr);
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(created).center());
+    const QString mediumDate = text->textStorage().string();
+    ASSERT_GT(mediumDate.size(), QString("Made ").size());
+
+    QMenu *menu = content->textBox()->openOptionMenu(5);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 4);
+    menu->actions().at(2)->trigger(); // MM-dd-yyyy
+    const QString dashed = text->textStorage().string();
+    EXPECT_TRUE(QRegularExpression("^Made \\d\\d-\\d\\d-\\d{4}$").match(dashed).hasMatch()) << dashed.toStdString();
+    EXPECT_EQ(window->menus().undo->text(), "Undo Change Field Format");
+
+    undo();
+    EXPECT_EQ(text->textStorage().string(), mediumDate);
+    EXPECT_EQ(std::get<KQTokenPtr>(text->textArray().at(1))->index(), 0);
+    window->menus().redo->trigger();
+    EXPECT_EQ(text->textStorage().string(), dashed);
+}
+
+TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAnotherIsChosen)
+{
+    if (!KQFontFaces::families().contains("Nimbus Sans") || !KQFontFaces::families().contains("DejaVu Sans"))
+        GTEST_SKIP() << "needs Nimbus Sans and DejaVu Sans";
+    const auto text = addText("Font");
+    ASSERT_EQ(text->fontDic().font.family(), "Helvetica");
+    auto *font = panel()->section<KQFontSection>();
+    EXPECT_EQ(font->familyPopup()->currentText(), "Nimbus Sans");
+    EXPECT_EQ(font->facePopup()->currentText(), "Regular");
+    const QRectF before = text->frame();
+
+    // Bold turns to the family's bold face; the family keeps its name, the text its height.
+    auto *style = panel()->section<KQColorStyleSection>();
+    QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
+    EXPECT_EQ(text->fontDic().font.family(), "Helvetica");
+    EXPECT_EQ(KQFontFaces::drawnFace(text->fontDic().font), "Bold");
+    EXPECT_EQ(font->facePopup()->currentText(), "Bold");
+    EXPECT_TRUE(style->styleButton(KQColorStyleSection::Bold)->isChecked());
+    EXPECT_DOUBLE_EQ(text->frame().height(), before.height());
+    EXPECT_GT(text->frame().width(), before.width());
+    QTest::mouseClick(style->styleButton(KQColorStyleSection::Italic), Qt::LeftButton);
+    EXPECT_EQ(KQFontFaces::drawnFace(text->fontDic().font), "Bold Italic");
+
+    // Another family chosen in the pop-up is written as it is named there.
+    QComboBox *families = font->familyPopup();
+    families->setFocus();
+    while (families->currentText() != "DejaVu Sans")
+        QTest::keyClick(families, families->currentText() < "DejaVu Sans" ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(text->fontDic().font.family(), "DejaVu Sans");
+    EXPECT_EQ(font->facePopup()->currentText(), "Book"); // its regular face, whatever the list's order
+    EXPECT_EQ(text->fontDic().font.pointSizeF(), 36);
+
+    for (int i = 0; i < 40 && window->menus().undo->isEnabled(); ++i)
+        undo();
+    EXPECT_EQ(text->fontDic().font, KQText::defaultFont());
+    EXPECT_EQ(text->frame(), before);
+    EXPECT_EQ(font->familyPopup()->currentText(), "Nimbus Sans");
 }
 
 TEST_F(InspectorPanel, textToScriptAndBackGivesTheSameLayoutAndEachStepUndoes)

@@ -55,6 +55,15 @@ TEST(KQFontFaces, boldAndItalicPickFacesByWeightAndSlant)
     EXPECT_TRUE(KQFontFaces::hasBoldFace(family));
     EXPECT_TRUE(KQFontFaces::isItalic(family, "Bold Italic"));
     EXPECT_FALSE(KQFontFaces::isBold(family, "Italic"));
+    // Oblique is a slant too; a condensed face keeps its width.
+    const QString dejaVu = QStringLiteral("DejaVu Sans");
+    if (KQFontFaces::families().contains(dejaVu)) {
+        EXPECT_EQ(KQFontFaces::regularFace(dejaVu), "Book");
+        EXPECT_EQ(KQFontFaces::withItalic(dejaVu, "Book", true), "Oblique");
+        EXPECT_EQ(KQFontFaces::withBold(dejaVu, "Condensed", true), "Condensed Bold");
+        EXPECT_EQ(KQFontFaces::withItalic(dejaVu, "Condensed Bold", true), "Condensed Bold Oblique");
+        EXPECT_EQ(KQFontFaces::withBold(dejaVu, "Condensed Bold Oblique", false), "Condensed Oblique");
+    }
     // Nothing to turn to: the face stays.
     EXPECT_EQ(KQFontFaces::withBold(QStringLiteral("No Such Family"), "Regular", true), "Regular");
 }

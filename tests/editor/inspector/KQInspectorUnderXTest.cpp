@@ -46,15 +46,10 @@ protected:
     {
         if (QGuiApplication::platformName() != u"xcb")
             GTEST_SKIP() << "needs a real X server (run under xvfb-run)";
-        resetSharedState();
-        KQEditHistory::editHistory().clear();
-        window = std::make_unique<KQMainWindowController>();
-        window->resize(1280, 860);
+        window = openWindowWithPhoto(folder.path(), QSize(1200, 800));
+        ASSERT_TRUE(window);
         window->move(0, 0);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        importPhotos(*window, {writePhoto(folder.path(), "a.jpg", QSize(1200, 800))});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return window->preview()->photo() != nullptr; }));
+        window->resize(1280, 860);
     }
     void TearDown() override
     {
