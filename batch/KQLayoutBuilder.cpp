@@ -94,7 +94,10 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
                     .arg(font.family(), spec.fontStyle, styles.join(", ")),
                 false);
         }
-        font.setStyleName(styles.filter(spec.fontStyle, Qt::CaseInsensitive).value(0, spec.fontStyle));
+        // The face of that very name ("Bold" is not "Condensed Bold Oblique"), in the database's spelling.
+        const auto exact = std::find_if(styles.begin(), styles.end(),
+            [&](const QString &style) { return style.compare(spec.fontStyle, Qt::CaseInsensitive) == 0; });
+        font.setStyleName(exact != styles.end() ? *exact : spec.fontStyle);
     }
 
     auto text = std::make_shared<KQText>();
