@@ -60,16 +60,6 @@ namespace {
 
 constexpr char profile[] = "Text/Classic Copyright";
 
-void screenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(150); // the X server has drawn what was asked
-    QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
-}
-
 QByteArray contents(const QString &path)
 {
     QFile file(path);

@@ -29,16 +29,6 @@ using namespace EditorTestSupport;
 
 namespace {
 
-void screenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(150); // the X server has drawn what was asked
-    QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
-}
-
 class InspectorUnderX : public ::testing::Test
 {
 protected:
