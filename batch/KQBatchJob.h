@@ -3,6 +3,7 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
+#include "naming/KQOutputOptions.h"
 #include "naming/KQResizeRule.h"
 
 #include <QColor>
@@ -36,6 +37,7 @@ struct KQBatchJob
     double quality = 0.85;        // JPEG, 0 … 1
     QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
     int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+    KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
 
     // The current state of data (its photo entries and records, exportNames,
     // output settings) and a deep copy of overlays, laid out in the editor's

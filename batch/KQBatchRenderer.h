@@ -26,7 +26,9 @@ public:
     // The photo at position of the job's list, at outputSize (rounded), with
     // the layout laid out for it and drawn over it (watermark colours
     // converted into the photo's colour profile): Format_RGB888 for opaque
-    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
+    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha;
+    // Format_RGBX64 and Format_RGBA64_Premultiplied for 16-bit photos whose
+    // outputs keep 16 bits (KQOutputOptions::isDeep). Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
     // warnings, when given, takes what KQWatermarkWarnings says of the layout
     // on this image.
@@ -49,9 +51,10 @@ public:
     // smallest DCT scale that is not smaller, then every picture is resampled
     // to size with a Lanczos filter (KQResampleImage). Format_Grayscale8 for
     // grey pictures, Format_ARGB32_Premultiplied for pictures with alpha,
-    // Format_RGB888 otherwise. Null, with the reason in *error, when it cannot
+    // Format_RGB888 otherwise; with keepsDeep, a 16-bit picture stays 16-bit
+    // (KQResampleDeepImage). Null, with the reason in *error, when it cannot
     // be decoded.
-    static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
+    static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error, bool keepsDeep = false);
 
 private:
     const KQBatchJob &m_job;

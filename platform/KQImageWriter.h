@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KQImageMetadata.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -11,12 +13,22 @@ inline constexpr char JPEG[] = "public.jpeg";
 inline constexpr char PNG[] = "public.png";
 inline constexpr char BMP[] = "com.microsoft.bmp";
 inline constexpr char TIFF[] = "public.tiff";
+inline constexpr char WebP[] = "org.webmproject.webp";
+inline constexpr char AVIF[] = "public.avif";
 } // namespace KQImageType
+
+enum class KQTiffCompression { None, Lzw, Deflate, Jpeg };
 
 struct KQImageWriteOptions
 {
-    double quality = 0.85;  // JPEG only, 0 … 1
-    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files, the profile into PNG
+    double quality = 0.85;  // JPEG, WebP and AVIF, 0 … 1
+    QVariantMap properties = {}; // source properties; their metadata goes into JPEG, TIFF, WebP and AVIF files, the profile into PNG
+    KQMetadataStrip strip = KQMetadataStrip::None;
+    KQMetadataFields fields = {};
+    // PNG: the source's EXIF and XMP go in too, as eXIf and iTXt chunks.
+    bool keepsPngMetadata = false;
+    KQTiffCompression tiffCompression = KQTiffCompression::None;
+    int avifSpeed = 6; // 0 (slowest, smallest) … 10 (fastest)
 };
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF
