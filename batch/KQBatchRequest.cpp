@@ -64,7 +64,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
+              .importFiles(files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;

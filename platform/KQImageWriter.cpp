@@ -5,6 +5,7 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQWebpChunks.h"
 
 #include <QSaveFile>
 #include <QtEndian>
@@ -12,12 +13,12 @@
 
 namespace {
 
-// The types whose metadata exiv2 writes into what the encoder made; AVIF
-// takes its own in the encoder.
+// The types whose metadata exiv2 writes into what the encoder made; WebP
+// gets its chunks here (exiv2 0.27 names a WebP's ICCP chunk VP8X), AVIF
+// its items in the encoder.
 bool carriesMetadata(const char *typeIdentifier)
 {
-    return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0 || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0
-        || qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
+    return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0 || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0;
 }
 
 // The chunk of type and data as it stands in a PNG file: length, type, data, CRC.
@@ -103,7 +104,8 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
     }
     QByteArray encoded = encoder->write(image, typeIdentifier, options, error);
     const bool isPng = qstrcmp(typeIdentifier, KQImageType::PNG) == 0;
-    if (encoded.isEmpty() || (!carriesMetadata(typeIdentifier) && !isPng))
+    const bool isWebp = qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
+    if (encoded.isEmpty() || (!carriesMetadata(typeIdentifier) && !isPng && !isWebp))
         return encoded;
 
     const KQImageMetadata metadata
@@ -111,6 +113,14 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
               .edited(options.strip, options.fields);
     const bool isGrey
         = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    if (isWebp) {
+        const QByteArray icc = metadata.iccProfile();
+        const QByteArray exif = metadata.uprightExif(image.size());
+        const QByteArray xmp = metadata.uprightXmp(image.size());
+        if (exif.isEmpty() && xmp.isEmpty() && iccColourModel(icc) != "RGB ")
+            return encoded;
+        return KQWebpWithMetadata(encoded, image.size(), iccColourModel(icc) == "RGB " ? icc : QByteArray(), exif, xmp);
+    }
     if (isPng) {
         // A PNG carries the colour profile, and the source's metadata only
         // when asked; fields asked for go in either way.
