@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -307,30 +309,32 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
     return std::nullopt;
 }
 
+// The value named name (in any case) among names.
+template<typename Value>
+std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const auto &[known, value] : names) {
+        if (wanted == QLatin1String(known))
+            return value;
+    }
+    return std::nullopt;
+}
+
 std::optional<KQMetadataStrip> stripNamed(const QString &name)
 {
-    const QString what = name.trimmed().toLower();
-    if (what == QLatin1String("none"))
-        return KQMetadataStrip::None;
-    if (what == QLatin1String("gps"))
-        return KQMetadataStrip::Gps;
-    if (what == QLatin1String("all"))
-        return KQMetadataStrip::All;
-    return std::nullopt;
+    return valueNamed<KQMetadataStrip>(
+        name, {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
 }
 
 std::optional<KQTiffCompression> compressionNamed(const QString &name)
 {
-    const QString scheme = name.trimmed().toLower();
-    if (scheme == QLatin1String("none"))
-        return KQTiffCompression::None;
-    if (scheme == QLatin1String("lzw"))
-        return KQTiffCompression::Lzw;
-    if (scheme == QLatin1String("deflate") || scheme == QLatin1String("zip"))
-        return KQTiffCompression::Deflate;
-    if (scheme == QLatin1String("jpeg") || scheme == QLatin1String("jpg"))
-        return KQTiffCompression::Jpeg;
-    return std::nullopt;
+    return valueNamed<KQTiffCompression>(name, {{"none", KQTiffCompression::None},
+                                                {"lzw", KQTiffCompression::Lzw},
+                                                {"deflate", KQTiffCompression::Deflate},
+                                                {"zip", KQTiffCompression::Deflate},
+                                                {"jpeg", KQTiffCompression::Jpeg},
+                                                {"jpg", KQTiffCompression::Jpeg}});
 }
 
 // "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).

@@ -288,6 +288,29 @@ void lanczos(const QImage &source, QImage &target)
     });
 }
 
+// image in format at size, filled by filter(source, target) from a converted
+// copy (never a conversion in place: see the header); the copy itself at
+// image's own size.
+template<typename Filter>
+QImage resampledAs(const QImage &image, QSize size, QImage::Format format, const Filter &filter)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    if (source.isNull())
+        return {};
+    if (size == image.size())
+        return source;
+    QImage target(size, format);
+    if (target.isNull())
+        return {};
+    filter(source, target);
+    target.setColorSpace(image.colorSpace());
+    target.setDotsPerMeterX(image.dotsPerMeterX());
+    target.setDotsPerMeterY(image.dotsPerMeterY());
+    return target;
+}
+
 } // namespace
 
 QSize KQThumbnailSize(QSize size, int maxPixelSize)
@@ -334,62 +357,34 @@ QImage KQDownscaleArea(const QImage &image, QSize size)
 
 QImage KQResampleImage(const QImage &image, QSize size)
 {
-    if (image.isNull() || size.isEmpty())
-        return {};
-
     QImage::Format format = QImage::Format_RGB888;
     if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
         format = QImage::Format_Grayscale8;
     else if (image.hasAlphaChannel())
         format = QImage::Format_ARGB32_Premultiplied;
-    // A converted copy, never a conversion in place (see the header).
-    const QImage source = image.format() == format ? image : image.convertToFormat(format);
-    if (source.isNull())
-        return {};
-    if (size == image.size())
-        return source;
-
-    QImage target(size, format);
-    if (target.isNull())
-        return {};
-    if (format == QImage::Format_Grayscale8)
-        lanczos<1>(source, target);
-    else if (format == QImage::Format_RGB888)
-        lanczos<3>(source, target);
-    else
-        lanczos<4, true>(source, target);
-    target.setColorSpace(image.colorSpace());
-    target.setDotsPerMeterX(image.dotsPerMeterX());
-    target.setDotsPerMeterY(image.dotsPerMeterY());
-    return target;
+    return resampledAs(image, size, format, [format](const QImage &source, QImage &target) {
+        if (format == QImage::Format_Grayscale8)
+            lanczos<1>(source, target);
+        else if (format == QImage::Format_RGB888)
+            lanczos<3>(source, target);
+        else
+            lanczos<4, true>(source, target);
+    });
 }
 
 QImage KQResampleDeepImage(const QImage &image, QSize size)
 {
-    if (image.isNull() || size.isEmpty())
-        return {};
     QImage::Format format = QImage::Format_RGBX64;
     if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
         format = QImage::Format_Grayscale16;
     else if (image.hasAlphaChannel())
         format = QImage::Format_RGBA64_Premultiplied;
-    const QImage source = image.format() == format ? image : image.convertToFormat(format);
-    if (source.isNull())
-        return {};
-    if (size == image.size())
-        return source;
-
-    QImage target(size, format);
-    if (target.isNull())
-        return {};
-    if (format == QImage::Format_Grayscale16)
-        lanczos<1, false, uint16_t>(source, target);
-    else if (format == QImage::Format_RGBX64)
-        lanczos<4, false, uint16_t>(source, target);
-    else
-        lanczos<4, true, uint16_t>(source, target);
-    target.setColorSpace(image.colorSpace());
-    target.setDotsPerMeterX(image.dotsPerMeterX());
-    target.setDotsPerMeterY(image.dotsPerMeterY());
-    return target;
+    return resampledAs(image, size, format, [format](const QImage &source, QImage &target) {
+        if (format == QImage::Format_Grayscale16)
+            lanczos<1, false, uint16_t>(source, target);
+        else if (format == QImage::Format_RGBX64)
+            lanczos<4, false, uint16_t>(source, target);
+        else
+            lanczos<4, true, uint16_t>(source, target);
+    });
 }

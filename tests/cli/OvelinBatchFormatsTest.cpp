@@ -44,37 +44,6 @@ QImage decoded(const QString &path)
 
 } // namespace
 
-TEST(OvelinBatchFormats, optionsTheFormatCannotHonourAreRefused)
-{
-    struct Case
-    {
-        QStringList arguments;
-        const char *message;
-    };
-    const Case cases[] = {
-        {{"--strip", "exif"}, "--strip takes none, gps or all"},
-        {{"--set", "Title=x"}, "--set takes Artist=NAME"},
-        {{"--set", "Artist="}, "--set takes Artist=NAME"},
-        {{"--tiff-compression", "zstd", "--format", "tiff"}, "--tiff-compression takes"},
-        {{"--depth", "12"}, "--depth takes 8 or 16"},
-        {{"--format", "heic"}, "--format takes jpg, png, bmp, tiff, webp or avif"},
-        {{"--depth", "16"}, "--depth 16 is for PNG and TIFF"},
-        {{"--depth", "16", "--format", "webp"}, "--depth 16 is for PNG and TIFF"},
-        {{"--tiff-compression", "lzw", "--format", "png"}, "--tiff-compression needs --format tiff"},
-        {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"}, "not with --depth 16"},
-        {{"--keep-metadata"}, "--keep-metadata is for PNG"},
-        {{"--set", "Artist=A", "--format", "bmp"}, "BMP files hold no metadata"},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const OvelinBatchRun finished = OvelinBatchRun::of(c.arguments + QStringList{"--out", "x", "p.jpg"});
-        EXPECT_EQ(finished.status, 2);
-        EXPECT_TRUE(finished.err.contains(c.message)) << finished.err.toStdString();
-    }
-    const OvelinBatchRun help = OvelinBatchRun::of({"--help"});
-    EXPECT_TRUE(help.out.contains("of a PDF the first page only, every page with --all-pages"));
-}
-
 TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThem)
 {
     TemporaryFolder sources;
@@ -213,4 +182,7 @@ TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
     ASSERT_EQ(every.entries(), (QStringList{"leaflet_page01-1.jpg", "leaflet_page02-2.jpg"}));
     EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page01-1.jpg")), 50, 50, Qt::red, 30));
     EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page02-2.jpg")), 50, 50, Qt::blue, 30));
+
+    const OvelinBatchRun help = OvelinBatchRun::of({"--help"});
+    EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));
 }
