@@ -562,12 +562,12 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              return QString();
          }},
         {.name = "--set", .valueForm = "FIELD=VALUE",
-         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into the EXIF, IPTC and XMP of "
-                 "every output, over the photo's own (repeatable)",
+         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
+                 "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
          .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
         {.name = "--keep-metadata",
          .help = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
-                 "the colour profile only",
+                 "the colour profile and what --set writes only",
          .take = setting(o.outputOptions.keepsPngMetadata)},
         {.name = "--tiff-compression", .valueForm = "NAME",
          .help = "none (default), lzw, deflate or jpeg (at --quality)",

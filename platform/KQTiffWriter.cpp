@@ -2,6 +2,7 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQTiffDiagnostics.h"
+#include "platform/KQTiffMemory.h"
 
 #include <tiffio.h>
 
@@ -11,61 +12,6 @@
 #include <vector>
 
 namespace {
-
-// libtiff writes into memory through these.
-struct Writer
-{
-    QByteArray data;
-    toff_t position = 0;
-};
-
-tsize_t readProc(thandle_t handle, tdata_t buffer, tsize_t size)
-{
-    auto *writer = static_cast<Writer *>(handle);
-    const toff_t available = toff_t(writer->data.size()) - std::min<toff_t>(writer->position, writer->data.size());
-    const tsize_t count = tsize_t(std::min<toff_t>(available, toff_t(size)));
-    std::memcpy(buffer, writer->data.constData() + writer->position, size_t(count));
-    writer->position += toff_t(count);
-    return count;
-}
-
-tsize_t writeProc(thandle_t handle, tdata_t buffer, tsize_t size)
-{
-    auto *writer = static_cast<Writer *>(handle);
-    const toff_t end = writer->position + toff_t(size);
-    if (end > toff_t(writer->data.size()))
-        writer->data.resize(qsizetype(end));
-    std::memcpy(writer->data.data() + writer->position, buffer, size_t(size));
-    writer->position = end;
-    return size;
-}
-
-toff_t seekProc(thandle_t handle, toff_t offset, int whence)
-{
-    auto *writer = static_cast<Writer *>(handle);
-    const toff_t base = whence == SEEK_CUR ? writer->position
-        : whence == SEEK_END               ? toff_t(writer->data.size())
-                                           : 0;
-    writer->position = base + offset;
-    return writer->position;
-}
-
-int closeProc(thandle_t)
-{
-    return 0;
-}
-
-toff_t sizeProc(thandle_t handle)
-{
-    return toff_t(static_cast<Writer *>(handle)->data.size());
-}
-
-int mapProc(thandle_t, tdata_t *, toff_t *)
-{
-    return 0;
-}
-
-void unmapProc(thandle_t, tdata_t, toff_t) { }
 
 uint16_t compressionTag(KQTiffCompression compression)
 {
@@ -115,9 +61,8 @@ QByteArray KQTiffWriter::encode(const QImage &image, KQTiffCompression compressi
 
     KQTiffDiagnostics::install();
     KQTiffDiagnostics::takeLastError();
-    Writer writer;
-    TIFF *tiff = TIFFClientOpen("memory", "w", &writer, readProc, writeProc, seekProc, closeProc, sizeProc,
-                                mapProc, unmapProc);
+    KQTiffMemory writer{.data = {}, .isWritable = true};
+    TIFF *tiff = writer.open("w");
     if (!tiff)
         return KQFail(error, QStringLiteral("the TIFF encoder failed to start"), QByteArray());
     const uint16_t scheme = compressionTag(compression);
