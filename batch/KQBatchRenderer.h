@@ -40,11 +40,12 @@ public:
     // with nothing decoded or drawn: for a dry run. Empty without watermarks.
     QStringList watermarkWarnings(qsizetype position, const QSizeF &outputSize) const;
 
-    // image as the bytes of a file in the job's format: JPEG at the job's
-    // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
-    // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on
-    // the job's background; BMP, which holds no profile, converted from it
-    // into sRGB. Empty, with the reason in *error, on failure.
+    // image as the bytes of a file in the job's format: JPEG, WebP and AVIF
+    // at the job's quality; all but BMP with the photo's metadata and colour
+    // profile as the job's output options say (KQImageWriteOptions); JPEG and
+    // BMP, which cannot hold alpha, laid on the job's background; BMP, which
+    // holds no profile, converted from it into sRGB. Empty, with the reason
+    // in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the

@@ -22,7 +22,7 @@ enum class KQTiffCompression { None, Lzw, Deflate, Jpeg };
 struct KQImageWriteOptions
 {
     double quality = 0.85;  // JPEG, WebP and AVIF, 0 … 1
-    QVariantMap properties = {}; // source properties; their metadata goes into JPEG, TIFF, WebP and AVIF files, the profile into PNG
+    QVariantMap properties = {}; // source properties, whose metadata the outputs carry (see KQWriteImage)
     KQMetadataStrip strip = KQMetadataStrip::None;
     KQMetadataFields fields = {};
     // PNG: the source's EXIF and XMP go in too, as eXIf and iTXt chunks.
@@ -33,9 +33,13 @@ struct KQImageWriteOptions
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF
 // outputs carry the EXIF, IPTC, XMP and ICC data of options.properties, with
-// the orientation reset to 1 because the pixels are already upright; PNG
-// outputs its ICC profile only. A profile goes in only when its colour model
-// fits the pixels (RGB, or grey for grey pixels). The file
+// the orientation reset to 1 because the pixels are already upright; WebP and
+// AVIF outputs the same but IPTC; PNG outputs its ICC profile only, and the
+// EXIF and XMP with keepsPngMetadata. options.strip and options.fields edit
+// that metadata first (KQImageMetadata::edited), and fields go into a PNG
+// either way. A profile goes in only when its colour model
+// fits the pixels (RGB, or grey for grey pixels). A TIFF is written by
+// KQTiffWriter when compressed or of 16 bits a sample. The file
 // is replaced only once the new one is complete. Returns false, with a reason
 // in *error when given, on failure.
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,

@@ -246,6 +246,15 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
         KQFail(error, QStringLiteral("there is no picture to write"));
         return {};
     }
+    // The format's own limit; Qt's writer would only say "Unknown error".
+    constexpr int WebpLargestSide = 16383;
+    if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
+        return KQFail(error,
+                      QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
+                          .arg(WebpLargestSide)
+                          .arg(image.width())
+                          .arg(image.height()),
+                      QByteArray());
     // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
     if (qstrcmp(format, "tiff") == 0
         && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))

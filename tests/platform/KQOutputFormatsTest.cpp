@@ -60,6 +60,15 @@ TEST(KQOutputFormats, webpAndAvifDecodeAgainToThePicture)
     }
 }
 
+TEST(KQOutputFormats, aWebpWiderThanTheFormatAllowsIsRefusedWithItsLimit)
+{
+    QImage wide(16384, 1, QImage::Format_RGB888);
+    wide.fill(Qt::red);
+    QString error;
+    EXPECT_TRUE(KQEncodeImage(wide, KQImageType::WebP, {}, &error).isEmpty());
+    EXPECT_TRUE(error.contains("16383")) << error.toStdString();
+}
+
 TEST(KQOutputFormats, avifKeepsTransparency)
 {
     TemporaryFolder folder;
