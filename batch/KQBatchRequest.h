@@ -55,6 +55,16 @@ struct KQBatchRequest
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
 
+    // Each photo found in a sub-folder of an input folder goes into the same
+    // sub-folder below folder.
+    bool keepsTree = false;
+    bool skipsExisting = false;   // KQBatchJob::skipsExisting
+    KQSharpening sharpening = {}; // KQBatchJob::sharpening
+    // Texts replaced in the literal text of every text watermark of the
+    // profile (in groups too), in order: each old text must be in one of
+    // them, or prepare gives a reason.
+    QList<std::pair<QString, QString>> profileReplacements = {};
+
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads
     // the profile under them, and snapshots the job. Inputs that cannot be

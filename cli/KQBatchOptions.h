@@ -11,7 +11,7 @@
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
 {
-    enum class OnExists { Ask, Rename, Replace, Stop };
+    enum class OnExists { Ask, Rename, Replace, Stop, Skip };
 
     QStringList inputs;
     bool isRecursive = false;
@@ -43,4 +43,12 @@ struct KQBatchOptions
     bool takesAllPages = false;
     bool isHelp = false;
     bool isVersion = false;
+
+    // Re-runs, trees, sizes and texts.
+    bool keepsTree = false;   // each sub-folder of an input folder mirrored under outputFolder
+    bool isNoEnlarge = false; // resize.neverEnlarges, whatever order the options come in
+    KQSharpening sharpening = {};
+    // (old, new) texts replaced in the profile's text watermarks, in order.
+    QList<std::pair<QString, QString>> replacements;
+    bool isListFonts = false;
 };
