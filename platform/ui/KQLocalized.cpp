@@ -121,6 +121,8 @@ constexpr Entry table[] = {
     KQ_TEXT("PNG", "PNG"),
     KQ_TEXT("BMP", "BMP"),
     KQ_TEXT("TIFF", "TIFF"),
+    KQ_TEXT("WEBP", "WebP"),
+    KQ_TEXT("AVIF", "AVIF"),
     KQ_TEXT("Keep Original Size", "Keep Original Size"),
     KQ_TEXT("By Width", "By Width"),
     KQ_TEXT("By Height", "By Height"),
