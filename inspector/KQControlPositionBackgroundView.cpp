@@ -5,8 +5,7 @@
 
 KQControlPositionBackgroundView::KQControlPositionBackgroundView(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void KQControlPositionBackgroundView::paintEvent(QPaintEvent *event)
 {

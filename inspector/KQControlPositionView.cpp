@@ -9,8 +9,7 @@
 KQControlPositionView::KQControlPositionView(QWidget *parent)
     : QWidget(parent)
     , m_pad(QSizeF(size()))
-{
-}
+{ }
 
 void KQControlPositionView::overlayPositionChanged(const QSizeF &ratio)
 {
@@ -68,6 +67,7 @@ void KQControlPositionView::announce(const std::optional<QSizeF> &ratio)
     if (!ratio)
         return;
     update();
-    KQNotificationCenter::defaultCenter().post(KQNotification::CirclePositionChanged, QVariant::fromValue(*ratio));
+    KQNotificationCenter::defaultCenter().post(
+        KQNotification::CirclePositionChanged, QVariant::fromValue(*ratio));
     emit circleMoved(*ratio);
 }

@@ -77,24 +77,29 @@ std::optional<KQOffsetRule::Reference> KQOffsetRule::referenceOf(
     if (overlays.size() == 1)
         return Reference {overlays.first()->frame(), overlays.first()->wmAlignment()};
     const QRectF frame = unionOf(overlays);
-    return Reference {frame, fixedAlignment != KQAlignmentNone ? fixedAlignment : alignmentOf(frame, context)};
+    return Reference {
+        frame, fixedAlignment != KQAlignmentNone ? fixedAlignment : alignmentOf(frame, context)};
 }
 
-QPointF KQOffsetRule::shownOffsets(const Reference &reference, KQPositionUnit unit, const KQLayoutContext &context)
+QPointF KQOffsetRule::shownOffsets(
+    const Reference &reference, KQPositionUnit unit, const KQLayoutContext &context)
 {
     const QRectF C = context.canvasFrame;
-    const QPointF d = KQAnchorPoint(reference.frame, reference.alignment) - KQAnchorPoint(C, reference.alignment);
+    const QPointF d
+        = KQAnchorPoint(reference.frame, reference.alignment) - KQAnchorPoint(C, reference.alignment);
     if (unit == KQPositionUnitPixel) {
         if (!context.hasUsableScale())
             return {};
-        return {KQFieldValues::truncated(d.x() / context.photoRatioOfSize), KQFieldValues::truncated(d.y() / context.photoRatioOfSize)};
+        return {KQFieldValues::truncated(d.x() / context.photoRatioOfSize),
+            KQFieldValues::truncated(d.y() / context.photoRatioOfSize)};
     }
     if (!context.hasUsableCanvas())
         return {};
     return {d.x() / C.width() * 100, d.y() / C.height() * 100};
 }
 
-double KQOffsetRule::edgeFor(Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas)
+double KQOffsetRule::edgeFor(
+    Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas)
 {
     if (axis == Qt::Horizontal) {
         if (isLeftColumn(k))
@@ -145,7 +150,8 @@ bool KQOffsetRule::applyOffset(const QList<KQOverlayPtr> &selection, Qt::Orienta
     const KQLayoutContext placing = placingContext(context);
     const QRectF C = context.canvasFrame;
     const double length = axis == Qt::Horizontal ? C.width() : C.height();
-    const double d = context.pUnit == KQPositionUnitPixel ? value * context.photoRatioOfSize : value / 100 * length;
+    const double d
+        = context.pUnit == KQPositionUnitPixel ? value * context.photoRatioOfSize : value / 100 * length;
 
     auto moved = [&](QRectF frame, KQAlignment k) {
         const double edge = edgeFor(axis, k, d, frame, C);
@@ -170,8 +176,8 @@ bool KQOffsetRule::applyOffset(const QList<KQOverlayPtr> &selection, Qt::Orienta
     return true;
 }
 
-bool KQOffsetRule::moveTo(const QList<KQOverlayPtr> &selection, const QPointF &origin, KQAlignment &fixedAlignment,
-    const KQLayoutContext &context)
+bool KQOffsetRule::moveTo(const QList<KQOverlayPtr> &selection, const QPointF &origin,
+    KQAlignment &fixedAlignment, const KQLayoutContext &context)
 {
     const QList<KQOverlayPtr> overlays = placeable(selection);
     if (overlays.isEmpty() || !isUsable(context) || !std::isfinite(origin.x()) || !std::isfinite(origin.y()))

@@ -41,8 +41,8 @@ public:
     // and wmAlignment; for several, their union and the anchor alignmentOf
     // gives it, or fixedAlignment (KQDataManager's offsetAlignment) when that
     // is set. None for an empty selection or a lone pattern text.
-    static std::optional<Reference> referenceOf(const QList<KQOverlayPtr> &selection, KQAlignment fixedAlignment,
-                                                const KQLayoutContext &context);
+    static std::optional<Reference> referenceOf(
+        const QList<KQOverlayPtr> &selection, KQAlignment fixedAlignment, const KQLayoutContext &context);
     // The anchor a watermark of frame takes on context's canvas: the nearest one.
     static KQAlignment alignmentOf(const QRectF &frame, const KQLayoutContext &context);
 
@@ -50,25 +50,27 @@ public:
     // canvas size, or whole photo pixels truncated toward zero. A pixel
     // value a rounding error short of a whole number counts as that number,
     // so a typed value reads back as typed.
-    static QPointF shownOffsets(const Reference &reference, KQPositionUnit unit, const KQLayoutContext &context);
+    static QPointF shownOffsets(
+        const Reference &reference, KQPositionUnit unit, const KQLayoutContext &context);
 
     // The left (horizontal) or top (vertical) edge that puts frame at
     // distance d (canvas units) from canvas's anchor k along that axis.
-    static double edgeFor(Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas);
+    static double edgeFor(
+        Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas);
 
     // Moves the selection along axis so that the field shows value (in
     // context.pUnit). One watermark is held to its own anchor from then on
     // (its offsetAlignment); several all take fixedAlignment, which is set
     // to the block's anchor first when it is none.
     static bool applyOffset(const QList<KQOverlayPtr> &selection, Qt::Orientation axis, double value,
-                            KQAlignment &fixedAlignment, const KQLayoutContext &context);
+        KQAlignment &fixedAlignment, const KQLayoutContext &context);
 
     // Puts the block's top left at origin, as a move by hand does: the
     // anchors held by earlier offsets are let go of, and one watermark takes
     // the nearest anchor, several the one nearest to their union.
     // fixedAlignment becomes none.
-    static bool moveTo(const QList<KQOverlayPtr> &selection, const QPointF &origin, KQAlignment &fixedAlignment,
-                       const KQLayoutContext &context);
+    static bool moveTo(const QList<KQOverlayPtr> &selection, const QPointF &origin,
+        KQAlignment &fixedAlignment, const KQLayoutContext &context);
 
     // A typed pixel offset held to ±MaxPixelOffset.
     static int clampedPixels(qint64 value);
@@ -79,6 +81,6 @@ private:
     // Moves several to frame, each keeping its place in the old union, all
     // anchored at k.
     static void moveBlock(const QList<KQOverlayPtr> &overlays, const QRectF &frame, KQAlignment k,
-                          const KQLayoutContext &context);
+        const KQLayoutContext &context);
     static void place(KQOverlay &overlay, const KQLayoutContext &context);
 };

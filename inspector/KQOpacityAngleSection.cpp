@@ -82,7 +82,8 @@ bool KQOpacityAngleSection::showSelection(const QList<KQOverlayPtr> &selection)
 
 void KQOpacityAngleSection::updateOpacity(const QList<KQOverlayPtr> &selection)
 {
-    const int percent = selection.size() == 1 ? KQFieldValues::shownOpacity(selection.first()->opacity()) : 100;
+    const int percent
+        = selection.size() == 1 ? KQFieldValues::shownOpacity(selection.first()->opacity()) : 100;
     const QSignalBlocker sliderBlocker(m_opacitySlider), fieldBlocker(m_opacityField);
     m_opacitySlider->setValue(percent);
     m_opacityField->setValue(percent);

@@ -12,8 +12,8 @@ bool KQPlacementEdit::perform(KQEditController *controller, KQPlaceOverlays::Ver
     const KQEditedLayout layout = controller->layout();
     KQAlignment held = layout.data->offsetAlignment();
     bool isMoved = false;
-    KQPlaceOverlays *operation
-        = KQPlaceOverlays::record(layout, verb, selection, [&] { isMoved = change(held); }, gestureId);
+    KQPlaceOverlays *operation = KQPlaceOverlays::record(
+        layout, verb, selection, [&] { isMoved = change(held); }, gestureId);
     if (!isMoved) {
         delete operation;
         return false;

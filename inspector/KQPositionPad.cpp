@@ -26,9 +26,8 @@ KQPositionPad::KQPositionPad(const QSizeF &size)
 
 void KQPositionPad::setSize(const QSizeF &size)
 {
-    const QSizeF kept = ratio();
     m_size = size;
-    follow(kept);
+    follow(m_ratio);
 }
 
 QPointF KQPositionPad::clamped(const QPointF &point) const
@@ -43,7 +42,8 @@ std::optional<QSizeF> KQPositionPad::press(const QPointF &point)
     if (m_circle.getFrame().contains(point))
         return std::nullopt;
     m_circle.setCenterPoint(point);
-    return ratio();
+    m_ratio = ratio();
+    return m_ratio;
 }
 
 std::optional<QSizeF> KQPositionPad::drag(const QPointF &point)
@@ -51,7 +51,8 @@ std::optional<QSizeF> KQPositionPad::drag(const QPointF &point)
     if (!m_circle.isSelected())
         return std::nullopt;
     m_circle.setCenterPoint(clamped(point));
-    return ratio();
+    m_ratio = ratio();
+    return m_ratio;
 }
 
 void KQPositionPad::release()
@@ -61,6 +62,7 @@ void KQPositionPad::release()
 
 void KQPositionPad::follow(const QSizeF &ratio)
 {
+    m_ratio = ratio;
     const double r = m_circle.radius();
     const double x = (m_size.width() - 2 * r) * ratio.width() + r;
     const double y = (m_size.height() - 2 * r) * ratio.height() + r;
@@ -72,7 +74,8 @@ QSizeF KQPositionPad::ratio() const
 {
     const double r = m_circle.radius();
     const QPointF centre = m_circle.centerPoint();
-    return {ratioAlong(centre.x() - r, m_size.width() - 2 * r), ratioAlong(centre.y() - r, m_size.height() - 2 * r)};
+    return {ratioAlong(centre.x() - r, m_size.width() - 2 * r),
+        ratioAlong(centre.y() - r, m_size.height() - 2 * r)};
 }
 
 QSizeF KQPositionPad::ratioOf(const QRectF &frame, const QRectF &canvas)

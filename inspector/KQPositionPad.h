@@ -21,7 +21,8 @@ public:
 
     const KQCircle &circle() const { return m_circle; }
     QSizeF size() const { return m_size; }
-    // The pad resized: the circle keeps its ratio.
+    // The pad resized: the circle goes back to the ratio it was last given
+    // or moved to, even from a pad too small to show it.
     void setSize(const QSizeF &size);
 
     // A press outside the circle puts its centre under the pointer, not held
@@ -51,4 +52,5 @@ private:
 
     QSizeF m_size;
     KQCircle m_circle;
+    QSizeF m_ratio {0.5, 0.5};
 };

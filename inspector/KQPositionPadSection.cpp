@@ -68,7 +68,8 @@ void KQPositionPadSection::circlePositionChanged(const QSizeF &ratio)
     if (!reference)
         return;
     const QPointF origin = KQPositionPad::originFor(ratio, reference->frame.size(), context.canvasFrame);
-    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Move, selection, [&](KQAlignment &held) {
-        return KQOffsetRule::moveTo(selection, origin, held, context);
-    }, m_dragGesture, m_isApplying);
+    KQPlacementEdit::perform(
+        controller(), KQPlaceOverlays::Move, selection,
+        [&](KQAlignment &held) { return KQOffsetRule::moveTo(selection, origin, held, context); },
+        m_dragGesture, m_isApplying);
 }

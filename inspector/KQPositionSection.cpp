@@ -50,7 +50,8 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
         auto *button = new KQWaterMarkPositionButton(alignment);
         m_buttons[alignment] = button;
         grid->addWidget(button, gridPlaces[alignment][0], gridPlaces[alignment][1]);
-        connect(button, &QAbstractButton::clicked, this, [this, alignment] { selectWatermarkPosition(alignment); });
+        connect(button, &QAbstractButton::clicked, this,
+            [this, alignment] { selectWatermarkPosition(alignment); });
     }
 
     m_unit->addItem(KQLocalized::text("Percentage"));
@@ -73,8 +74,10 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
         [this](double value) { changeOffset(Qt::Horizontal, value); });
     connect(m_yPercentage, &QDoubleSpinBox::valueChanged, this,
         [this](double value) { changeOffset(Qt::Vertical, value); });
-    connect(m_xPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Horizontal, value); });
-    connect(m_yPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Vertical, value); });
+    connect(
+        m_xPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Horizontal, value); });
+    connect(
+        m_yPixel, &QSpinBox::valueChanged, this, [this](int value) { changeOffset(Qt::Vertical, value); });
 
     m_percentageFields = fieldPair(m_xPercentage, m_yPercentage);
     m_pixelFields = fieldPair(m_xPixel, m_yPixel);
@@ -90,11 +93,11 @@ KQPositionSection::KQPositionSection(KQEditController *controller, QWidget *pare
     showUnit();
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.addObserver(KQNotification::UpdateWaterAlignment, this, [this](const QVariant &) {
-        updateWatermarkAlignment();
-    });
+    center.addObserver(KQNotification::UpdateWaterAlignment, this,
+        [this](const QVariant &) { updateWatermarkAlignment(this->controller()->selection()); });
     for (const char *name : {KQNotification::UpdateOffset, KQNotification::ChangeWatermarkPostion})
-        center.addObserver(name, this, [this](const QVariant &) { updateXAndYOffset(); });
+        center.addObserver(
+            name, this, [this](const QVariant &) { updateXAndYOffset(this->controller()->selection()); });
 }
 
 bool KQPositionSection::showSelection(const QList<KQOverlayPtr> &selection)
@@ -105,8 +108,8 @@ bool KQPositionSection::showSelection(const QList<KQOverlayPtr> &selection)
     if (!m_isApplying) {
         m_offsetGesture = 0;
         showUnit();
-        updateWatermarkAlignment();
-        updateXAndYOffset();
+        updateWatermarkAlignment(selection);
+        updateXAndYOffset(selection);
     }
     return true;
 }
@@ -121,9 +124,8 @@ void KQPositionSection::showUnit()
     m_pixelFields->setVisible(isPixel);
 }
 
-void KQPositionSection::updateWatermarkAlignment()
+void KQPositionSection::updateWatermarkAlignment(const QList<KQOverlayPtr> &selection)
 {
-    const QList<KQOverlayPtr> selection = controller()->selection();
     KQAlignment alignment = KQAlignmentNone;
     if (selection.size() == 1)
         alignment = selection.first()->wmAlignment();
@@ -135,20 +137,19 @@ void KQPositionSection::updateWatermarkAlignment()
         button->setChecked(button->alignment() == alignment);
 }
 
-void KQPositionSection::updateXAndYOffset()
+void KQPositionSection::updateXAndYOffset(const QList<KQOverlayPtr> &selection)
 {
     if (m_isApplying)
         return;
     const KQEditedLayout layout = controller()->layout();
-    KQLayoutContext context = layout.context();
-    const auto reference
-        = KQOffsetRule::referenceOf(controller()->selection(), layout.data->offsetAlignment(), context);
+    const KQLayoutContext context = layout.context();
+    const auto reference = KQOffsetRule::referenceOf(selection, layout.data->offsetAlignment(), context);
     if (!reference)
         return;
     const QPointF percentage = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPercentage, context);
     const QPointF pixels = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPixel, context);
-    const QSignalBlocker blockers[] = {
-        QSignalBlocker(m_xPercentage), QSignalBlocker(m_yPercentage), QSignalBlocker(m_xPixel), QSignalBlocker(m_yPixel)};
+    const QSignalBlocker blockers[] = {QSignalBlocker(m_xPercentage), QSignalBlocker(m_yPercentage),
+        QSignalBlocker(m_xPixel), QSignalBlocker(m_yPixel)};
     m_xPercentage->setValue(percentage.x());
     m_yPercentage->setValue(percentage.y());
     m_xPixel->setValue(KQOffsetRule::clampedPixels(qint64(pixels.x())));
@@ -168,18 +169,21 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
     context.watermarkAlignmenWay = alignment;
     // Flush to the point chosen, and anchored there.
     context.oldAlignment = alignment;
-    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Align, selection, [&](KQAlignment &held) {
-        held = KQAlignmentNone;
-        for (const KQOverlayPtr &overlay : selection) {
-            if (overlay->isRepeatedPatternText())
-                continue;
-            overlay->setWmUnionAlignment(KQAlignmentNone);
-            overlay->setOffsetAlignment(KQAlignmentNone);
-            overlay->updateFrameByAlignment(context);
-            overlay->updateMemberFrames();
-        }
-        return true;
-    }, 0, m_isApplying);
+    KQPlacementEdit::perform(
+        controller(), KQPlaceOverlays::Align, selection,
+        [&](KQAlignment &held) {
+            held = KQAlignmentNone;
+            for (const KQOverlayPtr &overlay : selection) {
+                if (overlay->isRepeatedPatternText())
+                    continue;
+                overlay->setWmUnionAlignment(KQAlignmentNone);
+                overlay->setOffsetAlignment(KQAlignmentNone);
+                overlay->updateFrameByAlignment(context);
+                overlay->updateMemberFrames();
+            }
+            return true;
+        },
+        0, m_isApplying);
 }
 
 void KQPositionSection::changeUnit(int index)
@@ -191,11 +195,12 @@ void KQPositionSection::changeUnit(int index)
         return;
     KQDataManager *data = layout.data;
     m_isApplying = true;
-    controller()->perform(new KQChangeValue<KQPositionUnit>(layout, KQLocalized::text("Offset Unit"),
-        controller()->selection(), before, after, [data](const KQPositionUnit &unit) { data->setPUnit(unit); }));
+    controller()->perform(
+        new KQChangeValue<KQPositionUnit>(layout, KQLocalized::text("Offset Unit"), controller()->selection(),
+            before, after, [data](const KQPositionUnit &unit) { data->setPUnit(unit); }));
     m_isApplying = false;
     showUnit();
-    updateXAndYOffset();
+    updateXAndYOffset(controller()->selection());
 }
 
 void KQPositionSection::changeOffset(Qt::Orientation axis, double value)
@@ -210,7 +215,8 @@ void KQPositionSection::changeOffset(Qt::Orientation axis, double value)
         m_offsetGesture = controller()->history().newGestureId();
         m_offsetGestureAxis = axis;
     }
-    KQPlacementEdit::perform(controller(), KQPlaceOverlays::Offset, selection, [&](KQAlignment &held) {
-        return KQOffsetRule::applyOffset(selection, axis, value, held, context);
-    }, m_offsetGesture, m_isApplying);
+    KQPlacementEdit::perform(
+        controller(), KQPlaceOverlays::Offset, selection,
+        [&](KQAlignment &held) { return KQOffsetRule::applyOffset(selection, axis, value, held, context); },
+        m_offsetGesture, m_isApplying);
 }

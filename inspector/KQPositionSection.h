@@ -41,8 +41,8 @@ private:
     void changeUnit(int index);
     void changeOffset(Qt::Orientation axis, double value);
     // Fills the controls from the selection (the observed notifications).
-    void updateWatermarkAlignment();
-    void updateXAndYOffset();
+    void updateWatermarkAlignment(const QList<KQOverlayPtr> &selection);
+    void updateXAndYOffset(const QList<KQOverlayPtr> &selection);
     void showUnit();
 
     std::array<KQWaterMarkPositionButton *, 9> m_buttons {};

@@ -19,8 +19,7 @@ public:
 
     explicit KQRangeField(QWidget *parent = nullptr)
         : SpinBox(parent)
-    {
-    }
+    { }
 
     void setOutOfRange(OutOfRange rule) { m_outOfRange = std::move(rule); }
 
@@ -41,8 +40,9 @@ protected:
             return QValidator::Invalid;
         if (value >= this->minimum() && value <= this->maximum())
             return SpinBox::validate(input, pos);
-        const Value replaced = m_outOfRange ? m_outOfRange(value)
-                                            : Value(std::clamp<double>(value, this->minimum(), this->maximum()));
+        const Value replaced = m_outOfRange
+            ? m_outOfRange(value)
+            : Value(std::clamp<double>(value, this->minimum(), this->maximum()));
         input = this->prefix() + this->textFromValue(replaced) + this->suffix();
         pos = int(input.size() - this->suffix().size());
         return QValidator::Acceptable;

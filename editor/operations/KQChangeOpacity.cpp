@@ -19,7 +19,8 @@ void walk(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverla
 
 KQChangeOpacity::KQChangeOpacity(
     const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double opacity, int gestureId)
-    : KQChangeValue<QList<double>>(layout, KQLocalized::text("Opacity"), overlays, opacitiesOf(overlays),
+    : KQChangeValue<QList<double>>(
+        layout, KQLocalized::text("Opacity"), overlays, opacitiesOf(overlays),
         QList<double>(opacitiesOf(overlays).size(), opacity),
         [overlays](const QList<double> &opacities) {
             qsizetype i = 0;

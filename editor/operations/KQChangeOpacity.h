@@ -9,8 +9,8 @@
 class KQChangeOpacity : public KQChangeValue<QList<double>>
 {
 public:
-    KQChangeOpacity(const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double opacity,
-        int gestureId = 0);
+    KQChangeOpacity(
+        const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double opacity, int gestureId = 0);
 
     // The opacities of overlays and of their groups' members, in the order
     // the operation writes them.

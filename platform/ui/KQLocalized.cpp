@@ -99,6 +99,7 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),
     KQ_TEXT("SummarySkippedOversized", "skipped, too large (%1)"),
+    KQ_TEXT("SummarySkippedExisting", "skipped, its output was there before"),
     KQ_TEXT("SummaryFailed", "failed: %1"),
     // The output sheet
     KQ_TEXT("OutputSettings", "Output Settings"),
@@ -120,6 +121,8 @@ constexpr Entry table[] = {
     KQ_TEXT("PNG", "PNG"),
     KQ_TEXT("BMP", "BMP"),
     KQ_TEXT("TIFF", "TIFF"),
+    KQ_TEXT("WEBP", "WebP"),
+    KQ_TEXT("AVIF", "AVIF"),
     KQ_TEXT("Keep Original Size", "Keep Original Size"),
     KQ_TEXT("By Width", "By Width"),
     KQ_TEXT("By Height", "By Height"),

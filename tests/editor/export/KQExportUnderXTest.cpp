@@ -36,6 +36,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
@@ -132,14 +133,29 @@ protected:
         QFileDialog *chooser = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
-        // The person goes to the folder that holds the output folder and types its name.
+        // The person goes to the folder that holds the output folder, waits
+        // for its list, and types its name. The chooser lists folders in the
+        // background; a name typed before the list arrives may be replaced by
+        // the selection the list brings, and the run would go elsewhere.
         const QFileInfo target(folder);
         chooser->setDirectory(target.absolutePath());
+        auto *listing = chooser->findChild<QFileSystemModel *>();
+        ASSERT_TRUE(listing);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QModelIndex parent = listing->index(target.absolutePath());
+                return listing->rootPath() == target.absolutePath() && !listing->canFetchMore(parent)
+                    && listing->index(target.absoluteFilePath()).isValid();
+            },
+            20000));
         auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         name->setFocus();
         name->clear();
         QTest::keyClicks(name, target.fileName());
+        // The run goes into the chooser's first answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->selectedFiles().value(0) == target.absoluteFilePath(); }))
+            << chooser->selectedFiles().join(", ").toStdString();
         screenshot(shot + "-folder-chooser");
         QTest::keyClick(name, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isVisible(); }));

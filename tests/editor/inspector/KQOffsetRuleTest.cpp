@@ -1,5 +1,6 @@
-#include "core/KQOverlay.h"
 #include "inspector/KQOffsetRule.h"
+
+#include "core/KQOverlay.h"
 #include "text/KQText.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,10 @@ namespace {
 // A canvas of 1000 × 800 at half a canvas unit per photo pixel.
 KQLayoutContext canvas(KQPositionUnit unit = KQPositionUnitPercentage)
 {
-    return {.canvasFrame = QRectF(0, 0, 1000, 800), .photoRatioOfSize = 0.5, .pUnit = unit, .photoCount = 1,
+    return {.canvasFrame = QRectF(0, 0, 1000, 800),
+        .photoRatioOfSize = 0.5,
+        .pUnit = unit,
+        .photoCount = 1,
         .selectedPhoto = 0};
 }
 
@@ -58,9 +62,9 @@ TEST(KQOffsetRule, movesOneWatermarkByItsOwnAnchorInBothUnits)
         double value;
         double left;
     } cases[] = {
-        {KQPositionUnitPercentage, 5, 850},   // 1000 − 200 + 50: partly off the photo
+        {KQPositionUnitPercentage, 5, 850}, // 1000 − 200 + 50: partly off the photo
         {KQPositionUnitPercentage, -5, 750},
-        {KQPositionUnitPixel, 100, 850},      // 100 photo pixels are 50 canvas units
+        {KQPositionUnitPixel, 100, 850}, // 100 photo pixels are 50 canvas units
         {KQPositionUnitPixel, -5000, -1700},
     };
     for (const auto &c : cases) {
@@ -116,9 +120,9 @@ TEST(KQOffsetRule, showsWholePixelsTruncatedTowardZero)
         double left;
         double shown;
     } cases[] = {
-        {3.4, 6},            // 6.8 px
-        {-3.4, -6},          // −6.8 px
-        {3.4999999, 7},      // a rounding error short of 7
+        {3.4, 6}, // 6.8 px
+        {-3.4, -6}, // −6.8 px
+        {3.4999999, 7}, // a rounding error short of 7
         {-3.4999999, -7},
     };
     for (const auto &c : cases) {
@@ -150,8 +154,8 @@ TEST(KQOffsetRule, aMoveToAnOriginLetsGoOfHeldAnchors)
     EXPECT_EQ(one->wmAlignment(), KQAlignmentBottomRight);
     EXPECT_EQ(fixed, KQAlignmentNone);
 
-    const QList<KQOverlayPtr> two {watermark(QRectF(0, 0, 100, 100), context),
-        watermark(QRectF(200, 100, 100, 100), context)};
+    const QList<KQOverlayPtr> two {
+        watermark(QRectF(0, 0, 100, 100), context), watermark(QRectF(200, 100, 100, 100), context)};
     ASSERT_TRUE(KQOffsetRule::moveTo(two, QPointF(700, 600), fixed, context));
     EXPECT_EQ(two[0]->frame(), QRectF(700, 600, 100, 100));
     EXPECT_EQ(two[1]->frame(), QRectF(900, 700, 100, 100));

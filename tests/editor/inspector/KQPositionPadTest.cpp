@@ -22,9 +22,7 @@ TEST(KQPositionPad, startsCentredAndGivesTheRatioOfTheCircle)
         QPointF pointer;
         QSizeF ratio;
     } cases[] = {
-        {{8, 8}, {0, 0}},
-        {{88, 88}, {1, 1}},
-        {{28, 68}, {0.25, 0.75}},
+        {{8, 8}, {0, 0}}, {{88, 88}, {1, 1}}, {{28, 68}, {0.25, 0.75}},
         {{-100, 500}, {0, 1}}, // dragged far outside: held inside the pad
     };
     p.press(QPointF(48, 48));
@@ -62,7 +60,14 @@ TEST(KQPositionPad, followsARatioInsideThePad)
     EXPECT_EQ(p.circle().centerPoint(), QPointF(8, 88));
     p.setSize(QSizeF(196, 196)); // a larger pad keeps the ratio
     EXPECT_EQ(p.ratio(), QSizeF(0, 1));
-    EXPECT_EQ(KQPositionPad(QSizeF(10, 10)).ratio(), QSizeF(0, 0)); // no room to move
+
+    // A pad not laid out yet has no room to show a ratio, but keeps it for
+    // when it has.
+    KQPositionPad unsized;
+    unsized.follow(QSizeF(0.25, 0.75));
+    EXPECT_EQ(unsized.ratio(), QSizeF(0, 0));
+    unsized.setSize(QSizeF(96, 96));
+    EXPECT_EQ(unsized.circle().centerPoint(), QPointF(28, 68));
 }
 
 TEST(KQPositionPad, placesAFrameAtTheRatioOfTheRoomThePhotoLeavesIt)

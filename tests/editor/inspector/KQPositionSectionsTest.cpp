@@ -15,6 +15,8 @@
 #include "pictures/KQGroup.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "text/KQText.h"
 
 #include <QComboBox>
@@ -93,6 +95,7 @@ protected:
         resetSharedState();
         KQDataManager::dataManager().setPUnit(KQPositionUnitPercentage);
         KQDataManager::dataManager().setOffsetAlignment(KQAlignmentNone);
+        KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
     }
 
     KQEditController *edit() const { return window->editController(); }
@@ -166,9 +169,15 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
     EXPECT_EQ(undoText(), "Offset");
     EXPECT_NEAR(text->frame().x(), canvas().right() - width - 0.05 * canvas().width(), 1e-6);
     EXPECT_EQ(section->xPercentageField()->text(), "-5.00");
-    // The arrows step a quarter percent.
+    // The arrows step a quarter percent, up to 100 %.
     QTest::keyClick(section->xPercentageField(), Qt::Key_Up);
     EXPECT_NEAR(text->frame().x(), canvas().right() - width - 0.0475 * canvas().width(), 1e-6);
+    type(section->yPercentageField(), "100");
+    const QRectF atTheEnd = text->frame();
+    QTest::keyClick(section->yPercentageField(), Qt::Key_Up);
+    EXPECT_EQ(section->yPercentageField()->text(), "100.00");
+    EXPECT_EQ(text->frame(), atTheEnd);
+    type(section->yPercentageField(), "0");
 
     // In photo pixels: typed as it goes, a lone "-" waiting for its digits.
     QTest::keyClick(section->unitPopup(), Qt::Key_Down);
@@ -200,10 +209,25 @@ TEST_F(PositionSections, typedOffsetsInBothUnitsMoveOneWatermarkFromItsAnchor)
     EXPECT_EQ(KQDataManager::dataManager().pUnit(), KQPositionUnitPercentage);
 }
 
+TEST_F(PositionSections, anOffsetReachesOnlyTheShownPhotoWhenEditsAreForOnePhoto)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    ASSERT_EQ(window->preview()->shownIndex(), 1);
+    const KQOverlayPtr text = addText("One", QPointF(40, 30));
+    const float untouched = text->xPixelArray().value(0);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
+    edit()->select({text});
+    QTest::keyClick(panel->position->unitPopup(), Qt::Key_Down);
+    type(panel->position->xPixelField(), "120", false);
+    KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
+    EXPECT_FLOAT_EQ(text->xPixelArray().value(1), 120);
+    EXPECT_FLOAT_EQ(text->xPixelArray().value(0), untouched);
+}
+
 TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
 {
-    const QList<KQOverlayPtr> three {
-        addText("One", QPointF(40, 30)), addText("Two", QPointF(200, 120)), addText("Three", QPointF(90, 200))};
+    const QList<KQOverlayPtr> three {addText("One", QPointF(40, 30)), addText("Two", QPointF(200, 120)),
+        addText("Three", QPointF(90, 200))};
     const QString before = archive();
     edit()->select(three);
     QList<QPointF> places;
@@ -216,7 +240,8 @@ TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
     KQPositionSection *section = panel->position;
     ASSERT_TRUE(section->isVisible());
     // Nearest the top left: the fields show the block's distance from it.
-    EXPECT_NEAR(section->xPercentageField()->value(), (block.x() - canvas().x()) / canvas().width() * 100, 0.005);
+    EXPECT_NEAR(
+        section->xPercentageField()->value(), (block.x() - canvas().x()) / canvas().width() * 100, 0.005);
     type(section->yPercentageField(), "25");
     EXPECT_NEAR(three[0]->frame().y(), canvas().y() + 0.25 * canvas().height(), 1e-6);
     for (qsizetype i = 0; i < three.size(); ++i) {
@@ -345,6 +370,16 @@ TEST_F(PositionSections, opacityAndAngleFieldsSetTheSelectionAndUndo)
     QTest::keyClick(section->angleField(), Qt::Key_Down);
     EXPECT_EQ(section->angleField()->value(), 359);
     EXPECT_EQ(section->angleSlider()->value(), 359);
+
+    // One slider drag is one step.
+    const QString beforeDrag = archive();
+    section->angleSlider()->setSliderDown(true);
+    for (int degrees : {10, 20, 30})
+        section->angleSlider()->setValue(degrees);
+    section->angleSlider()->setSliderDown(false);
+    EXPECT_EQ(section->angleField()->value(), 30);
+    edit()->undo();
+    EXPECT_EQ(archive(), beforeDrag);
 
     // Several show 100 and 0 and all take what is set.
     edit()->select({one, two});
