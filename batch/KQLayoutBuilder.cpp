@@ -98,6 +98,10 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
         const auto exact = std::find_if(styles.begin(), styles.end(),
             [&](const QString &style) { return style.compare(spec.fontStyle, Qt::CaseInsensitive) == 0; });
         font.setStyleName(exact != styles.end() ? *exact : spec.fontStyle);
+        // A profile saved from this layout keeps the font by its weight and slant.
+        if (const int weight = QFontDatabase::weight(font.family(), font.styleName()); weight > 0)
+            font.setWeight(QFont::Weight(weight));
+        font.setStyle(QFontDatabase::font(font.family(), font.styleName(), 12).style());
     }
 
     auto text = std::make_shared<KQText>();

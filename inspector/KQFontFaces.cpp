@@ -135,13 +135,15 @@ QFont textFont(const QString &family, const QString &face, const QString &facesO
     font.setPointSizeF(36);
     if (face.isEmpty())
         return font;
-    font.setStyleName(face);
-    if (QFontInfo(font).styleName() == face)
-        return font;
+    // The weight and slant too, whichever way the face is found: a profile
+    // keeps a font by its family, weight and slant.
     const QString lookup = facesOf.isEmpty() ? family : facesOf;
-    font.setStyleName({});
-    font.setWeight(QFont::Weight(QFontDatabase::weight(lookup, face)));
+    if (const int weight = QFontDatabase::weight(lookup, face); weight > 0)
+        font.setWeight(QFont::Weight(weight));
     font.setStyle(QFontDatabase::font(lookup, face, 12).style());
+    font.setStyleName(face);
+    if (QFontInfo(font).styleName() != face)
+        font.setStyleName({});
     return font;
 }
 

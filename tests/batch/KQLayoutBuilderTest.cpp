@@ -11,6 +11,7 @@
 #include "naming/KQExportNames.h"
 #include "naming/KQToken.h"
 #include "platform/KQImageSource.h"
+#include "profiles/archive/KQArchivedFont.h"
 #include "platform/KQImageWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestMetadata.h"
@@ -127,6 +128,8 @@ TEST(KQLayoutBuilder, takesTheFaceOfTheVeryNameGiven)
     ASSERT_TRUE(layout.addText({.text = "a", .fontFamily = "DejaVu Sans", .fontStyle = "bold"}, &error));
     const auto text = std::dynamic_pointer_cast<KQText>(layout.overlays().first());
     EXPECT_EQ(text->fontDic().font.styleName(), "Bold");
+    // What a profile saved from it keeps.
+    EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "DejaVuSans-Bold");
 }
 
 TEST(KQLayoutBuilder, putsPatternsBehindEveryOtherWatermark)

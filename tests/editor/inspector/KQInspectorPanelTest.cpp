@@ -23,6 +23,7 @@
 #include "pictures/KQImage.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "profiles/archive/KQArchivedFont.h"
 #include "text/KQText.h"
 
 #include <QAction>
@@ -211,12 +212,14 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
     EXPECT_EQ(text->fontDic().font.family(), "Helvetica");
     EXPECT_EQ(KQFontFaces::drawnFace(text->fontDic().font), "Bold");
+    EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-Bold"); // as a profile keeps it
     EXPECT_EQ(font->facePopup()->currentText(), "Bold");
     EXPECT_TRUE(style->styleButton(KQColorStyleSection::Bold)->isChecked());
     EXPECT_DOUBLE_EQ(text->frame().height(), before.height());
     EXPECT_GT(text->frame().width(), before.width());
     QTest::mouseClick(style->styleButton(KQColorStyleSection::Italic), Qt::LeftButton);
     EXPECT_EQ(KQFontFaces::drawnFace(text->fontDic().font), "Bold Italic");
+    EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-BoldItalic");
 
     // Another family chosen in the pop-up is written as it is named there.
     QComboBox *families = font->familyPopup();
