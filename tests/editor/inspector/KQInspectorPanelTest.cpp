@@ -310,6 +310,10 @@ TEST_F(InspectorPanel, aGlowThenAShadowFromTheEffectsWindowMapTheShadowBothWaysA
     EXPECT_EQ(text->shadow().angle(), 110.0f);
     type(popup->shadowOpacity(), "30");
     EXPECT_NEAR(text->shadow().color().alphaF(), 0.3, 1e-3);
+    // A new colour keeps the opacity the opacity control shows.
+    popup->shadowColor()->chooseColor(Qt::red);
+    EXPECT_EQ(text->shadow().color().rgb(), QColor(Qt::red).rgb());
+    EXPECT_NEAR(text->shadow().color().alphaF(), 0.3, 1e-3);
     // The stepper wraps round.
     popup->shadowAngle()->field()->setValue(359);
     popup->shadowAngle()->field()->stepUp();
