@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
@@ -70,6 +71,8 @@ struct KQBatchExport::Run
         , leftOut(leftOut)
         , control(control)
         , outputs(size_t(job.photos.size()))
+        , next(job.shard.begin(job.photos.size()))
+        , end(job.shard.end(job.photos.size()))
         , window(window)
         , budget(budget)
     {
@@ -130,9 +133,9 @@ struct KQBatchExport::Run
             {
                 std::unique_lock lock(mutex);
                 windowOpened.wait(lock, [&] {
-                    return isStopping || next >= qsizetype(outputs.size()) || next < committed + window;
+                    return isStopping || next >= end || next < committed + window;
                 });
-                if (isStopping || next >= qsizetype(outputs.size()))
+                if (isStopping || next >= end)
                     return;
                 position = next++;
             }
@@ -224,6 +227,7 @@ struct KQBatchExport::Run
     std::condition_variable memoryFreed;
     std::vector<Rendered> outputs;
     qsizetype next = 0;      // the next photo a worker takes
+    qsizetype end = 0;       // after the last photo workers draw: the end of the shard
     qsizetype committed = 0; // photos the committer is done with
     qsizetype window;        // how far workers may run ahead of the committer
     bool isStopping = false;
@@ -246,7 +250,11 @@ KQBatchExport::~KQBatchExport() = default;
 KQBatchSummary KQBatchExport::savePhotos(Mode mode)
 {
     KQBatchSummary summary;
-    summary.photoCount = m_job.photos.size();
+    const qsizetype count = m_job.photos.size();
+    const qsizetype shareBegin = m_job.shard.begin(count);
+    const qsizetype shareEnd = m_job.shard.end(count);
+    auto isShared = [&](qsizetype position) { return position >= shareBegin && position < shareEnd; };
+    summary.photoCount = shareEnd - shareBegin;
     const QString extension = m_job.exportFormat.toLower();
     if (mode == Mode::Write && KQFileSystem::kindOf(m_job.folder) != KQFileSystem::Kind::Folder) {
         summary.end = KQBatchSummary::End::Unwritable;
@@ -282,6 +290,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF();
         }
     }
+    for (qsizetype i = 0; i < drawnSizes.size(); ++i) {
+        if (!isShared(i))
+            drawnSizes[i] = QSizeF(); // another shard's
+    }
 
     std::set<KQFileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
@@ -305,22 +317,50 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && written.contains(*identity);
     };
+    // A name made from a file name that is not UTF-8 is written as shown.
+    auto outputName = [&](const KQBatchPhoto &photo) {
+        const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+        return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
+    };
+    auto variantOf = [&](const QString &name, const std::function<bool(const QString &)> &isTakenPath) {
+        QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
+        for (int n = 1; isTakenPath(path); ++n)
+            path = QStringLiteral("%1/%2_%3.%4").arg(m_job.folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
+        return path;
+    };
+
+    // A shard plans the path of every photo of the run, as one run into a
+    // folder holding none of them would, and writes its share there. Another
+    // shard's outputs are then never files that were there before; only a
+    // file at a path of the shard's own is.
+    const QStringList plannedPaths = m_job.shard.isWhole() ? QStringList() : [&] {
+        QStringList paths(count);
+        QSet<QString> planned;
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!leftOut.at(i).isEmpty() || !KQFileExists(m_job.photos.at(i).sourceFile))
+                continue;
+            paths[i] = variantOf(outputName(m_job.photos.at(i)),
+                                 [&](const QString &path) { return isSource(path) || planned.contains(path); });
+            planned.insert(paths[i]);
+        }
+        return paths;
+    }();
+    const QSet<QString> planned(plannedPaths.cbegin(), plannedPaths.cend());
+    qsizetype position = 0;
     auto isTaken = [&](const QString &path) {
-        return KQFileSystem::isOccupied(path) || isSource(path) || claimed.contains(path);
+        if (isSource(path) || claimed.contains(path))
+            return true;
+        if (!planned.contains(path))
+            return KQFileSystem::isOccupied(path);
+        return path != plannedPaths.at(position) || (isShared(position) && KQFileSystem::isOccupied(path));
     };
     auto claimOutput = [&](const QString &path) {
         claimed.insert(path);
         if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
             written.insert(*identity);
     };
-    auto freeVariant = [&](const QString &name) {
-        QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
-        for (int n = 1; isTaken(path); ++n)
-            path = QStringLiteral("%1/%2_%3.%4").arg(m_job.folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
-        return path;
-    };
+    auto freeVariant = [&](const QString &name) { return variantOf(name, isTaken); };
 
-    const qsizetype count = m_job.photos.size();
     const qint64 available = mode != Mode::Write ? 0
         : m_availableBytes                       ? *m_availableBytes
                                                  : KQAvailableMemory();
@@ -338,20 +378,22 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     // Without a single worker the committer draws each photo itself.
     const bool isDrawnHere = mode == Mode::Write && threads.empty();
     if (m_progress)
-        m_progress->runStarted(count, isDrawnHere ? 1 : int(threads.size()));
+        m_progress->runStarted(summary.photoCount, isDrawnHere ? 1 : int(threads.size()));
 
     Collision collision = Collision::NotAsked;
     bool isSkip = false;
-    for (qsizetype position = 0; position < count; ++position) {
+    for (position = 0; position < count; ++position) {
         const KQBatchPhoto &photo = m_job.photos.at(position);
         if (!run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
             break;
         }
+        // Another shard's photo is only named, so that names go on as in the whole run.
+        const bool isPlanOnly = mode == Mode::DryRun || !isShared(position);
         std::optional<Rendered> rendered;
-        if (isDrawnHere) {
+        if (isDrawnHere && !isPlanOnly) {
             rendered = run.render(position);
-        } else if (mode == Mode::Write) {
+        } else if (!isPlanOnly) {
             rendered = run.take(position);
         } else {
             rendered.emplace();
@@ -360,7 +402,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                 rendered->outcome = Outcome::SkippedOversized;
                 rendered->reason = leftOut.at(position);
             }
-            if (rendered->outcome == Outcome::Written)
+            if (rendered->outcome == Outcome::Written && isShared(position))
                 rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
         }
         if (!rendered || !run.isGoing()) {
@@ -374,16 +416,13 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                   .outcome = rendered->outcome,
                                   .reason = rendered->reason,
                                   .warnings = rendered->warnings};
-        if (result.outcome == Outcome::SkippedMissing && !isSkip) {
+        if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
         }
         bool isStopped = false;
         if (result.outcome == Outcome::Written) {
-            const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
-            // A name made from a file name that is not UTF-8 is written as shown.
-            const QString name
-                = KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
+            const QString name = outputName(photo);
             const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
             for (;;) {
                 QString path = plain;
@@ -405,7 +444,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     || (collision == Collision::Replace && isSource(path)))
                     path = freeVariant(name);
                 result.outputPath = path;
-                if (mode == Mode::DryRun) {
+                if (isPlanOnly) {
                     claimOutput(path);
                     break;
                 }
@@ -432,11 +471,16 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         if (result.outcome != Outcome::Written)
             result.warnings.clear(); // nothing to warn about in a file that is not there
+        // The name stays the photo's even when it failed, as the other shards planned.
+        if (result.outcome == Outcome::Failed && !plannedPaths.isEmpty() && !plannedPaths.at(position).isEmpty())
+            claimed.insert(plannedPaths.at(position));
         rendered.reset();
-        summary.results << result;
         run.committedUpTo(position + 1);
+        if (!isShared(position))
+            continue;
+        summary.results << result;
         if (m_progress)
-            m_progress->photoFinished(result, summary.results.size(), count);
+            m_progress->photoFinished(result, summary.results.size(), summary.photoCount);
     }
 
     run.stop();

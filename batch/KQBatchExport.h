@@ -23,6 +23,12 @@ class KQBatchQuestions;
 // name gets a free variant, unasked: the collision question and its answer
 // are about files that were there before the run), and never outside the
 // output folder.
+//
+// A job of one shard (KQBatchJob::shard) names every photo of the run as one
+// run into a folder without any of their files would, and draws and writes
+// only its share, reporting only those photos. Shards of one run into one
+// folder, in any order, write the files the whole run writes; a shard asks
+// about a file only when it is at one of the shard's own paths.
 class KQBatchExport
 {
 public:

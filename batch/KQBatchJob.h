@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/KQBatchShard.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
@@ -36,6 +37,8 @@ struct KQBatchJob
     double quality = 0.85;        // JPEG, 0 … 1
     QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
     int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+    // The photos this run writes; names are planned for all of them (KQBatchExport).
+    KQBatchShard shard = {};
 
     // The current state of data (its photo entries and records, exportNames,
     // output settings) and a deep copy of overlays, laid out in the editor's

@@ -118,6 +118,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     prepared.job = KQBatchJob::snapshot(data, overlays, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
+    prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
                         .context = profileContext(data, layoutSizes),
                         .photoIndex = 0,

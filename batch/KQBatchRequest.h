@@ -50,6 +50,8 @@ struct KQBatchRequest
     // Polled while the inputs are read: true stops the reading, and prepare
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
+    // The share of the photos the run writes (KQBatchJob::shard).
+    KQBatchShard shard = {};
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads

@@ -341,7 +341,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
          .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
-         .take = placing(o, takeAnchor)},
+         .take = placing(o, takeAnchor), .choices = KQLayoutBuilder::anchorNames()},
         {.name = "--offset", .valueForm = "X,Y",
          .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
                  "Xpx,Ypx in photo pixels instead",
@@ -399,7 +399,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes jpg, png, bmp or tiff, not “%1”").arg(value);
              o.format = *format;
              return QString();
-         }},
+         },
+         .choices = {"jpg", "png", "bmp", "tiff"}},
         {.name = "--quality", .valueForm = "N",
          .help = "JPEG quality 1 to 100 (default 85)",
          .take = [&o](const QString &value) {
@@ -440,7 +441,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes rename, replace or stop, not “%1”").arg(value);
              o.onExists = *answer;
              return QString();
-         }},
+         },
+         .choices = {"rename", "replace", "stop"}},
         {.name = "--background", .valueForm = "COLOR",
          .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
                  "hold transparency (default white)",
@@ -474,6 +476,27 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--verbose", .shortName = "-v",
          .help = "say which font each text is drawn in",
          .take = setting(o.isVerbose)},
+
+        {.heading = QStringLiteral("\nLists of photos, and shares of a run for several machines:\n"
+                                   "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
+                                   "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
+                                   "  whose name is - or starts with @ as ./- or ./@NAME.")},
+        {.name = "--null", .shortName = "-0",
+         .help = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
+         .take = setting(o.isNulSeparated)},
+        {.name = "--shard", .valueForm = "K/N",
+         .help = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
+                 "names and numbers the whole run gives them, so that N shards given the same photos write into "
+                 "one folder what one run writes, in any order and on any machines; --on-exists is about files "
+                 "at the shard's own names only",
+         .take = [&o](const QString &value) {
+             const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
+             if (!shard)
+                 return QStringLiteral("takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
+                     .arg(value);
+             o.shard = *shard;
+             return QString();
+         }},
 
         {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
         {.name = "--profile", .valueForm = "P",
@@ -535,37 +558,43 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
     return options;
 }
 
-QString KQBatchCommandLine::helpText()
+KQCommandLineManual KQBatchCommandLine::manual()
 {
-    KQBatchOptions unused;
-    return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
-
-Put watermarks on photos and write the results into DIR. Photos are picture
+    return {
+        .program = QStringLiteral("ovelin-batch"),
+        .summary = QStringLiteral("put watermarks on batches of photos"),
+        .synopsis = QStringLiteral("[OPTION]... --out DIR PHOTO|FOLDER..."),
+        .description = QStringLiteral(R"(Put watermarks on photos and write the results into DIR. Photos are picture
 files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
 frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
 the output size. The photos themselves are never changed: an output name that
 is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
-says.
-
-)") + optionTable(unused).helpText()
-        + QStringLiteral(R"(
-The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+says.)"),
+        .sections = {
+            {.text = QStringLiteral(R"(The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
 after the photos being written; every file written stays and no partial file
 is left. With OVELIN_DEBUG set in the environment, the libraries' own
-diagnostics (Qt's, libtiff's) are shown too.
-
-Exit status: 0 when every photo was written, 1 when some photo failed or was
+diagnostics (Qt's, libtiff's) are shown too.)")},
+            {.title = QStringLiteral("Exit status"),
+             .text = QStringLiteral(R"(0 when every photo was written, 1 when some photo failed or was
 skipped or left out as too large (or the run stopped), 2 for a bad command
 line. A warning that a watermark lies outside a photo or is cut at its edge
-leaves it at 0: the photo is written as asked.
-
-Examples:
-  ovelin-batch --profile "Camera Line" --out out photos/
+leaves it at 0: the photo is written as asked.)")},
+            {.title = QStringLiteral("Examples"),
+             .text = QStringLiteral(R"(  ovelin-batch --profile "Camera Line" --out out photos/
   ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
       --anchor bottom-left --height 3 --shadow 10 --out out photos/
   ovelin-batch -r --image logo.png --anchor top-left --offset 20px,20px \
-      --opacity 60 --name "{name}_{001}" --format png --out out photos/
-)");
+      --opacity 60 --name "{name}_{001}" --format png --out out photos/)"),
+             .isVerbatim = true},
+        },
+    };
+}
+
+QString KQBatchCommandLine::helpText()
+{
+    KQBatchOptions unused;
+    return manual().helpText(optionTable(unused));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/KQBatchRequest.h"
+#include "batch/KQBatchShard.h"
 #include "naming/KQResizeRule.h"
 
 #include <QColor>
@@ -38,4 +39,8 @@ struct KQBatchOptions
     QString saveProfileName;
     bool isHelp = false;
     bool isVersion = false;
+    // The lists "-" and "@FILE" among inputs hold paths ended by NUL bytes, not lines.
+    bool isNulSeparated = false;
+    // The share of the photos this run writes, the names planned for all.
+    KQBatchShard shard = {};
 };

@@ -84,6 +84,8 @@ const std::map<QString, Use> &validUses()
         {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {
              return o.isSaveProfile && o.saveProfileName == "Mine";
          }}},
+        {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
+        {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
     };
@@ -189,6 +191,9 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
         {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
         {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
+        {{"--shard", "5/4"}, "--shard takes K/N with 1 ≤ K ≤ N"},
+        {{"--shard", "0/4"}, "--shard takes K/N"},
+        {{"--shard", "2"}, "--shard takes K/N"},
     };
     for (const Case &c : cases) {
         const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;
