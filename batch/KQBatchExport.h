@@ -27,8 +27,8 @@ class KQBatchQuestions;
 // A job of one shard (KQBatchJob::shard) names every photo of the run as one
 // run into a folder without any of their files would, and draws and writes
 // only its share, reporting only those photos. Shards of one run into one
-// folder, in any order, write the files the whole run writes; a shard asks
-// about a file only when it is at one of the shard's own paths.
+// folder, in any order, write the files the whole run writes: a file at a
+// path planned for another shard's photo never counts as there before.
 class KQBatchExport
 {
 public:
