@@ -3,6 +3,7 @@
 #include "batch/KQBatchShard.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
+#include "batch/KQBatchSharpening.h"
 #include "core/KQPhoto.h"
 #include "naming/KQResizeRule.h"
 
@@ -23,6 +24,8 @@ struct KQBatchPhoto
     QString sourceFile = {};            // the file that must still exist: the entry's path, or the
                                         // file holding a frame
     QString name = {};                  // output file name without extension
+    QString subfolder = {};             // the folder below the output folder it goes into
+                                        // ("a/b", names mended); empty for the output folder
 };
 
 // Everything a batch run reads, copied in before it starts, so that the run
@@ -37,6 +40,11 @@ struct KQBatchJob
     double quality = 0.85;        // JPEG, 0 … 1
     QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
     int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+    // A file that was there before the run at a photo's output path is left
+    // alone and the photo skipped, unasked and undrawn (a re-run after more
+    // photos were added).
+    bool skipsExisting = false;
+    KQSharpening sharpening = {}; // given to photos made smaller
     // The photos this run writes; names are planned for all of them (KQBatchExport).
     KQBatchShard shard = {};
 

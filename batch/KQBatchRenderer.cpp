@@ -116,6 +116,11 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     }
 
     QImage surface = drawingSurface(decodePhoto(photo, size, error));
+    const QSizeF photoSize = photo.photo->photoSize();
+    const bool isShrunk = size.width() < photoSize.width() || size.height() < photoSize.height();
+    if (!surface.isNull() && m_job.sharpening.isOn() && isShrunk
+        && !KQSharpenImage(surface, m_job.sharpening.amount, m_job.sharpening.radiusFor(size)))
+        surface = QImage();
     if (surface.isNull()) {
         if (error->isEmpty())
             KQFail(error,

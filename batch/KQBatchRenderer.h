@@ -23,7 +23,8 @@ public:
     // The output pixel size of outputSize: each side rounded, halves away from zero.
     static QSize roundedSize(const QSizeF &outputSize);
 
-    // The photo at position of the job's list, at outputSize (rounded), with
+    // The photo at position of the job's list, at outputSize (rounded) and,
+    // when that makes it smaller, sharpened as the job says, with
     // the layout laid out for it and drawn over it (watermark colours
     // converted into the photo's colour profile): Format_RGB888 for opaque
     // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in

@@ -50,6 +50,16 @@ struct KQBatchRequest
     // Polled while the inputs are read: true stops the reading, and prepare
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
+    // Each photo found in a sub-folder of an input folder goes into the same
+    // sub-folder below folder.
+    bool keepsTree = false;
+    bool skipsExisting = false;   // KQBatchJob::skipsExisting
+    KQSharpening sharpening = {}; // KQBatchJob::sharpening
+    // Texts replaced in the literal text of every text watermark of the
+    // profile (in groups too), in order: each old text must be in one of
+    // them, or prepare gives a reason.
+    QList<std::pair<QString, QString>> profileReplacements = {};
+
     // The share of the photos the run writes (KQBatchJob::shard).
     KQBatchShard shard = {};
 

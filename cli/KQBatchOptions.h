@@ -12,7 +12,7 @@
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
 {
-    enum class OnExists { Ask, Rename, Replace, Stop };
+    enum class OnExists { Ask, Rename, Replace, Stop, Skip };
 
     QStringList inputs;
     bool isRecursive = false;
@@ -39,6 +39,14 @@ struct KQBatchOptions
     QString saveProfileName;
     bool isHelp = false;
     bool isVersion = false;
+
+    // Re-runs, trees, sizes and texts.
+    bool keepsTree = false;   // each sub-folder of an input folder mirrored under outputFolder
+    bool isNoEnlarge = false; // resize.neverEnlarges, whatever order the options come in
+    KQSharpening sharpening = {};
+    // (old, new) texts replaced in the profile's text watermarks, in order.
+    QList<std::pair<QString, QString>> replacements;
+    bool isListFonts = false;
     // The lists "-" and "@FILE" among inputs hold paths ended by NUL bytes, not lines.
     bool isNulSeparated = false;
     // The share of the photos this run writes, the names planned for all.

@@ -10,6 +10,7 @@
 #include "batch/KQBatchRequest.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQFontFamilies.h"
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
@@ -17,6 +18,7 @@
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -41,6 +43,34 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
 }
 
+// A family as --font takes it: without the foundry the system adds to tell
+// alike families apart ("Nimbus Sans [urw]").
+QString familyWithoutFoundry(QString family)
+{
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+        family.truncate(foundry);
+    return family;
+}
+
+// Every family and face --font takes, as FAMILY:STYLE, each once, in order.
+void listFonts()
+{
+    QStringList fonts;
+    for (const QString &listed : QFontDatabase::families()) {
+        const QString family = familyWithoutFoundry(listed);
+        // Aliases ("Sans Serif") stand for another family and carry faces of
+        // their own that --font would not find.
+        if (QFontDatabase::isPrivateFamily(listed) || familyWithoutFoundry(KQFontFamilies::resolve(family)) != family)
+            continue;
+        for (const QString &style : QFontDatabase::styles(listed))
+            fonts << family + u':' + style;
+    }
+    fonts.sort(Qt::CaseInsensitive);
+    fonts.removeDuplicates();
+    for (const QString &font : std::as_const(fonts))
+        std::printf("%s\n", font.toLocal8Bit().constData());
+}
+
 // Each text of overlays (in groups too) and the font it is drawn in, which
 // the system may have put in place of the one asked for.
 void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
@@ -52,11 +82,9 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
         if (!text)
             continue;
         const QFontInfo drawn(text->fontDic().font);
-        QString family = drawn.family();
-        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
-            family.truncate(foundry); // "Nimbus Sans [urw]"
         terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
-                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true),
+                               familyWithoutFoundry(drawn.family()), drawn.styleName()));
     }
 }
 
@@ -100,6 +128,11 @@ int main(int argc, char *argv[])
     }
     if (options->isVersion) {
         std::printf("ovelin-batch %s\n", OVELIN_VERSION);
+        return AllWritten;
+    }
+
+    if (options->isListFonts) {
+        listFonts();
         return AllWritten;
     }
 
@@ -149,6 +182,10 @@ int main(int argc, char *argv[])
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
+        .keepsTree = options->keepsTree,
+        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
+        .sharpening = options->sharpening,
+        .profileReplacements = options->replacements,
         .shard = options->shard,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
@@ -192,5 +229,5 @@ int main(int argc, char *argv[])
     // A shard may hold no photo when there are more shards than photos.
     const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0
         && summary.end == KQBatchSummary::End::Completed;
-    return (summary.isAllWritten() || isEmptyShard) && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
+    return (summary.isAllDone() || isEmptyShard) && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }

@@ -80,7 +80,8 @@ QString KQCommandLineCompletion::bash(const KQCommandLineOptions &options, const
         case ValueKind::Files: fileOptions << names; break;
         case ValueKind::Folders: folderOptions << names; break;
         case ValueKind::None:
-            if (!row.valueForm.isEmpty())
+            // An optional value is attached ("--sharpen=0.6"): the next word is not it.
+            if (!row.valueForm.isEmpty() && !row.isValueOptional)
                 valueOptions << names;
             break;
         }
@@ -130,8 +131,18 @@ QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const 
             continue;
         const bool takesValue = !row.valueForm.isEmpty();
         QStringList names;
-        for (const QString &name : namesOf(row))
-            names << name + (!takesValue ? QString() : name.startsWith(QLatin1String("--")) ? QStringLiteral("=") : QStringLiteral("+"));
+        // A long name's value in the same word after "=" or in the next ("="),
+        // a short name's right after it or in the next ("+"); an optional one
+        // only in the same word ("=-", "-").
+        for (const QString &name : namesOf(row)) {
+            const bool isLong = name.startsWith(QLatin1String("--"));
+            if (!takesValue)
+                names << name;
+            else if (row.isValueOptional)
+                names << name + (isLong ? QStringLiteral("=-") : QStringLiteral("-"));
+            else
+                names << name + (isLong ? QStringLiteral("=") : QStringLiteral("+"));
+        }
         QString spec = QStringLiteral("[%1]").arg(zshEscaped(shortHelp(row.help), u']'));
         if (takesValue) {
             QString action;
@@ -141,7 +152,9 @@ QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const 
             case ValueKind::Folders: action = QStringLiteral("_files -/"); break;
             case ValueKind::None: action = QStringLiteral(" "); break;
             }
-            spec += QStringLiteral(":%1:%2").arg(zshEscaped(row.valueForm, u':'), action);
+            spec += QStringLiteral("%1%2:%3")
+                        .arg(row.isValueOptional ? QStringLiteral("::") : QStringLiteral(":"),
+                             zshEscaped(row.valueForm, u':'), action);
         }
         // Options may come again: each watermark takes its own.
         const QString nameList = names.size() == 1 ? names.first() : u'{' + names.join(u',') + u'}';

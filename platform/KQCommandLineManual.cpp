@@ -54,7 +54,9 @@ QString optionTag(const KQCommandLineOption &row)
     QString tag = QStringLiteral("\\fB%1\\fR").arg(roffText(row.name));
     if (!row.shortName.isEmpty())
         tag.prepend(QStringLiteral("\\fB%1\\fR, ").arg(roffText(row.shortName)));
-    if (!row.valueForm.isEmpty())
+    if (row.isValueOptional)
+        tag += QStringLiteral("[=\\fI%1\\fR]").arg(roffText(row.valueForm));
+    else if (!row.valueForm.isEmpty())
         tag += QStringLiteral(" \\fI%1\\fR").arg(roffText(row.valueForm));
     return tag;
 }

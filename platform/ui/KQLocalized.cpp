@@ -99,6 +99,7 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),
     KQ_TEXT("SummarySkippedOversized", "skipped, too large (%1)"),
+    KQ_TEXT("SummarySkippedExisting", "skipped, its output was there before"),
     KQ_TEXT("SummaryFailed", "failed: %1"),
     // The output sheet
     KQ_TEXT("OutputSettings", "Output Settings"),

@@ -88,6 +88,18 @@ const std::map<QString, Use> &validUses()
         {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
+
+        {"--keep-tree", {{"-r"}, {}, [](auto &o) { return o.keepsTree; }}},
+        {"--no-enlarge", {{"--resize", "long:100"}, {}, [](auto &o) { return o.resize.neverEnlarges; }}},
+        {"--sharpen", {{}, "0.8,2", [](auto &o) { return o.sharpening.amount == 0.8 && o.sharpening.radius == 2; }}},
+        {"--align", {{"--text", "a\\nb"}, "Right", [](auto &o) {
+             return lastText(o).alignment == KQLayoutText::Alignment::Right && lastText(o).text == "a\nb";
+         }}},
+        {"--max-width", {{"--text", "a"}, "80%", [](auto &o) { return lastPlacement(o).maxWidth == 80; }}},
+        {"--replace", {{"--profile", "P"}, "Your Name=A. B=C", [](auto &o) {
+             return o.replacements == QList<std::pair<QString, QString>>{{"Your Name", "A. B=C"}};
+         }}},
+        {"--list-fonts", {{}, {}, [](auto &o) { return o.isListFonts; }}},
     };
     return uses;
 }
@@ -114,7 +126,8 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
         const auto use = validUses().find(row.name);
         ASSERT_NE(use, validUses().end()) << "no valid use of this option in validUses()";
         EXPECT_EQ(use->second.value.isEmpty(), row.valueForm.isEmpty());
-        EXPECT_TRUE(help.contains(QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
+        EXPECT_TRUE(help.contains(row.isValueOptional ? QStringLiteral(" %1[=%2]").arg(row.name, row.valueForm)
+                                                      : QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
 
         // By its name, by its short name, and with the value attached.
         QStringList spellings = {row.name};
@@ -123,6 +136,9 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
         for (const QString &spelling : spellings) {
             for (const bool isAttached : {false, true}) {
                 if (isAttached && (row.valueForm.isEmpty() || spelling == row.shortName))
+                    continue;
+                // An optional value comes attached only.
+                if (!isAttached && row.isValueOptional)
                     continue;
                 QStringList arguments = QStringList{"p.jpg", "--out", "x"} + use->second.before;
                 if (isAttached)
@@ -186,7 +202,23 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--quality", "0"}, "--quality takes a whole number from 1 to 100"},
         {{"--resize", "fit:100"}, "--resize takes keep"},
         {{"--name", ""}, "--name needs a pattern"},
-        {{"--on-exists", "ask"}, "--on-exists takes rename, replace or stop"},
+        {{"--on-exists", "ask"}, "--on-exists takes rename, replace, skip or stop"},
+        {{"--resize", "long:0"}, "--resize takes keep"},
+        {{"--text", "a", "--height", "5x%"}, "--height takes a percentage"},
+        {{"--text", "a", "--max-width", "120"}, "--max-width takes a percentage"},
+        {{"--image", "a.png", "--align", "center"}, "--align must follow the --text it styles"},
+        {{"--text", "a", "--align", "justified"}, "--align takes left, center or right"},
+        {{"--sharpen=9"}, "--sharpen takes AMOUNT[,RADIUS]"},
+        {{"--sharpen=0.5,1,2"}, "--sharpen takes AMOUNT[,RADIUS]"},
+        {{"--profile", "P", "--replace", "=x"}, "--replace takes OLD=NEW"},
+        {{"--replace", "a=b"}, "--replace needs --profile"},
+        {{"--keep-tree"}, "--keep-tree needs -r"},
+        {{"--name", "{Dat Shot}"}, "--name has no field “{Dat Shot}”; did you mean “{Date Shot}”?"},
+        {{"--name", "{model}-{1}"}, "--name has no field “{model}”; did you mean “{Model}”?"},
+        {{"--name", "{Date Shot:9}"}, "--name has no format “9” for “{Date Shot}”"},
+        {{"--name", "{Frobnicate}"}, "--name has no field “{Frobnicate}”; the fields are {Name} {name}"},
+        {{"--text", "{MODLE} f/{FNUMBER}"}, "--text has no field “{MODLE}”; did you mean “{MODEL}”?"},
+        {{"--text", "{TIME:yyyy-MM-dd}"}, "--text has no format “yyyy-MM-dd” for “{TIME}”"},
         {{"--jobs", "2.5"}, "--jobs takes a whole number"},
         {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
         {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
@@ -202,4 +234,25 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
     }
+}
+
+TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
+{
+    QString error;
+    std::optional<KQBatchOptions> options
+        = parse({"--no-enlarge", "--resize", "short:1080", "--sharpen", "--on-exists", "skip", "--text",
+                 "{DATE:yyyy-MM-dd}", "--height", "4s%", "--name", "{Date Shot:yyyy-MM-dd}_{Model}", "--out", "x",
+                 "p.jpg"},
+                &error);
+    ASSERT_TRUE(options) << error.toStdString();
+    EXPECT_EQ(options->resize.resizeWay, KQResizeByShortEdge);
+    EXPECT_EQ(options->resize.edgeLength, 1080);
+    EXPECT_TRUE(options->resize.neverEnlarges);
+    // A bare --sharpen takes the defaults and leaves the next argument alone.
+    EXPECT_EQ(options->sharpening.amount, 0.5);
+    EXPECT_EQ(options->sharpening.radius, 1);
+    EXPECT_EQ(options->onExists, KQBatchOptions::OnExists::Skip);
+    EXPECT_EQ(lastPlacement(*options).height, 4);
+    EXPECT_TRUE(lastPlacement(*options).isHeightOfShortSide);
+    EXPECT_EQ(options->inputs, QStringList{"p.jpg"});
 }

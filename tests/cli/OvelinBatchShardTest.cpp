@@ -2,6 +2,7 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QJsonDocument>
@@ -29,14 +30,15 @@ QString writePhotos(const TemporaryFolder &folder)
     return photos;
 }
 
-// Every file of folder by name, with its bytes.
+// Every file below folder by its path there, with its bytes.
 std::map<QString, QByteArray> filesIn(const QString &folder)
 {
     std::map<QString, QByteArray> files;
-    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        QFile file(folder + u'/' + name);
+    for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        files[name] = file.readAll();
+        files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
     }
     return files;
 }
@@ -60,6 +62,7 @@ TEST(OvelinBatchShard, fourShardsInAnyOrderWriteIntoOneFolderWhatOneRunWrites)
         {"names that repeat, counters in the watermark",
          {"--name", "{name}", "--text", "{COUNTER} {NAME}", "--height", "20"}},
         {"counters in the names", {"--name", "{001}-{name}", "--format", "png"}},
+        {"a tree kept, existing outputs skipped", {"--keep-tree", "--on-exists", "skip", "--name", "{name}"}},
     };
     const QList<QList<int>> orders = {{1, 2, 3, 4}, {4, 2, 1, 3}};
     TemporaryFolder folder;

@@ -100,8 +100,10 @@ TEST(OvelinBatchShellFiles, helpManualPageAndCompletionsEachHaveEveryOption)
     ASSERT_TRUE(page.isRun);
     EXPECT_EQ(page.standardError, "");
     for (const KQCommandLineOption &row : optionRows()) {
-        const QString shown = (row.shortName.isEmpty() ? QString() : row.shortName + ", ") + row.name
-            + (row.valueForm.isEmpty() ? QString() : u' ' + row.valueForm);
+        const QString value = row.valueForm.isEmpty() ? QString()
+            : row.isValueOptional                     ? QStringLiteral("[=%1]").arg(row.valueForm)
+                                                      : u' ' + row.valueForm;
+        const QString shown = (row.shortName.isEmpty() ? QString() : row.shortName + ", ") + row.name + value;
         // A short one shares its line with its help.
         const QRegularExpression entry(QStringLiteral("^       %1( |\n)").arg(QRegularExpression::escape(shown)),
                                        QRegularExpression::MultilineOption);
@@ -131,6 +133,15 @@ TEST(OvelinBatchShellFiles, completionsOfferTheChoicesOfAValue)
             EXPECT_TRUE(KQBatchCommandLine::parse({"--text", "a", row.name, choice, "--out", "x", "p.jpg"}, &error))
                 << choice.toStdString() << ": " << error.toStdString();
         }
+        // The values a refusal lists ("takes rename, replace or stop, not …")
+        // are the choices: a value added to the row's take shows here.
+        QString refusal;
+        KQBatchCommandLine::parse({"--text", "a", row.name, "no-such-value", "--out", "x", "p.jpg"}, &refusal);
+        static const QRegularExpression listed(QStringLiteral("takes (?:one of )?(.*), not “"));
+        const QString values = listed.match(refusal).captured(1);
+        ASSERT_FALSE(values.isEmpty()) << refusal.toStdString();
+        const QStringList words = values.split(QRegularExpression(QStringLiteral(", | or ")));
+        EXPECT_EQ(QSet<QString>(words.cbegin(), words.cend()), choices) << refusal.toStdString();
     }
     EXPECT_TRUE(isAnyZshChecked);
 }
