@@ -617,7 +617,10 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
     if (output.isEmpty())
         return 0; // left out, or failing before anything is decoded
     const QString extension = job.exportFormat.toLower();
-    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png");
+    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png")
+        || extension == QLatin1String("webp") || extension == QLatin1String("avif");
+    // 16-bit photos drawn at 16 bits take twice the bytes of a pixel.
+    const double pixelBytes = job.outputOptions.isDeep(extension) ? 8 : 4;
     const QSizeF photoSize = job.photos[position].photo->photoSize();
     const double outputPixels = double(output.width()) * output.height();
     const double photoPixels = photoSize.width() * photoSize.height();
@@ -628,7 +631,7 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
             && KQFileTypeCode(entry.path) == KQFileTypeJPEG
         ? std::min(photoPixels, 4 * outputPixels)
         : std::max(photoPixels, outputPixels);
-    const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)
-        + (isCompressed ? outputPixels : 4 * outputPixels);
+    const double bytes = pixelBytes * decoded + (isShrinking ? pixelBytes * outputPixels : 0)
+        + (isCompressed ? outputPixels : pixelBytes * outputPixels);
     return qint64(std::min(bytes, 1e18));
 }

@@ -3,6 +3,7 @@
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchJob.h"
 #include "batch/KQLayoutBuilder.h"
+#include "naming/KQOutputOptions.h"
 #include "naming/KQResizeRule.h"
 #include "profiles/KQProfilePackage.h"
 
@@ -38,10 +39,13 @@ struct KQBatchRequest
     KQProfileLocations locations = {};
     QString namePattern = QStringLiteral("{Name}"); // rename tokens (KQRenamePatternText)
     QLocale locale = {};                            // of the dates in names
-    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp" or "tiff"
-    double quality = 0.85;                          // JPEG, 0 … 1
+    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp", "tiff", "webp" or "avif"
+    double quality = 0.85;                          // JPEG, WebP and AVIF, 0 … 1
     QColor background = Qt::white;                  // under transparent photos in JPEG and BMP
     KQResizeRule resizeRule = {};
+    KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
+    // Every page of a PDF is a photo; without it, the first page only.
+    bool takesAllPages = false;
     QString folder = {}; // the output folder; the job holds it as an absolute path
     int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
     // Told of each photo as the inputs are read (a terminal shows them); none

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -139,6 +141,8 @@ std::optional<QString> formatNamed(const QString &name)
         return format;
     if (format == QLatin1String("tif") || format == QLatin1String("tiff"))
         return QStringLiteral("tiff");
+    if (format == QLatin1String("webp") || format == QLatin1String("avif"))
+        return format;
     return std::nullopt;
 }
 
@@ -381,6 +385,77 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
     return std::nullopt;
 }
 
+// The value named name (in any case) among names.
+template<typename Value>
+std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const auto &[known, value] : names) {
+        if (wanted == QLatin1String(known))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<KQMetadataStrip> stripNamed(const QString &name)
+{
+    return valueNamed<KQMetadataStrip>(
+        name, {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+}
+
+std::optional<KQTiffCompression> compressionNamed(const QString &name)
+{
+    return valueNamed<KQTiffCompression>(name, {{"none", KQTiffCompression::None},
+                                                {"lzw", KQTiffCompression::Lzw},
+                                                {"deflate", KQTiffCompression::Deflate},
+                                                {"zip", KQTiffCompression::Deflate},
+                                                {"jpeg", KQTiffCompression::Jpeg},
+                                                {"jpg", KQTiffCompression::Jpeg}});
+}
+
+// "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).
+QString takeField(KQMetadataFields &fields, const QString &value)
+{
+    const qsizetype equals = value.indexOf(u'=');
+    const QString field = value.left(equals).trimmed().toLower();
+    const QString text = value.mid(equals + 1).trimmed();
+    const QString problem = QStringLiteral("takes Artist=NAME, Copyright=TEXT or Keywords=A,B,…, not “%1”").arg(value);
+    if (equals < 0 || text.isEmpty())
+        return problem;
+    if (field == QLatin1String("artist")) {
+        fields.artist = text;
+    } else if (field == QLatin1String("copyright")) {
+        fields.copyright = text;
+    } else if (field == QLatin1String("keywords")) {
+        for (const QString &keyword : text.split(u',')) {
+            if (!keyword.trimmed().isEmpty() && !fields.keywords.contains(keyword.trimmed()))
+                fields.keywords << keyword.trimmed();
+        }
+    } else {
+        return problem;
+    }
+    return {};
+}
+
+// What the metadata and format options ask that the chosen format cannot
+// give; empty when they fit.
+QString formatMismatch(const KQBatchOptions &o)
+{
+    const KQOutputOptions &output = o.outputOptions;
+    if (output.keepsDeepSamples && o.format != QLatin1String("png") && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--depth 16 is for PNG and TIFF outputs (--format png or tiff)");
+    if (o.isTiffCompressionGiven && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--tiff-compression needs --format tiff");
+    if (output.keepsDeepSamples && output.tiffCompression == KQTiffCompression::Jpeg)
+        return QStringLiteral("--tiff-compression jpeg holds 8 bits a sample: not with --depth 16");
+    if (output.keepsPngMetadata && o.format != QLatin1String("png"))
+        return QStringLiteral("--keep-metadata is for PNG outputs (--format png); the other formats but BMP "
+                              "keep the metadata anyway");
+    if (!output.fields.isEmpty() && o.format == QLatin1String("bmp"))
+        return QStringLiteral("--set: BMP files hold no metadata");
+    return {};
+}
+
 } // namespace
 
 KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
@@ -477,17 +552,17 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          },
          .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
-         .help = "jpg (default), png, bmp or tiff",
+         .help = "jpg (default), png, bmp, tiff, webp or avif",
          .take = [&o](const QString &value) {
              const std::optional<QString> format = formatNamed(value);
              if (!format)
-                 return QStringLiteral("takes jpg, png, bmp or tiff, not “%1”").arg(value);
+                 return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
              o.format = *format;
              return QString();
          },
-         .choices = {"jpg", "png", "bmp", "tiff"}},
+         .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
         {.name = "--quality", .valueForm = "N",
-         .help = "JPEG quality 1 to 100 (default 85)",
+         .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
          .take = [&o](const QString &value) {
              const std::optional<int> quality = wholeNumber(value);
              if (!quality || *quality < 1 || *quality > 100)
@@ -571,6 +646,53 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .help = "say which font each text is drawn in",
          .take = setting(o.isVerbose)},
 
+        {.heading = QStringLiteral("\nMetadata and formats:")},
+        {.name = "--strip", .valueForm = "WHAT",
+         .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
+                 "colour profile is kept either way",
+         .take = [&o](const QString &value) {
+             const std::optional<KQMetadataStrip> strip = stripNamed(value);
+             if (!strip)
+                 return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
+             o.outputOptions.strip = *strip;
+             return QString();
+         },
+         .choices = {"none", "gps", "all"}},
+        {.name = "--set", .valueForm = "FIELD=VALUE",
+         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
+                 "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
+         .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
+        {.name = "--keep-metadata",
+         .help = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
+                 "the colour profile and what --set writes only",
+         .take = setting(o.outputOptions.keepsPngMetadata)},
+        {.name = "--tiff-compression", .valueForm = "NAME",
+         .help = "none (default), lzw, deflate or jpeg (at --quality)",
+         .take = [&o](const QString &value) {
+             const std::optional<KQTiffCompression> compression = compressionNamed(value);
+             if (!compression)
+                 return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
+             o.outputOptions.tiffCompression = *compression;
+             o.isTiffCompressionGiven = true;
+             return QString();
+         },
+         .choices = {"none", "lzw", "deflate", "jpeg"}},
+        {.name = "--depth", .valueForm = "BITS",
+         .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
+                 "output has 8",
+         .take = [&o](const QString &value) {
+             const std::optional<int> bits = wholeNumber(value);
+             if (!bits || (*bits != 8 && *bits != 16))
+                 return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
+             o.outputOptions.keepsDeepSamples = *bits == 16;
+             return QString();
+         },
+         .choices = {"8", "16"}},
+        {.name = "--all-pages",
+         .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
+                 "first page only",
+         .take = setting(o.takesAllPages)},
+
         {.heading = QStringLiteral("\nRe-runs, trees, sizes and texts:")},
         {.name = "--keep-tree",
          .help = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
@@ -594,7 +716,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .isValueOptional = true},
         {.name = "--align", .valueForm = "NAME",
          .help = "of the text given last: left (default), center or right, how its lines line up",
-         .take = styling(o, takeAlignment)},
+         .take = styling(o, takeAlignment), .choices = {"left", "center", "right"}},
         {.name = "--max-width", .valueForm = "PERCENT",
          .help = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
                  "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
@@ -696,6 +818,8 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         return fail(QStringLiteral("no photos given"));
     if (options.outputFolder.isEmpty())
         return fail(QStringLiteral("no output folder given (--out DIR)"));
+    if (const QString mismatch = formatMismatch(options); !mismatch.isEmpty())
+        return fail(mismatch);
     return options;
 }
 
@@ -708,9 +832,9 @@ KQCommandLineManual KQBatchCommandLine::manual()
         .description = QStringLiteral(R"(Put watermarks on photos and write the results into DIR. Photos are picture
 files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
 frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
-the output size. The photos themselves are never changed: an output name that
-is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
-says.)"),
+the output size (of a PDF the first page only, every page with --all-pages).
+The photos themselves are never changed: an output name that is one of the
+photos gets a free variant ("a_001.jpg") whatever --on-exists says.)"),
         .sections = {
             {.text = QStringLiteral(R"(The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
 after the photos being written; every file written stays and no partial file

@@ -178,6 +178,8 @@ int main(int argc, char *argv[])
         .quality = options->quality / 100.0,
         .background = options->background,
         .resizeRule = options->resize,
+        .outputOptions = options->outputOptions,
+        .takesAllPages = options->takesAllPages,
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,

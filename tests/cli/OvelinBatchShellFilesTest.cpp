@@ -116,8 +116,12 @@ TEST(OvelinBatchShellFiles, helpManualPageAndCompletionsEachHaveEveryOption)
 
 TEST(OvelinBatchShellFiles, completionsOfferTheChoicesOfAValue)
 {
+    // The rows that style a watermark take their value once there is one.
+    KQBatchOptions options;
+    options.watermarks << KQLayoutText{.text = "a"};
+    const KQCommandLineOptions table = KQBatchCommandLine::optionTable(options);
     bool isAnyZshChecked = false;
-    for (const KQCommandLineOption &row : optionRows()) {
+    for (const KQCommandLineOption &row : table.rows()) {
         if (row.choices.isEmpty())
             continue;
         SCOPED_TRACE(row.name.toStdString());
@@ -128,15 +132,12 @@ TEST(OvelinBatchShellFiles, completionsOfferTheChoicesOfAValue)
         if (!isAnyZshChecked)
             EXPECT_EQ(zshCompletes("ovelin-batch " + row.name + ' '), choices);
         isAnyZshChecked = true;
-        for (const QString &choice : row.choices) {
-            QString error;
-            EXPECT_TRUE(KQBatchCommandLine::parse({"--text", "a", row.name, choice, "--out", "x", "p.jpg"}, &error))
-                << choice.toStdString() << ": " << error.toStdString();
-        }
-        // The values a refusal lists ("takes rename, replace or stop, not …")
-        // are the choices: a value added to the row's take shows here.
-        QString refusal;
-        KQBatchCommandLine::parse({"--text", "a", row.name, "no-such-value", "--out", "x", "p.jpg"}, &refusal);
+        // Each choice is taken, and the values a refusal lists ("takes
+        // rename, replace or stop, not …") are the choices: a value added to
+        // the row's take shows here.
+        for (const QString &choice : row.choices)
+            EXPECT_EQ(row.take(choice), "") << choice.toStdString();
+        const QString refusal = row.take("no-such-value");
         static const QRegularExpression listed(QStringLiteral("takes (?:one of )?(.*), not “"));
         const QString values = listed.match(refusal).captured(1);
         ASSERT_FALSE(values.isEmpty()) << refusal.toStdString();
