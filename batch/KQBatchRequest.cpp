@@ -99,7 +99,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
+              .importFiles(files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;
@@ -163,6 +163,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     prepared.job = KQBatchJob::snapshot(data, overlays, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
+    prepared.job.outputOptions = outputOptions;
     // The rule as given: the output settings keep the editor's ways only.
     prepared.job.resizeRule = resizeRule;
     prepared.job.skipsExisting = skipsExisting;
@@ -174,6 +175,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
         for (KQBatchPhoto &photo : prepared.job.photos)
             photo.subfolder = subfolderOfFile.value(photo.sourceFile);
     }
+    prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
                         .context = profileContext(data, layoutSizes),
                         .photoIndex = 0,

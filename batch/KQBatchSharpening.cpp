@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -28,28 +29,18 @@ std::vector<float> gaussianKernel(double sigma)
     return weights;
 }
 
-} // namespace
-
-bool KQSharpenImage(QImage &image, double amount, double radius)
+// image of Sample channels (8 or 16 bits) sharpened in place, as KQSharpenImage says.
+template<typename Sample>
+bool sharpen(QImage &image, int channels, bool hasAlpha, double amount, double radius)
 {
-    int channels = 0;
-    bool hasAlpha = false;
-    switch (image.format()) {
-    case QImage::Format_Grayscale8: channels = 1; break;
-    case QImage::Format_RGB888: channels = 3; break;
-    case QImage::Format_RGB32: channels = 4; break;
-    case QImage::Format_ARGB32_Premultiplied: channels = 4; hasAlpha = true; break;
-    default: return true;
-    }
-    if (image.isNull() || !(amount > 0) || !(radius >= 0.1))
-        return true;
     const int width = image.width();
     const int height = image.height();
     const std::vector<float> kernel = gaussianKernel(std::min(radius, 50.0));
     const int reach = int(kernel.size() / 2);
-    // On a little-endian machine 32-bit pixels lie as B, G, R, A.
+    // On a little-endian machine 32-bit pixels lie as B, G, R, A; 64-bit
+    // ones as R, G, B, A.
     const int alphaChannel = channels == 4 ? 3 : -1;
-    const qsizetype rowBytes = qsizetype(width) * channels;
+    const qsizetype rowSamples = qsizetype(width) * channels;
 
     // Rows blurred across, kept for the rows below to be blurred down from:
     // each is blurred from the photo's own values before it is sharpened,
@@ -57,13 +48,13 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
     const qsizetype held = 2 * reach + 1;
     std::vector<float> across;
     try {
-        across.resize(size_t(rowBytes * held));
+        across.resize(size_t(rowSamples * held));
     } catch (const std::bad_alloc &) {
         return false;
     }
     auto blurAcross = [&](int y) {
-        const uchar *row = image.constScanLine(y);
-        float *out = across.data() + (y % held) * rowBytes;
+        const auto *row = reinterpret_cast<const Sample *>(image.constScanLine(y));
+        float *out = across.data() + (y % held) * rowSamples;
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < channels; ++c) {
                 float sum = 0;
@@ -80,20 +71,42 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
     for (int y = 0; y < height; ++y) {
         while (blurredRows < height && blurredRows <= y + reach)
             blurAcross(blurredRows++);
-        uchar *row = image.scanLine(y);
-        for (qsizetype i = 0; i < rowBytes; ++i) {
+        auto *row = reinterpret_cast<Sample *>(image.scanLine(y));
+        for (qsizetype i = 0; i < rowSamples; ++i) {
             const int c = int(i % channels);
             if (c == alphaChannel)
                 continue;
             float blurred = 0;
             for (int k = -reach; k <= reach; ++k) {
                 const int sy = std::clamp(y + k, 0, height - 1);
-                blurred += kernel[size_t(k + reach)] * across[size_t((sy % held) * rowBytes + i)];
+                blurred += kernel[size_t(k + reach)] * across[size_t((sy % held) * rowSamples + i)];
             }
             const float value = row[i] + strength * (row[i] - blurred);
-            const float ceiling = hasAlpha ? row[i - c + alphaChannel] : 255.0f;
-            row[i] = uchar(std::lround(std::clamp(value, 0.0f, ceiling)));
+            const float ceiling = hasAlpha ? row[i - c + alphaChannel] : float(std::numeric_limits<Sample>::max());
+            row[i] = Sample(std::lround(std::clamp(value, 0.0f, ceiling)));
         }
     }
     return true;
+}
+
+} // namespace
+
+bool KQSharpenImage(QImage &image, double amount, double radius)
+{
+    int channels = 0;
+    bool hasAlpha = false;
+    bool isDeep = false;
+    switch (image.format()) {
+    case QImage::Format_Grayscale8: channels = 1; break;
+    case QImage::Format_RGB888: channels = 3; break;
+    case QImage::Format_RGB32: channels = 4; break;
+    case QImage::Format_ARGB32_Premultiplied: channels = 4; hasAlpha = true; break;
+    case QImage::Format_RGBX64: channels = 4; isDeep = true; break;
+    case QImage::Format_RGBA64_Premultiplied: channels = 4; hasAlpha = true; isDeep = true; break;
+    default: return true;
+    }
+    if (image.isNull() || !(amount > 0) || !(radius >= 0.1))
+        return true;
+    return isDeep ? sharpen<quint16>(image, channels, hasAlpha, amount, radius)
+                  : sharpen<uchar>(image, channels, hasAlpha, amount, radius);
 }

@@ -9,6 +9,8 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -139,6 +141,8 @@ std::optional<QString> formatNamed(const QString &name)
         return format;
     if (format == QLatin1String("tif") || format == QLatin1String("tiff"))
         return QStringLiteral("tiff");
+    if (format == QLatin1String("webp") || format == QLatin1String("avif"))
+        return format;
     return std::nullopt;
 }
 
@@ -381,6 +385,77 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
     return std::nullopt;
 }
 
+// The value named name (in any case) among names.
+template<typename Value>
+std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const auto &[known, value] : names) {
+        if (wanted == QLatin1String(known))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<KQMetadataStrip> stripNamed(const QString &name)
+{
+    return valueNamed<KQMetadataStrip>(
+        name, {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+}
+
+std::optional<KQTiffCompression> compressionNamed(const QString &name)
+{
+    return valueNamed<KQTiffCompression>(name, {{"none", KQTiffCompression::None},
+                                                {"lzw", KQTiffCompression::Lzw},
+                                                {"deflate", KQTiffCompression::Deflate},
+                                                {"zip", KQTiffCompression::Deflate},
+                                                {"jpeg", KQTiffCompression::Jpeg},
+                                                {"jpg", KQTiffCompression::Jpeg}});
+}
+
+// "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).
+QString takeField(KQMetadataFields &fields, const QString &value)
+{
+    const qsizetype equals = value.indexOf(u'=');
+    const QString field = value.left(equals).trimmed().toLower();
+    const QString text = value.mid(equals + 1).trimmed();
+    const QString problem = QStringLiteral("takes Artist=NAME, Copyright=TEXT or Keywords=A,B,…, not “%1”").arg(value);
+    if (equals < 0 || text.isEmpty())
+        return problem;
+    if (field == QLatin1String("artist")) {
+        fields.artist = text;
+    } else if (field == QLatin1String("copyright")) {
+        fields.copyright = text;
+    } else if (field == QLatin1String("keywords")) {
+        for (const QString &keyword : text.split(u',')) {
+            if (!keyword.trimmed().isEmpty() && !fields.keywords.contains(keyword.trimmed()))
+                fields.keywords << keyword.trimmed();
+        }
+    } else {
+        return problem;
+    }
+    return {};
+}
+
+// What the metadata and format options ask that the chosen format cannot
+// give; empty when they fit.
+QString formatMismatch(const KQBatchOptions &o)
+{
+    const KQOutputOptions &output = o.outputOptions;
+    if (output.keepsDeepSamples && o.format != QLatin1String("png") && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--depth 16 is for PNG and TIFF outputs (--format png or tiff)");
+    if (o.isTiffCompressionGiven && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--tiff-compression needs --format tiff");
+    if (output.keepsDeepSamples && output.tiffCompression == KQTiffCompression::Jpeg)
+        return QStringLiteral("--tiff-compression jpeg holds 8 bits a sample: not with --depth 16");
+    if (output.keepsPngMetadata && o.format != QLatin1String("png"))
+        return QStringLiteral("--keep-metadata is for PNG outputs (--format png); the other formats but BMP "
+                              "keep the metadata anyway");
+    if (!output.fields.isEmpty() && o.format == QLatin1String("bmp"))
+        return QStringLiteral("--set: BMP files hold no metadata");
+    return {};
+}
+
 } // namespace
 
 KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
@@ -424,7 +499,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
          .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
-         .take = placing(o, takeAnchor)},
+         .take = placing(o, takeAnchor), .choices = KQLayoutBuilder::anchorNames()},
         {.name = "--offset", .valueForm = "X,Y",
          .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
                  "Xpx,Ypx in photo pixels instead",
@@ -477,16 +552,17 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          },
          .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
-         .help = "jpg (default), png, bmp or tiff",
+         .help = "jpg (default), png, bmp, tiff, webp or avif",
          .take = [&o](const QString &value) {
              const std::optional<QString> format = formatNamed(value);
              if (!format)
-                 return QStringLiteral("takes jpg, png, bmp or tiff, not “%1”").arg(value);
+                 return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
              o.format = *format;
              return QString();
-         }},
+         },
+         .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
         {.name = "--quality", .valueForm = "N",
-         .help = "JPEG quality 1 to 100 (default 85)",
+         .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
          .take = [&o](const QString &value) {
              const std::optional<int> quality = wholeNumber(value);
              if (!quality || *quality < 1 || *quality > 100)
@@ -534,7 +610,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
              o.onExists = *answer;
              return QString();
-         }},
+         },
+         .choices = {"rename", "replace", "skip", "stop"}},
         {.name = "--background", .valueForm = "COLOR",
          .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
                  "hold transparency (default white)",
@@ -569,6 +646,53 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .help = "say which font each text is drawn in",
          .take = setting(o.isVerbose)},
 
+        {.heading = QStringLiteral("\nMetadata and formats:")},
+        {.name = "--strip", .valueForm = "WHAT",
+         .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
+                 "colour profile is kept either way",
+         .take = [&o](const QString &value) {
+             const std::optional<KQMetadataStrip> strip = stripNamed(value);
+             if (!strip)
+                 return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
+             o.outputOptions.strip = *strip;
+             return QString();
+         },
+         .choices = {"none", "gps", "all"}},
+        {.name = "--set", .valueForm = "FIELD=VALUE",
+         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
+                 "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
+         .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
+        {.name = "--keep-metadata",
+         .help = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
+                 "the colour profile and what --set writes only",
+         .take = setting(o.outputOptions.keepsPngMetadata)},
+        {.name = "--tiff-compression", .valueForm = "NAME",
+         .help = "none (default), lzw, deflate or jpeg (at --quality)",
+         .take = [&o](const QString &value) {
+             const std::optional<KQTiffCompression> compression = compressionNamed(value);
+             if (!compression)
+                 return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
+             o.outputOptions.tiffCompression = *compression;
+             o.isTiffCompressionGiven = true;
+             return QString();
+         },
+         .choices = {"none", "lzw", "deflate", "jpeg"}},
+        {.name = "--depth", .valueForm = "BITS",
+         .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
+                 "output has 8",
+         .take = [&o](const QString &value) {
+             const std::optional<int> bits = wholeNumber(value);
+             if (!bits || (*bits != 8 && *bits != 16))
+                 return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
+             o.outputOptions.keepsDeepSamples = *bits == 16;
+             return QString();
+         },
+         .choices = {"8", "16"}},
+        {.name = "--all-pages",
+         .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
+                 "first page only",
+         .take = setting(o.takesAllPages)},
+
         {.heading = QStringLiteral("\nRe-runs, trees, sizes and texts:")},
         {.name = "--keep-tree",
          .help = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
@@ -592,7 +716,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .isValueOptional = true},
         {.name = "--align", .valueForm = "NAME",
          .help = "of the text given last: left (default), center or right, how its lines line up",
-         .take = styling(o, takeAlignment)},
+         .take = styling(o, takeAlignment), .choices = {"left", "center", "right"}},
         {.name = "--max-width", .valueForm = "PERCENT",
          .help = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
                  "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
@@ -610,6 +734,27 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--list-fonts",
          .help = "print every font family and face that --font takes, as FAMILY:STYLE, and exit",
          .take = setting(o.isListFonts)},
+
+        {.heading = QStringLiteral("\nLists of photos, and shares of a run for several machines:\n"
+                                   "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
+                                   "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
+                                   "  whose name is - or starts with @ as ./- or ./@NAME.")},
+        {.name = "--null", .shortName = "-0",
+         .help = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
+         .take = setting(o.isNulSeparated)},
+        {.name = "--shard", .valueForm = "K/N",
+         .help = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
+                 "names and numbers the whole run gives them, so that N shards given the same photos write into "
+                 "one folder what one run writes, in any order and on any machines; --on-exists is about files "
+                 "at the shard's own names only",
+         .take = [&o](const QString &value) {
+             const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
+             if (!shard)
+                 return QStringLiteral("takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
+                     .arg(value);
+             o.shard = *shard;
+             return QString();
+         }},
 
         {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
         {.name = "--profile", .valueForm = "P",
@@ -673,36 +818,36 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         return fail(QStringLiteral("no photos given"));
     if (options.outputFolder.isEmpty())
         return fail(QStringLiteral("no output folder given (--out DIR)"));
+    if (const QString mismatch = formatMismatch(options); !mismatch.isEmpty())
+        return fail(mismatch);
     return options;
 }
 
-QString KQBatchCommandLine::helpText()
+KQCommandLineManual KQBatchCommandLine::manual()
 {
-    KQBatchOptions unused;
-    return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
-
-Put watermarks on photos and write the results into DIR. Photos are picture
+    return {
+        .program = QStringLiteral("ovelin-batch"),
+        .summary = QStringLiteral("put watermarks on batches of photos"),
+        .synopsis = QStringLiteral("[OPTION]... --out DIR PHOTO|FOLDER..."),
+        .description = QStringLiteral(R"(Put watermarks on photos and write the results into DIR. Photos are picture
 files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
 frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
-the output size. The photos themselves are never changed: an output name that
-is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
-says.
-
-)") + optionTable(unused).helpText()
-        + QStringLiteral(R"(
-The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+the output size (of a PDF the first page only, every page with --all-pages).
+The photos themselves are never changed: an output name that is one of the
+photos gets a free variant ("a_001.jpg") whatever --on-exists says.)"),
+        .sections = {
+            {.text = QStringLiteral(R"(The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
 after the photos being written; every file written stays and no partial file
 is left. With OVELIN_DEBUG set in the environment, the libraries' own
-diagnostics (Qt's, libtiff's) are shown too.
-
-Exit status: 0 when every photo was written (or, with --on-exists skip, was
+diagnostics (Qt's, libtiff's) are shown too.)")},
+            {.title = QStringLiteral("Exit status"),
+             .text = QStringLiteral(R"(0 when every photo was written (or, with --on-exists skip, was
 there already), 1 when some photo failed or was skipped as missing or left out
 as too large (or the run stopped), 2 for a bad command line. A warning that a
 watermark lies outside a photo or is cut at its edge leaves it at 0: the photo
-is written as asked.
-
-Examples:
-  ovelin-batch --profile "Camera Line" --out out photos/
+is written as asked.)")},
+            {.title = QStringLiteral("Examples"),
+             .text = QStringLiteral(R"(  ovelin-batch --profile "Camera Line" --out out photos/
   ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
@@ -713,6 +858,14 @@ Examples:
       --sharpen --profile "Copyright Seal" --replace "Your Name=A. Photographer" \
       --out web photos/
   ovelin-batch --text '© A. Photographer\n{DATE:yyyy-MM-dd}' --align right \
-      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/
-)");
+      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/)"),
+             .isVerbatim = true},
+        },
+    };
+}
+
+QString KQBatchCommandLine::helpText()
+{
+    KQBatchOptions unused;
+    return manual().helpText(optionTable(unused));
 }

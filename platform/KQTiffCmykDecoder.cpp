@@ -2,7 +2,11 @@
 
 #include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
-#include "platform/KQTiffMemoryFile.h"
+#include "platform/KQTiffMemory.h"
+
+#include <cstring>
+#include <memory>
+#include <tiffio.h>
 
 namespace {
 
@@ -23,37 +27,38 @@ namespace KQTiffCmykDecoder {
 
 bool isCmykPage(const QByteArray &data, int page)
 {
-    const KQTiffMemoryFile file(data, page);
-    return file.tiff() && isReadableCmyk(file.tiff());
+    KQTiffMemory reader{data};
+    const auto tiff = reader.openPage(page);
+    return tiff && isReadableCmyk(tiff.get());
 }
 
 QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *error)
 {
-    const KQTiffMemoryFile file(data, page);
-    TIFF *const tiff = file.tiff();
-    if (!tiff || !isReadableCmyk(tiff))
+    KQTiffMemory reader{data};
+    const auto tiff = reader.openPage(page);
+    if (!tiff || !isReadableCmyk(tiff.get()))
         return KQFail(error, QStringLiteral("the TIFF page is not 8-bit CMYK"), QImage());
     uint32_t width = 0, height = 0;
-    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > 1000000 || height > 1000000
         || qint64(width) * height > pixelLimit)
         return KQFail(error,
             QStringLiteral("the TIFF page of %1 × %2 pixels cannot be decoded").arg(width).arg(height),
             QImage());
     QImage image(int(width), int(height), QImage::Format_RGB32);
-    if (image.isNull() || TIFFScanlineSize(tiff) != tmsize_t(width) * 4)
+    if (image.isNull() || TIFFScanlineSize(tiff.get()) != tmsize_t(width) * 4)
         return KQFail(error,
             QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(width).arg(height),
             QImage());
     for (uint32_t y = 0; y < height; ++y) {
-        if (TIFFReadScanline(tiff, image.scanLine(int(y)), y) < 0)
+        if (TIFFReadScanline(tiff.get(), image.scanLine(int(y)), y) < 0)
             return KQFail(error, QStringLiteral("the TIFF data is damaged or incomplete"), QImage());
     }
     QByteArray icc;
     uint32_t iccSize = 0;
     void *iccData = nullptr;
-    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &iccSize, &iccData) && iccData && iccSize > 0)
+    if (TIFFGetField(tiff.get(), TIFFTAG_ICCPROFILE, &iccSize, &iccData) && iccData && iccSize > 0)
         icc = QByteArray(static_cast<const char *>(iccData), qsizetype(iccSize));
     KQConvertCmykToSRgb(image, icc, false);
     return image;

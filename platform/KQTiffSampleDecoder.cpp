@@ -1,7 +1,7 @@
 #include "platform/KQTiffSampleDecoder.h"
 
 #include "platform/KQFailure.h"
-#include "platform/KQTiffMemoryFile.h"
+#include "platform/KQTiffMemory.h"
 
 #include <QFloat16>
 
@@ -223,17 +223,19 @@ namespace KQTiffSampleDecoder {
 
 bool isForPage(const QByteArray &data, int page)
 {
-    const KQTiffMemoryFile file(data, page);
-    if (!file.tiff())
+    KQTiffMemory reader{data};
+    const auto tiff = reader.openPage(page);
+    if (!tiff)
         return false;
-    const Layout layout = layoutOf(file.tiff());
+    const Layout layout = layoutOf(tiff.get());
     return layout.isSeparate() || layout.isFloat() || layout.isWide();
 }
 
 QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *error)
 {
-    const KQTiffMemoryFile file(data, page);
-    TIFF *const tiff = file.tiff();
+    KQTiffMemory reader{data};
+    const auto opened = reader.openPage(page);
+    TIFF *const tiff = opened.get();
     if (!tiff)
         return KQFail(error, QStringLiteral("the TIFF page %1 cannot be opened").arg(page), QImage());
     const Layout layout = layoutOf(tiff);

@@ -18,7 +18,8 @@ QImage step(QImage::Format format, QColor dark, QColor light)
 
 TEST(KQSharpenImage, steepensAnEdgeAndLeavesFlatAreasAlone)
 {
-    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB32}) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_RGBX64}) {
         SCOPED_TRACE(format);
         QImage image = step(format, QColor(80, 80, 80), QColor(160, 160, 160));
         ASSERT_TRUE(KQSharpenImage(image, 1, 1));
@@ -31,12 +32,17 @@ TEST(KQSharpenImage, steepensAnEdgeAndLeavesFlatAreasAlone)
 
 TEST(KQSharpenImage, keepsAlphaAndPremultipliedColourBelowIt)
 {
-    QImage image = step(QImage::Format_ARGB32_Premultiplied, QColor(0, 0, 0, 255), QColor(255, 255, 255, 128));
-    ASSERT_TRUE(KQSharpenImage(image, 3, 2));
-    for (int x = 0; x < image.width(); ++x) {
-        const QRgb pixel = image.pixel(x, 4);
-        EXPECT_EQ(qAlpha(pixel), x < 20 ? 255 : 128) << x;
-        EXPECT_LE(qRed(pixel), qAlpha(pixel)) << x;
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64_Premultiplied}) {
+        SCOPED_TRACE(format);
+        QImage image = step(format, QColor(0, 0, 0, 255), QColor(255, 255, 255, 128));
+        ASSERT_TRUE(KQSharpenImage(image, 3, 2));
+        // The stored, premultiplied values.
+        const QImage stored = image.convertToFormat(QImage::Format_RGBA64_Premultiplied);
+        const auto *row = reinterpret_cast<const QRgba64 *>(stored.constScanLine(4));
+        for (int x = 0; x < image.width(); ++x) {
+            EXPECT_EQ(row[x].alpha8(), x < 20 ? 255 : 128) << x;
+            EXPECT_LE(row[x].red(), row[x].alpha()) << x;
+        }
     }
     QImage untouched = step(QImage::Format_RGB888, Qt::black, Qt::white);
     const QImage before = untouched;

@@ -84,6 +84,19 @@ const std::map<QString, Use> &validUses()
         {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {
              return o.isSaveProfile && o.saveProfileName == "Mine";
          }}},
+        // Metadata and formats.
+        {"--strip", {{}, "GPS", [](auto &o) { return o.outputOptions.strip == KQMetadataStrip::Gps; }}},
+        {"--set", {{"--set", "Artist=A"}, "keywords=sea, sky,sea", [](auto &o) {
+             return o.outputOptions.fields.artist == "A" && o.outputOptions.fields.keywords == QStringList{"sea", "sky"};
+         }}},
+        {"--keep-metadata", {{"--format", "png"}, {}, [](auto &o) { return o.outputOptions.keepsPngMetadata; }}},
+        {"--tiff-compression", {{"--format", "tiff"}, "Deflate", [](auto &o) {
+             return o.outputOptions.tiffCompression == KQTiffCompression::Deflate;
+         }}},
+        {"--depth", {{"--format", "png"}, "16", [](auto &o) { return o.outputOptions.keepsDeepSamples; }}},
+        {"--all-pages", {{}, {}, [](auto &o) { return o.takesAllPages; }}},
+        {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
+        {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
 
@@ -196,7 +209,7 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--text", "a", "--pattern", "20,30,40"}, "--pattern takes SIZE"},
         {{"--text="}, "--text needs some text"},
         {{"--image", ""}, "--image needs a file"},
-        {{"--format", "gif"}, "--format takes jpg, png, bmp or tiff, not “gif”"},
+        {{"--format", "gif"}, "--format takes jpg, png, bmp, tiff, webp or avif, not “gif”"},
         {{"--quality", "0"}, "--quality takes a whole number from 1 to 100"},
         {{"--resize", "fit:100"}, "--resize takes keep"},
         {{"--name", ""}, "--name needs a pattern"},
@@ -221,6 +234,21 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
         {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
         {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
+        // Metadata and formats, and what the format cannot honour.
+        {{"--strip", "exif"}, "--strip takes none, gps or all"},
+        {{"--set", "Title=x"}, "--set takes Artist=NAME"},
+        {{"--set", "Artist="}, "--set takes Artist=NAME"},
+        {{"--tiff-compression", "zstd"}, "--tiff-compression takes none, lzw"},
+        {{"--depth", "12"}, "--depth takes 8 or 16"},
+        {{"--depth", "16"}, "--depth 16 is for PNG and TIFF"},
+        {{"--depth", "16", "--format", "webp"}, "--depth 16 is for PNG and TIFF"},
+        {{"--tiff-compression", "lzw", "--format", "png"}, "--tiff-compression needs --format tiff"},
+        {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"}, "--tiff-compression jpeg holds 8 bits"},
+        {{"--keep-metadata"}, "--keep-metadata is for PNG"},
+        {{"--set", "Artist=A", "--format", "bmp"}, "--set: BMP files hold no metadata"},
+        {{"--shard", "5/4"}, "--shard takes K/N with 1 ≤ K ≤ N"},
+        {{"--shard", "0/4"}, "--shard takes K/N"},
+        {{"--shard", "2"}, "--shard takes K/N"},
     };
     for (const Case &c : cases) {
         const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;

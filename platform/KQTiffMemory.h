@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <memory>
+#include <tiffio.h>
+
+// A TIFF file in memory that libtiff reads or writes through TIFFClientOpen:
+// the bytes and the place libtiff is at. Writing is refused unless the
+// stream is writable; it grows the bytes.
+struct KQTiffMemory
+{
+    QByteArray data;
+    bool isWritable = false;
+    toff_t position = 0;
+
+    // libtiff on this stream in mode ("rm", "w"); null when it refuses. The
+    // stream must outlive what is returned; TIFFClose it.
+    TIFF *open(const char *mode);
+
+    struct Closer
+    {
+        void operator()(TIFF *tiff) const { TIFFClose(tiff); }
+    };
+    // libtiff reading the stream at page; null when the data is not TIFF or
+    // has no such page. The stream must outlive what is returned.
+    std::unique_ptr<TIFF, Closer> openPage(int page);
+};
