@@ -74,24 +74,46 @@ void importThousandPhotos(benchmark::State &state)
 
 constexpr int frameCount = 200;
 
-// Made once per process by ImageMagick (Qt writes no GIF): frame i shows its
-// number, so every frame differs from the one before.
+// A GIF of count frames of size made by ImageMagick (Qt writes no GIF) into
+// folder: frame i shows its number, so every frame differs from the one before.
+QString writeAnimatedGif(const QTemporaryDir &folder, const QString &name, int count, QSize size)
+{
+    const QString gif = folder.filePath(name);
+    QStringList arguments{"-delay", "4"};
+    for (int i = 0; i < count; ++i)
+        arguments << "(" << "-size" << QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+                  << QStringLiteral("xc:rgb(%1,90,160)").arg(i % 256) << "-pointsize"
+                  << QString::number(size.height() / 4) << "-annotate"
+                  << QStringLiteral("+%1+%2").arg(size.width() * 5 / 32).arg(size.height() * 5 / 8) << QString::number(i)
+                  << ")";
+    arguments << gif;
+    if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
+        qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
+    return gif;
+}
+
+// Made once per process.
 QString animatedGif()
 {
     static QTemporaryDir folder;
-    static const QString path = [] {
-        const QString gif = folder.filePath(QStringLiteral("anim.gif"));
-        QStringList arguments{"-delay", "4"};
-        for (int i = 0; i < frameCount; ++i)
-            arguments << "(" << "-size" << "640x480" << QStringLiteral("xc:rgb(%1,90,160)").arg(i)
-                      << "-pointsize" << "120" << "-annotate" << "+100+300" << QString::number(i) << ")";
-        arguments << gif;
-        if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
-            qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
-        return gif;
-    }();
+    static const QString path = writeAnimatedGif(folder, QStringLiteral("anim.gif"), frameCount, {640, 480});
     return path;
 }
+
+// A photo list of its own, filled from files as the editor's import fills it.
+struct ImportedList
+{
+    explicit ImportedList(const QStringList &paths)
+    {
+        data.setPhotoManager(&photos);
+        added = KQPhotoImporter(data, overlays).importFiles(paths).addedPhotos;
+    }
+
+    KQPhotoManager photos;
+    KQDataManager data;
+    KQOverlayManager overlays;
+    qint64 added = 0;
+};
 
 // With keepsFrames false every frame is fetched as if it were too large for
 // import to keep: from the file, which stays open between frames.
@@ -99,12 +121,9 @@ void importAndFetchGifFrames(benchmark::State &state, bool keepsFrames)
 {
     const QString gif = animatedGif();
     for (auto _ : state) {
-        KQPhotoManager photos;
-        KQDataManager data;
-        data.setPhotoManager(&photos);
-        KQOverlayManager overlays;
-        KQPhotoImporter importer(data, overlays);
-        if (importer.importFiles({gif}).addedPhotos != frameCount)
+        ImportedList list({gif});
+        KQDataManager &data = list.data;
+        if (list.added != frameCount)
             state.SkipWithError("not every frame was imported");
         for (qint64 i = 0; i < data.photoCount(); ++i) {
             data.GetPhotoSize(i);
@@ -137,27 +156,14 @@ double peakResidentMegabytes()
 void importLargeFrames(benchmark::State &state)
 {
     static QTemporaryDir folder;
-    const QString gif = folder.filePath(QStringLiteral("large.gif"));
-    if (!QFile::exists(gif)) {
-        QStringList arguments{"-delay", "4"};
-        for (int i = 0; i < largeFrameCount; ++i)
-            arguments << "(" << "-size" << "2000x1500" << QStringLiteral("xc:rgb(%1,90,160)").arg(i * 6)
-                      << "-pointsize" << "400" << "-annotate" << "+300+900" << QString::number(i) << ")";
-        arguments << gif;
-        if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
-            qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
-    }
+    static const QString gif = writeAnimatedGif(folder, QStringLiteral("large.gif"), largeFrameCount, {2000, 1500});
     qint64 keptBytes = 0;
     qint64 everyFrameBytes = 0;
     for (auto _ : state) {
-        KQPhotoManager photos;
-        KQDataManager data;
-        data.setPhotoManager(&photos);
-        KQOverlayManager overlays;
-        KQPhotoImporter importer(data, overlays);
-        if (importer.importFiles({gif}).addedPhotos != largeFrameCount)
+        const ImportedList list({gif});
+        if (list.added != largeFrameCount)
             state.SkipWithError("not every frame was imported");
-        keptBytes = data.remadeBitmapBytes();
+        keptBytes = list.data.remadeBitmapBytes();
         everyFrameBytes = qint64(largeFrameCount) * 2000 * 1500 * 4;
     }
     state.counters["kept MB"] = double(keptBytes) / (1 << 20);
