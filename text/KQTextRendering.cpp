@@ -128,9 +128,6 @@ QRectF scaled(const QRectF &rect, double scale)
     return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
 }
 
-// Below this many pixels a text is rendered whole whatever the canvas.
-constexpr double smallestBoundedPixels = 2048.0 * 2048.0;
-
 // rect (frame-local canvas units) grown to whole pixels of the surface the
 // frame at `at` is drawn on, so that an upright text is copied onto an
 // output image pixel for pixel. None beyond sane sizes.
@@ -154,18 +151,22 @@ std::optional<PixelRect> onWholePixels(const QRectF &rect, const QPointF &at, do
                      .pixels = QSize(int(right - left), int(bottom - top))};
 }
 
-// How far a drop shadow carries what lies outside the painted area into it,
-// in the painter's current coordinates: its offset and the blur's spread
-// (three boxes of about twice its deviation), at most longest.
-double shadowReachOf(const QPainter &painter, const KQShadowStyle *shadow, double longest)
+// How far the effects carry what lies outside the painted area into it, in
+// the painter's current coordinates: the glow's radius (glowRadius, canvas
+// units), and a drop shadow's offset and blur spread (three boxes of about
+// twice its deviation, measured on the surface). At most half the area's
+// longer side: effects wider than that are hostile, and what they would
+// carry in is left out rather than rendered at many times the output's size.
+double effectsReachOf(const QPainter &painter, const QRectF &area, double glowRadius, const KQShadowStyle *shadow)
 {
-    if (!shadow)
-        return 0;
-    const double surfacePerUnit = std::sqrt(std::fabs(painter.worldTransform().determinant()));
-    if (!isPositive(surfacePerUnit))
-        return longest;
-    const double onSurface = std::hypot(shadow->offset.x(), shadow->offset.y()) + 3 * std::max(0.0, shadow->blur) + 4;
-    return std::min(onSurface / surfacePerUnit, longest);
+    const double most = std::max(area.width(), area.height()) / 2;
+    double reach = glowRadius;
+    if (shadow) {
+        const double surfacePerUnit = std::sqrt(std::fabs(painter.worldTransform().determinant()));
+        const double onSurface = std::hypot(shadow->offset.x(), shadow->offset.y()) + 3 * std::max(0.0, shadow->blur);
+        reach += isPositive(surfacePerUnit) ? onSurface / surfacePerUnit : most;
+    }
+    return std::min(reach, most) + 4;
 }
 
 } // namespace
@@ -293,7 +294,7 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     // made at drawing time, of the part the painter shows.
     const double canvasPixels = double(context.canvasFrame.width()) * context.canvasFrame.height()
         * plan->pixelsPerUnit * plan->pixelsPerUnit;
-    if (double(plan->pixels.width()) * plan->pixels.height() > std::max(canvasPixels, smallestBoundedPixels)) {
+    if (!(double(plan->pixels.width()) * plan->pixels.height() <= canvasPixels)) {
         m_rendersWhatIsSeen = true;
         return;
     }
@@ -352,9 +353,8 @@ void KQText::renderSeenPart(QPainter &painter, const KQLayoutContext &context, c
     // What lies within reach of the painted area: a glow or a shadow carries
     // it in. In frame-local units of the frame as it is now.
     const QRectF f = frame();
-    const double longest = std::max(painted.area.width(), painted.area.height());
     const double glow = m_isGlowEnable ? KQGlowPlacementOf(m_glowBlur * photoPixelsToCanvas(context)).radius : 0;
-    const double reach = std::min(glow, longest) + shadowReachOf(painter, shadowStyle, longest) + 2;
+    const double reach = effectsReachOf(painter, painted.area, glow, shadowStyle);
     const QRectF seen = painted.area.translated(-f.topLeft()).adjusted(-reach, -reach, reach, reach);
     if (!m_textImage.isNull() && m_frameSize == f.size() && m_textImageCover.contains(seen & m_textImageRect))
         return;
@@ -436,9 +436,8 @@ void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, 
     const std::optional<RenderPlan> plan = renderPlan(context);
     if (layerRect.isEmpty() || !plan || !plan->tile)
         return;
-    const double longest = std::max(painted.area.width(), painted.area.height());
     const double glow = m_isGlowEnable ? KQGlowPlacementOf(plan->glowBlur).radius : 0;
-    const double reach = std::min(glow, longest) + shadowReachOf(painter, shadowStyle, longest) + 2;
+    const double reach = effectsReachOf(painter, painted.area, glow, shadowStyle);
     const QRectF seen = painted.area.translated(-anchor.topLeft()).adjusted(-reach, -reach, reach, reach);
 
     const double tw = plan->tile->width(), th = plan->tile->height();

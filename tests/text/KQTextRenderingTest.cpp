@@ -436,7 +436,7 @@ TEST(KQTextRendering, aTextLargerThanTheCanvasIsRenderedOnlyWhereItIsSeen)
 // A pattern whose tile is larger than the canvas (one long line as high as
 // the photo) keeps no tile: the copies in sight are drawn straight onto the
 // output, where the tile grid puts them. The tile to compare with is the
-// same one, rendered whole for a canvas four times larger.
+// same one, rendered whole for a canvas eight times larger.
 TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
 {
     const QSize size(900, 600);
@@ -445,7 +445,7 @@ TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
         SCOPED_TRACE(degrees);
         QImage tile;
         QSizeF tileSize;
-        for (const int k : {4, 1}) {
+        for (const int k : {8, 1}) {
             const KQLayoutContext context = canvas(size.width() * k, size.height() * k);
             auto text = makeText(line, Qt::white, QPointF(0, 0), 40);
             text->setTextType(1);
@@ -455,7 +455,7 @@ TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
             text->setAngle(degrees / 180 * std::numbers::pi);
             ASSERT_TRUE(text->updateFrameByAlignmentRatio(false, context));
             text->updateRenderTextImage(context);
-            if (k == 4) {
+            if (k == 8) {
                 ASSERT_FALSE(text->textImage().isNull());
                 tile = text->textImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 tileSize = text->frameSize();
@@ -472,5 +472,53 @@ TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
             EXPECT_LT(samples.wrong, samples.count / 100) << samples.wrong << " of " << samples.count;
             EXPECT_GT(samples.inked, samples.count / 20);
         }
+    }
+}
+
+// Texts a hostile profile can ask for, each once far larger than the output:
+// they are drawn, and what is rendered for them stays within a few times the
+// output's own pixels (the time is the text benchmark's).
+TEST(KQTextRendering, hostileTextsRenderNoMoreThanTheOutputShows)
+{
+    const QSize size(300, 200);
+    const KQLayoutContext context = canvas(size.width(), size.height());
+    struct Case
+    {
+        const char *name;
+        std::function<void(KQText &)> spoil;
+    };
+    const auto atTheBounds = [](KQText &text) {
+        text.setGlowEnable(true);
+        text.setGlowBlur(1000);
+        text.setShadowEnable(true);
+        text.setShadow(KQShadow(Qt::black, 1000, 45, 1000));
+    };
+    const Case cases[] = {
+        {"a pattern tile 300 times wider than the photo",
+         [&](KQText &text) {
+             text.setTextType(1);
+             text.setTileHeight(1000);
+             text.setTileSpace(1000);
+             atTheBounds(text);
+         }},
+        {"a long line on a frame 20 times the photo's height",
+         [&](KQText &text) {
+             text.setFrame(QRectF(-1e5 - 0.5, -1000, 1, 4000));
+             text.updateTextFrame();
+             atTheBounds(text);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = makeText(QString(512, QLatin1Char('W')), Qt::white, QPointF(0, 0), 40);
+        c.spoil(*text);
+        if (text->isRepeatedPatternText())
+            ASSERT_TRUE(text->updateFrameByAlignmentRatio(false, context));
+        text->updateRenderTextImage(context);
+        EXPECT_TRUE(text->textImage().isNull());
+        const QImage image = drawn(*text, context, size);
+        EXPECT_FALSE(inkBox(image).isEmpty());
+        const QSize rendered = text->textImage().size();
+        EXPECT_LT(double(rendered.width()) * rendered.height(), 8.0 * size.width() * size.height());
     }
 }
