@@ -169,6 +169,45 @@ double effectsReachOf(const QPainter &painter, const QRectF &area, double glowRa
     return std::min(reach, most) + 4;
 }
 
+// A cleared layer of the device's pixels under the painted area, its painter
+// mapping the painter's current coordinates onto it (rect is where it lies
+// in the coordinates of the painter's combined transform). None when
+// nothing is painted or the layer would pass the pixel limit.
+struct DeviceLayer
+{
+    std::unique_ptr<KQBitmapContext> surface;
+    QRect rect;
+};
+
+std::optional<DeviceLayer> deviceLayerUnder(const QPainter &painter, const KQPaintedArea &painted)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const QRect rect = (toDevice.mapRect(painted.area) & painted.onDevice).toAlignedRect();
+    if (rect.isEmpty())
+        return std::nullopt;
+    const double devicePixelRatio = painter.device()->devicePixelRatioF();
+    std::unique_ptr<KQBitmapContext> surface = makeSurface(
+        QSize(int(std::ceil(rect.width() * devicePixelRatio)), int(std::ceil(rect.height() * devicePixelRatio))));
+    if (!surface)
+        return std::nullopt;
+    surface->painter().setTransform(toDevice * QTransform::fromTranslate(-rect.x(), -rect.y())
+                                    * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
+    return DeviceLayer{.surface = std::move(surface), .rect = rect};
+}
+
+// Draws the layer back where it lies, over its shadow when there is one.
+void drawDeviceLayer(QPainter &painter, DeviceLayer &layer, const KQShadowStyle *shadow)
+{
+    const QImage image = layer.surface->takeImage();
+    painter.save();
+    painter.resetTransform();
+    if (shadow)
+        KQDrawImageWithShadow(painter, image, QRectF(layer.rect), *shadow);
+    else
+        painter.drawImage(QRectF(layer.rect), image);
+    painter.restore();
+}
+
 } // namespace
 
 void KQText::clearTextImageCache()
@@ -404,24 +443,12 @@ void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, cons
     }
     // The shadow is cast by all tiles together: draw them onto one layer of
     // the device's pixels and let that layer cast it.
-    const QTransform toDevice = painter.combinedTransform();
-    const QRect layerRect = (toDevice.mapRect(area) & painted.onDevice).toAlignedRect();
-    if (layerRect.isEmpty())
-        return;
-    const double devicePixelRatio = painter.device()->devicePixelRatioF();
-    const std::unique_ptr<KQBitmapContext> layer = makeSurface(QSize(
-        int(std::ceil(layerRect.width() * devicePixelRatio)), int(std::ceil(layerRect.height() * devicePixelRatio))));
+    std::optional<DeviceLayer> layer = deviceLayerUnder(painter, painted);
     if (!layer)
         return;
-    layer->painter().setRenderHint(QPainter::SmoothPixmapTransform);
-    layer->painter().setTransform(toDevice * QTransform::fromTranslate(-layerRect.x(), -layerRect.y())
-                                  * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
-    layer->painter().fillRect(area, brush);
-    const QImage layerImage = layer->takeImage();
-    painter.save();
-    painter.resetTransform();
-    KQDrawImageWithShadow(painter, layerImage, QRectF(layerRect), *shadowStyle);
-    painter.restore();
+    layer->surface->painter().setRenderHint(QPainter::SmoothPixmapTransform);
+    layer->surface->painter().fillRect(area, brush);
+    drawDeviceLayer(painter, *layer, shadowStyle);
 }
 
 void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, const QRectF &anchor,
@@ -431,10 +458,8 @@ void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, 
     // within reach of the painted area are drawn straight onto one layer of
     // the device's pixels.
     const KQPaintedArea painted = KQPaintedAreaOf(painter);
-    const QTransform toDevice = painter.combinedTransform();
-    const QRect layerRect = (toDevice.mapRect(painted.area) & painted.onDevice).toAlignedRect();
     const std::optional<RenderPlan> plan = renderPlan(context);
-    if (layerRect.isEmpty() || !plan || !plan->tile)
+    if (!plan || !plan->tile)
         return;
     const double glow = m_isGlowEnable ? KQGlowPlacementOf(plan->glowBlur).radius : 0;
     const double reach = effectsReachOf(painter, painted.area, glow, shadowStyle);
@@ -458,21 +483,11 @@ void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, 
         }
     }
 
-    const double devicePixelRatio = painter.device()->devicePixelRatioF();
-    const std::unique_ptr<KQBitmapContext> layer = makeSurface(QSize(
-        int(std::ceil(layerRect.width() * devicePixelRatio)), int(std::ceil(layerRect.height() * devicePixelRatio))));
+    std::optional<DeviceLayer> layer = deviceLayerUnder(painter, painted);
     if (!layer)
         return;
-    layer->painter().setTransform(QTransform::fromTranslate(anchor.x(), anchor.y()) * toDevice
-                                  * QTransform::fromTranslate(-layerRect.x(), -layerRect.y())
-                                  * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
-    drawPasses(layer->painter(), *plan, seen, copies, std::nullopt);
-    const QImage layerImage = layer->takeImage();
-    painter.save();
-    painter.resetTransform();
-    if (shadowStyle)
-        KQDrawImageWithShadow(painter, layerImage, QRectF(layerRect), *shadowStyle);
-    else
-        painter.drawImage(QRectF(layerRect), layerImage);
-    painter.restore();
+    QPainter &onLayer = layer->surface->painter();
+    onLayer.setTransform(QTransform::fromTranslate(anchor.x(), anchor.y()) * onLayer.transform());
+    drawPasses(onLayer, *plan, seen, copies, std::nullopt);
+    drawDeviceLayer(painter, *layer, shadowStyle);
 }
