@@ -12,11 +12,13 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -26,6 +28,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,16 +62,54 @@ QString oversizeReason(QSize output, QSizeF photoSize)
     return reason + QStringLiteral(", more than %1 pixels").arg(limit);
 }
 
+// What is settled for a photo before any is drawn: it is skipped, its output
+// being there already, or it fails, its folder not being one.
+struct Settled
+{
+    Outcome outcome = Outcome::Failed;
+    QString reason;
+    QString outputPath;
+};
+
+// The folder of photo below the output folder.
+QString folderOf(const KQBatchJob &job, const KQBatchPhoto &photo)
+{
+    return photo.subfolder.isEmpty() ? job.folder : job.folder + u'/' + photo.subfolder;
+}
+
+// Makes the folders of relative (names without "/", ".", "..") below root,
+// each one a folder of its own: a link there, even to a folder, is refused,
+// so that nothing is written outside root.
+bool makeSubfolders(const QString &root, const QString &relative, QString *error)
+{
+    QString folder = root;
+    for (const QString &name : relative.split(u'/')) {
+        folder += u'/' + name;
+        const QByteArray bytes = KQNativePath::toBytes(folder);
+        struct stat status;
+        if (::lstat(bytes.constData(), &status) != 0 && ::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST) {
+            *error = QStringLiteral("cannot make the folder %1: %2").arg(folder, KQFileSystem::errorText(errno));
+            return false;
+        }
+        if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            *error = QStringLiteral("%1 is not a folder (a link or a file is there)").arg(folder);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct KQBatchExport::Run
 {
     Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut,
-        KQBatchControl *control, int window, qint64 budget)
+        const QList<std::optional<Settled>> &settled, KQBatchControl *control, int window, qint64 budget)
         : job(job)
         , renderer(job)
         , sizes(sizes)
         , leftOut(leftOut)
+        , settled(settled)
         , control(control)
         , outputs(size_t(job.photos.size()))
         , window(window)
@@ -83,6 +125,11 @@ struct KQBatchExport::Run
     {
         Rendered rendered;
         const KQBatchPhoto &photo = job.photos.at(position);
+        if (const std::optional<Settled> &early = settled.at(position)) {
+            rendered.outcome = early->outcome;
+            rendered.reason = early->reason;
+            return rendered;
+        }
         if (!KQFileExists(photo.sourceFile)) {
             rendered.outcome = Outcome::SkippedMissing;
             return rendered;
@@ -107,7 +154,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
-            rendered.file = KQPendingFile::create(job.folder, &rendered.reason);
+            rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
                 return rendered;
@@ -216,6 +263,7 @@ struct KQBatchExport::Run
     KQBatchRenderer renderer;
     const QList<QSizeF> &sizes;
     const QStringList &leftOut; // why a photo is left out unread; empty for those that are drawn
+    const QList<std::optional<Settled>> &settled; // photos decided before the run: not drawn
     KQBatchControl *control;
 
     std::mutex mutex;
@@ -313,12 +361,52 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
             written.insert(*identity);
     };
-    auto freeVariant = [&](const QString &name) {
-        QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
-        for (int n = 1; isTaken(path); ++n)
-            path = QStringLiteral("%1/%2_%3.%4").arg(m_job.folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
+    auto variant = [&](const QString &folder, const QString &name, const auto &isUnusable) {
+        QString path = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
+        for (int n = 1; isUnusable(path); ++n)
+            path = QStringLiteral("%1/%2_%3.%4").arg(folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
         return path;
     };
+    auto freeVariant = [&](const QString &folder, const QString &name) { return variant(folder, name, isTaken); };
+    auto outputName = [&](const KQBatchPhoto &photo) {
+        const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+        // A name made from a file name that is not UTF-8 is written as shown.
+        return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
+    };
+
+    // Settled before anything is drawn: the photos whose folder cannot be
+    // made, and, when existing outputs are skipped, the paths every photo
+    // takes (the run's own names first, as a run into an empty folder would
+    // give them) and the photos whose path is there already.
+    QList<std::optional<Settled>> settled(m_job.photos.size());
+    QStringList plannedPaths(m_job.photos.size());
+    {
+        QHash<QString, QString> folderProblems;
+        QSet<QString> planned;
+        auto isPlanned = [&](const QString &path) { return planned.contains(path) || isSource(path); };
+        for (qsizetype i = 0; i < m_job.photos.size(); ++i) {
+            const KQBatchPhoto &photo = m_job.photos.at(i);
+            const QString folder = folderOf(m_job, photo);
+            if (mode == Mode::Write && !photo.subfolder.isEmpty()) {
+                if (!folderProblems.contains(photo.subfolder)) {
+                    QString problem;
+                    makeSubfolders(m_job.folder, photo.subfolder, &problem);
+                    folderProblems.insert(photo.subfolder, problem);
+                }
+                if (const QString problem = folderProblems.value(photo.subfolder); !problem.isEmpty()) {
+                    settled[i] = Settled{.outcome = Outcome::Failed, .reason = problem};
+                    continue;
+                }
+            }
+            if (!m_job.skipsExisting || !leftOut.at(i).isEmpty() || !KQFileExists(photo.sourceFile))
+                continue;
+            const QString path = variant(folder, outputName(photo), isPlanned);
+            planned.insert(path);
+            plannedPaths[i] = path;
+            if (KQFileSystem::isOccupied(path))
+                settled[i] = Settled{.outcome = Outcome::SkippedExisting, .outputPath = path};
+        }
+    }
 
     const qsizetype count = m_job.photos.size();
     const qint64 available = mode != Mode::Write ? 0
@@ -326,7 +414,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                                  : KQAvailableMemory();
     const int workers
         = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
-    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
+    Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         try {
@@ -356,6 +444,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         } else {
             rendered.emplace();
             rendered->outcome = KQFileExists(photo.sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
+            if (const std::optional<Settled> &early = settled.at(position)) {
+                rendered->outcome = early->outcome;
+                rendered->reason = early->reason;
+            }
             if (rendered->outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
                 rendered->outcome = Outcome::SkippedOversized;
                 rendered->reason = leftOut.at(position);
@@ -379,12 +471,22 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             isSkip = true;
         }
         bool isStopped = false;
-        if (result.outcome == Outcome::Written) {
-            const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
-            // A name made from a file name that is not UTF-8 is written as shown.
-            const QString name
-                = KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
-            const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
+        if (result.outcome == Outcome::SkippedExisting)
+            result.outputPath = settled.at(position)->outputPath;
+        if (result.outcome == Outcome::Written && !plannedPaths.at(position).isEmpty()) {
+            // The path was planned and free; a file that appeared there since is left alone too.
+            result.outputPath = plannedPaths.at(position);
+            if (mode == Mode::Write) {
+                const KQPendingFile::Naming naming = rendered->file->nameAs(result.outputPath, &result.reason);
+                if (naming == KQPendingFile::Naming::Failed)
+                    result.outcome = Outcome::Failed;
+                else if (naming == KQPendingFile::Naming::Taken)
+                    result.outcome = Outcome::SkippedExisting;
+            }
+        } else if (result.outcome == Outcome::Written) {
+            const QString folder = folderOf(m_job, photo);
+            const QString name = outputName(photo);
+            const QString plain = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
             for (;;) {
                 QString path = plain;
                 // A run never writes over its own output: a second photo with
@@ -403,7 +505,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                 }
                 if (isOwnName || collision == Collision::Rename
                     || (collision == Collision::Replace && isSource(path)))
-                    path = freeVariant(name);
+                    path = freeVariant(folder, name);
                 result.outputPath = path;
                 if (mode == Mode::DryRun) {
                     claimOutput(path);
@@ -485,7 +587,10 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
     if (output.isEmpty())
         return 0; // left out, or failing before anything is decoded
     const QString extension = job.exportFormat.toLower();
-    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png");
+    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png")
+        || extension == QLatin1String("webp") || extension == QLatin1String("avif");
+    // 16-bit photos drawn at 16 bits take twice the bytes of a pixel.
+    const double pixelBytes = job.outputOptions.isDeep(extension) ? 8 : 4;
     const QSizeF photoSize = job.photos[position].photo->photoSize();
     const double outputPixels = double(output.width()) * output.height();
     const double photoPixels = photoSize.width() * photoSize.height();
@@ -496,7 +601,7 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
             && KQFileTypeCode(entry.path) == KQFileTypeJPEG
         ? std::min(photoPixels, 4 * outputPixels)
         : std::max(photoPixels, outputPixels);
-    const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)
-        + (isCompressed ? outputPixels : 4 * outputPixels);
+    const double bytes = pixelBytes * decoded + (isShrinking ? pixelBytes * outputPixels : 0)
+        + (isCompressed ? outputPixels : pixelBytes * outputPixels);
     return qint64(std::min(bytes, 1e18));
 }

@@ -22,7 +22,10 @@ class KQBatchQuestions;
 // "Replace"), never over a file the run wrote itself (a second photo of one
 // name gets a free variant, unasked: the collision question and its answer
 // are about files that were there before the run), and never outside the
-// output folder.
+// output folder: a photo's sub-folder (KQBatchPhoto::subfolder) is made
+// below it, and one that a link or a file stands in for fails its photos.
+// When the job skips existing outputs, every photo's path is planned before
+// the run and no question about them is asked.
 class KQBatchExport
 {
 public:

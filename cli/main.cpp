@@ -9,6 +9,7 @@
 #include "batch/KQBatchRequest.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQFontFamilies.h"
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
@@ -16,6 +17,7 @@
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -40,6 +42,34 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
 }
 
+// A family as --font takes it: without the foundry the system adds to tell
+// alike families apart ("Nimbus Sans [urw]").
+QString familyWithoutFoundry(QString family)
+{
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+        family.truncate(foundry);
+    return family;
+}
+
+// Every family and face --font takes, as FAMILY:STYLE, each once, in order.
+void listFonts()
+{
+    QStringList fonts;
+    for (const QString &listed : QFontDatabase::families()) {
+        const QString family = familyWithoutFoundry(listed);
+        // Aliases ("Sans Serif") stand for another family and carry faces of
+        // their own that --font would not find.
+        if (QFontDatabase::isPrivateFamily(listed) || familyWithoutFoundry(KQFontFamilies::resolve(family)) != family)
+            continue;
+        for (const QString &style : QFontDatabase::styles(listed))
+            fonts << family + u':' + style;
+    }
+    fonts.sort(Qt::CaseInsensitive);
+    fonts.removeDuplicates();
+    for (const QString &font : std::as_const(fonts))
+        std::printf("%s\n", font.toLocal8Bit().constData());
+}
+
 // Each text of overlays (in groups too) and the font it is drawn in, which
 // the system may have put in place of the one asked for.
 void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
@@ -51,11 +81,9 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
         if (!text)
             continue;
         const QFontInfo drawn(text->fontDic().font);
-        QString family = drawn.family();
-        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
-            family.truncate(foundry); // "Nimbus Sans [urw]"
         terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
-                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true),
+                               familyWithoutFoundry(drawn.family()), drawn.styleName()));
     }
 }
 
@@ -102,6 +130,11 @@ int main(int argc, char *argv[])
         return AllWritten;
     }
 
+    if (options->isListFonts) {
+        listFonts();
+        return AllWritten;
+    }
+
     const KQProfileLocations locations = profileLocations();
     if (options->isListProfiles) {
         for (const KQProfileEntry &entry : KQProfileLibrary::profiles(locations))
@@ -137,10 +170,16 @@ int main(int argc, char *argv[])
         .quality = options->quality / 100.0,
         .background = options->background,
         .resizeRule = options->resize,
+        .outputOptions = options->outputOptions,
+        .takesAllPages = options->takesAllPages,
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
+        .keepsTree = options->keepsTree,
+        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
+        .sharpening = options->sharpening,
+        .profileReplacements = options->replacements,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
@@ -180,5 +219,5 @@ int main(int argc, char *argv[])
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
     terminal.finish(summary, folder, prepared.problems.size());
-    return summary.isAllWritten() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
+    return summary.isAllDone() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }
