@@ -123,6 +123,17 @@ double photoPixelsToCanvas(const KQLayoutContext &context)
     return context.hasUsableScale() ? context.photoRatioOfSize : 1.0;
 }
 
+// The glow's blur in canvas units. A glow wider than an eighth of the
+// canvas's longer side shows as no more than a haze, and its blur's work
+// grows with its width: it stops there.
+double glowBlurOn(const KQLayoutContext &context, double glowBlur)
+{
+    const double blur = glowBlur * photoPixelsToCanvas(context);
+    if (!context.hasUsableCanvas())
+        return blur;
+    return std::min(blur, std::max(context.canvasFrame.width(), context.canvasFrame.height()) / 8);
+}
+
 QRectF scaled(const QRectF &rect, double scale)
 {
     return QRectF(rect.x() * scale, rect.y() * scale, rect.width() * scale, rect.height() * scale);
@@ -260,7 +271,7 @@ std::optional<KQText::RenderPlan> KQText::renderPlan(const KQLayoutContext &cont
     plan.scale = scale;
     const double pixelsPerUnit = isPositive(context.screenScaleFactor) ? context.screenScaleFactor : 1.0;
     plan.pixelsPerUnit = pixelsPerUnit;
-    plan.glowBlur = m_glowBlur * photoPixelsToCanvas(context);
+    plan.glowBlur = glowBlurOn(context, m_glowBlur);
 
     // How far beyond the glyph outlines a pass may draw, in canvas units.
     double outlineReach = 0;
@@ -392,7 +403,7 @@ void KQText::renderSeenPart(QPainter &painter, const KQLayoutContext &context, c
     // What lies within reach of the painted area: a glow or a shadow carries
     // it in. In frame-local units of the frame as it is now.
     const QRectF f = frame();
-    const double glow = m_isGlowEnable ? KQGlowPlacementOf(m_glowBlur * photoPixelsToCanvas(context)).radius : 0;
+    const double glow = m_isGlowEnable ? KQGlowPlacementOf(glowBlurOn(context, m_glowBlur)).radius : 0;
     const double reach = effectsReachOf(painter, painted.area, glow, shadowStyle);
     const QRectF seen = painted.area.translated(-f.topLeft()).adjusted(-reach, -reach, reach, reach);
     if (!m_textImage.isNull() && m_frameSize == f.size() && m_textImageCover.contains(seen & m_textImageRect))
@@ -461,8 +472,10 @@ void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, 
     const std::optional<RenderPlan> plan = renderPlan(context);
     if (!plan || !plan->tile)
         return;
+    // The layer casts the shadow, as the tiles' layer does: only the glow
+    // carries in what lies beyond it.
     const double glow = m_isGlowEnable ? KQGlowPlacementOf(plan->glowBlur).radius : 0;
-    const double reach = effectsReachOf(painter, painted.area, glow, shadowStyle);
+    const double reach = effectsReachOf(painter, painted.area, glow, nullptr);
     const QRectF seen = painted.area.translated(-anchor.topLeft()).adjusted(-reach, -reach, reach, reach);
 
     const double tw = plan->tile->width(), th = plan->tile->height();
