@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
@@ -112,6 +113,8 @@ struct KQBatchExport::Run
         , settled(settled)
         , control(control)
         , outputs(size_t(job.photos.size()))
+        , next(job.shard.begin(job.photos.size()))
+        , end(job.shard.end(job.photos.size()))
         , window(window)
         , budget(budget)
     {
@@ -177,9 +180,9 @@ struct KQBatchExport::Run
             {
                 std::unique_lock lock(mutex);
                 windowOpened.wait(lock, [&] {
-                    return isStopping || next >= qsizetype(outputs.size()) || next < committed + window;
+                    return isStopping || next >= end || next < committed + window;
                 });
-                if (isStopping || next >= qsizetype(outputs.size()))
+                if (isStopping || next >= end)
                     return;
                 position = next++;
             }
@@ -272,6 +275,7 @@ struct KQBatchExport::Run
     std::condition_variable memoryFreed;
     std::vector<Rendered> outputs;
     qsizetype next = 0;      // the next photo a worker takes
+    qsizetype end = 0;       // after the last photo workers draw: the end of the shard
     qsizetype committed = 0; // photos the committer is done with
     qsizetype window;        // how far workers may run ahead of the committer
     bool isStopping = false;
@@ -294,7 +298,11 @@ KQBatchExport::~KQBatchExport() = default;
 KQBatchSummary KQBatchExport::savePhotos(Mode mode)
 {
     KQBatchSummary summary;
-    summary.photoCount = m_job.photos.size();
+    const qsizetype count = m_job.photos.size();
+    const qsizetype shareBegin = m_job.shard.begin(count);
+    const qsizetype shareEnd = m_job.shard.end(count);
+    auto isShared = [&](qsizetype position) { return position >= shareBegin && position < shareEnd; };
+    summary.photoCount = shareEnd - shareBegin;
     const QString extension = m_job.exportFormat.toLower();
     if (mode == Mode::Write && KQFileSystem::kindOf(m_job.folder) != KQFileSystem::Kind::Folder) {
         summary.end = KQBatchSummary::End::Unwritable;
@@ -330,6 +338,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF();
         }
     }
+    for (qsizetype i = 0; i < drawnSizes.size(); ++i) {
+        if (!isShared(i))
+            drawnSizes[i] = QSizeF(); // another shard's
+    }
 
     std::set<KQFileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
@@ -353,8 +365,18 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && written.contains(*identity);
     };
+    // A shard plans every photo's path (below) and writes its share there:
+    // another shard's outputs then never count as files that were there
+    // before; a file at one of the shard's own paths does.
+    QSet<QString> shardPlanned;
+    QStringList plannedPaths(m_job.photos.size());
+    qsizetype position = 0;
     auto isTaken = [&](const QString &path) {
-        return KQFileSystem::isOccupied(path) || isSource(path) || claimed.contains(path);
+        if (isSource(path) || claimed.contains(path))
+            return true;
+        if (!shardPlanned.contains(path))
+            return KQFileSystem::isOccupied(path);
+        return path != plannedPaths.at(position) || (isShared(position) && KQFileSystem::isOccupied(path));
     };
     auto claimOutput = [&](const QString &path) {
         claimed.insert(path);
@@ -375,11 +397,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     };
 
     // Settled before anything is drawn: the photos whose folder cannot be
-    // made, and, when existing outputs are skipped, the paths every photo
-    // takes (the run's own names first, as a run into an empty folder would
-    // give them) and the photos whose path is there already.
+    // made, and, when existing outputs are skipped or the run is a shard, the
+    // paths every photo takes (the run's own names first, as a run into an
+    // empty folder would give them) and the photos whose path is there already.
     QList<std::optional<Settled>> settled(m_job.photos.size());
-    QStringList plannedPaths(m_job.photos.size());
     {
         QHash<QString, QString> folderProblems;
         QSet<QString> planned;
@@ -387,7 +408,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         for (qsizetype i = 0; i < m_job.photos.size(); ++i) {
             const KQBatchPhoto &photo = m_job.photos.at(i);
             const QString folder = folderOf(m_job, photo);
-            if (mode == Mode::Write && !photo.subfolder.isEmpty()) {
+            if (mode == Mode::Write && isShared(i) && !photo.subfolder.isEmpty()) {
                 if (!folderProblems.contains(photo.subfolder)) {
                     QString problem;
                     makeSubfolders(m_job.folder, photo.subfolder, &problem);
@@ -398,17 +419,19 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     continue;
                 }
             }
-            if (!m_job.skipsExisting || !leftOut.at(i).isEmpty() || !KQFileExists(photo.sourceFile))
+            if ((!m_job.skipsExisting && m_job.shard.isWhole()) || !leftOut.at(i).isEmpty()
+                || !KQFileExists(photo.sourceFile))
                 continue;
             const QString path = variant(folder, outputName(photo), isPlanned);
             planned.insert(path);
             plannedPaths[i] = path;
-            if (KQFileSystem::isOccupied(path))
+            if (m_job.skipsExisting && isShared(i) && KQFileSystem::isOccupied(path))
                 settled[i] = Settled{.outcome = Outcome::SkippedExisting, .outputPath = path};
         }
+        if (!m_job.shard.isWhole())
+            shardPlanned = planned;
     }
 
-    const qsizetype count = m_job.photos.size();
     const qint64 available = mode != Mode::Write ? 0
         : m_availableBytes                       ? *m_availableBytes
                                                  : KQAvailableMemory();
@@ -426,20 +449,22 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     // Without a single worker the committer draws each photo itself.
     const bool isDrawnHere = mode == Mode::Write && threads.empty();
     if (m_progress)
-        m_progress->runStarted(count, isDrawnHere ? 1 : int(threads.size()));
+        m_progress->runStarted(summary.photoCount, isDrawnHere ? 1 : int(threads.size()));
 
     Collision collision = Collision::NotAsked;
     bool isSkip = false;
-    for (qsizetype position = 0; position < count; ++position) {
+    for (position = 0; position < count; ++position) {
         const KQBatchPhoto &photo = m_job.photos.at(position);
         if (!run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
             break;
         }
+        // Another shard's photo is only named, so that names go on as in the whole run.
+        const bool isPlanOnly = mode == Mode::DryRun || !isShared(position);
         std::optional<Rendered> rendered;
-        if (isDrawnHere) {
+        if (isDrawnHere && !isPlanOnly) {
             rendered = run.render(position);
-        } else if (mode == Mode::Write) {
+        } else if (!isPlanOnly) {
             rendered = run.take(position);
         } else {
             rendered.emplace();
@@ -452,7 +477,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                 rendered->outcome = Outcome::SkippedOversized;
                 rendered->reason = leftOut.at(position);
             }
-            if (rendered->outcome == Outcome::Written)
+            if (rendered->outcome == Outcome::Written && isShared(position))
                 rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
         }
         if (!rendered || !run.isGoing()) {
@@ -466,17 +491,17 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                   .outcome = rendered->outcome,
                                   .reason = rendered->reason,
                                   .warnings = rendered->warnings};
-        if (result.outcome == Outcome::SkippedMissing && !isSkip) {
+        if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
         }
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written && !plannedPaths.at(position).isEmpty()) {
+        if (result.outcome == Outcome::Written && m_job.skipsExisting && !plannedPaths.at(position).isEmpty()) {
             // The path was planned and free; a file that appeared there since is left alone too.
             result.outputPath = plannedPaths.at(position);
-            if (mode == Mode::Write) {
+            if (!isPlanOnly) {
                 const KQPendingFile::Naming naming = rendered->file->nameAs(result.outputPath, &result.reason);
                 if (naming == KQPendingFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
@@ -507,7 +532,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     || (collision == Collision::Replace && isSource(path)))
                     path = freeVariant(folder, name);
                 result.outputPath = path;
-                if (mode == Mode::DryRun) {
+                if (isPlanOnly) {
                     claimOutput(path);
                     break;
                 }
@@ -534,11 +559,16 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         if (result.outcome != Outcome::Written)
             result.warnings.clear(); // nothing to warn about in a file that is not there
+        // The name stays the photo's even when it failed, as the other shards planned.
+        if (result.outcome == Outcome::Failed && shardPlanned.contains(plannedPaths.at(position)))
+            claimed.insert(plannedPaths.at(position));
         rendered.reset();
-        summary.results << result;
         run.committedUpTo(position + 1);
+        if (!isShared(position))
+            continue;
+        summary.results << result;
         if (m_progress)
-            m_progress->photoFinished(result, summary.results.size(), count);
+            m_progress->photoFinished(result, summary.results.size(), summary.photoCount);
     }
 
     run.stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/KQBatchShard.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
 #include "batch/KQBatchSharpening.h"
@@ -46,6 +47,8 @@ struct KQBatchJob
     // photos were added).
     bool skipsExisting = false;
     KQSharpening sharpening = {}; // given to photos made smaller
+    // The photos this run writes; names are planned for all of them (KQBatchExport).
+    KQBatchShard shard = {};
 
     // The current state of data (its photo entries and records, exportNames,
     // output settings) and a deep copy of overlays, laid out in the editor's

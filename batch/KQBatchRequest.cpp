@@ -175,6 +175,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
         for (KQBatchPhoto &photo : prepared.job.photos)
             photo.subfolder = subfolderOfFile.value(photo.sourceFile);
     }
+    prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
                         .context = profileContext(data, layoutSizes),
                         .photoIndex = 0,

@@ -54,7 +54,6 @@ struct KQBatchRequest
     // Polled while the inputs are read: true stops the reading, and prepare
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
-
     // Each photo found in a sub-folder of an input folder goes into the same
     // sub-folder below folder.
     bool keepsTree = false;
@@ -64,6 +63,9 @@ struct KQBatchRequest
     // profile (in groups too), in order: each old text must be in one of
     // them, or prepare gives a reason.
     QList<std::pair<QString, QString>> profileReplacements = {};
+
+    // The share of the photos the run writes (KQBatchJob::shard).
+    KQBatchShard shard = {};
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads

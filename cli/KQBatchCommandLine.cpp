@@ -499,7 +499,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
          .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
-         .take = placing(o, takeAnchor)},
+         .take = placing(o, takeAnchor), .choices = KQLayoutBuilder::anchorNames()},
         {.name = "--offset", .valueForm = "X,Y",
          .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
                  "Xpx,Ypx in photo pixels instead",
@@ -559,7 +559,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
              o.format = *format;
              return QString();
-         }},
+         },
+         .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
         {.name = "--quality", .valueForm = "N",
          .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
          .take = [&o](const QString &value) {
@@ -609,7 +610,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
              o.onExists = *answer;
              return QString();
-         }},
+         },
+         .choices = {"rename", "replace", "skip", "stop"}},
         {.name = "--background", .valueForm = "COLOR",
          .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
                  "hold transparency (default white)",
@@ -654,7 +656,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
              o.outputOptions.strip = *strip;
              return QString();
-         }},
+         },
+         .choices = {"none", "gps", "all"}},
         {.name = "--set", .valueForm = "FIELD=VALUE",
          .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
                  "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
@@ -672,7 +675,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              o.outputOptions.tiffCompression = *compression;
              o.isTiffCompressionGiven = true;
              return QString();
-         }},
+         },
+         .choices = {"none", "lzw", "deflate", "jpeg"}},
         {.name = "--depth", .valueForm = "BITS",
          .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
                  "output has 8",
@@ -682,7 +686,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                  return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
              o.outputOptions.keepsDeepSamples = *bits == 16;
              return QString();
-         }},
+         },
+         .choices = {"8", "16"}},
         {.name = "--all-pages",
          .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
                  "first page only",
@@ -711,7 +716,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          .isValueOptional = true},
         {.name = "--align", .valueForm = "NAME",
          .help = "of the text given last: left (default), center or right, how its lines line up",
-         .take = styling(o, takeAlignment)},
+         .take = styling(o, takeAlignment), .choices = {"left", "center", "right"}},
         {.name = "--max-width", .valueForm = "PERCENT",
          .help = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
                  "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
@@ -729,6 +734,27 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--list-fonts",
          .help = "print every font family and face that --font takes, as FAMILY:STYLE, and exit",
          .take = setting(o.isListFonts)},
+
+        {.heading = QStringLiteral("\nLists of photos, and shares of a run for several machines:\n"
+                                   "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
+                                   "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
+                                   "  whose name is - or starts with @ as ./- or ./@NAME.")},
+        {.name = "--null", .shortName = "-0",
+         .help = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
+         .take = setting(o.isNulSeparated)},
+        {.name = "--shard", .valueForm = "K/N",
+         .help = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
+                 "names and numbers the whole run gives them, so that N shards given the same photos write into "
+                 "one folder what one run writes, in any order and on any machines; --on-exists is about files "
+                 "at the shard's own names only",
+         .take = [&o](const QString &value) {
+             const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
+             if (!shard)
+                 return QStringLiteral("takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
+                     .arg(value);
+             o.shard = *shard;
+             return QString();
+         }},
 
         {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
         {.name = "--profile", .valueForm = "P",
@@ -797,33 +823,31 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
     return options;
 }
 
-QString KQBatchCommandLine::helpText()
+KQCommandLineManual KQBatchCommandLine::manual()
 {
-    KQBatchOptions unused;
-    return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
-
-Put watermarks on photos and write the results into DIR. Photos are picture
+    return {
+        .program = QStringLiteral("ovelin-batch"),
+        .summary = QStringLiteral("put watermarks on batches of photos"),
+        .synopsis = QStringLiteral("[OPTION]... --out DIR PHOTO|FOLDER..."),
+        .description = QStringLiteral(R"(Put watermarks on photos and write the results into DIR. Photos are picture
 files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
 frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
 the output size (of a PDF the first page only, every page with --all-pages).
 The photos themselves are never changed: an output name that is one of the
-photos gets a free variant ("a_001.jpg") whatever --on-exists says.
-
-)") + optionTable(unused).helpText()
-        + QStringLiteral(R"(
-The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+photos gets a free variant ("a_001.jpg") whatever --on-exists says.)"),
+        .sections = {
+            {.text = QStringLiteral(R"(The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
 after the photos being written; every file written stays and no partial file
 is left. With OVELIN_DEBUG set in the environment, the libraries' own
-diagnostics (Qt's, libtiff's) are shown too.
-
-Exit status: 0 when every photo was written (or, with --on-exists skip, was
+diagnostics (Qt's, libtiff's) are shown too.)")},
+            {.title = QStringLiteral("Exit status"),
+             .text = QStringLiteral(R"(0 when every photo was written (or, with --on-exists skip, was
 there already), 1 when some photo failed or was skipped as missing or left out
 as too large (or the run stopped), 2 for a bad command line. A warning that a
 watermark lies outside a photo or is cut at its edge leaves it at 0: the photo
-is written as asked.
-
-Examples:
-  ovelin-batch --profile "Camera Line" --out out photos/
+is written as asked.)")},
+            {.title = QStringLiteral("Examples"),
+             .text = QStringLiteral(R"(  ovelin-batch --profile "Camera Line" --out out photos/
   ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
@@ -834,6 +858,14 @@ Examples:
       --sharpen --profile "Copyright Seal" --replace "Your Name=A. Photographer" \
       --out web photos/
   ovelin-batch --text '© A. Photographer\n{DATE:yyyy-MM-dd}' --align right \
-      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/
-)");
+      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/)"),
+             .isVerbatim = true},
+        },
+    };
+}
+
+QString KQBatchCommandLine::helpText()
+{
+    KQBatchOptions unused;
+    return manual().helpText(optionTable(unused));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/KQBatchRequest.h"
+#include "batch/KQBatchShard.h"
 #include "naming/KQResizeRule.h"
 
 #include <QColor>
@@ -51,4 +52,8 @@ struct KQBatchOptions
     // (old, new) texts replaced in the profile's text watermarks, in order.
     QList<std::pair<QString, QString>> replacements;
     bool isListFonts = false;
+    // The lists "-" and "@FILE" among inputs hold paths ended by NUL bytes, not lines.
+    bool isNulSeparated = false;
+    // The share of the photos this run writes, the names planned for all.
+    KQBatchShard shard = {};
 };

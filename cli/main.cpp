@@ -4,6 +4,7 @@
 
 #include "cli/KQBatchCommandLine.h"
 #include "cli/KQBatchTerminal.h"
+#include "cli/KQPhotoLists.h"
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
@@ -141,6 +142,13 @@ int main(int argc, char *argv[])
             std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
         return AllWritten;
     }
+    const std::optional<QStringList> inputs = KQPhotoLists::expanded(
+        options->inputs, options->isNulSeparated ? KQPhotoLists::Separator::Nul : KQPhotoLists::Separator::Line,
+        KQPhotoLists::readStandardInput, &error);
+    if (!inputs)
+        return badUsage(error);
+    if (inputs->isEmpty() && !options->inputs.isEmpty())
+        return badUsage(QStringLiteral("no photos given: the lists of photos are empty"));
     std::optional<KQProfileEntry> profile;
     if (!options->profile.isEmpty()) {
         profile = KQProfileLibrary::findProfile(options->profile, locations, &error);
@@ -159,7 +167,7 @@ int main(int argc, char *argv[])
                               .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
-        .inputs = options->inputs,
+        .inputs = *inputs,
         .folders = options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
                                         : KQBatchInput::Folders::TopLevelOnly,
         .watermarks = options->watermarks,
@@ -180,6 +188,7 @@ int main(int argc, char *argv[])
         .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
         .sharpening = options->sharpening,
         .profileReplacements = options->replacements,
+        .shard = options->shard,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
@@ -219,5 +228,8 @@ int main(int argc, char *argv[])
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
     terminal.finish(summary, folder, prepared.problems.size());
-    return summary.isAllDone() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
+    // A shard may hold no photo when there are more shards than photos.
+    const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0
+        && summary.end == KQBatchSummary::End::Completed;
+    return (summary.isAllDone() || isEmptyShard) && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }

@@ -33,6 +33,10 @@ struct KQCommandLineOption
     // U+FFFD for such bytes.
     enum class Bytes { Shown, Kept };
     Bytes bytes = Bytes::Shown;
+    // The values a shell completes (KQCommandLineCompletion): these words
+    // when there are some, else paths when bytes is Kept (folders only when
+    // valueForm is "DIR"), else nothing.
+    QStringList choices = {};
 };
 
 // A command line's options as one table, so that reading the arguments and

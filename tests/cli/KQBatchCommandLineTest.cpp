@@ -95,6 +95,8 @@ const std::map<QString, Use> &validUses()
          }}},
         {"--depth", {{"--format", "png"}, "16", [](auto &o) { return o.outputOptions.keepsDeepSamples; }}},
         {"--all-pages", {{}, {}, [](auto &o) { return o.takesAllPages; }}},
+        {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
+        {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
 
@@ -244,6 +246,9 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"}, "--tiff-compression jpeg holds 8 bits"},
         {{"--keep-metadata"}, "--keep-metadata is for PNG"},
         {{"--set", "Artist=A", "--format", "bmp"}, "--set: BMP files hold no metadata"},
+        {{"--shard", "5/4"}, "--shard takes K/N with 1 ≤ K ≤ N"},
+        {{"--shard", "0/4"}, "--shard takes K/N"},
+        {{"--shard", "2"}, "--shard takes K/N"},
     };
     for (const Case &c : cases) {
         const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;
