@@ -92,34 +92,31 @@ done
 cp "$in/good1.jpg" "$in/motion.jpg"
 truncate -s 2G "$in/motion.jpg"
 
-# Two profiles made by the program itself, then changed.
+# Profiles made by the program itself, then changed.
 logo=$here/resources/StickerList/mark-arrow-white.png
 "$batch" --image "$logo" --save-profile Tall >/dev/null 2>&1
 "$batch" --image "$logo" --save-profile Linked >/dev/null 2>&1
 profiles="$XDG_DATA_HOME/Ovelin/My Profiles"
-python3 - "$profiles/Tall.ovlt/info.xml" <<'PY'
+# Changes a saved profile: the Python statement runs on every archived
+# object `o`, with the archive's `objects`.
+edit_profile() { # info.xml statement
+    python3 - "$1" "$2" <<'PY'
 import plistlib, sys
-path = sys.argv[1]
+path, change = sys.argv[1], sys.argv[2]
 archive = plistlib.load(open(path, 'rb'))
 objects = archive['$objects']
 for o in objects:
-    if isinstance(o, dict) and 'ratioOfFrameByAlignment' in o:
-        uid = o['ratioOfFrameByAlignment'].data
-        objects[uid] = '{{-0.03, -0.03}, {0.075, 20000000}}'
+    if isinstance(o, dict):
+        exec(change)
 plistlib.dump(archive, open(path, 'wb'), fmt=plistlib.FMT_BINARY)
 PY
+}
+edit_profile "$profiles/Tall.ovlt/info.xml" "if 'ratioOfFrameByAlignment' in o:
+    objects[o['ratioOfFrameByAlignment'].data] = '{{-0.03, -0.03}, {0.075, 20000000}}'"
 "$batch" --text "$(python3 -c 'print("W" * 512)')" --pattern 100,100 --shadow 100,50 --save-profile Wide >/dev/null 2>&1
-python3 - "$profiles/Wide.ovlt/info.xml" <<'PY'
-import plistlib, sys
-path = sys.argv[1]
-archive = plistlib.load(open(path, 'rb'))
-objects = archive['$objects']
-for o in objects:
-    if isinstance(o, dict) and 'tileHeight' in o:
-        o.update(tileHeight=1000.0, tileSpace=1000.0, isGlowEnable=True, glowBlur=1000.0)
-        objects[o['shadow'].data]['blur'] = 1000
-plistlib.dump(archive, open(path, 'wb'), fmt=plistlib.FMT_BINARY)
-PY
+edit_profile "$profiles/Wide.ovlt/info.xml" "if 'tileHeight' in o:
+    o.update(tileHeight=1000.0, tileSpace=1000.0, isGlowEnable=True, glowBlur=1000.0)
+    objects[o['shadow'].data]['blur'] = 1000"
 cp "$work/page.tif" "$work/outside.png"
 rm "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
 ln -s "$work/outside.png" "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
