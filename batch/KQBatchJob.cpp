@@ -54,9 +54,18 @@ KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &
         const KQPhotoPtr photo = records.photoAtIndex(i);
         if (!entry || !photo)
             continue;
+        auto copy = std::make_shared<KQImageBrowserItem>(*entry);
+        // A frame's entry keeps only a preview, its bitmap living in the
+        // list's bounded cache: a frame kept there whole is the frame itself,
+        // and the run need not read the file again for it. (A vector file is
+        // drawn afresh at its output size.)
+        if (entry->repType == KQRepresentationType::Bitmap && !KQIsVectorFileType(KQFileTypeCode(entry->resourePath))) {
+            if (const QImage kept = data.keptCacheAtIndex(i); !kept.isNull() && QSizeF(kept.size()) == entry->frameSize)
+                copy->cgimage = kept;
+        }
         job.photos << KQBatchPhoto{
             .photo = copyOfPhoto(*photo, i),
-            .entry = std::make_shared<KQImageBrowserItem>(*entry),
+            .entry = std::move(copy),
             .sourceFile = sourceFileOf(*entry),
             .name = names.value(i),
         };

@@ -289,6 +289,15 @@ bool KQDataManager::hasCacheAtIndex(qint64 index) const
     return m_cache.contains(m_items.at(index)->imageKey());
 }
 
+QImage KQDataManager::keptCacheAtIndex(qint64 index) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return {};
+    QMutexLocker cacheLock(&m_cacheLock);
+    return m_cache.value(m_items.at(index)->imageKey());
+}
+
 void KQDataManager::GetPhotoSize(qint64 index)
 {
     const KQPhotoPtr photo = photoManager().photoAtIndex(index);

@@ -62,6 +62,9 @@ public:
     // next asked for. Plain files' bitmaps are the preloader's to bound.
     QImage cacheAtIndex(qint64 index);
     bool hasCacheAtIndex(qint64 index) const;
+    // The canvas bitmap kept now, null when there is none: nothing is decoded
+    // or remade for it.
+    QImage keptCacheAtIndex(qint64 index) const;
     // 256 MiB: sixteen 2000 × 2000 bitmaps, or a few hundred frames of a
     // small animation.
     static constexpr qint64 defaultRemadeBitmapBudget = qint64(256) * 1024 * 1024;

@@ -1,5 +1,6 @@
 // The canvas bitmaps of frames and vector files in the photo list: a bounded
 // number of them, the others made again when asked for.
+#include "batch/KQBatchJob.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
@@ -96,6 +97,20 @@ TEST(PhotoListBitmaps, keepsFrameBitmapsWithinTheBoundAndRemakesTheOthersAlike)
     // which lay as far) before 2 came, 10 went.
     EXPECT_TRUE(bounded.data.hasCacheAtIndex(6));
     EXPECT_FALSE(bounded.data.hasCacheAtIndex(10));
+
+    // A run's copies of the entries carry the frames kept whole, so that it
+    // reads the file again only for the others.
+    QStringList names;
+    for (qint64 i = 0; i < bounded.data.photoCount(); ++i)
+        names << QString::number(i);
+    bounded.data.setExportNames(names);
+    const KQBatchJob job = KQBatchJob::snapshot(bounded.data, {}, folder.path());
+    ASSERT_EQ(job.photos.size(), frameCount);
+    for (qint64 i = 0; i < frameCount; ++i) {
+        SCOPED_TRACE(i);
+        const QImage carried = job.photos[i].entry->cgimage;
+        EXPECT_EQ(carried.size(), bounded.data.hasCacheAtIndex(i) ? frameSize : QSize(256, 171));
+    }
 
     // Frames dropped into the strip at a place are held to the same bound.
     const QString copy = folder.filePath("copy.gif");
