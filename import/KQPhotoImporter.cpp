@@ -130,7 +130,7 @@ void KQPhotoImporter::waitForDone()
 QStringList KQPhotoImporter::allowedFileSuffixes()
 {
     QStringList suffixes = KQImageSource::readableSuffixes();
-    suffixes << "svg" << "ai" << "pdf" << "eps";
+    suffixes << "svg" << "svgz" << "ai" << "pdf" << "eps";
     suffixes.removeDuplicates();
     return suffixes;
 }

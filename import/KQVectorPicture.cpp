@@ -35,7 +35,7 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
             return picture;
         }
         if (svg->isEmpty()) {
-            KQFail(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
+            KQFail(error, QStringLiteral("“%1” has no svg element to size it by").arg(path));
             return picture;
         }
         picture.m_naturalSize = svg->size();

@@ -2,6 +2,7 @@
 
 #include "svg/KQSVGColor.h"
 #include "svg/KQSVGScanner.h"
+#include "svg/KQSVGTransform.h"
 
 KQSVGAttributes::KQSVGAttributes(std::initializer_list<std::pair<QString, QString>> values)
 {
@@ -80,15 +81,5 @@ std::optional<QTransform> KQSVGAttributes::transformForKey(const QString &key) c
 {
     if (!contains(key))
         return std::nullopt;
-    const QString text = m_values.value(key);
-    KQSVGScanner scanner(text);
-    scanner.scanString(u"matrix(");
-    double m[6] = {};
-    for (int i = 0; i < 6; ++i) {
-        if (i > 0)
-            scanner.skipSeparator();
-        if (!scanner.scanDouble(m[i]))
-            return std::nullopt;
-    }
-    return QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    return KQSVGTransform(m_values.value(key));
 }

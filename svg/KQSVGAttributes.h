@@ -44,9 +44,8 @@ public:
     // "round" and "bevel"; anything else is a miter join that turns into a bevel
     // past the miter limit (Qt::SvgMiterJoin).
     Qt::PenJoinStyle lineJoinForKey(const QString &key) const;
-    // "matrix(a b c d e f)" (commas between the numbers allowed too; the "matrix("
-    // may be left out) as x' = a·x + c·y + e, y' = b·x + d·y + f. None when the key
-    // is absent or six numbers cannot be read (other transform functions among them).
+    // A transform list read by KQSVGTransform; none when the key is absent or
+    // the list cannot be read.
     std::optional<QTransform> transformForKey(const QString &key) const;
 
 private:

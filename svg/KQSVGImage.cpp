@@ -36,7 +36,8 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSV
     }
     KQSVGImage image;
     image.m_styledPaths = parser.paths();
-    image.m_size = parser.viewBox().size();
+    image.m_size = parser.documentSize();
+    image.m_skipped = parser.skipped();
     image.m_scale = 1.0;
     image.m_fillBounds = {.maximumAntialiasedRowWork = limits.maximumAntialiasedRowWork,
         .maximumCrossings = limits.maximumCrossings};

@@ -379,7 +379,7 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
 {
     const QStringList files = {
         writeBytes(folder, "broken.svg", "<<< not XML at all"),
-        writeBytes(folder, "no-view-box.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></svg>"),
+        writeBytes(folder, "no-svg-element.svg", "<g xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></g>"),
         writeBytes(folder, "external-entity.svg",
                    "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>&x;</text></svg>"),

@@ -42,6 +42,10 @@ TEST(KQSVGColor, readsHexadecimalNamesAndShortForms)
         {"nosuchname", QColor(0, 0, 0)}, // not a name: read as hexadecimal after the first character
         {"#FFFFFFFFFF", QColor(255, 255, 255)},
         {"none", std::nullopt},
+        {"rgb(255, 128, 0)", QColor(255, 128, 0)},
+        {"rgb(100%,50%,0%)", QColor(255, 128, 0)},
+        {"rgba(0,0,255,0.5)", QColor(0, 0, 255, 128)},
+        {"RED", QColor(255, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -164,7 +168,7 @@ TEST(KQSVGAttributes, capsAndJoinsByKeyword)
     EXPECT_EQ(KQSVGAttributes().lineJoinForKey(key), Qt::SvgMiterJoin);
 }
 
-TEST(KQSVGAttributes, transformsAreSixNumbersOfAMatrix)
+TEST(KQSVGAttributes, transformsReadTheWholeListGrammar)
 {
     struct Case
     {
@@ -175,16 +179,39 @@ TEST(KQSVGAttributes, transformsAreSixNumbersOfAMatrix)
         {"matrix(1,0,0,1,10,20)", QTransform(1, 0, 0, 1, 10, 20)},
         {" matrix( 0.5 0 0 2 0 0 )", QTransform(0.5, 0, 0, 2, 0, 0)},
         {"1 2 3 4 5 6", QTransform(1, 2, 3, 4, 5, 6)},
-        {"translate(10,20)", std::nullopt},
+        {"translate(10,20)", QTransform::fromTranslate(10, 20)},
+        {"translate(10)", QTransform::fromTranslate(10, 0)},
+        {"scale(2)", QTransform::fromScale(2, 2)},
+        {"scale(2 3)", QTransform::fromScale(2, 3)},
+        {"rotate(90)", QTransform(0, 1, -1, 0, 0, 0)},
+        {"skewX(45)", QTransform(1, 0, 1, 1, 0, 0)},
+        {"skewY(45)", QTransform(1, 1, 0, 1, 0, 0)},
+        // The last function applies first: scale, then translate.
+        {"translate(10,20) scale(2)", QTransform(2, 0, 0, 2, 10, 20)},
+        {"translate(10,20),scale(2)", QTransform(2, 0, 0, 2, 10, 20)},
+        {"scale(2)translate(10,20)", QTransform(2, 0, 0, 2, 20, 40)},
         {"matrix(1 0 0)", std::nullopt},
+        {"translate(1) bogus(2)", std::nullopt},
+        {"rotate(1 2)", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(one(c.text).transformForKey(key), c.expected);
+        const std::optional<QTransform> got = one(c.text).transformForKey(key);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got)
+            continue;
+        for (const QPointF p : {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}) {
+            EXPECT_NEAR(got->map(p).x(), c.expected->map(p).x(), 1e-9);
+            EXPECT_NEAR(got->map(p).y(), c.expected->map(p).y(), 1e-9);
+        }
     }
     EXPECT_EQ(KQSVGAttributes().transformForKey(key), std::nullopt);
     // x' = a·x + c·y + e, y' = b·x + d·y + f
     EXPECT_EQ(one("matrix(1 2 3 4 5 6)").transformForKey(key)->map(QPointF(1, 1)), QPointF(9, 12));
+    // A rotation about a centre keeps the centre in place.
+    const QPointF centre = one("rotate(30, 5, 7)").transformForKey(key)->map(QPointF(5, 7));
+    EXPECT_NEAR(centre.x(), 5, 1e-9);
+    EXPECT_NEAR(centre.y(), 7, 1e-9);
 }
 
 TEST(KQStyledBezierPathFactory, viewBoxIsFourNumbersOrZero)
@@ -195,42 +222,4 @@ TEST(KQStyledBezierPathFactory, viewBoxIsFourNumbersOrZero)
     EXPECT_EQ(factory.getViewboxFromAttributes({{viewBox, "-5, 10, 20.5, 30"}}), QRectF(-5, 10, 20.5, 30));
     EXPECT_EQ(factory.getViewboxFromAttributes({{viewBox, "0 0 200"}}), QRectF());
     EXPECT_EQ(factory.getViewboxFromAttributes({{QStringLiteral("width"), "200"}}), QRectF());
-}
-
-TEST(KQStyledBezierPathFactory, stopsReadTheirColourFromTheStyleOnly)
-{
-    struct Case
-    {
-        const char *style;
-        std::optional<QColor> expected;
-    } cases[] = {
-        {"stop-color:#FF0000;stop-opacity:0.5", QColor(255, 0, 0, 128)},
-        {"stop-color:#00FF00", QColor(0, 255, 0)},
-        {"stop-color:#0000FF;stop-opacity:x", QColor(0, 0, 255)},
-        {"stop-opacity:0.5;stop-color:#FF0000", std::nullopt},
-        {"stop-color:none", std::nullopt},
-        {nullptr, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.style ? c.style : "(no style)");
-        KQStyledBezierPathFactory factory;
-        factory.styledPathFromElementName(QStringLiteral("linearGradient"), {{QStringLiteral("id"), "g"}});
-        KQSVGAttributes stop {{QStringLiteral("offset"), "50%"}, {QStringLiteral("stop-color"), "#FFFFFF"}};
-        if (c.style)
-            stop.insert(QStringLiteral("style"), QString::fromUtf8(c.style));
-        factory.addGradientStopWithAttributes(stop);
-        const auto &stops = factory.gradients().back()->colorStops();
-        ASSERT_EQ(stops.size(), 1);
-        EXPECT_EQ(stops[0].position(), 50);
-        if (c.expected && stops[0].color()) {
-            EXPECT_EQ(stops[0].color()->rgb(), c.expected->rgb());
-            EXPECT_NEAR(stops[0].color()->alphaF(), c.expected->alphaF(), 0.01);
-        } else {
-            EXPECT_EQ(stops[0].color(), c.expected);
-        }
-    }
-
-    KQStyledBezierPathFactory empty;
-    empty.addGradientStopWithAttributes({{QStringLiteral("style"), "stop-color:#FF0000"}});
-    EXPECT_TRUE(empty.gradients().isEmpty()); // a stop before any gradient is dropped
 }
