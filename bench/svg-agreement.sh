@@ -7,7 +7,9 @@
 # white. Prints the share of files that open, and the share of files whose
 # renders agree: at least 95 % of pixels with every channel within 24 levels.
 # Files that use text, filters, masks, markers or embedded images, which the
-# reader leaves out, are counted apart, outside that share.
+# reader leaves out, are counted apart, outside that share. Small icons leave
+# most of 512 × 512 white, so a stricter column follows: the same 95 % among
+# the pixels that either render draws on.
 #
 #   bench/svg-agreement.sh [BUILD_DIR] [--keep DIR] [--list]
 #
@@ -71,7 +73,7 @@ work, compare, listing = sys.argv[1], sys.argv[2], sys.argv[3] == "1"
 skipped = re.compile(rb"<(?:\w+:)?(?:text|filter|mask|marker|image)\b|\b(?:filter|mask|marker(?:-start|-mid|-end)?)\s*[:=]\s*[\"']?\s*url\(")
 rows = [line.rstrip("\n").split("\t") for line in open(os.path.join(work, "sample.txt"))]
 total = opened = apart = apart_opened = compared = agreed = 0
-apart_agreed = no_reference = 0
+apart_agreed = no_reference = ink_agreed = 0
 failures, disagreements = [], []
 for name, source in rows:
     data = open(os.path.join(work, "in", name), "rb").read()
@@ -93,28 +95,30 @@ for name, source in rows:
         continue
     result = subprocess.run([compare, ours, reference], capture_output=True, text=True).stdout.strip()
     try:
-        share = float(result)
+        share, ink = (float(v) for v in result.split())
     except ValueError:
-        share = 0.0
+        share = ink = 0.0
     good = share >= 0.95
     if uses_skipped:
         apart_agreed += good
         continue
     compared += 1
     agreed += good
-    if not good:
-        disagreements.append((share, result, source))
+    ink_agreed += ink >= 0.95
+    if not good or ink < 0.95:
+        disagreements.append((ink, result, source))
 
 def pct(a, b):
     return "%5.1f %%" % (100.0 * a / b) if b else "   -   "
 
 print()
-print("| files | count | open | agree (>= 95 % of pixels within 24 levels) |")
-print("|---|---|---|---|")
-print("| sampled | %d | %s | |" % (total, pct(opened, total)))
-print("| without text, filters, masks, markers, images | %d | %s | %s of %d compared |" % (
-    total - apart, pct(opened - apart_opened, total - apart), pct(agreed, compared), compared))
-print("| with them (apart) | %d | %s | %s |" % (apart, pct(apart_opened, apart), pct(apart_agreed, apart_opened)))
+print("| files | count | open | agree (>= 95 % of pixels within 24 levels) | agree on drawn pixels |")
+print("|---|---|---|---|---|")
+print("| sampled | %d | %s | | |" % (total, pct(opened, total)))
+print("| without text, filters, masks, markers, images | %d | %s | %s of %d compared | %s |" % (
+    total - apart, pct(opened - apart_opened, total - apart), pct(agreed, compared), compared,
+    pct(ink_agreed, compared)))
+print("| with them (apart) | %d | %s | %s | |" % (apart, pct(apart_opened, apart), pct(apart_agreed, apart_opened)))
 if no_reference:
     print("(%d files rsvg-convert did not draw)" % no_reference)
 for source in failures:

@@ -319,6 +319,8 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     if (!isDrawable) {
         item->failureReason = reason;
         run.result.emptyPhotos.append({path, reason});
+    } else if (const QString note = picture.note(); !note.isEmpty()) {
+        run.result.partlyDrawnPictures.append({path, note});
     }
     performAddItem(item, run);
 }

@@ -52,6 +52,11 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
     return picture;
 }
 
+QString KQVectorPicture::note() const
+{
+    return m_svg ? m_svg->skipped().description() : QString();
+}
+
 QSizeF KQVectorPicture::importSize() const
 {
     if (isEmpty())
