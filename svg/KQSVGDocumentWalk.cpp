@@ -196,7 +196,44 @@ void KQSVGDocumentWalk::walkElement(int index, const Context &parent)
 
     if (isShape) {
         drawShape(index, properties, context);
-    } else if (name == u"use") {
+        return;
+    }
+    walkContents(parent, context, [&](const Context &layered) { drawContainer(index, properties, parent, layered); });
+}
+
+void KQSVGDocumentWalk::walkContents(
+    const Context &parent, Context &context, const std::function<void(const Context &)> &draw)
+{
+    const double own = parent.style.opacity > 0 ? context.style.opacity / parent.style.opacity : 1.0;
+    if (!(own < 1.0) || context.layerDepth >= maximumLayerDepth || m_layers.size() >= maximumLayers) {
+        draw(context);
+        return;
+    }
+    context.style.opacity = parent.style.opacity;
+    ++context.layerDepth;
+    const qsizetype first = m_paths.size();
+    draw(context);
+    if (m_paths.size() == first)
+        return;
+    KQSVGLayer layer {.firstPath = first, .endPath = m_paths.size(), .opacity = own};
+    for (qsizetype i = first; i < m_paths.size(); ++i) {
+        const KQStyledBezierPath &path = m_paths[i];
+        const double margin = path.strokeColor() || path.style().strokeGradient
+            ? path.strokeStyle().lineWidth * std::max(1.0, path.strokeStyle().miterLimit) / 2 + 1
+            : 1;
+        const QRectF local = path.path().boundingRect().adjusted(-margin, -margin, margin, margin);
+        layer.bounds |= path.transform() ? path.transform()->mapRect(local) : local;
+    }
+    m_layers.append(layer);
+}
+
+void KQSVGDocumentWalk::drawContainer(
+    int index, const KQSVGAttributes &properties, const Context &parent, const Context &layered)
+{
+    const KQSVGElement &element = m_elements[index];
+    const QString &name = element.name;
+    Context context = layered;
+    if (name == u"use") {
         drawUse(index, properties, context);
     } else if (name == u"svg") {
         const double x = KQSVGLengthValue(properties.value(QStringLiteral("x")), parent.viewport.width());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "svg/KQSVGElement.h"
+#include "svg/KQSVGLayer.h"
 #include "svg/KQSVGLimits.h"
 #include "svg/KQSVGSkippedFeatures.h"
 #include "svg/KQSVGStyle.h"
@@ -13,6 +14,7 @@
 #include <QSizeF>
 #include <QTransform>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -42,6 +44,8 @@ public:
 
     const QList<KQStyledBezierPath> &paths() const { return m_paths; }
     const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    // Groups with an opacity of their own, in the order they close.
+    const QList<KQSVGLayer> &layers() const { return m_layers; }
     // Empty unless the document is refused.
     QString refusal() const { return m_refusal; }
 
@@ -53,10 +57,20 @@ private:
         QList<QPainterPath> clips;
         QSizeF viewport;
         int useDepth = 0;
+        int layerDepth = 0;
     };
 
+    // Layers open at once, and in all: past either, a group's opacity is
+    // multiplied into its paths' instead.
+    static constexpr int maximumLayerDepth = 8;
+    static constexpr qsizetype maximumLayers = 1000;
+
     void walkElement(int index, const Context &parent);
+    // Walks a container's contents through draw, on a layer of its own when
+    // the container has an opacity of its own.
+    void walkContents(const Context &parent, Context &context, const std::function<void(const Context &)> &draw);
     void walkChildren(int index, const Context &context);
+    void drawContainer(int index, const KQSVGAttributes &properties, const Context &parent, const Context &layered);
     void drawUse(int index, const KQSVGAttributes &properties, const Context &context);
     void drawShape(int index, const KQSVGAttributes &properties, const Context &context);
     void countSkippedEffects(const KQSVGAttributes &properties);
@@ -83,6 +97,7 @@ private:
     QList<int> m_useChain;
     qint64 m_usedElements = 0;
     QList<KQStyledBezierPath> m_paths;
+    QList<KQSVGLayer> m_layers;
     KQSVGSkippedFeatures m_skipped;
     QString m_refusal;
 };

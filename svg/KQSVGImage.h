@@ -1,5 +1,6 @@
 #pragma once
 
+#include "svg/KQSVGLayer.h"
 #include "svg/KQSVGLimits.h"
 #include "svg/KQSVGSkippedFeatures.h"
 #include "svg/KQStyledBezierPath.h"
@@ -43,6 +44,8 @@ public:
     bool isEmpty() const { return m_size.width() <= 0 || m_size.height() <= 0; }
     // Text, images and effects the picture is drawn without.
     const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    // Groups drawn on layers of their own, each laid on with its opacity.
+    const QList<KQSVGLayer> &layers() const { return m_layers; }
 
     // How long one drawing of the picture may take: the limits' time less what
     // reading the document took.
@@ -85,6 +88,7 @@ private:
     QList<KQStyledBezierPath> m_styledPaths;
     QSizeF m_size;
     KQSVGSkippedFeatures m_skipped;
+    QList<KQSVGLayer> m_layers;
     double m_scale = 1.0;
     std::chrono::milliseconds m_drawingTimeLimit {0};
     KQStyledBezierPath::FillBounds m_fillBounds;

@@ -253,6 +253,7 @@ void KQSVGParser::walkDocument(const QDeadlineTimer &deadline)
     }
     m_paths = walk.paths();
     m_skipped = walk.skipped();
+    m_layers = walk.layers();
 }
 
 bool KQSVGParser::acceptDocumentType()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "svg/KQSVGElement.h"
+#include "svg/KQSVGLayer.h"
 #include "svg/KQSVGLimits.h"
 #include "svg/KQSVGSkippedFeatures.h"
 #include "svg/KQSVGStyleSheet.h"
@@ -62,6 +63,7 @@ public:
     // document has no root "svg" element or is refused.
     QSizeF documentSize() const { return m_documentSize; }
     const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    const QList<KQSVGLayer> &layers() const { return m_layers; }
     Outcome outcome() const { return m_outcome; }
     bool isUnreadable() const { return m_outcome == Outcome::Unreadable; }
     // What went wrong, for diagnostics; empty after a clean parse.
@@ -87,6 +89,7 @@ private:
     QRectF m_viewBox;
     QSizeF m_documentSize {0, 0};
     KQSVGSkippedFeatures m_skipped;
+    QList<KQSVGLayer> m_layers;
     Outcome m_outcome = Outcome::NotParsed;
     QString m_errorString;
 };

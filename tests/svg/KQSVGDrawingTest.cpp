@@ -196,6 +196,20 @@ TEST(KQSVGGradient, gradientWithoutStopsPaintsNothingAndAMissingOneFallsBack)
     expectPixels(image, {{5, 5, clear}, {30, 10, clear}, {5, 30, red}, {30, 30, clear}});
 }
 
+TEST(KQSVGParser, aGroupsOpacityAppliesToItsContentsAsAWhole)
+{
+    // Two overlapping squares in a half-opaque group: where they overlap the
+    // upper one hides the lower, and the group shows half through.
+    const QImage image = render("<g opacity=\"0.5\"><rect width=\"20\" height=\"20\" fill=\"#0000FF\"/>"
+                                "<rect x=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></g>"
+                                "<use href=\"#u\" y=\"20\" opacity=\"0.5\"/>"
+                                "<defs><g id=\"u\"><rect width=\"20\" height=\"20\" fill=\"#0000FF\"/>"
+                                "<rect x=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></g></defs>");
+    for (const int y : {5, 25})
+        expectPixels(image, {{5, y, QColor(0, 0, 255, 128)}, {15, y, QColor(255, 0, 0, 128)},
+                                {25, y, QColor(255, 0, 0, 128)}, {35, y, clear}}, 2);
+}
+
 TEST(KQSVGParser, groupOpacitiesMultiplyAndEndWithTheirGroup)
 {
     const QImage image
