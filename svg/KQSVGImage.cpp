@@ -68,7 +68,11 @@ struct OpenLayer
     qsizetype endPath = 0;
 };
 
-OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer)
+// Pixels the bitmaps of the layers open at once may hold; past them a layer
+// is drawn straight on the one below with its opacity multiplied in.
+constexpr qint64 maximumLayerPixels = 32 * 1024 * 1024;
+
+OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer, qint64 &pixelsLeft)
 {
     OpenLayer open {.below = below, .opacity = layer.opacity, .endPath = layer.endPath};
     QRect area = below->worldTransform().mapRect(layer.bounds).toAlignedRect();
@@ -78,6 +82,12 @@ OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer)
         area &= below->worldTransform().mapRect(below->clipBoundingRect()).toAlignedRect();
     if (area.isEmpty())
         area = QRect(0, 0, 1, 1);
+    if (qint64(area.width()) * area.height() > pixelsLeft) {
+        below->save();
+        below->setOpacity(below->opacity() * layer.opacity);
+        return open;
+    }
+    pixelsLeft -= qint64(area.width()) * area.height();
     open.origin = area.topLeft();
     open.bitmap = std::make_unique<QImage>(area.size(), QImage::Format_ARGB32_Premultiplied);
     open.bitmap->fill(Qt::transparent);
@@ -87,8 +97,13 @@ OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer)
     return open;
 }
 
-void closeLayer(OpenLayer &open)
+void closeLayer(OpenLayer &open, qint64 &pixelsLeft)
 {
+    if (!open.bitmap) {
+        open.below->restore();
+        return;
+    }
+    pixelsLeft += qint64(open.bitmap->width()) * open.bitmap->height();
     open.painter->end();
     open.below->save();
     open.below->resetTransform();
@@ -104,24 +119,28 @@ KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTime
     // One path's drawing cannot be cut short; the limits on shapes and dashes
     // bound it, and the deadline is checked between paths.
     std::vector<OpenLayer> open;
+    qint64 pixelsLeft = maximumLayerPixels;
+    const auto surfaceOf = [painter](const std::vector<OpenLayer> &layers) {
+        return layers.empty() ? painter : layers.back().painter ? layers.back().painter.get() : layers.back().below;
+    };
     qsizetype nextLayer = 0;
     Drawing drawing = Drawing::Complete;
     for (qsizetype i = 0; i < m_styledPaths.size() && drawing == Drawing::Complete; ++i) {
         while (!open.empty() && open.back().endPath <= i) {
-            closeLayer(open.back());
+            closeLayer(open.back(), pixelsLeft);
             open.pop_back();
         }
         for (; nextLayer < m_layers.size() && m_layers[nextLayer].firstPath <= i; ++nextLayer) {
             if (m_layers[nextLayer].endPath > i)
-                open.push_back(openLayer(open.empty() ? painter : open.back().painter.get(), m_layers[nextLayer]));
+                open.push_back(openLayer(surfaceOf(open), m_layers[nextLayer], pixelsLeft));
         }
         if (deadline.hasExpired())
             drawing = Drawing::OutOfTime;
-        else if (!m_styledPaths[i].drawStyledPath(open.empty() ? painter : open.back().painter.get(), m_fillBounds))
+        else if (!m_styledPaths[i].drawStyledPath(surfaceOf(open), m_fillBounds))
             drawing = Drawing::TooIntricate;
     }
     while (!open.empty()) {
-        closeLayer(open.back());
+        closeLayer(open.back(), pixelsLeft);
         open.pop_back();
     }
     return drawing;

@@ -54,7 +54,8 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         painter->setClipPath(clip, Qt::IntersectClip);
     if (m_style.transform)
         painter->setTransform(*m_style.transform, true);
-    const double opacity = m_style.opacity.value_or(1.0);
+    // Multiplied into the painter's own, which a group's may already be.
+    const double opacity = m_style.opacity.value_or(1.0) * painter->opacity();
     const auto setOpacity = [&](double partOpacity) {
         if (m_style.opacity || partOpacity != 1.0)
             painter->setOpacity(opacity * partOpacity);
