@@ -69,6 +69,7 @@ QBrush KQSVGGradient::brush(const QRectF &bounds) const
 
     QGradient gradient = geometry();
     gradient.setSpread(m_spread);
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setStops(qtStops);
     QBrush result(gradient);
     QTransform transform = m_gradientTransform.value_or(QTransform());

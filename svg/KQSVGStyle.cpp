@@ -65,7 +65,7 @@ std::optional<KQSVGPaint> KQSVGPaint::read(QStringView text, const QColor &curre
     if (text == u"none")
         return KQSVGPaint {};
     if (text.compare(u"currentColor", Qt::CaseInsensitive) == 0)
-        return KQSVGPaint {.kind = Kind::Color, .color = currentColor};
+        return KQSVGPaint {.kind = Kind::CurrentColor};
     if (text.startsWith(u"url(")) {
         const qsizetype close = text.indexOf(u')');
         QStringView target = text.sliced(4, (close < 0 ? text.size() : close) - 4).trimmed();

@@ -10,18 +10,20 @@
 
 class KQSVGAttributes;
 
-// A fill or stroke paint: none, a colour, or a reference to a paint server
-// ("url(#id)") with the colour to use when the reference finds nothing.
+// A fill or stroke paint: none, a colour, the element's own "color"
+// (currentColor, which children inherit as such, not as the colour it has
+// where it is set), or a reference to a paint server ("url(#id)") with the
+// colour to use when the reference finds nothing.
 struct KQSVGPaint
 {
-    enum class Kind { None, Color, Reference };
+    enum class Kind { None, Color, CurrentColor, Reference };
     Kind kind = Kind::None;
     QColor color;
     QString reference;
     std::optional<QColor> fallback;
 
     // None when text is not a paint (the property then keeps its inherited value).
-    // "currentColor" reads as currentColor.
+    // currentColor stands for "currentColor" in a reference's fallback.
     static std::optional<KQSVGPaint> read(QStringView text, const QColor &currentColor);
 };
 

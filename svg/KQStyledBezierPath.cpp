@@ -7,6 +7,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -89,7 +90,13 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         // a pen measures dashes in line widths except on thin untransformed
         // lines, where it draws one-pixel cosmetic lines with pixel dashes.
         QPainterPathStroker stroker;
-        stroker.setWidth(m_strokeStyle.lineWidth);
+        // The stroker flattens curves (the dasher always) to a quarter unit
+        // of the path's own: a small icon drawn large would show the chords.
+        // It strokes the path scaled to the device instead, and the outline
+        // is scaled back.
+        const double scale = std::max(1.0, std::sqrt(std::abs(painter->worldTransform().determinant())));
+        const QTransform toDevice = QTransform::fromScale(scale, scale);
+        stroker.setWidth(m_strokeStyle.lineWidth * scale);
         stroker.setMiterLimit(m_strokeStyle.miterLimit);
         stroker.setJoinStyle(m_strokeStyle.lineJoin);
         stroker.setCapStyle(m_strokeStyle.lineCap);
@@ -100,7 +107,9 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
             stroker.setDashPattern(dashes);
             stroker.setDashOffset(m_strokeStyle.dashPhase / m_strokeStyle.lineWidth);
         }
-        QPainterPath outline = stroker.createStroke(m_path);
+        QPainterPath outline = scale > 1
+            ? QTransform::fromScale(1 / scale, 1 / scale).map(stroker.createStroke(toDevice.map(m_path)))
+            : stroker.createStroke(m_path);
         outline.setFillRule(Qt::WindingFill);
         if (!prepareFill(outline)) {
             painter->restore();

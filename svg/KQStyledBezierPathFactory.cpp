@@ -285,10 +285,17 @@ std::optional<KQStyledBezierPath> KQStyledBezierPathFactory::styledPathFromEleme
 KQStyledBezierPath KQStyledBezierPathFactory::styledPath(
     QPainterPath outline, const QString &elementName, const KQSVGStyle &style, KQStyledBezierPath::Style paints) const
 {
-    if (style.fill.kind == KQSVGPaint::Kind::Color && !paints.gradient)
-        paints.fillColor = style.fill.color;
-    if (style.stroke.kind == KQSVGPaint::Kind::Color && !paints.strokeGradient)
-        paints.strokeColor = style.stroke.color;
+    const auto colorOf = [&](const KQSVGPaint &paint) -> std::optional<QColor> {
+        if (paint.kind == KQSVGPaint::Kind::CurrentColor)
+            return style.color;
+        if (paint.kind == KQSVGPaint::Kind::Color)
+            return paint.color;
+        return std::nullopt;
+    };
+    if (!paints.gradient)
+        paints.fillColor = colorOf(style.fill);
+    if (!paints.strokeGradient)
+        paints.strokeColor = colorOf(style.stroke);
     if (style.opacity != 1.0)
         paints.opacity = style.opacity;
     paints.fillOpacity = style.fillOpacity;

@@ -101,3 +101,17 @@ TEST(KQSVGDocument, clipPathsAndStrokePaintsFromTheirReferences)
         {std::tuple {5, 10, red}, {30, 10, clear}, {5, 30, blue}, {35, 30, blue}, {20, 24, clear}})
         EXPECT_TRUE(TestImages::colourNear(pixels, x, y, expected, 2)) << x << "," << y;
 }
+
+TEST(KQSVGDocument, currentColorIsInheritedAsItselfAndClassesComeFromTheStyleSheet)
+{
+    // The group's fill is currentColor: each child fills with its own color.
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 40 10\"><style>.warn { color: #ff0000 } rect.cold { color: #0000ff }</style>"
+        "<g fill=\"currentColor\" class=\"warn\"><rect width=\"10\" height=\"10\"/>"
+        "<rect x=\"10\" width=\"10\" height=\"10\" color=\"#00ff00\"/>"
+        "<rect x=\"20\" width=\"10\" height=\"10\" class=\"cold\"/></g></svg>");
+    ASSERT_TRUE(image);
+    const QImage pixels = image->rasterise(QSizeF(40, 10));
+    for (auto [x, expected] : {std::pair {5, red}, {15, green}, {25, blue}, {35, clear}})
+        EXPECT_TRUE(TestImages::colourNear(pixels, x, 5, expected, 0)) << x;
+}

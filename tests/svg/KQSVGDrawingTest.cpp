@@ -182,7 +182,8 @@ TEST(KQSVGGradient, gradientTransformAndStopOpacity)
                  "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
                  "<stop offset=\"1\" style=\"stop-color:#0000FF;stop-opacity:0.5\"/></linearGradient>"
                  "<rect width=\"40\" height=\"10\" fill=\"url(#g)\"/>");
-    expectPixels(image, {{0, 5, red}, {30, 5, QColor(0, 0, 255, 128)}}, 3);
+    // Pixel 0 is sampled a fortieth of the way along: as rsvg-convert draws it.
+    expectPixels(image, {{0, 5, QColor(249, 0, 6, 252)}, {30, 5, QColor(0, 0, 255, 128)}}, 3);
     const QColor inside = image.pixelColor(15, 5); // three quarters along the stretched ramp
     EXPECT_GT(inside.red(), 40);
     EXPECT_NEAR(inside.alpha(), 157, 6);
