@@ -12,13 +12,16 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <set>
@@ -26,6 +29,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -58,18 +63,58 @@ QString oversizeReason(QSize output, QSizeF photoSize)
     return reason + QStringLiteral(", more than %1 pixels").arg(limit);
 }
 
+// What is settled for a photo before any is drawn: it is skipped, its output
+// being there already, or it fails, its folder not being one.
+struct Settled
+{
+    Outcome outcome = Outcome::Failed;
+    QString reason;
+    QString outputPath;
+};
+
+// The folder of photo below the output folder.
+QString folderOf(const KQBatchJob &job, const KQBatchPhoto &photo)
+{
+    return photo.subfolder.isEmpty() ? job.folder : job.folder + u'/' + photo.subfolder;
+}
+
+// Makes the folders of relative (names without "/", ".", "..") below root,
+// each one a folder of its own: a link there, even to a folder, is refused,
+// so that nothing is written outside root.
+bool makeSubfolders(const QString &root, const QString &relative, QString *error)
+{
+    QString folder = root;
+    for (const QString &name : relative.split(u'/')) {
+        folder += u'/' + name;
+        const QByteArray bytes = KQNativePath::toBytes(folder);
+        struct stat status;
+        if (::lstat(bytes.constData(), &status) != 0 && ::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST) {
+            *error = QStringLiteral("cannot make the folder %1: %2").arg(folder, KQFileSystem::errorText(errno));
+            return false;
+        }
+        if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            *error = QStringLiteral("%1 is not a folder (a link or a file is there)").arg(folder);
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct KQBatchExport::Run
 {
     Run(const KQBatchJob &job, const QList<QSizeF> &sizes, const QStringList &leftOut,
-        KQBatchControl *control, int window, qint64 budget)
+        const QList<std::optional<Settled>> &settled, KQBatchControl *control, int window, qint64 budget)
         : job(job)
         , renderer(job)
         , sizes(sizes)
         , leftOut(leftOut)
+        , settled(settled)
         , control(control)
         , outputs(size_t(job.photos.size()))
+        , next(job.shard.begin(job.photos.size()))
+        , end(job.shard.end(job.photos.size()))
         , window(window)
         , budget(budget)
     {
@@ -83,6 +128,11 @@ struct KQBatchExport::Run
     {
         Rendered rendered;
         const KQBatchPhoto &photo = job.photos.at(position);
+        if (const std::optional<Settled> &early = settled.at(position)) {
+            rendered.outcome = early->outcome;
+            rendered.reason = early->reason;
+            return rendered;
+        }
         if (!KQFileExists(photo.sourceFile)) {
             rendered.outcome = Outcome::SkippedMissing;
             return rendered;
@@ -107,7 +157,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
-            rendered.file = KQPendingFile::create(job.folder, &rendered.reason);
+            rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
                 return rendered;
@@ -130,9 +180,9 @@ struct KQBatchExport::Run
             {
                 std::unique_lock lock(mutex);
                 windowOpened.wait(lock, [&] {
-                    return isStopping || next >= qsizetype(outputs.size()) || next < committed + window;
+                    return isStopping || next >= end || next < committed + window;
                 });
-                if (isStopping || next >= qsizetype(outputs.size()))
+                if (isStopping || next >= end)
                     return;
                 position = next++;
             }
@@ -216,6 +266,7 @@ struct KQBatchExport::Run
     KQBatchRenderer renderer;
     const QList<QSizeF> &sizes;
     const QStringList &leftOut; // why a photo is left out unread; empty for those that are drawn
+    const QList<std::optional<Settled>> &settled; // photos decided before the run: not drawn
     KQBatchControl *control;
 
     std::mutex mutex;
@@ -224,6 +275,7 @@ struct KQBatchExport::Run
     std::condition_variable memoryFreed;
     std::vector<Rendered> outputs;
     qsizetype next = 0;      // the next photo a worker takes
+    qsizetype end = 0;       // after the last photo workers draw: the end of the shard
     qsizetype committed = 0; // photos the committer is done with
     qsizetype window;        // how far workers may run ahead of the committer
     bool isStopping = false;
@@ -246,7 +298,11 @@ KQBatchExport::~KQBatchExport() = default;
 KQBatchSummary KQBatchExport::savePhotos(Mode mode)
 {
     KQBatchSummary summary;
-    summary.photoCount = m_job.photos.size();
+    const qsizetype count = m_job.photos.size();
+    const qsizetype shareBegin = m_job.shard.begin(count);
+    const qsizetype shareEnd = m_job.shard.end(count);
+    auto isShared = [&](qsizetype position) { return position >= shareBegin && position < shareEnd; };
+    summary.photoCount = shareEnd - shareBegin;
     const QString extension = m_job.exportFormat.toLower();
     if (mode == Mode::Write && KQFileSystem::kindOf(m_job.folder) != KQFileSystem::Kind::Folder) {
         summary.end = KQBatchSummary::End::Unwritable;
@@ -282,6 +338,10 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF();
         }
     }
+    for (qsizetype i = 0; i < drawnSizes.size(); ++i) {
+        if (!isShared(i))
+            drawnSizes[i] = QSizeF(); // another shard's
+    }
 
     std::set<KQFileIdentity> sources;
     for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
@@ -305,28 +365,79 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
         return identity && written.contains(*identity);
     };
+    // A shard plans every photo's path (below) and writes its share there:
+    // another shard's outputs then never count as files that were there
+    // before; a file at one of the shard's own paths does.
+    QSet<QString> shardPlanned;
+    QStringList plannedPaths(m_job.photos.size());
+    qsizetype position = 0;
     auto isTaken = [&](const QString &path) {
-        return KQFileSystem::isOccupied(path) || isSource(path) || claimed.contains(path);
+        if (isSource(path) || claimed.contains(path))
+            return true;
+        if (!shardPlanned.contains(path))
+            return KQFileSystem::isOccupied(path);
+        return path != plannedPaths.at(position) || (isShared(position) && KQFileSystem::isOccupied(path));
     };
     auto claimOutput = [&](const QString &path) {
         claimed.insert(path);
         if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
             written.insert(*identity);
     };
-    auto freeVariant = [&](const QString &name) {
-        QString path = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
-        for (int n = 1; isTaken(path); ++n)
-            path = QStringLiteral("%1/%2_%3.%4").arg(m_job.folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
+    auto variant = [&](const QString &folder, const QString &name, const auto &isUnusable) {
+        QString path = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
+        for (int n = 1; isUnusable(path); ++n)
+            path = QStringLiteral("%1/%2_%3.%4").arg(folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
         return path;
     };
+    auto freeVariant = [&](const QString &folder, const QString &name) { return variant(folder, name, isTaken); };
+    auto outputName = [&](const KQBatchPhoto &photo) {
+        const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+        // A name made from a file name that is not UTF-8 is written as shown.
+        return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
+    };
 
-    const qsizetype count = m_job.photos.size();
+    // Settled before anything is drawn: the photos whose folder cannot be
+    // made, and, when existing outputs are skipped or the run is a shard, the
+    // paths every photo takes (the run's own names first, as a run into an
+    // empty folder would give them) and the photos whose path is there already.
+    QList<std::optional<Settled>> settled(m_job.photos.size());
+    {
+        QHash<QString, QString> folderProblems;
+        QSet<QString> planned;
+        auto isPlanned = [&](const QString &path) { return planned.contains(path) || isSource(path); };
+        for (qsizetype i = 0; i < m_job.photos.size(); ++i) {
+            const KQBatchPhoto &photo = m_job.photos.at(i);
+            const QString folder = folderOf(m_job, photo);
+            if (mode == Mode::Write && isShared(i) && !photo.subfolder.isEmpty()) {
+                if (!folderProblems.contains(photo.subfolder)) {
+                    QString problem;
+                    makeSubfolders(m_job.folder, photo.subfolder, &problem);
+                    folderProblems.insert(photo.subfolder, problem);
+                }
+                if (const QString problem = folderProblems.value(photo.subfolder); !problem.isEmpty()) {
+                    settled[i] = Settled{.outcome = Outcome::Failed, .reason = problem};
+                    continue;
+                }
+            }
+            if ((!m_job.skipsExisting && m_job.shard.isWhole()) || !leftOut.at(i).isEmpty()
+                || !KQFileExists(photo.sourceFile))
+                continue;
+            const QString path = variant(folder, outputName(photo), isPlanned);
+            planned.insert(path);
+            plannedPaths[i] = path;
+            if (m_job.skipsExisting && isShared(i) && KQFileSystem::isOccupied(path))
+                settled[i] = Settled{.outcome = Outcome::SkippedExisting, .outputPath = path};
+        }
+        if (!m_job.shard.isWhole())
+            shardPlanned = planned;
+    }
+
     const qint64 available = mode != Mode::Write ? 0
         : m_availableBytes                       ? *m_availableBytes
                                                  : KQAvailableMemory();
     const int workers
         = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
-    Run run(m_job, sizes, leftOut, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
+    Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         try {
@@ -338,29 +449,35 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     // Without a single worker the committer draws each photo itself.
     const bool isDrawnHere = mode == Mode::Write && threads.empty();
     if (m_progress)
-        m_progress->runStarted(count, isDrawnHere ? 1 : int(threads.size()));
+        m_progress->runStarted(summary.photoCount, isDrawnHere ? 1 : int(threads.size()));
 
     Collision collision = Collision::NotAsked;
     bool isSkip = false;
-    for (qsizetype position = 0; position < count; ++position) {
+    for (position = 0; position < count; ++position) {
         const KQBatchPhoto &photo = m_job.photos.at(position);
         if (!run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
             break;
         }
+        // Another shard's photo is only named, so that names go on as in the whole run.
+        const bool isPlanOnly = mode == Mode::DryRun || !isShared(position);
         std::optional<Rendered> rendered;
-        if (isDrawnHere) {
+        if (isDrawnHere && !isPlanOnly) {
             rendered = run.render(position);
-        } else if (mode == Mode::Write) {
+        } else if (!isPlanOnly) {
             rendered = run.take(position);
         } else {
             rendered.emplace();
             rendered->outcome = KQFileExists(photo.sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
+            if (const std::optional<Settled> &early = settled.at(position)) {
+                rendered->outcome = early->outcome;
+                rendered->reason = early->reason;
+            }
             if (rendered->outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
                 rendered->outcome = Outcome::SkippedOversized;
                 rendered->reason = leftOut.at(position);
             }
-            if (rendered->outcome == Outcome::Written)
+            if (rendered->outcome == Outcome::Written && isShared(position))
                 rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
         }
         if (!rendered || !run.isGoing()) {
@@ -374,17 +491,27 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                   .outcome = rendered->outcome,
                                   .reason = rendered->reason,
                                   .warnings = rendered->warnings};
-        if (result.outcome == Outcome::SkippedMissing && !isSkip) {
+        if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
         }
         bool isStopped = false;
-        if (result.outcome == Outcome::Written) {
-            const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
-            // A name made from a file name that is not UTF-8 is written as shown.
-            const QString name
-                = KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
-            const QString plain = QStringLiteral("%1/%2.%3").arg(m_job.folder, name, extension);
+        if (result.outcome == Outcome::SkippedExisting)
+            result.outputPath = settled.at(position)->outputPath;
+        if (result.outcome == Outcome::Written && m_job.skipsExisting && !plannedPaths.at(position).isEmpty()) {
+            // The path was planned and free; a file that appeared there since is left alone too.
+            result.outputPath = plannedPaths.at(position);
+            if (!isPlanOnly) {
+                const KQPendingFile::Naming naming = rendered->file->nameAs(result.outputPath, &result.reason);
+                if (naming == KQPendingFile::Naming::Failed)
+                    result.outcome = Outcome::Failed;
+                else if (naming == KQPendingFile::Naming::Taken)
+                    result.outcome = Outcome::SkippedExisting;
+            }
+        } else if (result.outcome == Outcome::Written) {
+            const QString folder = folderOf(m_job, photo);
+            const QString name = outputName(photo);
+            const QString plain = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
             for (;;) {
                 QString path = plain;
                 // A run never writes over its own output: a second photo with
@@ -403,9 +530,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                 }
                 if (isOwnName || collision == Collision::Rename
                     || (collision == Collision::Replace && isSource(path)))
-                    path = freeVariant(name);
+                    path = freeVariant(folder, name);
                 result.outputPath = path;
-                if (mode == Mode::DryRun) {
+                if (isPlanOnly) {
                     claimOutput(path);
                     break;
                 }
@@ -432,11 +559,16 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         if (result.outcome != Outcome::Written)
             result.warnings.clear(); // nothing to warn about in a file that is not there
+        // The name stays the photo's even when it failed, as the other shards planned.
+        if (result.outcome == Outcome::Failed && shardPlanned.contains(plannedPaths.at(position)))
+            claimed.insert(plannedPaths.at(position));
         rendered.reset();
-        summary.results << result;
         run.committedUpTo(position + 1);
+        if (!isShared(position))
+            continue;
+        summary.results << result;
         if (m_progress)
-            m_progress->photoFinished(result, summary.results.size(), count);
+            m_progress->photoFinished(result, summary.results.size(), summary.photoCount);
     }
 
     run.stop();
@@ -485,7 +617,10 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
     if (output.isEmpty())
         return 0; // left out, or failing before anything is decoded
     const QString extension = job.exportFormat.toLower();
-    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png");
+    const bool isCompressed = extension == QLatin1String("jpg") || extension == QLatin1String("png")
+        || extension == QLatin1String("webp") || extension == QLatin1String("avif");
+    // 16-bit photos drawn at 16 bits take twice the bytes of a pixel.
+    const double pixelBytes = job.outputOptions.isDeep(extension) ? 8 : 4;
     const QSizeF photoSize = job.photos[position].photo->photoSize();
     const double outputPixels = double(output.width()) * output.height();
     const double photoPixels = photoSize.width() * photoSize.height();
@@ -496,7 +631,7 @@ qint64 KQBatchExport::memoryNeed(const KQBatchJob &job, qsizetype position, cons
             && KQFileTypeCode(entry.path) == KQFileTypeJPEG
         ? std::min(photoPixels, 4 * outputPixels)
         : std::max(photoPixels, outputPixels);
-    const double bytes = 4 * decoded + (isShrinking ? 4 * outputPixels : 0)
-        + (isCompressed ? outputPixels : 4 * outputPixels);
+    const double bytes = pixelBytes * decoded + (isShrinking ? pixelBytes * outputPixels : 0)
+        + (isCompressed ? outputPixels : pixelBytes * outputPixels);
     return qint64(std::min(bytes, 1e18));
 }

@@ -22,7 +22,16 @@ class KQBatchQuestions;
 // "Replace"), never over a file the run wrote itself (a second photo of one
 // name gets a free variant, unasked: the collision question and its answer
 // are about files that were there before the run), and never outside the
-// output folder.
+// output folder: a photo's sub-folder (KQBatchPhoto::subfolder) is made
+// below it, and one that a link or a file stands in for fails its photos.
+// When the job skips existing outputs, every photo's path is planned before
+// the run and no question about them is asked.
+//
+// A job of one shard (KQBatchJob::shard) names every photo of the run as one
+// run into a folder without any of their files would, and draws and writes
+// only its share, reporting only those photos. Shards of one run into one
+// folder, in any order, write the files the whole run writes: a file at a
+// path planned for another shard's photo never counts as there before.
 class KQBatchExport
 {
 public:

@@ -1,13 +1,33 @@
 #include "batch/KQBatchInput.h"
 
 #include "core/Utility/KQFileUtility.h"
+#include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQNativePath.h"
 
 #include <QDir>
 
 #include <algorithm>
 
-QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems)
+namespace {
+
+// The folder path lies in below top, each name mended: "" at the top.
+QString subfolderOf(const QString &path, const QString &top)
+{
+    const QString folder = path.section(u'/', 0, -2) + u'/';
+    const QString prefix = top.endsWith(u'/') ? top : top + u'/';
+    if (!folder.startsWith(prefix))
+        return {};
+    QStringList names = folder.mid(prefix.size()).split(u'/', Qt::SkipEmptyParts);
+    for (QString &name : names)
+        name = KQNativePath::shown(KQMendedFileName(name, QStringLiteral("folder")));
+    return names.join(u'/');
+}
+
+} // namespace
+
+QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
+                                       QStringList *subfolders)
 {
     QStringList files;
     for (const QString &input : inputs) {
@@ -18,6 +38,8 @@ QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folder
         }
         if (kind != KQFileSystem::Kind::Folder) {
             files << QDir::cleanPath(input);
+            if (subfolders)
+                *subfolders << QString();
             continue;
         }
         QStringList pictures;
@@ -28,6 +50,10 @@ QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folder
         }
         std::sort(pictures.begin(), pictures.end());
         files << pictures;
+        for (const QString &picture : std::as_const(pictures)) {
+            if (subfolders)
+                *subfolders << subfolderOf(picture, QDir::cleanPath(input));
+        }
     }
     return files;
 }

@@ -7,10 +7,14 @@
 // folders by the importable pictures in them (with IncludeSubfolders at any
 // depth), each folder's in path order. An input that does not exist gets a
 // line in *problems. Import (KQPhotoImporter) then turns them into photos.
+// subfolders, when given, takes for each path the folder it lies in below
+// the input folder it was found in ("a/b"; each name mended as a file name,
+// KQMendedFileName), empty for a path given as a file or found at the top.
 class KQBatchInput
 {
 public:
     enum class Folders { TopLevelOnly, IncludeSubfolders };
 
-    static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems);
+    static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
+                                    QStringList *subfolders = nullptr);
 };

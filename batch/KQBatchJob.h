@@ -1,8 +1,11 @@
 #pragma once
 
+#include "batch/KQBatchShard.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
+#include "batch/KQBatchSharpening.h"
 #include "core/KQPhoto.h"
+#include "naming/KQOutputOptions.h"
 #include "naming/KQResizeRule.h"
 
 #include <QColor>
@@ -22,6 +25,8 @@ struct KQBatchPhoto
     QString sourceFile = {};            // the file that must still exist: the entry's path, or the
                                         // file holding a frame
     QString name = {};                  // output file name without extension
+    QString subfolder = {};             // the folder below the output folder it goes into
+                                        // ("a/b", names mended); empty for the output folder
 };
 
 // Everything a batch run reads, copied in before it starts, so that the run
@@ -32,10 +37,18 @@ struct KQBatchJob
     QList<KQBatchPhoto> photos;   // in photo-list order
     KQLayout layout;              // watermarks of its own, with the editor's layout context
     KQResizeRule resizeRule;
-    QString exportFormat;         // "jpg", "png", "bmp" or "tiff"
-    double quality = 0.85;        // JPEG, 0 … 1
+    QString exportFormat;         // "jpg", "png", "bmp", "tiff", "webp" or "avif"
+    double quality = 0.85;        // JPEG, WebP and AVIF, 0 … 1
     QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
     int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+    KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
+    // A file that was there before the run at a photo's output path is left
+    // alone and the photo skipped, unasked and undrawn (a re-run after more
+    // photos were added).
+    bool skipsExisting = false;
+    KQSharpening sharpening = {}; // given to photos made smaller
+    // The photos this run writes; names are planned for all of them (KQBatchExport).
+    KQBatchShard shard = {};
 
     // The current state of data (its photo entries and records, exportNames,
     // output settings) and a deep copy of overlays, laid out in the editor's

@@ -12,6 +12,7 @@
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
+#include "platform/KQTiffWriter.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -27,7 +28,16 @@ namespace {
 QImage drawingSurface(const QImage &photo)
 {
     // A converted copy, never convertTo() in place: see KQResampleImage.
+    if (photo.format() == QImage::Format_Grayscale16)
+        return photo.convertToFormat(QImage::Format_RGBX64);
     return photo.format() == QImage::Format_Grayscale8 ? photo.convertToFormat(QImage::Format_RGB888) : photo;
+}
+
+// picture at size, 16 bits a sample when it has them and keepsDeep.
+QImage resampled(const QImage &picture, QSize size, bool keepsDeep)
+{
+    return keepsDeep && KQTiffWriter::isDeep(picture) ? KQResampleDeepImage(picture, size)
+                                                       : KQResampleImage(picture, size);
 }
 
 // image laid on background (made opaque), for a format without alpha, which
@@ -60,14 +70,14 @@ QSize KQBatchRenderer::roundedSize(const QSizeF &outputSize)
     return {side(outputSize.width()), side(outputSize.height())};
 }
 
-QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error)
+QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error, bool keepsDeep)
 {
     const KQImageBrowserItem &entry = *photo.entry;
     if (entry.repType != KQRepresentationType::Path) {
         // Frames and vector files: from their files at full size or rasterised
         // at the output size.
         const QImage picture = KQCreatePhotoSourceImage(entry, size, error);
-        return picture.isNull() ? picture : KQResampleImage(picture, size);
+        return picture.isNull() ? picture : resampled(picture, size, keepsDeep);
     }
     QString reason;
     std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
@@ -91,7 +101,7 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     }
     // The source holds the whole file: let it go before the resampled copy is made.
     source.reset();
-    return KQResampleImage(picture, size);
+    return resampled(picture, size, keepsDeep);
 }
 
 QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
@@ -115,7 +125,13 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
         return {};
     }
 
-    QImage surface = drawingSurface(decodePhoto(photo, size, error));
+    const bool keepsDeep = m_job.outputOptions.isDeep(m_job.exportFormat.toLower());
+    QImage surface = drawingSurface(decodePhoto(photo, size, error, keepsDeep));
+    const QSizeF photoSize = photo.photo->photoSize();
+    const bool isShrunk = size.width() < photoSize.width() || size.height() < photoSize.height();
+    if (!surface.isNull() && m_job.sharpening.isOn() && isShrunk
+        && !KQSharpenImage(surface, m_job.sharpening.amount, m_job.sharpening.radiusFor(size)))
+        surface = QImage();
     if (surface.isNull()) {
         if (error->isEmpty())
             KQFail(error,
@@ -197,7 +213,7 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     }
     // JPEG and TIFF take the photo's metadata, PNG its colour profile only
     // (the writer decides); BMP holds no profile, so its pixels become sRGB.
-    KQImageWriteOptions options{.quality = m_job.quality, .properties = {}};
+    KQImageWriteOptions options = m_job.outputOptions.writeOptions(m_job.quality, {});
     if (extension == QLatin1String("bmp")) {
         if (!KQConvertColors(image, KQImageMetadata::iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
             return {};

@@ -23,10 +23,13 @@ public:
     // The output pixel size of outputSize: each side rounded, halves away from zero.
     static QSize roundedSize(const QSizeF &outputSize);
 
-    // The photo at position of the job's list, at outputSize (rounded), with
+    // The photo at position of the job's list, at outputSize (rounded) and,
+    // when that makes it smaller, sharpened as the job says, with
     // the layout laid out for it and drawn over it (watermark colours
     // converted into the photo's colour profile): Format_RGB888 for opaque
-    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha. Null, with the reason in
+    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha;
+    // Format_RGBX64 and Format_RGBA64_Premultiplied for 16-bit photos whose
+    // outputs keep 16 bits (KQOutputOptions::isDeep). Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.
     // warnings, when given, takes what KQWatermarkWarnings says of the layout
     // on this image.
@@ -38,20 +41,22 @@ public:
     // with nothing decoded or drawn: for a dry run. Empty without watermarks.
     QStringList watermarkWarnings(qsizetype position, const QSizeF &outputSize) const;
 
-    // image as the bytes of a file in the job's format: JPEG at the job's
-    // quality; JPEG and TIFF with the photo's metadata; JPEG, PNG and TIFF
-    // with its colour profile; JPEG and BMP, which cannot hold alpha, laid on
-    // the job's background; BMP, which holds no profile, converted from it
-    // into sRGB. Empty, with the reason in *error, on failure.
+    // image as the bytes of a file in the job's format: JPEG, WebP and AVIF
+    // at the job's quality; all but BMP with the photo's metadata and colour
+    // profile as the job's output options say (KQImageWriteOptions); JPEG and
+    // BMP, which cannot hold alpha, laid on the job's background; BMP, which
+    // holds no profile, converted from it into sRGB. Empty, with the reason
+    // in *error, on failure.
     QByteArray encodeOutputImage(QImage image, qsizetype position, QString *error) const;
 
     // The picture of photo at exactly size, upright: a JPEG is decoded at the
     // smallest DCT scale that is not smaller, then every picture is resampled
     // to size with a Lanczos filter (KQResampleImage). Format_Grayscale8 for
     // grey pictures, Format_ARGB32_Premultiplied for pictures with alpha,
-    // Format_RGB888 otherwise. Null, with the reason in *error, when it cannot
+    // Format_RGB888 otherwise; with keepsDeep, a 16-bit picture stays 16-bit
+    // (KQResampleDeepImage). Null, with the reason in *error, when it cannot
     // be decoded.
-    static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error);
+    static QImage decodePhoto(const KQBatchPhoto &photo, QSize size, QString *error, bool keepsDeep = false);
 
 private:
     const KQBatchJob &m_job;

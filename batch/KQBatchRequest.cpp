@@ -6,8 +6,13 @@
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
 #include "naming/KQRenamePatternText.h"
+#include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "profiles/KQProfileLibrary.h"
+#include "text/KQInfoStamp.h"
+#include "text/KQText.h"
+
+#include <QHash>
 
 
 namespace {
@@ -51,6 +56,35 @@ void placeByPixelsAsByRatio(const QList<KQOverlayPtr> &overlays, const QList<QSi
     }
 }
 
+// Replaces old with new in the literal pieces of every text of overlays (in
+// groups too). Whether any held old.
+bool replaceInTexts(const QList<KQOverlayPtr> &overlays, const QString &old, const QString &replacement)
+{
+    bool isFound = false;
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (auto *group = dynamic_cast<KQGroup *>(overlay.get()))
+            isFound = replaceInTexts(group->overlaysOfGroup(), old, replacement) || isFound;
+        auto *text = dynamic_cast<KQText *>(overlay.get());
+        if (!text)
+            continue;
+        KQTokenPieces pieces = text->textArray();
+        bool isChanged = false;
+        for (KQTokenPiece &piece : pieces) {
+            if (auto *literal = std::get_if<QString>(&piece); literal && literal->contains(old)) {
+                literal->replace(old, replacement);
+                isChanged = true;
+            }
+        }
+        if (!isChanged)
+            continue;
+        // The stored text too, as a saved profile keeps it; fields by their names.
+        text->setTextArray(pieces);
+        text->updateText(KQInfoStampString(pieces, nullptr, true));
+        isFound = true;
+    }
+    return isFound;
+}
+
 } // namespace
 
 KQPreparedBatch KQBatchRequest::prepare() const
@@ -60,11 +94,12 @@ KQPreparedBatch KQBatchRequest::prepare() const
     KQDataManager data;
     data.setPhotoManager(&records);
     KQOverlayManager noWatermarksYet;
-    const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems);
+    QStringList subfolders;
+    const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders);
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(files, {.keepsBitmaps = false, .isCancelled = isCancelled});
+              .importFiles(files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;
@@ -80,8 +115,10 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     QList<KQNamedPhoto> named;
     QList<QSizeF> photoSizes;
-    for (const KQImageBrowserItemPtr &entry : data.items())
-        named << KQNamedPhoto::of(*entry);
+    for (const KQImageBrowserItemPtr &entry : data.items()) {
+        const KQPhotoPtr record = records.photoAtIndex(named.size());
+        named << KQNamedPhoto::of(*entry, record ? record->propertiesDic : QVariantMap());
+    }
     for (const KQPhotoPtr &photo : records.photos())
         photoSizes << photo->photoSize();
     data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
@@ -95,6 +132,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
 
     const QList<QSizeF> layoutSizes = photoSizes.isEmpty() ? QList<QSizeF>{PhotoSizeWithoutPhotos} : photoSizes;
     KQLayoutBuilder layout(layoutSizes);
+    if (!photoSizes.isEmpty())
+        layout.setPhotos(records.photos());
     for (const KQBuiltWatermark &watermark : watermarks) {
         const bool isAdded = std::holds_alternative<KQLayoutImage>(watermark)
             ? layout.addImage(std::get<KQLayoutImage>(watermark), &prepared.reason)
@@ -115,11 +154,30 @@ KQPreparedBatch KQBatchRequest::prepare() const
         }
         if (layout.positionUnit() == KQPositionUnitPixel)
             placeByPixelsAsByRatio(read.overlays, layoutSizes);
+        for (const auto &[old, replacement] : profileReplacements) {
+            if (!replaceInTexts(read.overlays, old, replacement)) {
+                prepared.reason = QStringLiteral("no text of the profile holds “%1”").arg(old);
+                return prepared;
+            }
+        }
         overlays << read.overlays;
     }
 
     prepared.job = KQBatchJob::snapshot(data, overlays, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
+    prepared.job.outputOptions = outputOptions;
+    // The rule as given: the output settings keep the editor's ways only.
+    prepared.job.resizeRule = resizeRule;
+    prepared.job.skipsExisting = skipsExisting;
+    prepared.job.sharpening = sharpening;
+    if (keepsTree) {
+        QHash<QString, QString> subfolderOfFile;
+        for (qsizetype i = 0; i < files.size() && i < subfolders.size(); ++i)
+            subfolderOfFile.insert(files[i], subfolders[i]);
+        for (KQBatchPhoto &photo : prepared.job.photos)
+            photo.subfolder = subfolderOfFile.value(photo.sourceFile);
+    }
+    prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
                         .context = profileContext(data, layoutSizes),
                         .photoIndex = 0,

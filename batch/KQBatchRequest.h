@@ -3,6 +3,7 @@
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchJob.h"
 #include "batch/KQLayoutBuilder.h"
+#include "naming/KQOutputOptions.h"
 #include "naming/KQResizeRule.h"
 #include "profiles/KQProfilePackage.h"
 
@@ -38,10 +39,13 @@ struct KQBatchRequest
     KQProfileLocations locations = {};
     QString namePattern = QStringLiteral("{Name}"); // rename tokens (KQRenamePatternText)
     QLocale locale = {};                            // of the dates in names
-    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp" or "tiff"
-    double quality = 0.85;                          // JPEG, 0 … 1
+    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp", "tiff", "webp" or "avif"
+    double quality = 0.85;                          // JPEG, WebP and AVIF, 0 … 1
     QColor background = Qt::white;                  // under transparent photos in JPEG and BMP
     KQResizeRule resizeRule = {};
+    KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
+    // Every page of a PDF is a photo; without it, the first page only.
+    bool takesAllPages = false;
     QString folder = {}; // the output folder; the job holds it as an absolute path
     int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
     // Told of each photo as the inputs are read (a terminal shows them); none
@@ -50,6 +54,18 @@ struct KQBatchRequest
     // Polled while the inputs are read: true stops the reading, and prepare
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
+    // Each photo found in a sub-folder of an input folder goes into the same
+    // sub-folder below folder.
+    bool keepsTree = false;
+    bool skipsExisting = false;   // KQBatchJob::skipsExisting
+    KQSharpening sharpening = {}; // KQBatchJob::sharpening
+    // Texts replaced in the literal text of every text watermark of the
+    // profile (in groups too), in order: each old text must be in one of
+    // them, or prepare gives a reason.
+    QList<std::pair<QString, QString>> profileReplacements = {};
+
+    // The share of the photos the run writes (KQBatchJob::shard).
+    KQBatchShard shard = {};
 
     // Lists and imports the inputs, names the photos, builds the watermarks
     // for every photo's size (for a 4:3 photo when there are none), reads

@@ -11,6 +11,7 @@ struct KQBatchPhotoResult
         Written,          // outputPath holds the new file
         SkippedMissing,   // the source file was gone
         SkippedOversized, // left out unread, its output being too large: see reason
+        SkippedExisting,  // left out undrawn: outputPath was there before the run (skipsExisting)
         Failed,           // decoding, drawing, encoding or writing failed: see reason
     };
 
@@ -44,6 +45,7 @@ struct KQBatchSummary
     qint64 missingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedMissing); }
     qint64 failedCount() const { return count(KQBatchPhotoResult::Outcome::Failed); }
     qint64 oversizedCount() const { return count(KQBatchPhotoResult::Outcome::SkippedOversized); }
+    qint64 existingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedExisting); }
     // Photos with warnings.
     qint64 warnedCount() const;
     // Photos the run did not reach (cancelled, stopped, declined).
@@ -52,6 +54,8 @@ struct KQBatchSummary
     QString firstWrittenPath() const;
     // Whether every photo was written.
     bool isAllWritten() const { return photoCount > 0 && writtenCount() == photoCount; }
+    // Whether every photo was written or had its output there already.
+    bool isAllDone() const { return photoCount > 0 && writtenCount() + existingCount() == photoCount; }
 
 private:
     qint64 count(KQBatchPhotoResult::Outcome outcome) const;

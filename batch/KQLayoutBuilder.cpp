@@ -104,6 +104,9 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     style.strokeColor = spec.color;
     style.strokeWidth = 0;
     text->setFontDic(style);
+    text->setTextAlignment(spec.alignment == KQLayoutText::Alignment::Center ? KQTextAlignmentCenter
+                               : spec.alignment == KQLayoutText::Alignment::Right ? KQTextAlignmentRight
+                                                                                  : KQTextAlignmentLeft);
     text->setTextArray(pieces);
     // Laid out with the fields' names until a photo fills them in.
     text->updateText(KQInfoStampString(pieces, nullptr, true));
@@ -142,9 +145,24 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
         placement.offset = {0, 0};
         placement.offsetUnit = KQPositionUnitPercentage;
         placement.height = 100;
+        placement.isHeightOfShortSide = false;
+        placement.maxWidth = 0;
         text->setFrame(QRectF(0, 0, 1, 1));
     }
-    addOverlay(text, placement);
+    // A text with fields is as wide on each photo as its values make it.
+    QList<double> aspects;
+    const bool hasFields = std::any_of(pieces.begin(), pieces.end(),
+                                       [](const KQTokenPiece &piece) { return std::holds_alternative<KQTokenPtr>(piece); });
+    if (placement.maxWidth > 0 && hasFields && m_photos.size() == m_photoSizes.size()) {
+        const KQOverlayPtr measure = text->clone();
+        auto *measured = static_cast<KQText *>(measure.get());
+        for (const KQPhotoPtr &photo : std::as_const(m_photos)) {
+            measured->updateText(KQInfoStampString(pieces, photo.get(), false));
+            const QSizeF natural = measured->naturalSize();
+            aspects << (natural.height() > 0 ? natural.width() / natural.height() : 0);
+        }
+    }
+    addOverlay(text, placement, aspects);
     if (spec.pattern) {
         // Behind every single watermark, in front of the patterns before it.
         const qsizetype singles = std::count_if(m_overlays.begin() + 1, m_overlays.end(),
@@ -154,7 +172,8 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     return true;
 }
 
-void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement)
+void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement,
+                                 const QList<double> &aspects)
 {
     // Lists of the subclasses (a text's pattern origins) get their entries too.
     overlay->fillPhotoEntries(m_photoSizes.size());
@@ -170,13 +189,19 @@ void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlac
     QList<QRectF> ratios;
     QList<float> xPixels, yPixels, angles;
     QList<KQAlignment> alignments;
-    for (const QSizeF &size : std::as_const(m_photoSizes)) {
+    for (qsizetype i = 0; i < m_photoSizes.size(); ++i) {
+        const QSizeF &size = m_photoSizes[i];
         const double w = size.width() > 0 ? size.width() : 1;
         const double h = size.height() > 0 ? size.height() : 1;
         // The same point in both units, so either placement puts it there.
         const double dx = sign.x() * (isPixel ? placement.offset.x() : placement.offset.x() / 100 * w);
         const double dy = sign.y() * (isPixel ? placement.offset.y() : placement.offset.y() / 100 * h);
-        const double heightRatio = placement.height / 100;
+        double heightRatio = placement.height / 100;
+        if (placement.isHeightOfShortSide)
+            heightRatio *= std::min(w, h) / h;
+        const double widthPerHeight = aspects.value(i) > 0 ? aspects.value(i) : aspect;
+        if (placement.maxWidth > 0)
+            heightRatio = std::min(heightRatio, placement.maxWidth / 100 * w / (h * widthPerHeight));
         ratios << QRectF(dx / w, dy / h, heightRatio * h * aspect / w, heightRatio);
         xPixels << float(dx);
         yPixels << float(dy);

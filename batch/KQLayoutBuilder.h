@@ -2,6 +2,7 @@
 
 #include "core/KQAlignment.h"
 #include "core/KQOverlay.h"
+#include "core/KQPhoto.h"
 
 #include <QColor>
 #include <QList>
@@ -23,6 +24,12 @@ struct KQLayoutPlacement
     // in photo pixels.
     KQPositionUnit offsetUnit = KQPositionUnitPercentage;
     double height = 5;   // percent of the photo's height
+    // height is a percent of the photo's shorter side instead, so that a
+    // portrait's watermark is as large as a landscape's.
+    bool isHeightOfShortSide = false;
+    // At most this percent of the photo's width (a long line on a portrait
+    // is made smaller to fit); 0: any width.
+    double maxWidth = 0;
     double opacity = 80; // percent
     double angle = 0;    // degrees, clockwise
 };
@@ -69,6 +76,9 @@ struct KQLayoutText
     // with the one the system puts in its place (Helvetica: Nimbus Sans).
     QString fontFamily = {};
     QString fontStyle = {};  // a face of fontFamily ("Bold", "Italic"); empty: its regular face
+    // How the lines of a text of several lines ("\n" in text) line up.
+    enum class Alignment { Left, Center, Right };
+    Alignment alignment = Alignment::Left;
     QColor color = Qt::white;
     std::optional<Stroke> stroke = {};
     std::optional<Glow> glow = {};
@@ -87,6 +97,11 @@ class KQLayoutBuilder
 public:
     // photoSizes: the pixel size of each photo of the list, in order.
     explicit KQLayoutBuilder(QList<QSizeF> photoSizes);
+
+    // The photos of the list, in order, whose field values give a text with
+    // fields its width on each photo, for its maxWidth. Without them such a
+    // text is measured with its fields' names.
+    void setPhotos(QList<KQPhotoPtr> photos) { m_photos = std::move(photos); }
 
     // Adds a picture watermark in front of those added before. False, with
     // the reason in *error, when the picture cannot be read.
@@ -110,11 +125,14 @@ public:
     static const QStringList &anchorNames();
 
 private:
-    // Gives overlay, whose frame already has the aspect ratio of its content,
-    // one entry per photo from placement, and puts it in front.
-    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement);
+    // Gives overlay, whose frame already has the aspect ratio of its content
+    // (or, per photo, aspects), one entry per photo from placement, and puts
+    // it in front.
+    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement,
+                    const QList<double> &aspects = {});
 
     QList<QSizeF> m_photoSizes;
+    QList<KQPhotoPtr> m_photos;
     QList<KQOverlayPtr> m_overlays;
     KQPositionUnit m_unit = KQPositionUnitPercentage;
 };

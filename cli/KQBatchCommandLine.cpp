@@ -1,11 +1,16 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include "naming/KQBracedTokens.h"
+#include "naming/KQRenamePatternText.h"
 #include "platform/KQFailure.h"
+#include "text/KQInfoStampText.h"
 
 #include <QColor>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -102,7 +107,8 @@ std::optional<KQResizeRule> parseResize(const QString &text)
     const QString rule = text.trimmed().toLower();
     if (rule == QLatin1String("keep"))
         return KQResizeRule{};
-    static const QRegularExpression form(QStringLiteral("^(width|height|percent|fit):(\\d+)(?:x(\\d+))?$"));
+    static const QRegularExpression form(
+        QStringLiteral("^(width|height|percent|fit|long|short):(\\d+)(?:x(\\d+))?$"));
     const QRegularExpressionMatch match = form.match(rule);
     if (!match.hasMatch())
         return std::nullopt;
@@ -117,6 +123,9 @@ std::optional<KQResizeRule> parseResize(const QString &text)
         return KQResizeRule{.resizeWay = KQResizeByHeight, .outputHeight = first};
     if (way == QLatin1String("percent"))
         return KQResizeRule{.resizeWay = KQResizeByPercentage, .percentage = first};
+    if (way == QLatin1String("long") || way == QLatin1String("short"))
+        return KQResizeRule{.resizeWay = way == QLatin1String("long") ? KQResizeByLongEdge : KQResizeByShortEdge,
+                            .edgeLength = first};
     const double second = match.captured(3).toDouble();
     if (second <= 0 || second > 1000000)
         return std::nullopt;
@@ -132,6 +141,8 @@ std::optional<QString> formatNamed(const QString &name)
         return format;
     if (format == QLatin1String("tif") || format == QLatin1String("tiff"))
         return QStringLiteral("tiff");
+    if (format == QLatin1String("webp") || format == QLatin1String("avif"))
+        return format;
     return std::nullopt;
 }
 
@@ -268,11 +279,78 @@ QString takeOffset(KQLayoutPlacement &placement, const QString &value)
 
 QString takeHeight(KQLayoutPlacement &placement, const QString &value)
 {
-    const std::optional<double> height = percentage(value);
+    // "5s%" or "5s": of the shorter side.
+    QString text = value.trimmed();
+    if (text.endsWith(u'%'))
+        text.chop(1);
+    const bool isOfShortSide = text.endsWith(u's', Qt::CaseInsensitive);
+    if (isOfShortSide)
+        text.chop(1);
+    const std::optional<double> height = number(text);
     if (!height || *height <= 0 || *height > 1000)
-        return QStringLiteral("takes a percentage of the photo height above 0, not “%1”").arg(value);
+        return QStringLiteral("takes a percentage of the photo height above 0, or Ns% of its shorter side, "
+                              "not “%1”")
+            .arg(value);
     placement.height = *height;
+    placement.isHeightOfShortSide = isOfShortSide;
     return {};
+}
+
+QString takeMaxWidth(KQLayoutPlacement &placement, const QString &value)
+{
+    const std::optional<double> width = percentage(value);
+    if (!width || *width <= 0 || *width > 100)
+        return QStringLiteral("takes a percentage of the photo width above 0 and at most 100, not “%1”").arg(value);
+    placement.maxWidth = *width;
+    return {};
+}
+
+QString takeAlignment(KQLayoutText &text, const QString &value)
+{
+    const QString name = value.trimmed().toLower();
+    if (name == QLatin1String("left"))
+        text.alignment = KQLayoutText::Alignment::Left;
+    else if (name == QLatin1String("center") || name == QLatin1String("centre"))
+        text.alignment = KQLayoutText::Alignment::Center;
+    else if (name == QLatin1String("right"))
+        text.alignment = KQLayoutText::Alignment::Right;
+    else
+        return QStringLiteral("takes left, center or right, not “%1”").arg(value);
+    return {};
+}
+
+// The refusal of the first name in braces that is no field, with the field
+// it most likely misspells; empty when every name is known.
+QString unknownFieldProblem(const QStringList &unknown, const QStringList &fields)
+{
+    if (unknown.isEmpty())
+        return {};
+    const QString name = unknown.first();
+    const QString closest = KQClosestName(name.section(u':', 0, 0), fields);
+    if (!closest.isEmpty() && closest != name.section(u':', 0, 0))
+        return QStringLiteral("has no field “{%1}”; did you mean “{%2}”?").arg(name, closest);
+    if (name.contains(u':'))
+        return QStringLiteral("has no format “%1” for “{%2}”; formats are :0 to :3 and :yyyy-MM-dd (dates)")
+            .arg(name.section(u':', 1), name.section(u':', 0, 0));
+    QStringList braced;
+    for (const QString &field : fields)
+        braced << u'{' + field + u'}';
+    return QStringLiteral("has no field “{%1}”; the fields are %2").arg(name, braced.join(u' '));
+}
+
+std::optional<KQSharpening> parseSharpening(const QString &text)
+{
+    KQSharpening sharpening{.amount = 0.5, .radius = 1};
+    if (text.trimmed().isEmpty())
+        return sharpening;
+    const QStringList parts = text.split(u',');
+    const std::optional<double> amount = number(parts[0]);
+    const std::optional<double> radius = parts.size() > 1 ? number(parts[1]) : std::optional<double>(1);
+    if (parts.size() > 2 || !amount || !radius || !isWithin(*amount, 0.01, 5) || !isWithin(*radius, 0.1, 10))
+        return std::nullopt;
+    sharpening.amount = *amount;
+    sharpening.radius = *radius;
+    return sharpening;
 }
 
 QString takeOpacity(KQLayoutPlacement &placement, const QString &value)
@@ -302,7 +380,80 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
         return KQBatchOptions::OnExists::Replace;
     if (answer == QLatin1String("stop"))
         return KQBatchOptions::OnExists::Stop;
+    if (answer == QLatin1String("skip"))
+        return KQBatchOptions::OnExists::Skip;
     return std::nullopt;
+}
+
+// The value named name (in any case) among names.
+template<typename Value>
+std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
+{
+    const QString wanted = name.trimmed().toLower();
+    for (const auto &[known, value] : names) {
+        if (wanted == QLatin1String(known))
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<KQMetadataStrip> stripNamed(const QString &name)
+{
+    return valueNamed<KQMetadataStrip>(
+        name, {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+}
+
+std::optional<KQTiffCompression> compressionNamed(const QString &name)
+{
+    return valueNamed<KQTiffCompression>(name, {{"none", KQTiffCompression::None},
+                                                {"lzw", KQTiffCompression::Lzw},
+                                                {"deflate", KQTiffCompression::Deflate},
+                                                {"zip", KQTiffCompression::Deflate},
+                                                {"jpeg", KQTiffCompression::Jpeg},
+                                                {"jpg", KQTiffCompression::Jpeg}});
+}
+
+// "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).
+QString takeField(KQMetadataFields &fields, const QString &value)
+{
+    const qsizetype equals = value.indexOf(u'=');
+    const QString field = value.left(equals).trimmed().toLower();
+    const QString text = value.mid(equals + 1).trimmed();
+    const QString problem = QStringLiteral("takes Artist=NAME, Copyright=TEXT or Keywords=A,B,…, not “%1”").arg(value);
+    if (equals < 0 || text.isEmpty())
+        return problem;
+    if (field == QLatin1String("artist")) {
+        fields.artist = text;
+    } else if (field == QLatin1String("copyright")) {
+        fields.copyright = text;
+    } else if (field == QLatin1String("keywords")) {
+        for (const QString &keyword : text.split(u',')) {
+            if (!keyword.trimmed().isEmpty() && !fields.keywords.contains(keyword.trimmed()))
+                fields.keywords << keyword.trimmed();
+        }
+    } else {
+        return problem;
+    }
+    return {};
+}
+
+// What the metadata and format options ask that the chosen format cannot
+// give; empty when they fit.
+QString formatMismatch(const KQBatchOptions &o)
+{
+    const KQOutputOptions &output = o.outputOptions;
+    if (output.keepsDeepSamples && o.format != QLatin1String("png") && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--depth 16 is for PNG and TIFF outputs (--format png or tiff)");
+    if (o.isTiffCompressionGiven && o.format != QLatin1String("tiff"))
+        return QStringLiteral("--tiff-compression needs --format tiff");
+    if (output.keepsDeepSamples && output.tiffCompression == KQTiffCompression::Jpeg)
+        return QStringLiteral("--tiff-compression jpeg holds 8 bits a sample: not with --depth 16");
+    if (output.keepsPngMetadata && o.format != QLatin1String("png"))
+        return QStringLiteral("--keep-metadata is for PNG outputs (--format png); the other formats but BMP "
+                              "keep the metadata anyway");
+    if (!output.fields.isEmpty() && o.format == QLatin1String("bmp"))
+        return QStringLiteral("--set: BMP files hold no metadata");
+    return {};
 }
 
 } // namespace
@@ -321,11 +472,18 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--text", .valueForm = "TEXT",
          .help = "a text; fields in braces take each photo's values: {NAME} file name, {COUNTER} number in the "
                  "list, {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO}, {FOCAL}, {DATE} and {TIME} of shooting, "
-                 "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2})",
+                 "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2}), "
+                 ":yyyy-MM-dd an ISO date; an unknown field is refused; \\n starts a new line",
          .take = [&o](const QString &value) {
              if (value.isEmpty())
                  return QStringLiteral("needs some text");
-             o.watermarks << KQLayoutText{.text = value};
+             QString text = value;
+             text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+             if (const QString problem
+                 = unknownFieldProblem(KQInfoStampText::unknownNames(text), KQInfoStampText::fieldNames());
+                 !problem.isEmpty())
+                 return problem;
+             o.watermarks << KQLayoutText{.text = text};
              return QString();
          }},
         {.name = "--image", .valueForm = "FILE",
@@ -341,13 +499,15 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor", .valueForm = "NAME",
          .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
-         .take = placing(o, takeAnchor)},
+         .take = placing(o, takeAnchor), .choices = KQLayoutBuilder::anchorNames()},
         {.name = "--offset", .valueForm = "X,Y",
          .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
                  "Xpx,Ypx in photo pixels instead",
          .take = placing(o, takeOffset)},
         {.name = "--height", .valueForm = "PERCENT",
-         .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture)",
+         .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture), "
+                 "of all its lines; Ns% in percent of the photo's shorter side, so that portraits and "
+                 "landscapes get the same size (not kept in a saved profile)",
          .take = placing(o, takeHeight)},
         {.name = "--opacity", .valueForm = "PERCENT",
          .help = "0 to 100 (default 80)",
@@ -392,16 +552,17 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
          },
          .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format", .valueForm = "FORMAT",
-         .help = "jpg (default), png, bmp or tiff",
+         .help = "jpg (default), png, bmp, tiff, webp or avif",
          .take = [&o](const QString &value) {
              const std::optional<QString> format = formatNamed(value);
              if (!format)
-                 return QStringLiteral("takes jpg, png, bmp or tiff, not “%1”").arg(value);
+                 return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
              o.format = *format;
              return QString();
-         }},
+         },
+         .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
         {.name = "--quality", .valueForm = "N",
-         .help = "JPEG quality 1 to 100 (default 85)",
+         .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
          .take = [&o](const QString &value) {
              const std::optional<int> quality = wholeNumber(value);
              if (!quality || *quality < 1 || *quality > 100)
@@ -410,37 +571,47 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
              return QString();
          }},
         {.name = "--resize", .valueForm = "RULE",
-         .help = "keep (default), width:N, height:N, percent:N, or fit:WxH (scaled up or down to fit the box)",
+         .help = "keep (default), width:N, height:N, percent:N, fit:WxH (scaled up or down to fit the box), "
+                 "long:N or short:N (the longer or the shorter side N pixels)",
          .take = [&o](const QString &value) {
              const std::optional<KQResizeRule> rule = parseResize(value);
              if (!rule)
-                 return QStringLiteral("takes keep, width:N, height:N, percent:N or fit:WxH, not “%1”").arg(value);
+                 return QStringLiteral("takes keep, width:N, height:N, percent:N, fit:WxH, long:N or short:N, "
+                                       "not “%1”")
+                     .arg(value);
              o.resize = *rule;
              return QString();
          }},
         {.name = "--name", .valueForm = "PATTERN",
          .help = "output file name without extension (default {Name}); {Name}, {name}, {NAME}: the photo's name "
                  "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
-                 "zero-padded; {Date Created}, {Date Modified}: the file's date; :0 to :3 pick the format: the "
-                 "locale's medium date (default), MM dd, MM-dd-yyyy, MM/dd/yyyy (\"/\" becomes \"-\" in names); "
-                 "other text is kept as it is",
+                 "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
+                 "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
+                 "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
+                 "other text is kept as it is, an unknown name in braces is refused",
          .take = [&o](const QString &value) {
              if (value.isEmpty())
                  return QStringLiteral("needs a pattern");
+             if (const QString problem = unknownFieldProblem(KQRenamePatternText::unknownNames(value),
+                                                             KQRenamePatternText::tokenNames());
+                 !problem.isEmpty())
+                 return problem;
              o.namePattern = value;
              return QString();
          }},
         {.name = "--on-exists", .valueForm = "ANSWER",
          .help = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
-                 "replace, or stop; without it the run stops at the first such file. Photos of one name never "
-                 "write over each other: the second gets a free variant",
+                 "replace, skip (leave it alone and skip the photo, for a re-run after adding photos) or stop; "
+                 "without it the run stops at the first such file. Photos of one name never write over each "
+                 "other: the second gets a free variant",
          .take = [&o](const QString &value) {
              const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
              if (!answer)
-                 return QStringLiteral("takes rename, replace or stop, not “%1”").arg(value);
+                 return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
              o.onExists = *answer;
              return QString();
-         }},
+         },
+         .choices = {"rename", "replace", "skip", "stop"}},
         {.name = "--background", .valueForm = "COLOR",
          .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
                  "hold transparency (default white)",
@@ -474,6 +645,116 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--verbose", .shortName = "-v",
          .help = "say which font each text is drawn in",
          .take = setting(o.isVerbose)},
+
+        {.heading = QStringLiteral("\nMetadata and formats:")},
+        {.name = "--strip", .valueForm = "WHAT",
+         .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
+                 "colour profile is kept either way",
+         .take = [&o](const QString &value) {
+             const std::optional<KQMetadataStrip> strip = stripNamed(value);
+             if (!strip)
+                 return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
+             o.outputOptions.strip = *strip;
+             return QString();
+         },
+         .choices = {"none", "gps", "all"}},
+        {.name = "--set", .valueForm = "FIELD=VALUE",
+         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
+                 "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
+         .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
+        {.name = "--keep-metadata",
+         .help = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
+                 "the colour profile and what --set writes only",
+         .take = setting(o.outputOptions.keepsPngMetadata)},
+        {.name = "--tiff-compression", .valueForm = "NAME",
+         .help = "none (default), lzw, deflate or jpeg (at --quality)",
+         .take = [&o](const QString &value) {
+             const std::optional<KQTiffCompression> compression = compressionNamed(value);
+             if (!compression)
+                 return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
+             o.outputOptions.tiffCompression = *compression;
+             o.isTiffCompressionGiven = true;
+             return QString();
+         },
+         .choices = {"none", "lzw", "deflate", "jpeg"}},
+        {.name = "--depth", .valueForm = "BITS",
+         .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
+                 "output has 8",
+         .take = [&o](const QString &value) {
+             const std::optional<int> bits = wholeNumber(value);
+             if (!bits || (*bits != 8 && *bits != 16))
+                 return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
+             o.outputOptions.keepsDeepSamples = *bits == 16;
+             return QString();
+         },
+         .choices = {"8", "16"}},
+        {.name = "--all-pages",
+         .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
+                 "first page only",
+         .take = setting(o.takesAllPages)},
+
+        {.heading = QStringLiteral("\nRe-runs, trees, sizes and texts:")},
+        {.name = "--keep-tree",
+         .help = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
+                 "folder (made as needed), so equal names in different folders do not meet",
+         .take = setting(o.keepsTree)},
+        {.name = "--no-enlarge",
+         .help = "never make a photo larger than it is, whatever --resize says",
+         .take = setting(o.isNoEnlarge)},
+        {.name = "--sharpen", .valueForm = "AMOUNT[,RADIUS]",
+         .help = "an unsharp mask for photos made smaller: amount 0.01 to 5 (default 0.5), radius 0.1 to 10 "
+                 "pixels of a 2000-pixel output (default 1), scaled to each output's size",
+         .take = [&o](const QString &value) {
+             const std::optional<KQSharpening> sharpening = parseSharpening(value);
+             if (!sharpening)
+                 return QStringLiteral("takes AMOUNT[,RADIUS], an amount from 0.01 to 5 and a radius from 0.1 to 10, "
+                                       "not “%1”")
+                     .arg(value);
+             o.sharpening = *sharpening;
+             return QString();
+         },
+         .isValueOptional = true},
+        {.name = "--align", .valueForm = "NAME",
+         .help = "of the text given last: left (default), center or right, how its lines line up",
+         .take = styling(o, takeAlignment), .choices = {"left", "center", "right"}},
+        {.name = "--max-width", .valueForm = "PERCENT",
+         .help = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
+                 "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
+         .take = placing(o, takeMaxWidth)},
+        {.name = "--replace", .valueForm = "OLD=NEW",
+         .help = "with --profile, repeatable: put NEW in place of OLD in the profile's texts (\"Your Name=A. "
+                 "Photographer\")",
+         .take = [&o](const QString &value) {
+             const qsizetype equals = value.indexOf(u'=');
+             if (equals <= 0)
+                 return QStringLiteral("takes OLD=NEW with some old text, not “%1”").arg(value);
+             o.replacements.append({value.left(equals), value.mid(equals + 1)});
+             return QString();
+         }},
+        {.name = "--list-fonts",
+         .help = "print every font family and face that --font takes, as FAMILY:STYLE, and exit",
+         .take = setting(o.isListFonts)},
+
+        {.heading = QStringLiteral("\nLists of photos, and shares of a run for several machines:\n"
+                                   "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
+                                   "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
+                                   "  whose name is - or starts with @ as ./- or ./@NAME.")},
+        {.name = "--null", .shortName = "-0",
+         .help = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
+         .take = setting(o.isNulSeparated)},
+        {.name = "--shard", .valueForm = "K/N",
+         .help = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
+                 "names and numbers the whole run gives them, so that N shards given the same photos write into "
+                 "one folder what one run writes, in any order and on any machines; --on-exists is about files "
+                 "at the shard's own names only",
+         .take = [&o](const QString &value) {
+             const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
+             if (!shard)
+                 return QStringLiteral("takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
+                     .arg(value);
+             o.shard = *shard;
+             return QString();
+         }},
 
         {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
         {.name = "--profile", .valueForm = "P",
@@ -521,8 +802,13 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         return KQFail(error, message, std::nullopt);
     };
 
-    if (options.isHelp || options.isVersion || options.isListProfiles)
+    if (options.isHelp || options.isVersion || options.isListProfiles || options.isListFonts)
         return options;
+    options.resize.neverEnlarges = options.isNoEnlarge;
+    if (options.keepsTree && !options.isRecursive)
+        return fail(QStringLiteral("--keep-tree needs -r (--recursive): only sub-folders make a tree"));
+    if (!options.replacements.isEmpty() && options.profile.isEmpty())
+        return fail(QStringLiteral("--replace needs --profile: it changes the texts of a profile"));
     if (options.isSaveProfile && options.watermarks.isEmpty() && options.profile.isEmpty())
         return fail(QStringLiteral("--save-profile needs watermarks (--text, --image or --profile) to save"));
     // Saving a profile needs no photos; with photos it is followed by the run.
@@ -532,40 +818,54 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
         return fail(QStringLiteral("no photos given"));
     if (options.outputFolder.isEmpty())
         return fail(QStringLiteral("no output folder given (--out DIR)"));
+    if (const QString mismatch = formatMismatch(options); !mismatch.isEmpty())
+        return fail(mismatch);
     return options;
 }
 
-QString KQBatchCommandLine::helpText()
+KQCommandLineManual KQBatchCommandLine::manual()
 {
-    KQBatchOptions unused;
-    return QStringLiteral(R"(Usage: ovelin-batch [OPTION]... --out DIR PHOTO|FOLDER...
-
-Put watermarks on photos and write the results into DIR. Photos are picture
+    return {
+        .program = QStringLiteral("ovelin-batch"),
+        .summary = QStringLiteral("put watermarks on batches of photos"),
+        .synopsis = QStringLiteral("[OPTION]... --out DIR PHOTO|FOLDER..."),
+        .description = QStringLiteral(R"(Put watermarks on photos and write the results into DIR. Photos are picture
 files (JPEG, PNG, TIFF, BMP, GIF, HEIC, WebP, ...) and folders of them; every
 frame of a GIF or TIFF is a photo, and SVG, PDF, EPS and AI files are drawn at
-the output size. The photos themselves are never changed: an output name that
-is one of the photos gets a free variant ("a_001.jpg") whatever --on-exists
-says.
-
-)") + optionTable(unused).helpText()
-        + QStringLiteral(R"(
-The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
+the output size (of a PDF the first page only, every page with --all-pages).
+The photos themselves are never changed: an output name that is one of the
+photos gets a free variant ("a_001.jpg") whatever --on-exists says.)"),
+        .sections = {
+            {.text = QStringLiteral(R"(The photos being read, then a progress bar, show on a terminal. Ctrl-C stops
 after the photos being written; every file written stays and no partial file
 is left. With OVELIN_DEBUG set in the environment, the libraries' own
-diagnostics (Qt's, libtiff's) are shown too.
-
-Exit status: 0 when every photo was written, 1 when some photo failed or was
-skipped or left out as too large (or the run stopped), 2 for a bad command
-line. A warning that a watermark lies outside a photo or is cut at its edge
-leaves it at 0: the photo is written as asked.
-
-Examples:
-  ovelin-batch --profile "Camera Line" --out out photos/
+diagnostics (Qt's, libtiff's) are shown too.)")},
+            {.title = QStringLiteral("Exit status"),
+             .text = QStringLiteral(R"(0 when every photo was written (or, with --on-exists skip, was
+there already), 1 when some photo failed or was skipped as missing or left out
+as too large (or the run stopped), 2 for a bad command line. A warning that a
+watermark lies outside a photo or is cut at its edge leaves it at 0: the photo
+is written as asked.)")},
+            {.title = QStringLiteral("Examples"),
+             .text = QStringLiteral(R"(  ovelin-batch --profile "Camera Line" --out out photos/
   ovelin-batch --text "© 2025 A. Photographer" --stroke 30 --image logo.png \
       --anchor top-left --out web --resize fit:2048x2048 holiday/
   ovelin-batch --text "{MODEL}  {FOCAL} mm  f/{FNUMBER}  {EXPOSURE} s  ISO {ISO}" \
       --anchor bottom-left --height 3 --shadow 10 --out out photos/
   ovelin-batch -r --image logo.png --anchor top-left --offset 20px,20px \
       --opacity 60 --name "{name}_{001}" --format png --out out photos/
-)");
+  ovelin-batch -r --keep-tree --on-exists skip --resize long:2048 --no-enlarge \
+      --sharpen --profile "Copyright Seal" --replace "Your Name=A. Photographer" \
+      --out web photos/
+  ovelin-batch --text '© A. Photographer\n{DATE:yyyy-MM-dd}' --align right \
+      --height 6s% --name "{Date Shot:yyyy-MM-dd}_{Model}" --out out photos/)"),
+             .isVerbatim = true},
+        },
+    };
+}
+
+QString KQBatchCommandLine::helpText()
+{
+    KQBatchOptions unused;
+    return manual().helpText(optionTable(unused));
 }

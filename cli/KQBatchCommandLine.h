@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/KQBatchOptions.h"
+#include "platform/KQCommandLineManual.h"
 #include "platform/KQCommandLineOptions.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ public:
 
     // The text of --help.
     static QString helpText();
+
+    // What --help and the manual page say around the option table.
+    static KQCommandLineManual manual();
 
     // Every option of ovelin-batch, each row writing what it reads into
     // options, which must outlive the table.

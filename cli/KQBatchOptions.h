@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/KQBatchRequest.h"
+#include "batch/KQBatchShard.h"
 #include "naming/KQResizeRule.h"
 
 #include <QColor>
@@ -11,14 +12,14 @@
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
 {
-    enum class OnExists { Ask, Rename, Replace, Stop };
+    enum class OnExists { Ask, Rename, Replace, Stop, Skip };
 
     QStringList inputs;
     bool isRecursive = false;
     // In the order given: later ones are drawn over earlier ones.
     QList<KQBuiltWatermark> watermarks;
     QString outputFolder;
-    QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp" or "tiff"
+    QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp", "tiff", "webp" or "avif"
     int quality = 85;                       // 1 … 100
     KQResizeRule resize = {};
     QString namePattern = QStringLiteral("{Name}");
@@ -36,6 +37,23 @@ struct KQBatchOptions
     // Save the watermarks as the user profile saveProfileName.
     bool isSaveProfile = false;
     QString saveProfileName;
+    // Metadata, TIFF compression and sample depth of the outputs.
+    KQOutputOptions outputOptions = {};
+    bool isTiffCompressionGiven = false;
+    // Every page of a PDF is a photo.
+    bool takesAllPages = false;
     bool isHelp = false;
     bool isVersion = false;
+
+    // Re-runs, trees, sizes and texts.
+    bool keepsTree = false;   // each sub-folder of an input folder mirrored under outputFolder
+    bool isNoEnlarge = false; // resize.neverEnlarges, whatever order the options come in
+    KQSharpening sharpening = {};
+    // (old, new) texts replaced in the profile's text watermarks, in order.
+    QList<std::pair<QString, QString>> replacements;
+    bool isListFonts = false;
+    // The lists "-" and "@FILE" among inputs hold paths ended by NUL bytes, not lines.
+    bool isNulSeparated = false;
+    // The share of the photos this run writes, the names planned for all.
+    KQBatchShard shard = {};
 };

@@ -23,6 +23,7 @@ QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
     case KQBatchPhotoResult::Outcome::Written: return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
     case KQBatchPhotoResult::Outcome::SkippedMissing: return QStringLiteral("missing");
     case KQBatchPhotoResult::Outcome::SkippedOversized: return QStringLiteral("oversized");
+    case KQBatchPhotoResult::Outcome::SkippedExisting: return QStringLiteral("skipped");
     case KQBatchPhotoResult::Outcome::Failed: return QStringLiteral("failed");
     }
     return {};
@@ -79,6 +80,7 @@ KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QStrin
     case KQBatchOptions::OnExists::Rename: return NameRepetition::Rename;
     case KQBatchOptions::OnExists::Replace: return NameRepetition::Replace;
     case KQBatchOptions::OnExists::Stop: break;
+    case KQBatchOptions::OnExists::Skip: return NameRepetition::Rename; // not asked: the run skips those itself
     case KQBatchOptions::OnExists::Ask:
         warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename or --on-exists replace)")
                  .arg(existingPath));
@@ -171,6 +173,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                            {"seconds", m_clock.elapsed() / 1000.0}};
         if (m_options.isDryRun)
             counts.insert("planned", summary.writtenCount());
+        if (summary.existingCount() > 0)
+            counts.insert("skipped", summary.existingCount());
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
             counts.insert("firstWritten", KQNativePath::shown(summary.firstWrittenPath()));
         if (!summary.reason.isEmpty())
@@ -189,11 +193,13 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         warn(QStringLiteral("no photos to work on"));
         return;
     }
-    const bool isClean = summary.isAllWritten() && inputProblems == 0 && summary.warnedCount() == 0;
+    const bool isClean = summary.isAllDone() && inputProblems == 0 && summary.warnedCount() == 0;
     // Silence on success unless someone is watching.
     if (isClean && !m_options.showsProgress)
         return;
     QStringList details;
+    if (summary.existingCount() > 0)
+        details << QStringLiteral("%1 skipped, there already").arg(summary.existingCount());
     if (summary.missingCount() > 0)
         details << QStringLiteral("%1 skipped as missing").arg(summary.missingCount());
     if (summary.failedCount() > 0)

@@ -4,11 +4,13 @@
 
 #include "cli/KQBatchCommandLine.h"
 #include "cli/KQBatchTerminal.h"
+#include "cli/KQPhotoLists.h"
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQFontFamilies.h"
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
@@ -16,6 +18,7 @@
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 
@@ -40,6 +43,34 @@ void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &me
         std::fprintf(stderr, "ovelin-batch: %s\n", message.toLocal8Bit().constData());
 }
 
+// A family as --font takes it: without the foundry the system adds to tell
+// alike families apart ("Nimbus Sans [urw]").
+QString familyWithoutFoundry(QString family)
+{
+    if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
+        family.truncate(foundry);
+    return family;
+}
+
+// Every family and face --font takes, as FAMILY:STYLE, each once, in order.
+void listFonts()
+{
+    QStringList fonts;
+    for (const QString &listed : QFontDatabase::families()) {
+        const QString family = familyWithoutFoundry(listed);
+        // Aliases ("Sans Serif") stand for another family and carry faces of
+        // their own that --font would not find.
+        if (QFontDatabase::isPrivateFamily(listed) || familyWithoutFoundry(KQFontFamilies::resolve(family)) != family)
+            continue;
+        for (const QString &style : QFontDatabase::styles(listed))
+            fonts << family + u':' + style;
+    }
+    fonts.sort(Qt::CaseInsensitive);
+    fonts.removeDuplicates();
+    for (const QString &font : std::as_const(fonts))
+        std::printf("%s\n", font.toLocal8Bit().constData());
+}
+
 // Each text of overlays (in groups too) and the font it is drawn in, which
 // the system may have put in place of the one asked for.
 void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
@@ -51,11 +82,9 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
         if (!text)
             continue;
         const QFontInfo drawn(text->fontDic().font);
-        QString family = drawn.family();
-        if (const qsizetype foundry = family.indexOf(QLatin1String(" [")); foundry > 0)
-            family.truncate(foundry); // "Nimbus Sans [urw]"
         terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
-                          .arg(KQInfoStampString(text->textArray(), nullptr, true), family, drawn.styleName()));
+                          .arg(KQInfoStampString(text->textArray(), nullptr, true),
+                               familyWithoutFoundry(drawn.family()), drawn.styleName()));
     }
 }
 
@@ -102,12 +131,24 @@ int main(int argc, char *argv[])
         return AllWritten;
     }
 
+    if (options->isListFonts) {
+        listFonts();
+        return AllWritten;
+    }
+
     const KQProfileLocations locations = profileLocations();
     if (options->isListProfiles) {
         for (const KQProfileEntry &entry : KQProfileLibrary::profiles(locations))
             std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
         return AllWritten;
     }
+    const std::optional<QStringList> inputs = KQPhotoLists::expanded(
+        options->inputs, options->isNulSeparated ? KQPhotoLists::Separator::Nul : KQPhotoLists::Separator::Line,
+        KQPhotoLists::readStandardInput, &error);
+    if (!inputs)
+        return badUsage(error);
+    if (inputs->isEmpty() && !options->inputs.isEmpty())
+        return badUsage(QStringLiteral("no photos given: the lists of photos are empty"));
     std::optional<KQProfileEntry> profile;
     if (!options->profile.isEmpty()) {
         profile = KQProfileLibrary::findProfile(options->profile, locations, &error);
@@ -126,7 +167,7 @@ int main(int argc, char *argv[])
                               .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
-        .inputs = options->inputs,
+        .inputs = *inputs,
         .folders = options->isRecursive ? KQBatchInput::Folders::IncludeSubfolders
                                         : KQBatchInput::Folders::TopLevelOnly,
         .watermarks = options->watermarks,
@@ -137,10 +178,17 @@ int main(int argc, char *argv[])
         .quality = options->quality / 100.0,
         .background = options->background,
         .resizeRule = options->resize,
+        .outputOptions = options->outputOptions,
+        .takesAllPages = options->takesAllPages,
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
+        .keepsTree = options->keepsTree,
+        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
+        .sharpening = options->sharpening,
+        .profileReplacements = options->replacements,
+        .shard = options->shard,
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
@@ -182,5 +230,8 @@ int main(int argc, char *argv[])
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
     terminal.finish(summary, folder, prepared.problems.size());
-    return summary.isAllWritten() && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
+    // A shard may hold no photo when there are more shards than photos.
+    const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0
+        && summary.end == KQBatchSummary::End::Completed;
+    return (summary.isAllDone() || isEmptyShard) && prepared.problems.isEmpty() ? AllWritten : SomeNotWritten;
 }

@@ -19,6 +19,9 @@ struct KQImportOptions
     bool keepsBitmaps = true;
     // At most this many frames of one file; 0: the setting "MaxFramesPerFile".
     int maxFramesPerFile = 0;
+    // Every page of a PDF is a photo (at most maxFramesPerFile), as frames
+    // are; without it, the first page is.
+    bool takesAllPages = false;
     // Polled before every file and frame, and while a picture is rasterised:
     // true stops the run as cancel() does. Any thread.
     std::function<bool()> isCancelled = {};

@@ -14,6 +14,7 @@
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "platform/KQVectorRasterizer.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -68,7 +69,8 @@ KQPhotoPtr makePhoto(const KQImageBrowserItem &item)
     photo->fileAttributesDic = item.fileAttributesDic;
     // A frame's size is known while its file is open; measured again later it
     // would read a GIF from its first frame once per frame.
-    if (item.repType == KQRepresentationType::Bitmap && !KQIsVectorFileType(KQFileProbe::typeOfName(item.resourePath))
+    if (item.repType == KQRepresentationType::Bitmap
+        && (!KQIsVectorFileType(KQFileProbe::typeOfName(item.resourePath)) || item.isFrame())
         && !item.frameSize.isEmpty())
         photo->setPhotoSize(item.frameSize);
     return photo;
@@ -299,9 +301,35 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
 
 void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
-    const QString &path = probe.path();
+    const int count = run.options.takesAllPages && probe.type() == KQFileTypePDF ? KQVectorRasterizer::pageCount(probe) : 1;
+    const int cap = maxFramesPerFile(run.options);
+    if (count > cap) {
+        run.result.skippedFiles.append(
+            {probe.path(), QStringLiteral("only the first %1 of its %2 pages are taken").arg(cap).arg(count)});
+    }
+    const int pages = std::min(count, cap);
+    if (pages <= 1) {
+        addVectorPage(probe, attributes, run, 0, probe.path());
+        return;
+    }
+    // Pages are named as frames are: "<file>/<name>_pageNN".
+    const QString name = QFileInfo(probe.path()).completeBaseName();
+    for (int page = 0; page < pages; ++page) {
+        if (isStopped(run)) {
+            run.result.isCanceled = true;
+            return;
+        }
+        addVectorPage(probe, attributes, run, page,
+                      QStringLiteral("%1/%2_page%3").arg(probe.path(), name).arg(page + 1, 2, 10, QLatin1Char('0')));
+    }
+}
+
+void KQPhotoImporter::addVectorPage(const KQFileProbe &probe, const QVariantMap &attributes, Run &run, int page,
+                                    const QString &entryPath)
+{
+    const QString &path = entryPath;
     QString reason;
-    const KQVectorPicture picture = KQVectorPicture::open(probe, &reason);
+    const KQVectorPicture picture = KQVectorPicture::open(probe, &reason, page);
     const QSizeF size = picture.importSize();
     QImage bitmap;
     if (!picture.isEmpty() && run.options.keepsBitmaps)
@@ -311,7 +339,7 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     const bool isDrawable
         = run.options.keepsBitmaps ? !bitmap.isNull() : !picture.isEmpty() && !size.isEmpty();
 
-    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, path, 0, attributes);
+    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, probe.path(), page, attributes);
     item->cgimage = bitmap;
     // A picture that could not be drawn counts as none: an empty photo, not
     // one that claims a size and shows nothing.

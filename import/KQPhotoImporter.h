@@ -31,7 +31,9 @@ class QThreadPool;
 //   read once, frame after frame: each frame's full size is kept in
 //   frameSize and its photo's size, so nothing reads the file again to
 //   measure it.
-// - an EPS, AI, PDF or SVG file: one bitmap entry, the picture fitted into
+// - an EPS, AI, PDF or SVG file: one bitmap entry (with takesAllPages, one per
+//   page of a PDF of several, at "<file>/<name>_pageNN" with frameCount the
+//   page's index), the picture fitted into
 //   2000 × 2000 (scaled up or down) and rasterised (not without
 //   keepsBitmaps); frameSize is that fitted
 //   size. A file that yields no picture still becomes a photo, of zero size
@@ -113,6 +115,8 @@ private:
     bool isAddItem(const QString &path, Run &run);
     void addFrames(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
+    void addVectorPage(const KQFileProbe &probe, const QVariantMap &attributes, Run &run, int page,
+                       const QString &entryPath);
     void addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void performAddItem(const KQImageBrowserItemPtr &item, Run &run);
     void addItem(const KQImageBrowserItemPtr &item);

@@ -77,7 +77,8 @@ QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString 
     if (!entry.cgimage.isNull() && outputSize.width() <= entry.cgimage.width()
         && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
-    return KQVectorPicture::open(entry.resourePath, error).rasterise(QSizeF(outputSize), error);
+    // A page of a PDF keeps its page in frameCount.
+    return KQVectorPicture::open(entry.resourePath, error, int(entry.frameCount)).rasterise(QSizeF(outputSize), error);
 }
 
 } // namespace

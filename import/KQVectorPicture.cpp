@@ -12,15 +12,16 @@ namespace {
 
 } // namespace
 
-KQVectorPicture KQVectorPicture::open(const QString &path, QString *error)
+KQVectorPicture KQVectorPicture::open(const QString &path, QString *error, int page)
 {
-    return open(KQFileProbe::probe(path), error);
+    return open(KQFileProbe::probe(path), error, page);
 }
 
-KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
+KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error, int page)
 {
     KQVectorPicture picture;
     picture.m_probe = probe;
+    picture.m_page = page;
     const QString &path = probe.path();
     if (!probe.isRegularFile()) {
         KQFail(error, probe.reason());
@@ -46,7 +47,7 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error)
         KQFail(error, QStringLiteral("“%1” is not a vector picture file").arg(path));
         return picture;
     }
-    const QSizeF size = KQVectorRasterizer::naturalSize(probe, error);
+    const QSizeF size = KQVectorRasterizer::naturalSize(probe, error, page);
     if (size.width() > 0 && size.height() > 0)
         picture.m_naturalSize = size;
     return picture;
@@ -98,5 +99,5 @@ QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
     // The same whole-pixel rounding as a bitmap context of that size; the
     // page then fills the bitmap rather than leaving a sliver at its edge.
     const QSize pixels(int(std::ceil(float(size.width()))), int(std::ceil(float(size.height()))));
-    return KQVectorRasterizer::rasterize(m_probe, pixels, {}, error);
+    return KQVectorRasterizer::rasterize(m_probe, pixels, {.page = m_page}, error);
 }

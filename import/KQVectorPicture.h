@@ -26,9 +26,10 @@ public:
     // The picture of the file at path. A picture of empty size (isEmpty())
     // when the file yields none: missing, unreadable, broken, refused as
     // hostile, or not a vector type at all; *error then says why when given.
-    static KQVectorPicture open(const QString &path, QString *error = nullptr);
+    // page (from 0) is a page of a PDF; an SVG, EPS or AI file has page 0 only.
+    static KQVectorPicture open(const QString &path, QString *error = nullptr, int page = 0);
     // The same for a file already probed; the probe is kept for rasterise.
-    static KQVectorPicture open(const KQFileProbe &probe, QString *error = nullptr);
+    static KQVectorPicture open(const KQFileProbe &probe, QString *error = nullptr, int page = 0);
 
     QString path() const { return m_probe.path(); }
     // Zero when the file yields no picture.
@@ -51,6 +52,7 @@ public:
 
 private:
     KQFileProbe m_probe;
+    int m_page = 0;
     QSizeF m_naturalSize;
     std::shared_ptr<const KQSVGImage> m_svg;
 };

@@ -4,6 +4,7 @@
 #include "naming/KQDateToken.h"
 #include "naming/KQNumberToken.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQImageProperties.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
 {
     switch (token.kind()) {
     case KQTokenKind::Name:
+        if (token.name() == QLatin1String("MODEL"))
+            return photo.model.trimmed().left(KQMaximumModelInName);
         if (token.showName() == QLatin1String("NAME"))
             return locale.toUpper(base);
         if (token.showName() == QLatin1String("name"))
@@ -45,6 +48,7 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
         return static_cast<const KQDateToken &>(token).formatted(date, locale);
     }
     case KQTokenKind::DateShooting:
+        return static_cast<const KQDateToken &>(token).formatted(photo.shotAt, locale);
     case KQTokenKind::TimeShooting:
         return {};
     }
@@ -53,11 +57,25 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
 
 } // namespace
 
-KQNamedPhoto KQNamedPhoto::of(const KQImageBrowserItem &entry)
+KQNamedPhoto KQNamedPhoto::of(const KQImageBrowserItem &entry, const QVariantMap &properties)
 {
     return {.path = entry.path,
             .fileAttributes = entry.fileAttributesDic,
-            .kind = entry.isFrame() ? Kind::Frame : Kind::File};
+            .kind = entry.isFrame() ? Kind::Frame : Kind::File,
+            .shotAt = KQShootingMoment(properties),
+            .model = KQCameraModel(properties)};
+}
+
+QDateTime KQShootingMoment(const QVariantMap &properties)
+{
+    const QVariantMap exif = properties.value(KQImageProperties::ExifDictionary).toMap();
+    return QDateTime::fromString(exif.value(KQImageProperties::DateTimeOriginal).toString(),
+                                 QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+}
+
+QString KQCameraModel(const QVariantMap &properties)
+{
+    return properties.value(KQImageProperties::TIFFDictionary).toMap().value(KQImageProperties::Model).toString();
 }
 
 QString KQPhotoBaseName(const QString &path, KQNamedPhoto::Kind kind)

@@ -4,6 +4,7 @@
 
 class KQImageBrowserItem;
 
+#include <QDateTime>
 #include <QList>
 #include <QLocale>
 #include <QString>
@@ -25,10 +26,19 @@ struct KQNamedPhoto
     QString path;
     QVariantMap fileAttributes; // creation and modification dates, KQFileAttributes keys
     Kind kind = Kind::File;
+    QDateTime shotAt = {}; // the shooting moment; invalid when unknown
+    QString model = {};    // the camera model; empty when unknown
 
-    // What the output name of the photo entry is made from.
-    static KQNamedPhoto of(const KQImageBrowserItem &entry);
+    // What the output name of the photo entry is made from; its shooting
+    // moment and camera from properties, its image properties, when given.
+    static KQNamedPhoto of(const KQImageBrowserItem &entry, const QVariantMap &properties = {});
 };
+
+// The moment a photo was taken, from its image properties (EXIF
+// DateTimeOriginal, read as local time); invalid when they hold none.
+QDateTime KQShootingMoment(const QVariantMap &properties);
+// The camera model of a photo's image properties; empty when they hold none.
+QString KQCameraModel(const QVariantMap &properties);
 
 // The name a photo's output name starts from: path's last "/"-separated
 // component without leading dots and without its extension, the last "."
@@ -47,9 +57,13 @@ QString KQMendedFileName(const QString &name, const QString &fallback);
 // pieces of pattern in order: a name token gives the photo's base name (upper
 // or lower case in locale for showName "NAME" or "name"), a number token the
 // photo's 1-based position zero-padded to its width, a date-created or
-// date-modified token the file's date in its format, a literal string itself;
-// other tokens give nothing. Each name is mended with the photo's base name as
+// date-modified token the file's date in its format, a shooting-date token
+// the photo's shooting date, a name token named "MODEL" the camera model
+// (trimmed, at most KQMaximumModelInName characters), a literal string
+// itself; other tokens give nothing. Each name is mended with the photo's base name as
 // fallback. Names are not made unique. Empty when pattern is empty.
+inline constexpr qsizetype KQMaximumModelInName = 64;
+
 QStringList KQExportImageNames(const KQTokenPieces &pattern, const QList<KQNamedPhoto> &photos,
                                const QLocale &locale);
 

@@ -31,7 +31,15 @@ constexpr OutputFormat Formats[] = {
     {"PNG", 4, "png"},
     {"BMP", 1, "bmp"},
     {"TIFF", 0, "tiff"},
+    {"WEBP", 5, "webp"},
+    {"AVIF", 6, "avif"},
 };
+
+// The formats whose files are compressed at the quality chosen.
+bool hasQuality(const char *extension)
+{
+    return qstrcmp(extension, "jpg") == 0 || qstrcmp(extension, "webp") == 0 || qstrcmp(extension, "avif") == 0;
+}
 
 constexpr int QualityAtStart = 85;
 
@@ -174,7 +182,7 @@ void KQOutputSettings::formatChanged(const QString &title)
         if (title != QLatin1String(Formats[i].title))
             continue;
         m_formatIndex = i;
-        m_isQualityEnabled = i == 0;
+        m_isQualityEnabled = hasQuality(Formats[i].extension);
         m_data.setType(Formats[i].type);
         m_data.setExportFormat(QString::fromLatin1(Formats[i].extension));
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "naming/KQOutputOptions.h"
 #include "naming/KQTokenPiece.h"
 
 #include <QColor>
@@ -92,6 +93,11 @@ public:
     bool isSavePhotos() const { return m_isSavePhotos; }
     void setSavePhotos(bool on) { m_isSavePhotos = on; }
 
+    // Metadata, TIFF compression and sample depth of the outputs; the batch
+    // run takes them with the job (KQBatchRequest::outputOptions).
+    const KQOutputOptions &outputOptions() const { return m_outputOptions; }
+    void setOutputOptions(const KQOutputOptions &options) { m_outputOptions = options; }
+
     int formatIndex() const { return m_formatIndex; }
     QColor backgroundColor() const { return m_backgroundColor; }
     bool isQualityEnabled() const { return m_isQualityEnabled; }
@@ -116,6 +122,7 @@ private:
     bool m_isQualityEnabled = true;
     QColor m_backgroundColor = Qt::white;
     unsigned m_resizeWay = 0;
+    KQOutputOptions m_outputOptions;
     KQTokenPieces m_pattern;
     KQTokenPieces m_palette;
     QString m_exampleText;

@@ -3,8 +3,10 @@
 #include "naming/KQBracedTokens.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
+#include "naming/KQDateShootingToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
+#include "naming/KQTokenDateFormat.h"
 
 #include <QRegularExpression>
 
@@ -22,18 +24,32 @@ KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
         token->setShowName(name);
         return token;
     }
-    static const QRegularExpression date(QStringLiteral("^Date (Created|Modified)(?::([0-3]))?$"));
+    if (name == QLatin1String("Model")) {
+        auto token = KQNameToken::createNameToken(context);
+        token->setName(QStringLiteral("MODEL"));
+        token->setShowName(name);
+        return token;
+    }
+    static const QRegularExpression date(QStringLiteral("^Date (Created|Modified|Shot)(?::([0-3]|yyyy-MM-dd))?$"));
     const QRegularExpressionMatch match = date.match(name);
     if (!match.hasMatch())
         return nullptr;
     std::shared_ptr<KQDateToken> token;
     if (match.captured(1) == QLatin1String("Created"))
         token = KQDateCreatedToken::createDateCreatedToken(context);
-    else
+    else if (match.captured(1) == QLatin1String("Modified"))
         token = KQDateModifiedToken::createDateModifiedToken(context);
-    const int format = match.captured(2).isEmpty() ? 0 : match.captured(2).toInt();
-    token->setIndex(format);
-    token->setShowName(token->dateArray().value(format));
+    else
+        token = KQDateShootingToken::createDateShootingToken(context);
+    const QString format = match.captured(2);
+    if (format == QLatin1String(KQTokenIsoDateFormat)) {
+        token->setIndex(KQTokenIsoDateIndex);
+        token->setShowName(format);
+        return token;
+    }
+    const int index = format.isEmpty() ? 0 : format.toInt();
+    token->setIndex(index);
+    token->setShowName(token->dateArray().value(index));
     return token;
 }
 
@@ -42,4 +58,16 @@ KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
 KQTokenPieces KQRenamePatternText::parse(const QString &text, const KQTokenContext &context)
 {
     return KQPiecesOfBracedText(text, [&](const QString &name) { return tokenNamed(name, context); });
+}
+
+QStringList KQRenamePatternText::unknownNames(const QString &text)
+{
+    return KQUnknownBracedNames(text, [](const QString &name) { return tokenNamed(name, {}); });
+}
+
+const QStringList &KQRenamePatternText::tokenNames()
+{
+    static const QStringList names = {"Name",         "name",          "NAME",      "1",    "01", "001", "0001",
+                                      "Date Created", "Date Modified", "Date Shot", "Model"};
+    return names;
 }

@@ -3,6 +3,8 @@
 #include "core/KQDataManager.h"
 #include "core/Utility/KQQuartzUtility.h"
 
+#include <algorithm>
+
 KQResizeRule KQResizeRule::of(const KQDataManager &data)
 {
     return {
@@ -13,7 +15,9 @@ KQResizeRule KQResizeRule::of(const KQDataManager &data)
     };
 }
 
-std::optional<QSizeF> KQOutputSize(const KQResizeRule &rule, const QSizeF &photoSize)
+namespace {
+
+std::optional<QSizeF> sizeByRule(const KQResizeRule &rule, const QSizeF &photoSize)
 {
     const double w = photoSize.width();
     const double h = photoSize.height();
@@ -33,7 +37,26 @@ std::optional<QSizeF> KQOutputSize(const KQResizeRule &rule, const QSizeF &photo
         return QSizeF(w * rule.percentage / 100, h * rule.percentage / 100);
     case KQResizeFitSize:
         return KQAspectFitRect({0, 0, w, h}, {0, 0, rule.outputWidth, rule.outputHeight}).size();
+    case KQResizeByLongEdge:
+    case KQResizeByShortEdge: {
+        if (!isMeasured)
+            return QSizeF(0, 0);
+        const bool isLong = rule.resizeWay == KQResizeByLongEdge;
+        const double edge = isLong ? std::max(w, h) : std::min(w, h);
+        return QSizeF(w * rule.edgeLength / edge, h * rule.edgeLength / edge);
+    }
     default:
         return std::nullopt;
     }
+}
+
+} // namespace
+
+std::optional<QSizeF> KQOutputSize(const KQResizeRule &rule, const QSizeF &photoSize)
+{
+    const std::optional<QSizeF> size = sizeByRule(rule, photoSize);
+    if (size && rule.neverEnlarges && photoSize.width() > 0 && photoSize.height() > 0
+        && (size->width() > photoSize.width() || size->height() > photoSize.height()))
+        return photoSize;
+    return size;
 }

@@ -23,7 +23,7 @@ QString KQMediumDateFormat(const QLocale &locale)
 namespace {
 
 // Index 0 of the date formats is the locale's medium style.
-const char *const DateFormats[] = {nullptr, "MM dd", "MM-dd-yyyy", "MM/dd/yyyy"};
+const char *const DateFormats[] = {nullptr, "MM dd", "MM-dd-yyyy", "MM/dd/yyyy", KQTokenIsoDateFormat};
 const char *const TimeFormats[] = {"HH:mm:ss", "HH mm", "HH-mm-ss", "HH/mm/ss"};
 
 } // namespace

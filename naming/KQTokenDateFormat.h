@@ -12,7 +12,12 @@
 QString KQMediumDateFormat(const QLocale &locale);
 
 // moment's date by index: 0 medium style, 1 "MM dd", 2 "MM-dd-yyyy",
-// 3 "MM/dd/yyyy". Empty for an invalid moment or another index.
+// 3 "MM/dd/yyyy", KQTokenIsoDateIndex "yyyy-MM-dd" (written out, not in the
+// tokens' menus). Empty for an invalid moment or another index.
+// The date format that is no menu's but can be written: "yyyy-MM-dd".
+inline constexpr qint64 KQTokenIsoDateIndex = 4;
+inline constexpr char KQTokenIsoDateFormat[] = "yyyy-MM-dd";
+
 QString KQTokenDateString(const QDateTime &moment, qint64 index, const QLocale &locale);
 
 // moment's time by index: 0 "HH:mm:ss", 1 "HH mm", 2 "HH-mm-ss", 3 "HH/mm/ss".

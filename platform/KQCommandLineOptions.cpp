@@ -91,6 +91,8 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
             }
         } else if (attached) {
             value = *attached;
+        } else if (row->isValueOptional) {
+            value.clear();
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];
         } else {
@@ -120,7 +122,9 @@ QString KQCommandLineOptions::helpText() const
         QString names = row.shortName.isEmpty() ? QStringLiteral("      ")
                                                 : QStringLiteral("  %1, ").arg(row.shortName);
         names += row.name;
-        if (!row.valueForm.isEmpty())
+        if (row.isValueOptional)
+            names += QStringLiteral("[=%1]").arg(row.valueForm);
+        else if (!row.valueForm.isEmpty())
             names += u' ' + row.valueForm;
         if (names.size() + 2 > HelpColumn)
             names += u'\n' + QString(HelpColumn, u' ');

@@ -24,12 +24,19 @@ struct KQCommandLineOption
     std::function<QString(const QString &value)> take = {};
     // --help, --version: nothing after this option is read.
     bool endsReading = false;
+    // The value is given only attached with "=" ("--sharpen=0.6"); without
+    // it take gets an empty value and the next argument is not taken.
+    bool isValueOptional = false;
     QString heading = {}; // the text of a heading row, lines and indent as they stand
     // Kept: the value is a path, and a name in it that is not UTF-8 keeps its
     // bytes (KQNativePath), as operands do. Shown: any other value, with
     // U+FFFD for such bytes.
     enum class Bytes { Shown, Kept };
     Bytes bytes = Bytes::Shown;
+    // The values a shell completes (KQCommandLineCompletion): these words
+    // when there are some, else paths when bytes is Kept (folders only when
+    // valueForm is "DIR"), else nothing.
+    QStringList choices = {};
 };
 
 // A command line's options as one table, so that reading the arguments and

@@ -1,5 +1,6 @@
 #include "platform/KQImageCodec.h"
 
+#include "platform/KQAvifCodec.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQHeifCodec.h"
@@ -14,7 +15,8 @@ std::span<const KQImageCodec *const> KQImageCodec::all()
     static const KQJpegCodec jpeg;
     static const KQHeifCodec heif;
     static const KQQtImageCodec qt;
-    static const KQImageCodec *const codecs[] = {&jpeg, &heif, &qt};
+    static const KQAvifCodec avif; // writes only
+    static const KQImageCodec *const codecs[] = {&jpeg, &heif, &qt, &avif};
     return codecs;
 }
 

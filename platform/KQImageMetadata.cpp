@@ -10,6 +10,8 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -399,6 +401,179 @@ QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize
         KQFail(error,
             QStringLiteral("the metadata could not be written: %1")
                 .arg(QString::fromLocal8Bit(failure.what())));
+        return {};
+    }
+}
+
+namespace {
+
+void eraseWhere(Exiv2::ExifData &exif, const std::function<bool(const Exiv2::Exifdatum &)> &isErased)
+{
+    for (auto it = exif.begin(); it != exif.end();)
+        it = isErased(*it) ? exif.erase(it) : std::next(it);
+}
+
+void eraseKey(Exiv2::XmpData &xmp, const char *key)
+{
+    for (auto it = xmp.findKey(Exiv2::XmpKey(key)); it != xmp.end(); it = xmp.findKey(Exiv2::XmpKey(key)))
+        xmp.erase(it);
+}
+
+void eraseKey(Exiv2::IptcData &iptc, const char *key)
+{
+    for (auto it = iptc.findKey(Exiv2::IptcKey(key)); it != iptc.end(); it = iptc.findKey(Exiv2::IptcKey(key)))
+        iptc.erase(it);
+}
+
+void addXmp(Exiv2::XmpData &xmp, const char *key, Exiv2::TypeId type, const std::string &text)
+{
+    eraseKey(xmp, key);
+    auto value = Exiv2::Value::create(type);
+    value->read(text);
+    xmp.add(Exiv2::XmpKey(key), value.get());
+}
+
+// Windows' keyword tag: UCS-2, little-endian, NUL-terminated, whatever the
+// file's byte order.
+void setXpKeywords(Exiv2::ExifData &exif, const QString &keywords)
+{
+    QByteArray ucs2;
+    for (const QChar c : keywords) {
+        ucs2 += char(c.unicode() & 0xff);
+        ucs2 += char(c.unicode() >> 8);
+    }
+    ucs2.append(2, '\0');
+    Exiv2::DataValue value(Exiv2::unsignedByte);
+    value.read(bytes(ucs2), long(ucs2.size()), Exiv2::littleEndian);
+    exif["Exif.Image.XPKeywords"].setValue(&value);
+}
+
+bool isGpsXmp(const Exiv2::Xmpdatum &datum)
+{
+    return datum.key().rfind("Xmp.exif.GPS", 0) == 0 || datum.key().rfind("Xmp.exifEX.GPS", 0) == 0;
+}
+
+} // namespace
+
+KQImageMetadata KQImageMetadata::edited(KQMetadataStrip strip, const KQMetadataFields &fields) const
+{
+    if (strip == KQMetadataStrip::None && fields.isEmpty())
+        return *this;
+    initialiseExiv2();
+    KQImageMetadata result = *this;
+    if (strip == KQMetadataStrip::All) {
+        result.m_exif.clear();
+        result.m_iptc.clear();
+        result.m_xmp.clear();
+    }
+    if (strip == KQMetadataStrip::All && fields.isEmpty())
+        return result;
+    try {
+        Exiv2::ExifData exif;
+        const Exiv2::ByteOrder order = result.m_exif.isEmpty()
+            ? Exiv2::littleEndian
+            : Exiv2::ExifParser::decode(exif, bytes(result.m_exif), uint32_t(result.m_exif.size()));
+        Exiv2::XmpData xmp;
+        if (!result.m_xmp.isEmpty())
+            Exiv2::XmpParser::decode(xmp, result.m_xmp.toStdString());
+        Exiv2::IptcData iptc;
+        if (!result.m_iptc.isEmpty())
+            Exiv2::IptcParser::decode(iptc, bytes(result.m_iptc), uint32_t(result.m_iptc.size()));
+
+        if (strip == KQMetadataStrip::Gps) {
+            eraseWhere(exif, [](const Exiv2::Exifdatum &datum) {
+                return datum.groupName() == "GPSInfo" || datum.key() == "Exif.Image.GPSTag";
+            });
+            for (auto it = xmp.begin(); it != xmp.end();)
+                it = isGpsXmp(*it) ? xmp.erase(it) : std::next(it);
+        }
+        const bool isIptcChanged = !fields.isEmpty();
+        if (!fields.artist.isEmpty()) {
+            const std::string artist = fields.artist.toStdString();
+            exif["Exif.Image.Artist"] = artist;
+            eraseKey(iptc, "Iptc.Application2.Byline");
+            iptc["Iptc.Application2.Byline"] = artist;
+            addXmp(xmp, "Xmp.dc.creator", Exiv2::xmpSeq, artist);
+        }
+        if (!fields.copyright.isEmpty()) {
+            const std::string copyright = fields.copyright.toStdString();
+            exif["Exif.Image.Copyright"] = copyright;
+            eraseKey(iptc, "Iptc.Application2.Copyright");
+            iptc["Iptc.Application2.Copyright"] = copyright;
+            addXmp(xmp, "Xmp.dc.rights", Exiv2::langAlt, "lang=\"x-default\" " + copyright);
+        }
+        if (!fields.keywords.isEmpty()) {
+            setXpKeywords(exif, fields.keywords.join(u';'));
+            eraseKey(iptc, "Iptc.Application2.Keywords");
+            eraseKey(xmp, "Xmp.dc.subject");
+            auto subjects = Exiv2::Value::create(Exiv2::xmpBag);
+            for (const QString &keyword : fields.keywords) {
+                Exiv2::StringValue value(keyword.toStdString());
+                iptc.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), &value);
+                subjects->read(keyword.toStdString());
+            }
+            xmp.add(Exiv2::XmpKey("Xmp.dc.subject"), subjects.get());
+        }
+        if (isIptcChanged) {
+            // The texts are UTF-8, which IPTC says in its envelope.
+            iptc["Iptc.Envelope.CharacterSet"] = std::string("\x1b%G");
+        }
+
+        result.m_exif = encodeExif(exif, order);
+        std::string packet;
+        if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+            result.m_xmp = QByteArray::fromStdString(packet);
+        else if (xmp.empty())
+            result.m_xmp.clear();
+        if (!iptc.empty()) {
+            const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
+            result.m_iptc = toByteArray(encoded.pData_, encoded.size_);
+        } else {
+            result.m_iptc.clear();
+        }
+    } catch (const std::exception &) {
+        // Metadata that cannot be parsed cannot be edited either: what is
+        // asked to go goes with it.
+        if (strip != KQMetadataStrip::None) {
+            result.m_exif.clear();
+            result.m_xmp.clear();
+        }
+    }
+    result.readOrientation();
+    return result;
+}
+
+QByteArray KQImageMetadata::uprightExif(QSize pixelSize) const
+{
+    if (m_exif.isEmpty())
+        return {};
+    initialiseExiv2();
+    try {
+        Exiv2::ExifData exif;
+        const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, bytes(m_exif), uint32_t(m_exif.size()));
+        keepPictureTags(exif);
+        markUpright(exif, pixelSize);
+        return encodeExif(exif, order);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QByteArray KQImageMetadata::uprightXmp(QSize pixelSize) const
+{
+    if (m_xmp.isEmpty())
+        return {};
+    initialiseExiv2();
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, m_xmp.toStdString()) != 0)
+            return {};
+        markUpright(xmp, pixelSize);
+        std::string packet;
+        if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+            return {};
+        return QByteArray::fromStdString(packet);
+    } catch (const std::exception &) {
         return {};
     }
 }

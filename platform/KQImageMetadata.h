@@ -3,7 +3,23 @@
 #include <QByteArray>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
+
+// What of the source's metadata an output leaves out. The colour profile is
+// not metadata: it is kept whatever this says.
+enum class KQMetadataStrip { None, Gps, All };
+
+// Fields written over the source's own in EXIF, IPTC and XMP alike; an empty
+// one leaves the source's value.
+struct KQMetadataFields
+{
+    QString artist = {};
+    QString copyright = {};
+    QStringList keywords = {};
+
+    bool isEmpty() const { return artist.isEmpty() && copyright.isEmpty() && keywords.isEmpty(); }
+};
 
 // The EXIF, IPTC, XMP and ICC data of a picture file, read and written
 // through exiv2. A plain value: copy it freely; safe to use from any thread.
@@ -50,6 +66,17 @@ public:
     // when the metadata cannot be written.
     enum class Pixels { RGB, Grey };
     QByteArray embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels, QString *error) const;
+
+    // This metadata without what strip leaves out and with fields written
+    // over the source's values in EXIF, IPTC and XMP alike; the ICC profile
+    // stays. This metadata itself when there is nothing to change.
+    KQImageMetadata edited(KQMetadataStrip strip, const KQMetadataFields &fields) const;
+
+    // For files that take the blocks themselves (PNG chunks, AVIF items): the
+    // EXIF as a TIFF-structured block and the XMP packet, each marked upright
+    // for pixels of pixelSize as embedInto does; empty when there is none.
+    QByteArray uprightExif(QSize pixelSize) const;
+    QByteArray uprightXmp(QSize pixelSize) const;
 
 private:
     void readOrientation();

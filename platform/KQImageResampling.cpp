@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -206,16 +207,38 @@ SignedTaps lanczosTaps(int sourceLength, int targetLength)
 // pass, and the lobes' overshoot still fits in 16 bits.
 constexpr int IntermediateBits = 6;
 
+// The integer types of one sample's sums: the first pass's in Sum, the rows
+// between the passes in Mid (IntermediateBits of fraction), the second
+// pass's in Acc.
+template<typename Sample>
+struct SampleMath;
+template<>
+struct SampleMath<uchar>
+{
+    using Sum = int32_t;
+    using Mid = int16_t;
+};
+template<>
+struct SampleMath<uint16_t>
+{
+    using Sum = int64_t;
+    using Mid = int32_t;
+};
+
 // Along the columns first, over whole rows (contiguous, vectorises), then
 // along each row. Premultiplied pixels keep every colour at most their alpha.
-template<int Channels, bool IsPremultiplied>
+template<int Channels, bool IsPremultiplied, typename Sample = uchar>
 void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
                  const SignedTaps &columns, const SignedTaps &rows, int firstRow, int endRow)
 {
+    using Sum = typename SampleMath<Sample>::Sum;
+    using Mid = typename SampleMath<Sample>::Mid;
+    constexpr int MaxValue = std::numeric_limits<Sample>::max();
     const size_t rowLength = size_t(source.width()) * Channels;
-    std::vector<int32_t> sums(rowLength);
-    std::vector<int16_t> filteredRow(rowLength);
-    constexpr int AlphaChannel = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
+    std::vector<Sum> sums(rowLength);
+    std::vector<Mid> filteredRow(rowLength);
+    // ARGB32 keeps alpha in its high byte, RGBA64 in its last sample.
+    constexpr int AlphaChannel = sizeof(Sample) == 2 || Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
     constexpr int Shift = WeightBits - IntermediateBits;
     constexpr int OutShift = WeightBits + IntermediateBits;
 
@@ -224,45 +247,68 @@ void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesP
         const int16_t *rowWeights = &rows.weights[rowSpan.weightIndex];
         std::fill(sums.begin(), sums.end(), 0);
         for (int r = 0; r < rowSpan.count; ++r) {
-            const uchar *line = source.constScanLine(rowSpan.first + r);
-            const int32_t weight = rowWeights[r];
+            const auto *line = reinterpret_cast<const Sample *>(source.constScanLine(rowSpan.first + r));
+            const Sum weight = rowWeights[r];
             for (size_t i = 0; i < rowLength; ++i)
-                sums[i] += weight * int32_t(line[i]);
+                sums[i] += weight * Sum(line[i]);
         }
         for (size_t i = 0; i < rowLength; ++i)
-            filteredRow[i] = int16_t((sums[i] + (1 << (Shift - 1))) >> Shift);
+            filteredRow[i] = Mid((sums[i] + (Sum(1) << (Shift - 1))) >> Shift);
 
-        uchar *out = targetBits + y * targetBytesPerLine;
+        auto *out = reinterpret_cast<Sample *>(targetBits + y * targetBytesPerLine);
         for (int x = 0; x < targetWidth; ++x) {
             const Span &span = columns.spans[x];
             const int16_t *weight = &columns.weights[span.weightIndex];
-            const int16_t *pixel = &filteredRow[size_t(span.first) * Channels];
-            int32_t acc[Channels] = {};
+            const Mid *pixel = &filteredRow[size_t(span.first) * Channels];
+            Sum acc[Channels] = {};
             for (int k = 0; k < span.count; ++k, pixel += Channels)
                 for (int c = 0; c < Channels; ++c)
-                    acc[c] += int32_t(weight[k]) * pixel[c];
+                    acc[c] += Sum(weight[k]) * pixel[c];
             int value[Channels];
             for (int c = 0; c < Channels; ++c)
-                value[c] = std::clamp((acc[c] + (1 << (OutShift - 1))) >> OutShift, 0, 255);
+                value[c] = int(std::clamp<Sum>((acc[c] + (Sum(1) << (OutShift - 1))) >> OutShift, 0, MaxValue));
             if constexpr (IsPremultiplied) {
                 for (int c = 0; c < Channels; ++c)
                     value[c] = std::min(value[c], value[AlphaChannel]);
             }
             for (int c = 0; c < Channels; ++c)
-                out[size_t(x) * Channels + c] = uchar(value[c]);
+                out[size_t(x) * Channels + c] = Sample(value[c]);
         }
     }
 }
 
-template<int Channels, bool IsPremultiplied = false>
+template<int Channels, bool IsPremultiplied = false, typename Sample = uchar>
 void lanczos(const QImage &source, QImage &target)
 {
     const SignedTaps columns = lanczosTaps(source.width(), target.width());
     const SignedTaps rows = lanczosTaps(source.height(), target.height());
     inBands(source, target, [&](int firstRow, int endRow) {
-        lanczosRows<Channels, IsPremultiplied>(source, target.bits(), target.bytesPerLine(), target.width(),
-                                               columns, rows, firstRow, endRow);
+        lanczosRows<Channels, IsPremultiplied, Sample>(source, target.bits(), target.bytesPerLine(),
+                                                       target.width(), columns, rows, firstRow, endRow);
     });
+}
+
+// image in format at size, filled by filter(source, target) from a converted
+// copy (never a conversion in place: see the header); the copy itself at
+// image's own size.
+template<typename Filter>
+QImage resampledAs(const QImage &image, QSize size, QImage::Format format, const Filter &filter)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    if (source.isNull())
+        return {};
+    if (size == image.size())
+        return source;
+    QImage target(size, format);
+    if (target.isNull())
+        return {};
+    filter(source, target);
+    target.setColorSpace(image.colorSpace());
+    target.setDotsPerMeterX(image.dotsPerMeterX());
+    target.setDotsPerMeterY(image.dotsPerMeterY());
+    return target;
 }
 
 } // namespace
@@ -311,32 +357,34 @@ QImage KQDownscaleArea(const QImage &image, QSize size)
 
 QImage KQResampleImage(const QImage &image, QSize size)
 {
-    if (image.isNull() || size.isEmpty())
-        return {};
-
     QImage::Format format = QImage::Format_RGB888;
     if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
         format = QImage::Format_Grayscale8;
     else if (image.hasAlphaChannel())
         format = QImage::Format_ARGB32_Premultiplied;
-    // A converted copy, never a conversion in place (see the header).
-    const QImage source = image.format() == format ? image : image.convertToFormat(format);
-    if (source.isNull())
-        return {};
-    if (size == image.size())
-        return source;
+    return resampledAs(image, size, format, [format](const QImage &source, QImage &target) {
+        if (format == QImage::Format_Grayscale8)
+            lanczos<1>(source, target);
+        else if (format == QImage::Format_RGB888)
+            lanczos<3>(source, target);
+        else
+            lanczos<4, true>(source, target);
+    });
+}
 
-    QImage target(size, format);
-    if (target.isNull())
-        return {};
-    if (format == QImage::Format_Grayscale8)
-        lanczos<1>(source, target);
-    else if (format == QImage::Format_RGB888)
-        lanczos<3>(source, target);
-    else
-        lanczos<4, true>(source, target);
-    target.setColorSpace(image.colorSpace());
-    target.setDotsPerMeterX(image.dotsPerMeterX());
-    target.setDotsPerMeterY(image.dotsPerMeterY());
-    return target;
+QImage KQResampleDeepImage(const QImage &image, QSize size)
+{
+    QImage::Format format = QImage::Format_RGBX64;
+    if (image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16)
+        format = QImage::Format_Grayscale16;
+    else if (image.hasAlphaChannel())
+        format = QImage::Format_RGBA64_Premultiplied;
+    return resampledAs(image, size, format, [format](const QImage &source, QImage &target) {
+        if (format == QImage::Format_Grayscale16)
+            lanczos<1, false, uint16_t>(source, target);
+        else if (format == QImage::Format_RGBX64)
+            lanczos<4, false, uint16_t>(source, target);
+        else
+            lanczos<4, true, uint16_t>(source, target);
+    });
 }

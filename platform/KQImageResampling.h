@@ -28,3 +28,8 @@ QImage KQDownscaleArea(const QImage &image, QSize size);
 // conversion leaves that engine drawing into the freed pixels). Null when
 // image is null, size is empty or the pixels cannot be allocated.
 QImage KQResampleImage(const QImage &image, QSize size);
+
+// The same filter at 16 bits a sample, for pictures that keep them:
+// Format_Grayscale16 for grey pictures, Format_RGBA64_Premultiplied for
+// pictures with alpha, Format_RGBX64 otherwise (8-bit pictures are widened).
+QImage KQResampleDeepImage(const QImage &image, QSize size);

@@ -5,6 +5,7 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQWebpChunks.h"
 
 #include <QSaveFile>
 #include <QtEndian>
@@ -12,15 +13,32 @@
 
 namespace {
 
+// The types whose metadata exiv2 writes into what the encoder made; WebP
+// gets its chunks here (exiv2 0.27 names a WebP's ICCP chunk VP8X), AVIF
+// its items in the encoder.
 bool carriesMetadata(const char *typeIdentifier)
 {
     return qstrcmp(typeIdentifier, KQImageType::JPEG) == 0 || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0;
 }
 
-// png (a whole PNG file) with icc as its iCCP chunk right after the header,
-// in place of any colour-space chunk the encoder wrote (a PNG may have one).
-// png itself when it is not a PNG Qt's encoder would write.
-QByteArray pngWithIccProfile(const QByteArray &png, const QByteArray &icc)
+// The chunk of type and data as it stands in a PNG file: length, type, data, CRC.
+QByteArray pngChunk(const QByteArray &typeAndData)
+{
+    char bytes[4];
+    QByteArray chunk;
+    qToBigEndian(quint32(typeAndData.size() - 4), bytes);
+    chunk.append(bytes, 4);
+    chunk += typeAndData;
+    qToBigEndian(KQPngCrc(typeAndData), bytes);
+    chunk.append(bytes, 4);
+    return chunk;
+}
+
+// png (a whole PNG file) with icc, when given, as its iCCP chunk right after
+// the header, in place of any colour-space chunk the encoder wrote (a PNG may
+// have one), and then the chunks of extra. png itself when it is not a PNG
+// Qt's encoder would write.
+QByteArray pngWithChunks(const QByteArray &png, const QByteArray &icc, const QByteArray &extra)
 {
     constexpr qsizetype SignatureSize = 8;
     QByteArray out = png.left(SignatureSize);
@@ -32,23 +50,32 @@ QByteArray pngWithIccProfile(const QByteArray &png, const QByteArray &icc)
             return png;
         const QByteArray type = png.mid(pos + 4, 4);
         const qsizetype end = pos + 12 + length;
-        if (type != "iCCP" && type != "sRGB" && type != "gAMA" && type != "cHRM")
+        const bool isColourSpace = type == "iCCP" || type == "sRGB" || type == "gAMA" || type == "cHRM";
+        if (!(isColourSpace && !icc.isEmpty()))
             out += png.mid(pos, end - pos);
         if (type == "IHDR" && !isHeaderDone) {
             isHeaderDone = true;
             // Profile name, NUL, compression method 0 (zlib), the profile.
-            const QByteArray chunk = QByteArray("iCCP") + QByteArray("ICC Profile", 12) + '\0'
-                + qCompress(icc).mid(4); // qCompress puts a 4-byte length before the zlib stream
-            char bytes[4];
-            qToBigEndian(quint32(chunk.size() - 4), bytes);
-            out.append(bytes, 4);
-            out += chunk;
-            qToBigEndian(KQPngCrc(chunk), bytes);
-            out.append(bytes, 4);
+            if (!icc.isEmpty())
+                out += pngChunk(QByteArray("iCCP") + QByteArray("ICC Profile", 12) + '\0'
+                                + qCompress(icc).mid(4)); // qCompress puts a 4-byte length before the zlib stream
+            out += extra;
         }
         pos = end;
     }
     return isHeaderDone ? out : png;
+}
+
+// The EXIF and XMP of metadata as PNG chunks: eXIf, and iTXt under the
+// keyword XMP readers look for, uncompressed.
+QByteArray pngMetadataChunks(const KQImageMetadata &metadata, QSize pixelSize)
+{
+    QByteArray chunks;
+    if (const QByteArray exif = metadata.uprightExif(pixelSize); !exif.isEmpty())
+        chunks += pngChunk(QByteArray("eXIf") + exif);
+    if (const QByteArray xmp = metadata.uprightXmp(pixelSize); !xmp.isEmpty())
+        chunks += pngChunk(QByteArray("iTXt") + QByteArray("XML:com.adobe.xmp", 18) + QByteArray(4, '\0') + xmp);
+    return chunks;
 }
 
 // The colour model an ICC profile is made for, from its header.
@@ -77,17 +104,32 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
     }
     QByteArray encoded = encoder->write(image, typeIdentifier, options, error);
     const bool isPng = qstrcmp(typeIdentifier, KQImageType::PNG) == 0;
-    if (encoded.isEmpty() || (!carriesMetadata(typeIdentifier) && !isPng))
+    const bool isWebp = qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
+    if (encoded.isEmpty() || (!carriesMetadata(typeIdentifier) && !isPng && !isWebp))
         return encoded;
 
     const KQImageMetadata metadata
-        = KQImageMetadata::unpack(options.properties.value(KQImageProperties::SourceMetadata).toByteArray());
+        = KQImageMetadata::unpack(options.properties.value(KQImageProperties::SourceMetadata).toByteArray())
+              .edited(options.strip, options.fields);
     const bool isGrey
         = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
-    if (isPng) {
-        // A PNG carries no metadata but the colour profile.
+    if (isWebp) {
         const QByteArray icc = metadata.iccProfile();
-        return iccColourModel(icc) == (isGrey ? "GRAY" : "RGB ") ? pngWithIccProfile(encoded, icc) : encoded;
+        const QByteArray exif = metadata.uprightExif(image.size());
+        const QByteArray xmp = metadata.uprightXmp(image.size());
+        if (exif.isEmpty() && xmp.isEmpty() && iccColourModel(icc) != "RGB ")
+            return encoded;
+        return KQWebpWithMetadata(encoded, image.size(), iccColourModel(icc) == "RGB " ? icc : QByteArray(), exif, xmp);
+    }
+    if (isPng) {
+        // A PNG carries the colour profile, and the source's metadata only
+        // when asked; fields asked for go in either way.
+        const QByteArray icc = metadata.iccProfile();
+        const QByteArray fitting = iccColourModel(icc) == (isGrey ? "GRAY" : "RGB ") ? icc : QByteArray();
+        const QByteArray extra = options.keepsPngMetadata
+            ? pngMetadataChunks(metadata, image.size())
+            : pngMetadataChunks(KQImageMetadata().edited(KQMetadataStrip::None, options.fields), image.size());
+        return fitting.isEmpty() && extra.isEmpty() ? encoded : pngWithChunks(encoded, fitting, extra);
     }
     return metadata.embedInto(encoded, image.size(),
                               isGrey ? KQImageMetadata::Pixels::Grey : KQImageMetadata::Pixels::RGB, error);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KQImageMetadata.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -11,19 +13,33 @@ inline constexpr char JPEG[] = "public.jpeg";
 inline constexpr char PNG[] = "public.png";
 inline constexpr char BMP[] = "com.microsoft.bmp";
 inline constexpr char TIFF[] = "public.tiff";
+inline constexpr char WebP[] = "org.webmproject.webp";
+inline constexpr char AVIF[] = "public.avif";
 } // namespace KQImageType
+
+enum class KQTiffCompression { None, Lzw, Deflate, Jpeg };
 
 struct KQImageWriteOptions
 {
-    double quality = 0.85;  // JPEG only, 0 … 1
-    QVariantMap properties = {}; // source properties; their metadata goes into JPEG and TIFF files, the profile into PNG
+    double quality = 0.85;  // JPEG, WebP and AVIF, 0 … 1
+    QVariantMap properties = {}; // source properties, whose metadata the outputs carry (see KQWriteImage)
+    KQMetadataStrip strip = KQMetadataStrip::None;
+    KQMetadataFields fields = {};
+    // PNG: the source's EXIF and XMP go in too, as eXIf and iTXt chunks.
+    bool keepsPngMetadata = false;
+    KQTiffCompression tiffCompression = KQTiffCompression::None;
+    int avifSpeed = 6; // 0 (slowest, smallest) … 10 (fastest)
 };
 
 // Writes one image to path in the format of typeIdentifier. JPEG and TIFF
 // outputs carry the EXIF, IPTC, XMP and ICC data of options.properties, with
-// the orientation reset to 1 because the pixels are already upright; PNG
-// outputs its ICC profile only. A profile goes in only when its colour model
-// fits the pixels (RGB, or grey for grey pixels). The file
+// the orientation reset to 1 because the pixels are already upright; WebP and
+// AVIF outputs the same but IPTC; PNG outputs its ICC profile only, and the
+// EXIF and XMP with keepsPngMetadata. options.strip and options.fields edit
+// that metadata first (KQImageMetadata::edited), and fields go into a PNG
+// either way. A profile goes in only when its colour model
+// fits the pixels (RGB, or grey for grey pixels). A TIFF is written by
+// KQTiffWriter when compressed or of 16 bits a sample. The file
 // is replaced only once the new one is complete. Returns false, with a reason
 // in *error when given, on failure.
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,

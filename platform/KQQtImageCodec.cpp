@@ -9,6 +9,7 @@
 #include "platform/KQPngChunks.h"
 #include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
+#include "platform/KQTiffWriter.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <new>
 
 namespace {
@@ -230,24 +232,40 @@ QStringList KQQtImageCodec::readableSuffixes() const
 bool KQQtImageCodec::canWrite(const char *typeIdentifier) const
 {
     return qstrcmp(typeIdentifier, KQImageType::PNG) == 0 || qstrcmp(typeIdentifier, KQImageType::BMP) == 0
-        || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0;
+        || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0 || qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
 }
 
-QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &,
+QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
                                  QString *error) const
 {
     const char *format = qstrcmp(typeIdentifier, KQImageType::PNG) == 0 ? "png"
         : qstrcmp(typeIdentifier, KQImageType::BMP) == 0                ? "bmp"
+        : qstrcmp(typeIdentifier, KQImageType::WebP) == 0               ? "webp"
                                                                         : "tiff";
     if (image.isNull()) {
         KQFail(error, QStringLiteral("there is no picture to write"));
         return {};
     }
+    // The format's own limit; Qt's writer would only say "Unknown error".
+    constexpr int WebpLargestSide = 16383;
+    if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
+        return KQFail(error,
+                      QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
+                          .arg(WebpLargestSide)
+                          .arg(image.width())
+                          .arg(image.height()),
+                      QByteArray());
+    // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
+    if (qstrcmp(format, "tiff") == 0
+        && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))
+        return KQTiffWriter::encode(image, options.tiffCompression, int(std::lround(options.quality * 100)), error);
     KQTiffDiagnostics::install();
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    if (qstrcmp(format, "webp") == 0)
+        writer.setQuality(std::clamp(int(std::lround(options.quality * 100)), 0, 100));
     bool isWritten = false;
     try {
         isWritten = writer.write(image);

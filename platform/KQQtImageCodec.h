@@ -4,7 +4,8 @@
 
 // Every other picture type through QImageReader and the Qt image plugins
 // (PNG with alpha and 16 bits, BMP, TIFF with pages, GIF with frames, WebP,
-// …), detected from the content; writes PNG, BMP and TIFF.
+// …), detected from the content; writes PNG, BMP, TIFF (through KQTiffWriter
+// when compressed or 16-bit) and WebP at the quality of the options.
 class KQQtImageCodec final : public KQImageCodec
 {
 public:

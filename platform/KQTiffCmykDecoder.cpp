@@ -2,6 +2,7 @@
 
 #include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
+#include "platform/KQTiffMemory.h"
 
 #include <cstring>
 #include <memory>
@@ -9,68 +10,17 @@
 
 namespace {
 
-// libtiff reads the file from memory through these.
-struct Reader
-{
-    const QByteArray *data;
-    toff_t position = 0;
-};
-
-tsize_t readProc(thandle_t handle, tdata_t buffer, tsize_t size)
-{
-    auto *reader = static_cast<Reader *>(handle);
-    const toff_t available
-        = toff_t(reader->data->size()) - std::min<toff_t>(reader->position, reader->data->size());
-    const tsize_t count = tsize_t(std::min<toff_t>(available, toff_t(size)));
-    std::memcpy(buffer, reader->data->constData() + reader->position, size_t(count));
-    reader->position += toff_t(count);
-    return count;
-}
-
-tsize_t writeProc(thandle_t, tdata_t, tsize_t)
-{
-    return 0;
-}
-
-toff_t seekProc(thandle_t handle, toff_t offset, int whence)
-{
-    auto *reader = static_cast<Reader *>(handle);
-    const toff_t base = whence == SEEK_CUR ? reader->position
-        : whence == SEEK_END               ? toff_t(reader->data->size())
-                                           : 0;
-    reader->position = base + offset;
-    return reader->position;
-}
-
-int closeProc(thandle_t)
-{
-    return 0;
-}
-
-toff_t sizeProc(thandle_t handle)
-{
-    return toff_t(static_cast<Reader *>(handle)->data->size());
-}
-
-int mapProc(thandle_t, tdata_t *, toff_t *)
-{
-    return 0;
-}
-
-void unmapProc(thandle_t, tdata_t, toff_t) { }
-
 struct TiffCloser
 {
     void operator()(TIFF *tiff) const { TIFFClose(tiff); }
 };
 
 // The file opened at page, or null.
-std::unique_ptr<TIFF, TiffCloser> openPage(Reader &reader, int page)
+std::unique_ptr<TIFF, TiffCloser> openPage(KQTiffMemory &reader, int page)
 {
-    if (!reader.data->startsWith("II*") && !reader.data->startsWith("MM\0*"))
+    if (!reader.data.startsWith("II*") && !reader.data.startsWith("MM\0*"))
         return nullptr;
-    std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpen(
-        "memory", "rm", &reader, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc));
+    std::unique_ptr<TIFF, TiffCloser> tiff(reader.open("rm"));
     if (!tiff || !TIFFSetDirectory(tiff.get(), tdir_t(page)))
         return nullptr;
     return tiff;
@@ -93,14 +43,14 @@ namespace KQTiffCmykDecoder {
 
 bool isCmykPage(const QByteArray &data, int page)
 {
-    Reader reader {&data};
+    KQTiffMemory reader{data};
     const auto tiff = openPage(reader, page);
     return tiff && isReadableCmyk(tiff.get());
 }
 
 QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *error)
 {
-    Reader reader {&data};
+    KQTiffMemory reader{data};
     const auto tiff = openPage(reader, page);
     if (!tiff || !isReadableCmyk(tiff.get()))
         return KQFail(error, QStringLiteral("the TIFF page is not 8-bit CMYK"), QImage());

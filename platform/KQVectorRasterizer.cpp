@@ -123,7 +123,7 @@ void routePopplerMessages()
     });
 }
 
-std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QString *error)
+std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QString *error, int page = 0)
 {
     if (!checkFile(probe, error))
         return std::nullopt;
@@ -143,6 +143,8 @@ std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QS
     if (result.document->numPages() < 1 || !(result.page = result.document->page(0))) {
         return KQFail(error, QStringLiteral("%1 has no readable page").arg(path), std::nullopt);
     }
+    if (page != 0 && (page < 0 || page >= result.document->numPages() || !(result.page = result.document->page(page))))
+        return KQFail(error, QStringLiteral("%1 has no readable page %2").arg(path).arg(page + 1), std::nullopt);
     result.points = result.page->pageSizeF();
     if (!checkPageSize(result.points, path, error))
         return std::nullopt;
@@ -160,10 +162,10 @@ bool deadlinePassed(const QVariant &deadlineNSecs)
 // file size cap and the pixel limit bound them, a child process would bound
 // their time too.
 QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
-                 QString *error)
+                 QString *error, int page)
 {
     const QString &path = probe.path();
-    std::optional<PdfPage> pdf = openPdfPage(probe, kind, error);
+    std::optional<PdfPage> pdf = openPdfPage(probe, kind, error, page);
     if (!pdf)
         return {};
     pdf->document->setRenderBackend(Poppler::Document::SplashBackend);
@@ -422,15 +424,27 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOpt
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error)
+// An EPS and an AI drawing have one page.
+bool isPageOfFile(const KQFileProbe &probe, VectorKind kind, int page, QString *error)
+{
+    if (page == 0 || kind == VectorKind::Pdf)
+        return true;
+    return KQFail(error, QStringLiteral("%1 has no page %2").arg(probe.path()).arg(page + 1), false);
+}
+
+QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error, int page)
 {
     switch (const VectorKind kind = kindOf(probe.type())) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
-        if (const std::optional<PdfPage> pdf = openPdfPage(probe, kind, error))
+        if (!isPageOfFile(probe, kind, page, error))
+            return {};
+        if (const std::optional<PdfPage> pdf = openPdfPage(probe, kind, error, page))
             return pdf->points;
         return {};
     case VectorKind::Eps:
+        if (!isPageOfFile(probe, kind, page, error))
+            return {};
         return epsPageSize(probe, error);
     case VectorKind::None:
         break;
@@ -447,8 +461,12 @@ QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeO
     switch (const VectorKind kind = kindOf(probe.type())) {
     case VectorKind::Pdf:
     case VectorKind::Ai:
-        return renderPdf(probe, kind, pixelSize, deadline, error);
+        if (!isPageOfFile(probe, kind, options.page, error))
+            return {};
+        return renderPdf(probe, kind, pixelSize, deadline, error, options.page);
     case VectorKind::Eps:
+        if (!isPageOfFile(probe, kind, options.page, error))
+            return {};
         return renderEps(probe, pixelSize, options, deadline, error);
     case VectorKind::None:
         break;
@@ -469,13 +487,13 @@ QSizeF KQVectorRasterizer::naturalSize(const QString &path, QString *error)
     return naturalSize(KQFileProbe::probe(path), error);
 }
 
-QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error)
+QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error, int page)
 {
     if (!KQNativePath::hasKeptBytes(probe.path()))
-        return naturalSizeOf(probe, error);
+        return naturalSizeOf(probe, error, page);
     // The readers take names as UTF-8 text: they are given a link.
     const KQReachablePath reachable(probe.path());
-    const QSizeF size = naturalSizeOf(KQFileProbe::probe(reachable.path()), error);
+    const QSizeF size = naturalSizeOf(KQFileProbe::probe(reachable.path()), error, page);
     reachable.nameTheFileIn(error);
     return size;
 }
@@ -495,4 +513,17 @@ QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, 
     QImage image = rasterizeOf(KQFileProbe::probe(reachable.path()), pixelSize, options, error);
     reachable.nameTheFileIn(error);
     return image;
+}
+
+int KQVectorRasterizer::pageCount(const KQFileProbe &probe, QString *error)
+{
+    const VectorKind kind = kindOf(probe.type());
+    if (kind != VectorKind::Pdf)
+        return naturalSize(probe, error).isEmpty() ? 0 : 1;
+    const KQReachablePath reachable(probe.path());
+    const KQFileProbe readable
+        = KQNativePath::hasKeptBytes(probe.path()) ? KQFileProbe::probe(reachable.path()) : probe;
+    const std::optional<PdfPage> pdf = openPdfPage(readable, kind, error);
+    reachable.nameTheFileIn(error);
+    return pdf ? pdf->document->numPages() : 0;
 }

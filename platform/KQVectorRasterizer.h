@@ -16,9 +16,10 @@ struct KQRasterizeOptions
     // Polled while a child process draws (as is an interrupt of the process):
     // true kills it and fails the render.
     std::function<bool()> isCancelled = {};
+    int page = 0; // from 0; an EPS or AI file has page 0 only
 };
 
-// Turns the first page of a vector picture file into pixels: PDF, AI drawings
+// Turns the first page (or any page of a PDF) of a vector picture file into pixels: PDF, AI drawings
 // saved PDF-compatible ("ai"), and EPS. Decided by the file's type by name
 // (KQFileProbe); an AI file that is not PDF-compatible is unreadable.
 //
@@ -49,9 +50,14 @@ public:
     // the bounding box of an EPS. Empty size, with a reason in *error when given,
     // when the file is missing, unreadable, encrypted or over a limit.
     static QSizeF naturalSize(const QString &path, QString *error = nullptr);
-    static QSizeF naturalSize(const KQFileProbe &probe, QString *error = nullptr);
+    // Of page (from 0) for a probed file.
+    static QSizeF naturalSize(const KQFileProbe &probe, QString *error = nullptr, int page = 0);
 
-    // The first page scaled to fill exactly pixelSize (its aspect ratio is the
+    // The number of pages of a PDF; 1 for an EPS or AI file that has a size.
+    // 0, with a reason in *error when given, when naturalSize would fail.
+    static int pageCount(const KQFileProbe &probe, QString *error = nullptr);
+
+    // The first page (options.page) scaled to fill exactly pixelSize (its aspect ratio is the
     // caller's choice), antialiased, in QImage::Format_ARGB32_Premultiplied,
     // transparent where the page draws nothing. Null image, with a reason in
     // *error when given, when naturalSize fails, pixelSize is empty or above the

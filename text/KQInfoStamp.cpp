@@ -2,6 +2,7 @@
 
 #include "core/KQPhoto.h"
 #include "naming/KQDateToken.h"
+#include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageProperties.h"
 #include "text/KQText.h"
@@ -104,7 +105,7 @@ QString nameFieldValue(const QString &name, const KQPhoto &photo)
     if (name == QLatin1String("COUNTER"))
         return QString::number(photo.index() + 1);
     if (name == QLatin1String("MODEL"))
-        return photo.propertiesDic.value(Props::TIFFDictionary).toMap().value(Props::Model).toString();
+        return KQCameraModel(photo.propertiesDic);
     if (name == QLatin1String("EXPOSURE"))
         return exposure(exif);
     if (name == QLatin1String("FNUMBER"))
@@ -116,13 +117,6 @@ QString nameFieldValue(const QString &name, const KQPhoto &photo)
     if (name == QStringLiteral("©") || name == QStringLiteral("®"))
         return name;
     return {};
-}
-
-QDateTime shootingMoment(const KQPhoto &photo)
-{
-    const QVariantMap exif = photo.propertiesDic.value(Props::ExifDictionary).toMap();
-    return QDateTime::fromString(exif.value(Props::DateTimeOriginal).toString(),
-                                 QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
 QDateTime fileMoment(const KQPhoto &photo, const char *key)
@@ -173,7 +167,7 @@ QString uncappedValue(const KQToken &token, const KQPhoto *photo, bool isTokenNa
         moment = fileMoment(*photo, KQFileAttributes::ModificationDate);
         break;
     default:
-        moment = shootingMoment(*photo);
+        moment = KQShootingMoment(photo->propertiesDic);
         break;
     }
     const auto *dateToken = dynamic_cast<const KQDateToken *>(&token);

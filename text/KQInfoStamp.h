@@ -26,7 +26,7 @@ class KQToken;
 // values exiftool prints, without its units.
 // A value the photo lacks, or one that is zero, negative or out of range, is
 // empty. Empty for a null photo, a number token, another name and a format
-// index outside 0 … 3.
+// index outside 0 … 3 (and KQTokenIsoDateIndex for a date).
 // Every value is cut to KQMaximumFieldLength characters (KQCappedFieldValue):
 // a camera model thousands of characters long is a hostile file, not a name.
 QString KQInfoStampValue(const KQToken &token, const KQPhoto *photo, bool isTokenName);

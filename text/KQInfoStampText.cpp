@@ -1,6 +1,7 @@
 #include "text/KQInfoStampText.h"
 
 #include "naming/KQBracedTokens.h"
+#include "naming/KQTokenDateFormat.h"
 #include "text/KQWildcard.h"
 
 #include <QRegularExpression>
@@ -9,7 +10,7 @@ namespace {
 
 KQTokenPtr fieldNamed(const QString &field, const KQTokenContext &context)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Z_]+)(?::([0-3]))?$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Z_]+)(?::([0-3]|yyyy-MM-dd))?$"));
     const QRegularExpressionMatch match = form.match(field);
     if (!match.hasMatch())
         return nullptr;
@@ -23,7 +24,12 @@ KQTokenPtr fieldNamed(const QString &field, const KQTokenContext &context)
             // Only dates and times have formats.
             if (!isDate)
                 return nullptr;
-            token->setIndex(match.captured(2).toInt());
+            if (match.captured(2) != QLatin1String(KQTokenIsoDateFormat))
+                token->setIndex(match.captured(2).toInt());
+            else if (token->kind() != KQTokenKind::TimeShooting)
+                token->setIndex(KQTokenIsoDateIndex);
+            else
+                return nullptr;
         }
         return token;
     }
@@ -35,4 +41,19 @@ KQTokenPtr fieldNamed(const QString &field, const KQTokenContext &context)
 KQTokenPieces KQInfoStampText::parse(const QString &text, const KQTokenContext &context)
 {
     return KQPiecesOfBracedText(text, [&](const QString &name) { return fieldNamed(name, context); });
+}
+
+QStringList KQInfoStampText::unknownNames(const QString &text)
+{
+    return KQUnknownBracedNames(text, [](const QString &name) { return fieldNamed(name, {}); });
+}
+
+QStringList KQInfoStampText::fieldNames()
+{
+    QStringList names;
+    for (const KQWildcardRow &row : KQWildcardArray()) {
+        if (!row.tokenName.isEmpty())
+            names << row.tokenName;
+    }
+    return names;
 }

@@ -109,6 +109,7 @@ void KQBatchRunController::start(const QString &folder)
     KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
     KQBatchJob job = KQBatchJob::snapshot(data, KQOverlayManager::overlayManager().overlays(), folder);
 
+    m_progress->setPaused(false);
     m_progress->setIndeterminate(true);
     m_progress->setCanCancel(true);
     m_progress->setTip(KQLocalized::text("Converting..."));
@@ -145,12 +146,14 @@ void KQBatchRunController::cancelClick()
         return;
     m_isConfirmingCancel = true;
     m_control->pause();
+    m_progress->setPaused(true);
     KQAlert::open(m_progress,
         {.message = KQLocalized::text("ConfirmCancel"),
             .informativeText = KQLocalized::text("WarningCancel"),
             .buttons = {KQLocalized::text("OK"), KQLocalized::text("Cancel")}},
         [this, control = m_control.get()](int answer) {
             m_isConfirmingCancel = false;
+            m_progress->setPaused(false);
             // The run may have ended while the question was up.
             if (!m_control || control != m_control.get())
                 return;

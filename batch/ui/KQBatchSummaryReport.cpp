@@ -32,6 +32,8 @@ QString outcomeOf(const KQBatchPhotoResult &result)
         return KQLocalized::text("SummarySkippedMissing");
     case KQBatchPhotoResult::Outcome::SkippedOversized:
         return KQLocalized::text("SummarySkippedOversized").arg(result.reason);
+    case KQBatchPhotoResult::Outcome::SkippedExisting:
+        return KQLocalized::text("SummarySkippedExisting");
     case KQBatchPhotoResult::Outcome::Failed:
         return KQLocalized::text("SummaryFailed").arg(result.reason);
     case KQBatchPhotoResult::Outcome::Written:

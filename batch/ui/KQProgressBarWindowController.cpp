@@ -41,14 +41,27 @@ QString KQProgressBarWindowController::tip() const
 
 void KQProgressBarWindowController::setIndeterminate(bool indeterminate)
 {
-    if (indeterminate)
+    m_isIndeterminate = indeterminate;
+    if (indeterminate && !m_isPaused)
         m_bar->setRange(0, 0);
     else if (m_bar->maximum() == 0)
         m_bar->setRange(0, 1);
 }
 
+void KQProgressBarWindowController::setPaused(bool paused)
+{
+    m_isPaused = paused;
+    setIndeterminate(m_isIndeterminate);
+}
+
+bool KQProgressBarWindowController::isAnimating() const
+{
+    return m_bar->maximum() == 0;
+}
+
 void KQProgressBarWindowController::setProgress(qint64 done, qint64 count)
 {
+    m_isIndeterminate = false;
     // QProgressBar counts in int: large batches are shown in thousandths.
     m_bar->setRange(0, 1000);
     m_bar->setValue(count > 0 ? int(1000 * done / count) : 0);

@@ -23,6 +23,9 @@ public:
     // An indeterminate bar until the first photo is done.
     void setIndeterminate(bool indeterminate);
     void setProgress(qint64 done, qint64 count);
+    // While the run waits for "stop the run?", an indeterminate bar stands still.
+    void setPaused(bool paused);
+    bool isAnimating() const;
     void setCanCancel(bool canCancel);
     QPushButton *cancelButton() const { return m_cancel; }
 
@@ -36,4 +39,6 @@ private:
     QLabel *m_tip;
     QProgressBar *m_bar;
     QPushButton *m_cancel;
+    bool m_isIndeterminate = false;
+    bool m_isPaused = false;
 };

@@ -57,6 +57,10 @@ const char *KQOutputTypeIdentifier(const QString &path)
         return KQImageType::BMP;
     if (ext == "tiff")
         return KQImageType::TIFF;
+    if (ext == "webp")
+        return KQImageType::WebP;
+    if (ext == "avif")
+        return KQImageType::AVIF;
     return nullptr;
 }
 

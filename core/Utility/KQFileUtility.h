@@ -26,7 +26,7 @@ bool KQContainsImportablePicture(const QStringList &paths);
 QImage KQCreateImageFromFile(const QString &path, QString *error = nullptr);
 
 // The encoder type identifier for path's extension ("jpg", "png", "bmp",
-// "tiff"); null for any other.
+// "tiff", "webp", "avif"); null for any other.
 const char *KQOutputTypeIdentifier(const QString &path);
 
 // folder/name.ext when nothing is there, else the first free folder/name_001.ext,

@@ -246,20 +246,9 @@ void KQLayerList::angleChosen(int degrees)
     m_angleField->setValue(degrees);
     m_isSyncing = false;
 
-    const KQEditedLayout layout = m_edit->layout();
-    const KQLayoutContext context = layout.context();
-    const QList<KQPhotoPtr> photos = layout.photos();
-    const QList<KQOverlayState> before = KQOverlayState::capture(selection, photos);
-    for (const KQOverlayPtr &overlay : selection) {
-        overlay->setAngle(degrees / 180.0 * std::numbers::pi);
-        // Written to the per-photo entries (the shown photo's or all, by the
-        // switch), so the angle is still there on the next photo shown.
-        overlay->updateAlignmentAndRatio(context);
-        overlay->updateOffsetPixel(context);
-    }
     if (m_angleGesture == 0)
         m_angleGesture = m_edit->history().newGestureId();
-    m_edit->history().push(new KQPlaceOverlays(layout, KQPlaceOverlays::Rotate, selection, before,
-        KQOverlayState::capture(selection, photos), m_angleGesture));
+    m_edit->history().push(
+        KQPlaceOverlays::turn(m_edit->layout(), selection, degrees / 180.0 * std::numbers::pi, m_angleGesture));
     m_edit->select(selection, this);
 }

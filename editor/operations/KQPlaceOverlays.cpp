@@ -23,8 +23,38 @@ QString KQPlaceOverlays::displayText(Verb verb)
         return KQLocalized::text("Resize");
     case Rotate:
         return KQLocalized::text("Rotate");
+    case Offset:
+        return KQLocalized::text("Offset");
+    case Align:
+        return KQLocalized::text("Align");
     }
     return {};
+}
+
+KQPlaceOverlays *KQPlaceOverlays::record(const KQEditedLayout &layout, Verb verb,
+    const QList<KQOverlayPtr> &overlays, const std::function<void()> &change, int gestureId)
+{
+    const QList<KQPhotoPtr> photos = layout.photos();
+    const QList<KQOverlayState> before = KQOverlayState::capture(overlays, photos);
+    change();
+    return new KQPlaceOverlays(
+        layout, verb, overlays, before, KQOverlayState::capture(overlays, photos), gestureId);
+}
+
+KQPlaceOverlays *KQPlaceOverlays::turn(
+    const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double radians, int gestureId)
+{
+    return record(layout, Rotate, overlays, [&] {
+        KQLayoutContext context = layout.context();
+        for (const KQOverlayPtr &overlay : overlays) {
+            overlay->setAngle(radians);
+            // Recording the ratio writes the angle entries too; the anchor
+            // held meanwhile keeps it from moving to the nearest one.
+            context.oldAlignment = overlay->wmAlignment();
+            overlay->updateAlignmentAndRatio(context);
+            overlay->updateOffsetPixel(context);
+        }
+    }, gestureId);
 }
 
 void KQPlaceOverlays::undo()

@@ -3,6 +3,8 @@
 #include "editor/operations/KQOperation.h"
 #include "editor/operations/KQOverlayState.h"
 
+#include <functional>
+
 // Moving, resizing or rotating watermarks by hand, or by the layer list's and
 // inspector's angle and offset fields. The gesture changes the watermarks
 // itself (through the core's placement rules, which honour the all-photos /
@@ -21,14 +23,25 @@
 class KQPlaceOverlays : public KQOperation
 {
 public:
-    enum Verb { Move, Resize, Rotate };
+    // Offset: the inspector's offset fields; Align: its position grid.
+    enum Verb { Move, Resize, Rotate, Offset, Align };
 
     // gestureId 0 never merges. before and after hold one state per watermark.
     KQPlaceOverlays(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
         const QList<KQOverlayState> &before, const QList<KQOverlayState> &after, int gestureId = 0);
 
-    // The display text of verb: "Move", "Resize", "Rotate".
+    // The display text of verb: "Move", "Resize", "Rotate", "Offset", "Align".
     static QString displayText(Verb verb);
+
+    // One step done by a field or a button: takes the states of overlays,
+    // runs change (which places them), and returns the step to push.
+    static KQPlaceOverlays *record(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
+        const std::function<void()> &change, int gestureId = 0);
+    // Turns every watermark of overlays to radians (about its centre) and
+    // writes the angle to the per-photo entries the all-photos / this-photo
+    // switch names; each keeps its anchor. The "Rotate" step to push.
+    static KQPlaceOverlays *turn(
+        const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double radians, int gestureId = 0);
 
     Verb verb() const { return m_verb; }
     const QList<KQOverlayPtr> &overlays() const { return m_overlays; }

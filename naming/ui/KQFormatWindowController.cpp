@@ -3,6 +3,8 @@
 #include "core/KQDataManager.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
 #include "platform/ui/KQLocalized.h"
 
 #include <QColorDialog>
@@ -66,6 +68,13 @@ KQFormatWindowController::KQFormatWindowController(KQDataManager &data, KQSettin
     for (int i = 0; i < m_palettes.size(); ++i)
         m_palettes[i]->setPieces({m_settings.palette().value(i)});
     showSettings();
+    // The window resized or zoomed under an open sheet: the sheet shows the
+    // settings again, laid out for what it shows now.
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::WindowWillResizeOrZooming, this, [this](const QVariant &) {
+            if (isVisible())
+                showSettings();
+        });
 }
 
 KQFormatWindowController::~KQFormatWindowController() = default;

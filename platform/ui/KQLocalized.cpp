@@ -99,6 +99,7 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),
     KQ_TEXT("SummarySkippedOversized", "skipped, too large (%1)"),
+    KQ_TEXT("SummarySkippedExisting", "skipped, its output was there before"),
     KQ_TEXT("SummaryFailed", "failed: %1"),
     // The output sheet
     KQ_TEXT("OutputSettings", "Output Settings"),
@@ -120,6 +121,8 @@ constexpr Entry table[] = {
     KQ_TEXT("PNG", "PNG"),
     KQ_TEXT("BMP", "BMP"),
     KQ_TEXT("TIFF", "TIFF"),
+    KQ_TEXT("WEBP", "WebP"),
+    KQ_TEXT("AVIF", "AVIF"),
     KQ_TEXT("Keep Original Size", "Keep Original Size"),
     KQ_TEXT("By Width", "By Width"),
     KQ_TEXT("By Height", "By Height"),
@@ -167,6 +170,10 @@ constexpr Entry table[] = {
     KQ_TEXT("Move", "Move"),
     KQ_TEXT("Resize", "Resize"),
     KQ_TEXT("Rotate", "Rotate"),
+    KQ_TEXT("Offset", "Offset"),
+    KQ_TEXT("Align", "Align"),
+    KQ_TEXT("Opacity", "Opacity"),
+    KQ_TEXT("Offset Unit", "Offset Unit"),
     KQ_TEXT("Add %1", "Add %1"),
     KQ_TEXT("Delete %1", "Delete %1"),
     KQ_TEXT("Cut %1", "Cut %1"),
@@ -187,6 +194,12 @@ constexpr Entry table[] = {
     KQ_TEXT("Down", "Down"),
     KQ_TEXT("Delete", "Delete"),
     KQ_TEXT("Angle", "Angle"),
+    // The inspector's position, angle and opacity
+    KQ_TEXT("Percentage", "Percentage"),
+    KQ_TEXT("Pixel", "Pixel"),
+    KQ_TEXT("OffsetX", "X:"),
+    KQ_TEXT("OffsetY", "Y:"),
+    KQ_TEXT("SelectWatermarkHint", "Select a watermark on the photo, or add a text or a sticker, to edit it here."),
     // The sticker popover
     KQ_TEXT("FromFile", "From file…"),
     // What an operation acts on

@@ -78,7 +78,9 @@ TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
     QVariantMap attributes{{"FileCreationDate", QDateTime(QDate(2024, 3, 9), QTime(10, 0))},
                            {"FileModificationDate", QDateTime(QDate(2025, 12, 31), QTime(23, 0))}};
-    const QList<KQNamedPhoto> photos = {{"/p/Beach.Day.jpg", attributes}, {"/p/x.png", attributes}};
+    const QList<KQNamedPhoto> photos = {{"/p/Beach.Day.jpg", attributes, KQNamedPhoto::Kind::File,
+                                         QDateTime(QDate(2023, 8, 1), QTime(7, 0)), " Cam X "},
+                                        {"/p/x.png", attributes}};
     const struct
     {
         const char *pattern;
@@ -89,6 +91,9 @@ TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
         {"{name}-{1}-{0001}", {"beach.day-1-0001", "x-2-0002"}},
         {"{Date Created:2} {Date Modified:1}", {"03-09-2024 12 31", "03-09-2024 12 31"}},
         {"{Date Modified:3}", {"12-31-2025", "12-31-2025"}},
+        // Shooting date and camera from the photo's metadata; nothing without it.
+        {"{Date Shot:yyyy-MM-dd}_{Model}_{Date Created:yyyy-MM-dd}", {"2023-08-01_Cam X_2024-03-09", "__2024-03-09"}},
+        {"{Date Shot:1}", {"08 01", "x"}},
         {"{Number}{name:1}{Date Created:4}", {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},
     };
     for (const auto &c : cases)
@@ -189,4 +194,38 @@ TEST(KQLayoutBuilder, aFieldTextGrowsAboutItsAnchorOnEveryOutput)
         EXPECT_GT(inks.last().top(), 380 - 40 - 8);
     }
     EXPECT_GT(inks[1].width(), 3 * inks[0].width());
+}
+
+TEST(KQLayoutBuilder, sizesByTheShortSideAndCapsTheWidth)
+{
+    // A landscape and a portrait: the frame's height in each photo's heights.
+    KQLayoutBuilder layout({{4000, 2000}, {2000, 4000}});
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "short side", .placement = {.height = 5, .isHeightOfShortSide = true}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "a rather long line of text", .placement = {.height = 20, .maxWidth = 50}},
+                               &error));
+    const QList<QRectF> &capped = layout.overlays()[0]->ratioOfFrameByAlignmentArray();
+    const QList<QRectF> &bySide = layout.overlays()[1]->ratioOfFrameByAlignmentArray();
+    EXPECT_DOUBLE_EQ(bySide[0].height(), 0.05);
+    EXPECT_DOUBLE_EQ(bySide[1].height(), 0.025); // 5 % of the 2000-pixel width
+    for (const QRectF &ratio : capped)
+        EXPECT_LE(ratio.width(), 0.5 + 1e-9);
+    EXPECT_DOUBLE_EQ(capped[1].width(), 0.5);
+    EXPECT_LT(capped[1].height(), capped[0].height());
+}
+
+TEST(KQLayoutBuilder, capsTheWidthOfAFieldTextByItsValueOnEachPhoto)
+{
+    auto photoOf = [](const QString &model) {
+        auto photo = std::make_shared<KQPhoto>();
+        photo->propertiesDic = {{"{TIFF}", QVariantMap{{"Model", model}}}};
+        return photo;
+    };
+    KQLayoutBuilder layout({{2000, 3000}, {2000, 3000}});
+    layout.setPhotos({photoOf("X"), photoOf("A camera model name far too long for the photo")});
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "{MODEL}", .placement = {.height = 5, .maxWidth = 50}}, &error));
+    const QList<QRectF> &ratios = layout.overlays()[0]->ratioOfFrameByAlignmentArray();
+    EXPECT_DOUBLE_EQ(ratios[0].height(), 0.05);
+    EXPECT_LT(ratios[1].height(), 0.03);
 }

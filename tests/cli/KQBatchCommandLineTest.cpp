@@ -84,8 +84,33 @@ const std::map<QString, Use> &validUses()
         {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {
              return o.isSaveProfile && o.saveProfileName == "Mine";
          }}},
+        // Metadata and formats.
+        {"--strip", {{}, "GPS", [](auto &o) { return o.outputOptions.strip == KQMetadataStrip::Gps; }}},
+        {"--set", {{"--set", "Artist=A"}, "keywords=sea, sky,sea", [](auto &o) {
+             return o.outputOptions.fields.artist == "A" && o.outputOptions.fields.keywords == QStringList{"sea", "sky"};
+         }}},
+        {"--keep-metadata", {{"--format", "png"}, {}, [](auto &o) { return o.outputOptions.keepsPngMetadata; }}},
+        {"--tiff-compression", {{"--format", "tiff"}, "Deflate", [](auto &o) {
+             return o.outputOptions.tiffCompression == KQTiffCompression::Deflate;
+         }}},
+        {"--depth", {{"--format", "png"}, "16", [](auto &o) { return o.outputOptions.keepsDeepSamples; }}},
+        {"--all-pages", {{}, {}, [](auto &o) { return o.takesAllPages; }}},
+        {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
+        {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
+
+        {"--keep-tree", {{"-r"}, {}, [](auto &o) { return o.keepsTree; }}},
+        {"--no-enlarge", {{"--resize", "long:100"}, {}, [](auto &o) { return o.resize.neverEnlarges; }}},
+        {"--sharpen", {{}, "0.8,2", [](auto &o) { return o.sharpening.amount == 0.8 && o.sharpening.radius == 2; }}},
+        {"--align", {{"--text", "a\\nb"}, "Right", [](auto &o) {
+             return lastText(o).alignment == KQLayoutText::Alignment::Right && lastText(o).text == "a\nb";
+         }}},
+        {"--max-width", {{"--text", "a"}, "80%", [](auto &o) { return lastPlacement(o).maxWidth == 80; }}},
+        {"--replace", {{"--profile", "P"}, "Your Name=A. B=C", [](auto &o) {
+             return o.replacements == QList<std::pair<QString, QString>>{{"Your Name", "A. B=C"}};
+         }}},
+        {"--list-fonts", {{}, {}, [](auto &o) { return o.isListFonts; }}},
     };
     return uses;
 }
@@ -112,7 +137,8 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
         const auto use = validUses().find(row.name);
         ASSERT_NE(use, validUses().end()) << "no valid use of this option in validUses()";
         EXPECT_EQ(use->second.value.isEmpty(), row.valueForm.isEmpty());
-        EXPECT_TRUE(help.contains(QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
+        EXPECT_TRUE(help.contains(row.isValueOptional ? QStringLiteral(" %1[=%2]").arg(row.name, row.valueForm)
+                                                      : QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
 
         // By its name, by its short name, and with the value attached.
         QStringList spellings = {row.name};
@@ -121,6 +147,9 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
         for (const QString &spelling : spellings) {
             for (const bool isAttached : {false, true}) {
                 if (isAttached && (row.valueForm.isEmpty() || spelling == row.shortName))
+                    continue;
+                // An optional value comes attached only.
+                if (!isAttached && row.isValueOptional)
                     continue;
                 QStringList arguments = QStringList{"p.jpg", "--out", "x"} + use->second.before;
                 if (isAttached)
@@ -180,15 +209,46 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--text", "a", "--pattern", "20,30,40"}, "--pattern takes SIZE"},
         {{"--text="}, "--text needs some text"},
         {{"--image", ""}, "--image needs a file"},
-        {{"--format", "gif"}, "--format takes jpg, png, bmp or tiff, not “gif”"},
+        {{"--format", "gif"}, "--format takes jpg, png, bmp, tiff, webp or avif, not “gif”"},
         {{"--quality", "0"}, "--quality takes a whole number from 1 to 100"},
         {{"--resize", "fit:100"}, "--resize takes keep"},
         {{"--name", ""}, "--name needs a pattern"},
-        {{"--on-exists", "ask"}, "--on-exists takes rename, replace or stop"},
+        {{"--on-exists", "ask"}, "--on-exists takes rename, replace, skip or stop"},
+        {{"--resize", "long:0"}, "--resize takes keep"},
+        {{"--text", "a", "--height", "5x%"}, "--height takes a percentage"},
+        {{"--text", "a", "--max-width", "120"}, "--max-width takes a percentage"},
+        {{"--image", "a.png", "--align", "center"}, "--align must follow the --text it styles"},
+        {{"--text", "a", "--align", "justified"}, "--align takes left, center or right"},
+        {{"--sharpen=9"}, "--sharpen takes AMOUNT[,RADIUS]"},
+        {{"--sharpen=0.5,1,2"}, "--sharpen takes AMOUNT[,RADIUS]"},
+        {{"--profile", "P", "--replace", "=x"}, "--replace takes OLD=NEW"},
+        {{"--replace", "a=b"}, "--replace needs --profile"},
+        {{"--keep-tree"}, "--keep-tree needs -r"},
+        {{"--name", "{Dat Shot}"}, "--name has no field “{Dat Shot}”; did you mean “{Date Shot}”?"},
+        {{"--name", "{model}-{1}"}, "--name has no field “{model}”; did you mean “{Model}”?"},
+        {{"--name", "{Date Shot:9}"}, "--name has no format “9” for “{Date Shot}”"},
+        {{"--name", "{Frobnicate}"}, "--name has no field “{Frobnicate}”; the fields are {Name} {name}"},
+        {{"--text", "{MODLE} f/{FNUMBER}"}, "--text has no field “{MODLE}”; did you mean “{MODEL}”?"},
+        {{"--text", "{TIME:yyyy-MM-dd}"}, "--text has no format “yyyy-MM-dd” for “{TIME}”"},
         {{"--jobs", "2.5"}, "--jobs takes a whole number"},
         {{"--background", "transparentish"}, "--background takes #RRGGBB or a colour name"},
         {{"--profile", "A", "--profile", "B"}, "--profile can be given once"},
         {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
+        // Metadata and formats, and what the format cannot honour.
+        {{"--strip", "exif"}, "--strip takes none, gps or all"},
+        {{"--set", "Title=x"}, "--set takes Artist=NAME"},
+        {{"--set", "Artist="}, "--set takes Artist=NAME"},
+        {{"--tiff-compression", "zstd"}, "--tiff-compression takes none, lzw"},
+        {{"--depth", "12"}, "--depth takes 8 or 16"},
+        {{"--depth", "16"}, "--depth 16 is for PNG and TIFF"},
+        {{"--depth", "16", "--format", "webp"}, "--depth 16 is for PNG and TIFF"},
+        {{"--tiff-compression", "lzw", "--format", "png"}, "--tiff-compression needs --format tiff"},
+        {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"}, "--tiff-compression jpeg holds 8 bits"},
+        {{"--keep-metadata"}, "--keep-metadata is for PNG"},
+        {{"--set", "Artist=A", "--format", "bmp"}, "--set: BMP files hold no metadata"},
+        {{"--shard", "5/4"}, "--shard takes K/N with 1 ≤ K ≤ N"},
+        {{"--shard", "0/4"}, "--shard takes K/N"},
+        {{"--shard", "2"}, "--shard takes K/N"},
     };
     for (const Case &c : cases) {
         const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;
@@ -197,4 +257,25 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         EXPECT_FALSE(parse(arguments, &error));
         EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.message))) << error.toStdString();
     }
+}
+
+TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
+{
+    QString error;
+    std::optional<KQBatchOptions> options
+        = parse({"--no-enlarge", "--resize", "short:1080", "--sharpen", "--on-exists", "skip", "--text",
+                 "{DATE:yyyy-MM-dd}", "--height", "4s%", "--name", "{Date Shot:yyyy-MM-dd}_{Model}", "--out", "x",
+                 "p.jpg"},
+                &error);
+    ASSERT_TRUE(options) << error.toStdString();
+    EXPECT_EQ(options->resize.resizeWay, KQResizeByShortEdge);
+    EXPECT_EQ(options->resize.edgeLength, 1080);
+    EXPECT_TRUE(options->resize.neverEnlarges);
+    // A bare --sharpen takes the defaults and leaves the next argument alone.
+    EXPECT_EQ(options->sharpening.amount, 0.5);
+    EXPECT_EQ(options->sharpening.radius, 1);
+    EXPECT_EQ(options->onExists, KQBatchOptions::OnExists::Skip);
+    EXPECT_EQ(lastPlacement(*options).height, 4);
+    EXPECT_TRUE(lastPlacement(*options).isHeightOfShortSide);
+    EXPECT_EQ(options->inputs, QStringList{"p.jpg"});
 }

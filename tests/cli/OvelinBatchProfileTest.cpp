@@ -116,4 +116,25 @@ TEST(OvelinBatchProfiles, aSavedBuiltLayoutComesBackByNameWithItsPictureCopied)
     EXPECT_GT(lightPixels(written, QRect(0, 0, 200, 100)), 20);
 }
 
+TEST(OvelinBatchProfiles, replaceChangesAProfilesTextAndRefusesOneNoTextHolds)
+{
+    TemporaryFolder data, sources, plain, replaced;
+    const QString photo = writeGreyPhoto(sources.filePath("grey.png"), 800, 600);
+    const QStringList common = {"--profile", "Centered Signature", "--format", "png", photo};
+    ASSERT_EQ(run(data.path(), QStringList{"--out", plain.path()} + common).status, 0);
+    const Finished finished
+        = run(data.path(), QStringList{"--replace", "Your Name=W", "--out", replaced.path()} + common);
+    ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+    // One short letter in place of the name: far less ink.
+    const QRect whole(0, 0, 800, 600);
+    const int before = lightPixels(decoded(plain.filePath("grey.png")), whole);
+    const int after = lightPixels(decoded(replaced.filePath("grey.png")), whole);
+    EXPECT_GT(after, 0);
+    EXPECT_LT(after, before / 2);
+
+    const Finished refused = run(data.path(), QStringList{"--replace", "Nobody=W", "--out", replaced.path()} + common);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains("no text of the profile holds “Nobody”")) << refused.err.toStdString();
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/KQImageWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/TestMetadata.h"
 
 #include <QDir>
 #include <QFile>
@@ -391,4 +392,146 @@ TEST(OvelinBatch, aPhotoWhoseNameIsNotUtf8IsWrittenFromAFolderAndFromItsName)
     EXPECT_EQ(photo.value("output").toString(), fromName.filePath(shown));
     EXPECT_EQ(everything(fromName.path()), QStringList{shown});
     EXPECT_EQ(sizeOf(fromName.filePath(shown)), QSize(40, 30));
+}
+
+TEST(OvelinBatch, skipLeavesExistingOutputsAloneOnARerun)
+{
+    TemporaryFolder sources, out;
+    const QString a = writePhoto(sources.filePath("a.jpg"), 60, 40);
+    QDir(sources.path()).mkpath("more");
+    writePhoto(sources.filePath("more/a.jpg"), 40, 60); // a second "a": its output is a variant
+    const QStringList command = {"-r", "--on-exists", "skip", "--json", "--out", out.path(), sources.path()};
+    ASSERT_EQ(run(command).status, 0);
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg"}));
+    const QByteArray first = fileBytes(out.filePath("a.jpg"));
+    QFile::remove(out.filePath("a_001.jpg"));
+    const QString b = writePhoto(sources.filePath("b.jpg"), 60, 40);
+
+    // The run after adding a photo writes what is missing, under the names the first run gave.
+    const Finished again = run(command);
+    EXPECT_EQ(again.status, 0) << again.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "b.jpg"}));
+    EXPECT_EQ(fileBytes(out.filePath("a.jpg")), first);
+    EXPECT_EQ(sizeOf(out.filePath("a_001.jpg")), QSize(40, 60));
+    const QStringList lines = again.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["status"].toString(), "skipped");
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["output"].toString(), out.filePath("a.jpg"));
+    const QJsonObject summary = QJsonDocument::fromJson(lines[3].toUtf8()).object()["summary"].toObject();
+    EXPECT_EQ(summary["written"].toInt(), 2);
+    EXPECT_EQ(summary["skipped"].toInt(), 1);
+
+    const Finished planned = run({"--on-exists", "skip", "--dry-run", "--out", out.path(), a, b});
+    EXPECT_EQ(planned.status, 0);
+    EXPECT_EQ(planned.out, QString()) << "both are there: nothing would be written";
+}
+
+TEST(OvelinBatch, keepTreeMirrorsTheSubFoldersAndNeverLeavesTheOutputFolder)
+{
+    TemporaryFolder sources, out, elsewhere;
+    QDir(sources.path()).mkpath("trip/day1");
+    QDir(sources.path()).mkpath("trip/day2");
+    QDir(sources.path()).mkpath("trip/linked");
+    writePhoto(sources.filePath("trip/top.jpg"), 60, 40);
+    writePhoto(sources.filePath("trip/day1/IMG_1.jpg"), 60, 40);
+    writePhoto(sources.filePath("trip/day2/IMG_1.jpg"), 40, 60);
+    writePhoto(sources.filePath("trip/linked/IMG_2.jpg"), 40, 60);
+    // A link in the output folder where a sub-folder would go must not lead out of it.
+    ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("linked")));
+
+    const Finished finished = run({"-r", "--keep-tree", "--out", out.path(), sources.filePath("trip")});
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_TRUE(finished.err.contains("is not a folder")) << finished.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"day1", "day2", "linked", "top.jpg"}));
+    EXPECT_EQ(everything(out.filePath("day1")), QStringList{"IMG_1.jpg"});
+    EXPECT_EQ(sizeOf(out.filePath("day2/IMG_1.jpg")), QSize(40, 60));
+    EXPECT_TRUE(everything(elsewhere.path()).isEmpty());
+
+    EXPECT_EQ(run({"--keep-tree", "--out", out.path(), sources.path()}).status, 2);
+}
+
+TEST(OvelinBatch, sizeRulesFollowTheLongOrShortSideAndNeverEnlargeWhenAsked)
+{
+    TemporaryFolder sources, out;
+    const QString portrait = writePhoto(sources.filePath("portrait.jpg"), 300, 400);
+    const QString small = writePhoto(sources.filePath("small.jpg"), 80, 60);
+    struct Case
+    {
+        QStringList options;
+        QSize portrait, small;
+    };
+    const Case cases[] = {
+        {{"--resize", "long:200"}, {150, 200}, {200, 150}},
+        {{"--resize", "short:150"}, {150, 200}, {200, 150}},
+        {{"--resize", "long:200", "--no-enlarge"}, {150, 200}, {80, 60}},
+        {{"--no-enlarge", "--resize", "fit:1000x1000"}, {300, 400}, {80, 60}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        const Finished finished
+            = run(c.options + QStringList{"--on-exists", "replace", "--out", out.path(), portrait, small});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        EXPECT_EQ(sizeOf(out.filePath("portrait.jpg")), c.portrait);
+        EXPECT_EQ(sizeOf(out.filePath("small.jpg")), c.small);
+    }
+}
+
+TEST(OvelinBatch, sharpeningAddsDetailToShrunkPhotosOnly)
+{
+    TemporaryFolder sources, plain, sharp;
+    const QString photo = writePhoto(sources.filePath("p.png"), 400, 300, KQImageType::PNG);
+    const QStringList common = {"--format", "png", "--resize", "width:200", photo};
+    ASSERT_EQ(run(QStringList{"--out", plain.path()} + common).status, 0);
+    ASSERT_EQ(run(QStringList{"--sharpen=1,1", "--out", sharp.path()} + common).status, 0);
+    const QImage soft = KQImageSource::open(plain.filePath("p.png"))->decodeImage(0);
+    const QImage crisp = KQImageSource::open(sharp.filePath("p.png"))->decodeImage(0);
+    ASSERT_EQ(soft.size(), crisp.size());
+    // Sharpening spreads the values away from their neighbours' mean.
+    auto contrast = [](const QImage &image) {
+        qint64 sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 1; x < image.width(); ++x)
+                sum += std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y)));
+        return sum;
+    };
+    EXPECT_GT(contrast(crisp), contrast(soft) * 11 / 10);
+
+    // A photo kept at its size is not sharpened.
+    ASSERT_EQ(run({"--out", plain.path(), "--on-exists", "replace", "--format", "png", photo}).status, 0);
+    ASSERT_EQ(run({"--out", sharp.path(), "--on-exists", "replace", "--format", "png", "--sharpen", photo}).status, 0);
+    EXPECT_EQ(fileBytes(plain.filePath("p.png")), fileBytes(sharp.filePath("p.png")));
+}
+
+TEST(OvelinBatch, namesTakeTheShootingDateAndCameraAndRefuseUnknownFields)
+{
+    TemporaryFolder sources, out;
+    const QString shot = writePhoto(sources.filePath("shot.jpg"), 60, 40);
+    ASSERT_TRUE(TestMetadata::set(shot, {{"Exif.Photo.DateTimeOriginal", "2024:05:17 09:30:00"},
+                                         {"Exif.Image.Model", "Cam/Era X1 "}}));
+    const QString bare = writePhoto(sources.filePath("bare.jpg"), 60, 40);
+    const Finished finished
+        = run({"--name", "{Date Shot:yyyy-MM-dd}_{Model}_{name}", "--text", "{DATE:yyyy-MM-dd}\\n{MODEL}",
+               "--align", "center", "--out", out.path(), shot, bare});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_EQ(out.entries(), (QStringList{"2024-05-17_Cam-Era X1_shot.jpg", "__bare.jpg"}));
+
+    const Finished refused = run({"--name", "{Date Shoot}", "--out", out.path(), shot});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains("--name has no field “{Date Shoot}”; did you mean “{Date Shot}”?"))
+        << refused.err.toStdString();
+}
+
+TEST(OvelinBatch, listsTheFontsThatFontTakes)
+{
+    const Finished fonts = run({"--list-fonts"});
+    ASSERT_EQ(fonts.status, 0);
+    const QStringList lines = fonts.out.trimmed().split('\n');
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines)
+        ASSERT_TRUE(line.contains(':')) << line.toStdString();
+    // A listed face is one --font draws with.
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("p.jpg"), 60, 40);
+    const Finished drawn = run({"--text", "a", "--font", lines.first(), "--out", out.path(), photo});
+    EXPECT_EQ(drawn.status, 0) << drawn.err.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQPreview.h"
+#include "editor/operations/KQEditHistory.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQPropertyList.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QPainter>
+#include <QTest>
 
 namespace EditorTestSupport {
 
@@ -46,6 +48,21 @@ void importPhotos(KQMainWindowController &window, const QStringList &paths)
     window.importController()->importer().importFiles(paths);
     window.updateStartView();
     window.preview()->showFrameAtIndex(KQDataManager::dataManager().photoCount() - 1);
+}
+
+std::unique_ptr<KQMainWindowController> openWindowWithPhoto(const QString &folder, QSize size)
+{
+    resetSharedState();
+    KQEditHistory::editHistory().clear();
+    auto window = std::make_unique<KQMainWindowController>();
+    window->resize(1200, 800);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    importPhotos(*window, {writePhoto(folder, "a.jpg", size)});
+    if (!QTest::qWaitFor([&window] { return window->preview()->photo() != nullptr; }))
+        return nullptr;
+    return window;
 }
 
 QString archiveText(const QList<KQOverlayPtr> &overlays)

@@ -8,6 +8,8 @@
 
 #include <QList>
 
+#include <memory>
+
 class KQMainWindowController;
 
 // Helpers of the editor's tests: photos on disk, and a clean process-wide state.
@@ -21,6 +23,11 @@ void resetSharedState();
 
 // Imports paths into window (as the command line does) and shows the last one.
 void importPhotos(KQMainWindowController &window, const QStringList &paths);
+
+// A main window of 1200 × 800 shown on a clean shared state and an empty
+// undo history, with one photo of size (written into folder) imported and
+// shown; null when the window or the photo did not show up.
+std::unique_ptr<KQMainWindowController> openWindowWithPhoto(const QString &folder, QSize size);
 
 // The profile archive of overlays as XML text: equal for equal layouts. (The
 // binary form may order equal objects differently from one run to the next.)

@@ -128,7 +128,8 @@ TEST_F(OutputSettings, formatChoiceSetsTypeExtensionQualityAndTheStoredIndex)
     };
     const Case cases[] = {
         {"PNG", 4, "png", 1, false}, {"BMP", 1, "bmp", 2, false}, {"TIFF", 0, "tiff", 3, false},
-        {"JPG", 3, "jpg", 0, true},  {"GIF", 3, "jpg", 0, true},
+        {"JPG", 3, "jpg", 0, true},  {"WEBP", 5, "webp", 4, true}, {"AVIF", 6, "avif", 5, true},
+        {"GIF", 6, "avif", 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.title);

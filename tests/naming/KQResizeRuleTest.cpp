@@ -22,6 +22,22 @@ TEST(KQOutputSize, followsEveryResizeRule)
         {"by percentage enlarges", {.resizeWay = KQResizeByPercentage, .percentage = 250}, {40, 30}, {100, 75}},
         {"unmeasured by width", {.resizeWay = KQResizeByWidth, .outputWidth = 800}, {0, 0}, {0, 0}},
         {"unmeasured by height", {.resizeWay = KQResizeByHeight, .outputHeight = 800}, {0, 0}, {0, 0}},
+        {"long edge of a landscape", {.resizeWay = KQResizeByLongEdge, .edgeLength = 2000}, {4000, 3000}, {2000, 1500}},
+        {"long edge of a portrait", {.resizeWay = KQResizeByLongEdge, .edgeLength = 2000}, {3000, 4000}, {1500, 2000}},
+        {"short edge of a portrait", {.resizeWay = KQResizeByShortEdge, .edgeLength = 1500}, {3000, 4000}, {1500, 2000}},
+        {"short edge enlarges", {.resizeWay = KQResizeByShortEdge, .edgeLength = 600}, {400, 300}, {800, 600}},
+        {"unmeasured by an edge", {.resizeWay = KQResizeByLongEdge, .edgeLength = 800}, {0, 0}, {0, 0}},
+        {"no enlarging by width", {.resizeWay = KQResizeByWidth, .outputWidth = 800, .neverEnlarges = true},
+         {400, 300}, {400, 300}},
+        {"no enlarging by percentage",
+         {.resizeWay = KQResizeByPercentage, .percentage = 250, .neverEnlarges = true}, {40, 30}, {40, 30}},
+        {"no enlarging by an edge", {.resizeWay = KQResizeByShortEdge, .edgeLength = 600, .neverEnlarges = true},
+         {400, 300}, {400, 300}},
+        {"no enlarging still shrinks",
+         {.resizeWay = KQResizeByLongEdge, .edgeLength = 2000, .neverEnlarges = true}, {4000, 3000}, {2000, 1500}},
+        {"no enlarging a fit that grows one side",
+         {.resizeWay = KQResizeFitSize, .outputWidth = 5000, .outputHeight = 2000, .neverEnlarges = true},
+         {4000, 1000}, {4000, 1000}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,5 +60,5 @@ TEST(KQOutputSize, fitSizeScalesDownAndUpWithASinglePrecisionRatio)
 
 TEST(KQOutputSize, anUnknownRuleLeavesTheSizeToTheCaller)
 {
-    EXPECT_FALSE(KQOutputSize({.resizeWay = 5}, {4000, 3000}).has_value());
+    EXPECT_FALSE(KQOutputSize({.resizeWay = 7}, {4000, 3000}).has_value());
 }

@@ -225,11 +225,15 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     ASSERT_EQ(fine->styledPaths()[0].strokeStyle().dashLengths.size(), 1);
     EXPECT_NEAR(fine->styledPaths()[0].strokeStyle().dashLengths[0], 0.02, 1e-6);
 
-    const auto crowded = KQSVGImage::imageWithData(cases[1].contents, {.timeLimit = std::chrono::milliseconds(3000)});
-    ASSERT_TRUE(crowded);
-    EXPECT_LE(crowded->drawingTimeLimit(), std::chrono::milliseconds(3000));
+    // One deadline covers reading and drawing: a loaded machine may pass it
+    // while reading already, and then the document is refused there.
     QString reason;
-    EXPECT_TRUE(crowded->rasterise(QSizeF(2000, 2000), &reason).isNull());
+    const auto crowded
+        = KQSVGImage::imageWithData(cases[1].contents, {.timeLimit = std::chrono::milliseconds(1500)}, &reason);
+    if (crowded) {
+        EXPECT_LE(crowded->drawingTimeLimit(), std::chrono::milliseconds(1500));
+        EXPECT_TRUE(crowded->rasterise(QSizeF(2000, 2000), &reason).isNull());
+    }
     EXPECT_TRUE(reason.contains("longer than")) << reason.toStdString();
 
     // A shape whose edges cross every row thousands of times is filled

@@ -219,9 +219,10 @@ TEST(KQInfoStamp, formatsShootingAndFileDatesByIndex)
         {KQFileAttributes::CreationDate, QDateTime(QDate(2013, 1, 2), QTime(3, 4, 5))},
         {KQFileAttributes::ModificationDate, QDateTime(QDate(2015, 11, 12), QTime(13, 14, 15))},
     };
-    const QStringList shootingDates = {"Jul 9, 2014", "07 09", "07-09-2014", "07/09/2014", ""};
-    const QStringList shootingTimes = {"18:05:33", "18 05", "18-05-33", "18/05/33", ""};
-    for (qint64 i = 0; i <= 4; ++i) {
+    // Index 4 is the ISO date, written out only; times have none.
+    const QStringList shootingDates = {"Jul 9, 2014", "07 09", "07-09-2014", "07/09/2014", "2014-07-09", ""};
+    const QStringList shootingTimes = {"18:05:33", "18 05", "18-05-33", "18/05/33", "", ""};
+    for (qint64 i = 0; i <= 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(valueOf(dateField<KQDateShootingToken>(i), photo), shootingDates[i]);
         EXPECT_EQ(valueOf(dateField<KQTimeShootingToken>(i), photo), shootingTimes[i]);

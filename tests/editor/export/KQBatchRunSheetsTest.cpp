@@ -193,10 +193,12 @@ TEST_F(BatchRunSheetsTest, aRunThatEndsWhileCancelIsAskedTakesTheQuestionAway)
         return KQBatchSummary {};
     });
     run->start(QDir::tempPath());
+    EXPECT_TRUE(run->progressSheet()->isAnimating()); // no photo done yet
     QTest::mouseClick(run->progressSheet()->cancelButton(), Qt::LeftButton);
     QPointer<QMessageBox> question;
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return (question = run->progressSheet()->findChild<QMessageBox *>()); }));
+    EXPECT_FALSE(run->progressSheet()->isAnimating()); // paused, the bar stands still
     run->cancelClick(); // a second Cancel asks nothing more
     EXPECT_EQ(run->progressSheet()->findChildren<QMessageBox *>().size(), 1);
     asked = true;

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -33,6 +35,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace EditorTestSupport;
 
@@ -122,14 +126,29 @@ protected:
         QFileDialog *chooser = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return (chooser = window.batchRun()->folderChooser()) && chooser->isVisible(); }));
-        // The person goes to the folder that holds the output folder and types its name.
+        // The person goes to the folder that holds the output folder, waits
+        // for its list, and types its name. The chooser lists folders in the
+        // background; a name typed before the list arrives may be replaced by
+        // the selection the list brings, and the run would go elsewhere.
         const QFileInfo target(folder);
         chooser->setDirectory(target.absolutePath());
+        auto *listing = chooser->findChild<QFileSystemModel *>();
+        ASSERT_TRUE(listing);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QModelIndex parent = listing->index(target.absolutePath());
+                return listing->rootPath() == target.absolutePath() && !listing->canFetchMore(parent)
+                    && listing->index(target.absoluteFilePath()).isValid();
+            },
+            20000));
         auto *name = chooser->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         ASSERT_TRUE(name);
         name->setFocus();
         name->clear();
         QTest::keyClicks(name, target.fileName());
+        // The run goes into the chooser's first answer.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->selectedFiles().value(0) == target.absoluteFilePath(); }))
+            << chooser->selectedFiles().join(", ").toStdString();
         screenshot(shot + "-folder-chooser");
         QTest::keyClick(name, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isVisible(); }));
@@ -221,17 +240,18 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     ASSERT_TRUE(QFile::remove(photos[2]));
     exportInto(window, out, "8-third");
     // The gone field.jpg is asked about once and left out; the existing
-    // harbour.png, when asked about, is replaced. Questions come in a new box
-    // or in the same one.
-    // FIXME: built from a fresh clone, this run does not ask about harbour.png
-    // (a name answer seems to outlive the second run); until that is found,
-    // the name question is answered when it comes but not required.
-    QStringList answers;
+    // harbour.png is asked about once and, with Replace, it and tower.png are
+    // replaced. The two come in photo order, each in its own box; anything
+    // else asked (a stop of the run, say) fails the test by its text.
+    const QHash<QString, QString> choiceFor = {
+        {KQLocalized::text("NameRepetitionTitle"), KQLocalized::text("Replace")},
+        {KQLocalized::text("No Picture Title"), KQLocalized::text("OK")}};
+    QStringList asked;
     QString answered;
     const auto summaryShown = [&] {
         return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible();
     };
-    while (answers.size() < 2) {
+    while (asked.size() < 2) {
         QPointer<QMessageBox> box;
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -245,28 +265,35 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
             20000));
         if (!box)
             break;
-        QAbstractButton *choice = nullptr;
-        for (const char *answer : {"Replace", "OK"}) { // the name question's Replace first
-            for (QAbstractButton *button : box->buttons()) {
-                if (!choice && button->text() == KQLocalized::text(answer)) {
-                    choice = button;
-                    answers << QLatin1String(answer);
-                }
-            }
-        }
-        ASSERT_TRUE(choice) << box->text().toStdString();
-        screenshot(QStringLiteral("9-question-%1").arg(answers.last()));
         const QString text = box->text();
+        asked << text;
+        ASSERT_TRUE(choiceFor.contains(text)) << "asked: " << text.toStdString();
+        QAbstractButton *choice = nullptr;
+        for (QAbstractButton *button : box->buttons()) {
+            if (button->text() == choiceFor.value(text))
+                choice = button;
+        }
+        ASSERT_TRUE(choice) << text.toStdString();
+        screenshot(QStringLiteral("9-question-%1").arg(asked.size()));
         QTest::mouseClick(choice, Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !box || !box->isVisible() || box->text() != text; }, 20000));
         answered = text;
     }
-    EXPECT_EQ(answers.count("OK"), 1);
-    EXPECT_LE(answers.count("Replace"), 1);
+    std::sort(asked.begin(), asked.end());
+    QStringList expected = choiceFor.keys();
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(asked, expected);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); },
         20000));
     EXPECT_TRUE(window.batchRun()->summarySheet()->detailsText().contains("field.jpg"));
+    QStringList replaced;
+    for (const KQBatchPhotoResult &result : window.batchRun()->lastSummary().results) {
+        if (result.outcome == KQBatchPhotoResult::Outcome::Written)
+            replaced << QFileInfo(result.outputPath).fileName();
+    }
+    replaced.sort();
+    EXPECT_EQ(replaced, QStringList({"harbour.png", "tower.png"}));
     screenshot("10-summary");
     window.batchRun()->summarySheet()->accept();
     ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }));

@@ -39,14 +39,8 @@ class EditingWindow : public ::testing::Test
 protected:
     void SetUp() override
     {
-        resetSharedState();
-        KQEditHistory::editHistory().clear();
-        window = std::make_unique<KQMainWindowController>();
-        window->resize(1200, 800);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        importPhotos(*window, {writePhoto(folder.path(), "a.jpg", QSize(800, 600))});
-        ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->photo() != nullptr; }));
+        window = openWindowWithPhoto(folder.path(), QSize(800, 600));
+        ASSERT_TRUE(window);
         ASSERT_TRUE(edit()->hasPhoto());
     }
     void TearDown() override

@@ -1,0 +1,51 @@
+#include "inspector/KQFieldValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+double KQFieldValues::truncated(double value)
+{
+    const double nearest = std::round(value);
+    return std::abs(value - nearest) < 1e-3 ? nearest : std::trunc(value);
+}
+
+int KQFieldValues::degreesFromSlider(int value)
+{
+    return value == 360 ? 0 : value;
+}
+
+int KQFieldValues::degreesFromStepper(int value)
+{
+    return (value % 360 + 360) % 360;
+}
+
+int KQFieldValues::degreesFromField(qint64 value)
+{
+    return value >= 0 && value < 360 ? int(value) : 0;
+}
+
+int KQFieldValues::shownDegrees(double radians)
+{
+    if (!std::isfinite(radians))
+        return 0;
+    const double degrees = truncated(radians * 180 / std::numbers::pi);
+    return int(std::fmod(std::fmod(degrees, 360) + 360, 360));
+}
+
+double KQFieldValues::radiansOf(int degrees)
+{
+    return degrees / 180.0 * std::numbers::pi;
+}
+
+int KQFieldValues::opacityFromField(qint64 value)
+{
+    return int(std::clamp<qint64>(value, 0, 100));
+}
+
+int KQFieldValues::shownOpacity(double opacity)
+{
+    if (!std::isfinite(opacity))
+        return 100;
+    return int(std::clamp(truncated(opacity * 100), 0.0, 100.0));
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/KQImageWriter.h"
+
+// The output settings beyond format, quality, size and names: what metadata
+// the files keep or get, how a TIFF is compressed, whether 16-bit photos stay
+// 16-bit. The defaults write what a run wrote before these existed.
+struct KQOutputOptions
+{
+    KQMetadataStrip strip = KQMetadataStrip::None;
+    KQMetadataFields fields = {};
+    bool keepsPngMetadata = false; // the source's EXIF and XMP in PNG outputs too
+    KQTiffCompression tiffCompression = KQTiffCompression::None;
+    bool keepsDeepSamples = false; // 16-bit photos stay 16-bit in PNG and TIFF outputs
+
+    // Whether a file of extension ("png", "tiff", …) keeps 16 bits a sample.
+    bool isDeep(const QString &extension) const
+    {
+        return keepsDeepSamples && (extension == QLatin1String("png") || extension == QLatin1String("tiff"));
+    }
+
+    // The writer's options for these settings, at quality with properties.
+    KQImageWriteOptions writeOptions(double quality, const QVariantMap &properties) const
+    {
+        return {.quality = quality,
+                .properties = properties,
+                .strip = strip,
+                .fields = fields,
+                .keepsPngMetadata = keepsPngMetadata,
+                .tiffCompression = tiffCompression};
+    }
+};

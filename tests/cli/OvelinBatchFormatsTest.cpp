@@ -1,0 +1,188 @@
+// ovelin-batch's metadata and format options, end to end: what the files
+// hold is read back with exiftool and the decoders.
+
+#include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
+#include "tests/cli/OvelinBatchRun.h"
+#include "tests/support/ReferenceTools.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/TestImages.h"
+#include "tests/support/TestMetadata.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A JPEG from a camera: its model, where it was taken, an old artist, and a
+// colour profile that is not sRGB.
+QString cameraPhoto(const TemporaryFolder &folder)
+{
+    const QString path = folder.filePath("photo.jpg");
+    EXPECT_TRUE(KQWriteImage(TestImages::quadrants(64, 48), path, KQImageType::JPEG));
+    EXPECT_TRUE(TestMetadata::set(path, {{"Exif.Image.Model", "TestCam"},
+                                         {"Exif.Image.Artist", "Old Name"},
+                                         {"Exif.GPSInfo.GPSLatitudeRef", "N"},
+                                         {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 0/1"},
+                                         {"Xmp.dc.title", "Harbour"}}));
+    QFile profile("/usr/share/color/icc/ghostscript/a98.icc");
+    EXPECT_TRUE(profile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(TestMetadata::setIccProfile(path, profile.readAll()));
+    return path;
+}
+
+QImage decoded(const QString &path)
+{
+    const auto source = KQImageSource::open(path);
+    return source ? source->decodeImage(0) : QImage();
+}
+
+} // namespace
+
+TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThem)
+{
+    TemporaryFolder sources;
+    const QString photo = cameraPhoto(sources);
+    const QStringList tags{"GPSLatitude", "Model", "EXIF:Artist", "EXIF:Copyright", "XPKeywords", "IPTC:By-line",
+                           "IPTC:Keywords", "XMP:Creator", "XMP:Rights", "XMP:Subject", "XMP:Title"};
+    struct Case
+    {
+        QStringList format;
+        const char *extension;
+        bool hasIptc;
+    };
+    const Case cases[] = {
+        {{"--format", "jpg"}, "jpg", true},
+        {{"--format", "tiff", "--tiff-compression", "lzw"}, "tiff", true},
+        {{"--format", "webp"}, "webp", false},
+        {{"--format", "avif"}, "avif", false},
+        {{"--format", "png", "--keep-metadata"}, "png", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.extension);
+        TemporaryFolder out;
+        const OvelinBatchRun finished = OvelinBatchRun::of(
+            c.format + QStringList{"--strip", "gps", "--set", "Artist=Åsa Berg", "--set", "Copyright=© 2026 Åsa",
+                                   "--set", "Keywords=sea, harbour", "--out", out.path(), photo});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QString output = out.filePath(QStringLiteral("photo.%1").arg(c.extension));
+        QString error;
+        const QList<QStringList> rows = ReferenceTools::exiftoolTable({output}, tags, &error);
+        ASSERT_EQ(rows.size(), 1) << error.toStdString();
+        const QString iptc = c.hasIptc ? "Åsa Berg" : "-";
+        const QString iptcKeywords = c.hasIptc ? "sea, harbour" : "-";
+        EXPECT_EQ(rows[0], (QStringList{"-", "TestCam", "Åsa Berg", "© 2026 Åsa", "sea;harbour", iptc, iptcKeywords,
+                                        "Åsa Berg", "© 2026 Åsa", "sea, harbour", "Harbour"}));
+        // The profile is no metadata: it stays.
+        EXPECT_EQ(decoded(output).size(), QSize(64, 48));
+    }
+}
+
+TEST(OvelinBatchFormats, stripAllKeepsTheColourProfileAndPngKeepsOnlyItWithoutKeepMetadata)
+{
+    TemporaryFolder sources;
+    const QString photo = cameraPhoto(sources);
+    const QByteArray profile = TestMetadata::iccProfile(photo);
+    for (const QStringList &arguments :
+         {QStringList{"--strip", "all", "--format", "jpg"}, QStringList{"--format", "png"}}) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        TemporaryFolder out;
+        const OvelinBatchRun finished = OvelinBatchRun::of(arguments + QStringList{"--out", out.path(), photo});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QString output = out.filePath(arguments.contains("png") ? "photo.png" : "photo.jpg");
+        QString error;
+        const QList<QStringList> rows = ReferenceTools::exiftoolTable({output}, {"Model", "XMP:Title", "GPSLatitude"}, &error);
+        ASSERT_EQ(rows.size(), 1) << error.toStdString();
+        EXPECT_EQ(rows[0], (QStringList{"-", "-", "-"}));
+        EXPECT_EQ(TestMetadata::iccProfile(output), profile);
+    }
+}
+
+TEST(OvelinBatchFormats, webpAndAvifOutputsHaveTheirExtensionsAndDecode)
+{
+    TemporaryFolder sources, out;
+    const QString photo = sources.filePath("beach.png");
+    ASSERT_TRUE(KQWriteImage(TestImages::quadrants(80, 60), photo, KQImageType::PNG));
+    for (const char *format : {"webp", "avif"}) {
+        SCOPED_TRACE(format);
+        const OvelinBatchRun finished = OvelinBatchRun::of(
+            {"--format", format, "--quality", "90", "--resize", "width:40", "--out", out.path(), photo});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QImage back = decoded(out.filePath(QStringLiteral("beach.%1").arg(format)));
+        ASSERT_EQ(back.size(), QSize(40, 30));
+        EXPECT_TRUE(TestImages::colourNear(back, 5, 5, Qt::red, 40));
+        EXPECT_TRUE(TestImages::colourNear(back, 5, 25, Qt::white, 40));
+        EXPECT_TRUE(TestImages::colourNear(back, 34, 25, Qt::blue, 40));
+    }
+    EXPECT_EQ(out.entries(), (QStringList{"beach.avif", "beach.webp"}));
+}
+
+TEST(OvelinBatchFormats, sixteenBitPhotosStaySixteenBitOnlyWithDepth16)
+{
+    TemporaryFolder sources;
+    QImage deep(60, 40, QImage::Format_RGBX64);
+    for (int y = 0; y < deep.height(); ++y)
+        for (int x = 0; x < deep.width(); ++x)
+            deep.setPixelColor(x, y, QColor::fromRgba64(quint16(500 * x + 7), quint16(900 * y + 3), 0x1234));
+    const QString photo = sources.filePath("scan.png");
+    ASSERT_TRUE(KQWriteImage(deep, photo, KQImageType::PNG));
+    struct Case
+    {
+        QStringList arguments;
+        const char *output;
+        int depth;
+    };
+    const Case cases[] = {
+        {{"--format", "png"}, "scan.png", 32},
+        {{"--format", "png", "--depth", "16"}, "scan.png", 64},
+        {{"--format", "tiff", "--depth", "16", "--tiff-compression", "deflate"}, "scan.tiff", 64},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        TemporaryFolder out;
+        const OvelinBatchRun finished = OvelinBatchRun::of(
+            c.arguments + QStringList{"--text", "©", "--resize", "percent:50", "--out", out.path(), photo});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        QImageReader reader(out.filePath(c.output));
+        const QImage written = reader.read();
+        ASSERT_EQ(written.size(), QSize(30, 20));
+        EXPECT_EQ(written.depth(), c.depth) << written.format();
+        if (c.depth == 64) { // the flat channel keeps its 16-bit value
+            EXPECT_EQ(written.pixelColor(3, 3).rgba64().blue(), 0x1234);
+        }
+    }
+}
+
+TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
+{
+    TemporaryFolder sources;
+    const QString pdf = sources.filePath("leaflet.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
+        writer.setPageMargins({0, 0, 0, 0});
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 200, 100), Qt::red);
+        writer.newPage();
+        painter.fillRect(QRectF(0, 0, 200, 100), Qt::blue);
+    }
+    TemporaryFolder firstOnly, every;
+    const OvelinBatchRun first = OvelinBatchRun::of({"--out", firstOnly.path(), pdf});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(firstOnly.entries(), QStringList{"leaflet.jpg"});
+
+    const OvelinBatchRun all = OvelinBatchRun::of({"--all-pages", "--name", "{Name}-{1}", "--out", every.path(), pdf});
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    ASSERT_EQ(every.entries(), (QStringList{"leaflet_page01-1.jpg", "leaflet_page02-2.jpg"}));
+    EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page01-1.jpg")), 50, 50, Qt::red, 30));
+    EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page02-2.jpg")), 50, 50, Qt::blue, 30));
+
+    const OvelinBatchRun help = OvelinBatchRun::of({"--help"});
+    EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));
+}
