@@ -2,6 +2,8 @@
 #include "svg/KQSVGAttributes.h"
 #include "svg/KQSVGGradient.h"
 #include "svg/KQSVGScanner.h"
+#include "svg/KQSVGStyle.h"
+#include "svg/KQSVGStyleSheet.h"
 #include "svg/KQStyledBezierPathFactory.h"
 
 #include <QPainterPath>
@@ -110,62 +112,82 @@ TEST(KQSVGScanner, conditionallyIncrementStepsOverAnythingButAMinus)
     EXPECT_EQ(point, QPointF(10, -20)); // a point without its y leaves the caller's point alone
 }
 
-TEST(KQSVGAttributes, numberReadersUseTheLeadingNumberAndTheirDefaults)
+TEST(KQSVGStyle, propertiesReadTheirValuesAndKeepTheInheritedOnesOtherwise)
 {
-    EXPECT_EQ(one("50%").floatForKey(key), 50);
-    EXPECT_EQ(one("abc").floatForKey(key), 0);
-    EXPECT_EQ(KQSVGAttributes().floatForKey(key), 0);
-    EXPECT_EQ(one("0.1").floatForKey(key), double(0.1f)); // single precision
+    KQSVGStyle parent;
+    parent.strokeWidth = 3;
+    parent.dashes = {1, 2};
+    parent.opacity = 0.5;
+    const KQSVGStyle plain = parent.inheritedBy({}, 100);
+    EXPECT_EQ(plain.strokeWidth, 3); // inherited
+    EXPECT_EQ(plain.dashes, (QList<double> {1, 2}));
+    EXPECT_EQ(plain.opacity, 0.5);
+    EXPECT_EQ(plain.fill.kind, KQSVGPaint::Kind::Color);
+    EXPECT_EQ(plain.stroke.kind, KQSVGPaint::Kind::None);
+    EXPECT_EQ(plain.miterLimit, 4.0);
 
-    EXPECT_EQ(KQSVGAttributes().opacityForKey(key), std::nullopt);
-    EXPECT_EQ(one("0.25").opacityForKey(key), 0.25);
-    EXPECT_EQ(one("half").opacityForKey(key), 0.0);
+    const KQSVGStyle styled = parent.inheritedBy({{"fill", "none"}, {"stroke", "rgb(0,255,0)"}, {"stroke-width", "10%"},
+                                                     {"stroke-dasharray", "5, 3 1mm"}, {"stroke-dashoffset", "2"},
+                                                     {"stroke-linecap", "round"}, {"stroke-linejoin", "bevel"},
+                                                     {"stroke-miterlimit", "8"}, {"opacity", "50%"},
+                                                     {"fill-opacity", "2"}, {"stroke-opacity", "-1"},
+                                                     {"fill-rule", "evenodd"}, {"visibility", "hidden"}},
+        200);
+    EXPECT_EQ(styled.fill.kind, KQSVGPaint::Kind::None);
+    EXPECT_EQ(styled.stroke.color, QColor(0, 255, 0));
+    EXPECT_EQ(styled.strokeWidth, 20);
+    ASSERT_EQ(styled.dashes.size(), 3);
+    EXPECT_NEAR(styled.dashes[2], 96 / 25.4, 1e-9);
+    EXPECT_EQ(styled.dashOffset, 2);
+    EXPECT_EQ(styled.lineCap, Qt::RoundCap);
+    EXPECT_EQ(styled.lineJoin, Qt::BevelJoin);
+    EXPECT_EQ(styled.miterLimit, 8);
+    EXPECT_EQ(styled.opacity, 0.25); // multiplied into the parent's
+    EXPECT_EQ(styled.fillOpacity, 1.0); // clamped
+    EXPECT_EQ(styled.strokeOpacity, 0.0);
+    EXPECT_EQ(styled.fillRule, Qt::OddEvenFill);
+    EXPECT_FALSE(styled.isVisible);
 
-    EXPECT_EQ(KQSVGAttributes().strokeWeightForKey(key), 1.0);
-    EXPECT_EQ(one("3").strokeWeightForKey(key), 3.0);
-    EXPECT_EQ(KQSVGAttributes().miterLimitForKey(key), 10.0);
-    EXPECT_EQ(one("4").miterLimitForKey(key), 4.0);
+    // "inherit", an unreadable value and "none" for dashes.
+    const KQSVGStyle kept = styled.inheritedBy(
+        {{"stroke-width", "inherit"}, {"stroke-linecap", "inherit"}, {"fill-opacity", "x"}, {"stroke-dasharray", "none"},
+            {"display", "none"}},
+        100);
+    EXPECT_EQ(kept.strokeWidth, 20);
+    EXPECT_EQ(kept.lineCap, Qt::RoundCap);
+    EXPECT_EQ(kept.fillOpacity, 1.0);
+    EXPECT_TRUE(kept.dashes.isEmpty());
+    EXPECT_FALSE(kept.isDisplayed);
+    EXPECT_TRUE(styled.inheritedBy({}, 100).isDisplayed); // display is not inherited
+
+    const std::optional<KQSVGPaint> reference = KQSVGPaint::read(u"url(#g) #ff0000", Qt::black);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->kind, KQSVGPaint::Kind::Reference);
+    EXPECT_EQ(reference->reference, "g");
+    EXPECT_EQ(reference->fallback, QColor(Qt::red));
+    EXPECT_EQ(KQSVGPaint::read(u"currentColor", Qt::black)->kind, KQSVGPaint::Kind::CurrentColor);
 }
 
-TEST(KQSVGAttributes, colourReadersDifferOnlyForAnAbsentKey)
+TEST(KQSVGStyleSheet, simpleSelectorsApplyByTheirSpecificity)
 {
-    EXPECT_EQ(KQSVGAttributes().fillColorForKey(key), QColor(Qt::black));
-    EXPECT_EQ(KQSVGAttributes().strokeColorForKey(key), std::nullopt);
-    EXPECT_EQ(one("none").fillColorForKey(key), std::nullopt);
-    EXPECT_EQ(one("#00FF00").strokeColorForKey(key), QColor(Qt::green));
-}
-
-TEST(KQSVGAttributes, dashArraysSplitAtCommasOnly)
-{
-    struct Case
-    {
-        const char *text;
-        QList<double> expected;
-    } cases[] = {
-        {"5,3", {5, 3}},
-        {"5 3", {5}},
-        {"5, 3,x", {5, 3, 0}},
-        {"none", {0}},
+    KQSVGStyleSheet sheet;
+    sheet.addRules(u"/* a comment */ rect { fill: red } .a { fill: green; stroke: blue !important }"
+                   u" #x, path.a.b { fill: white } g rect { fill: black } @media print { rect { fill: gray } }"
+                   u" * { stroke-width: 2 }");
+    const auto fillOf = [&](const char *name, const char *id, const char *classes) {
+        QString fill;
+        for (const auto &[key, value] : sheet.declarationsFor(QString::fromUtf8(name), QString::fromUtf8(id), QString::fromUtf8(classes)))
+            if (key == u"fill")
+                fill = value;
+        return fill;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(one(c.text).dashArrayForKey(key), c.expected);
-    }
-    EXPECT_EQ(KQSVGAttributes().dashArrayForKey(key), std::nullopt);
-}
-
-TEST(KQSVGAttributes, capsAndJoinsByKeyword)
-{
-    EXPECT_EQ(one("round").lineCapForKey(key), Qt::RoundCap);
-    EXPECT_EQ(one("square").lineCapForKey(key), Qt::SquareCap);
-    EXPECT_EQ(one("butt").lineCapForKey(key), Qt::FlatCap);
-    EXPECT_EQ(one("ROUND").lineCapForKey(key), Qt::FlatCap);
-    EXPECT_EQ(KQSVGAttributes().lineCapForKey(key), Qt::FlatCap);
-
-    EXPECT_EQ(one("round").lineJoinForKey(key), Qt::RoundJoin);
-    EXPECT_EQ(one("bevel").lineJoinForKey(key), Qt::BevelJoin);
-    EXPECT_EQ(one("miter").lineJoinForKey(key), Qt::SvgMiterJoin);
-    EXPECT_EQ(KQSVGAttributes().lineJoinForKey(key), Qt::SvgMiterJoin);
+    EXPECT_EQ(fillOf("rect", "", ""), "red");
+    EXPECT_EQ(fillOf("rect", "", "a"), "green"); // a class outweighs a type
+    EXPECT_EQ(fillOf("rect", "x", "a"), "white"); // an identifier outweighs a class
+    EXPECT_EQ(fillOf("path", "", "b a"), "white");
+    EXPECT_EQ(fillOf("path", "", "b"), "");
+    EXPECT_EQ(KQSVGStyleSheet::parseDeclarations(u"fill : #fff ; ;stroke:none!important;bad").size(), 2);
+    EXPECT_EQ(sheet.declarationsFor("circle", {}, {}).size(), 1); // "*"
 }
 
 TEST(KQSVGAttributes, transformsReadTheWholeListGrammar)
