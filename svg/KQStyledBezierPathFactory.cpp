@@ -6,6 +6,7 @@
 #include "svg/KQSVGStyle.h"
 #include "svg/KQSVGStyleSheet.h"
 
+#include <QLineF>
 #include <QtMath>
 
 #include <algorithm>
@@ -470,7 +471,16 @@ QList<double> KQStyledBezierPathFactory::boundedDashes(
     // is left for it to refuse.
     if (!(patternLength > 0) || std::any_of(lengths.cbegin(), lengths.cend(), [](double l) { return l < 0; }))
         return lengths;
-    const double segments = path.length() / patternLength * double(lengths.size());
+    // The control polygon is at least as long as the outline, and its length
+    // is summed in one pass: the outline's own measure recurses without bound
+    // on shapes far larger than any page.
+    double outlineLength = 0;
+    for (int i = 1; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        if (!e.isMoveTo())
+            outlineLength += QLineF(path.elementAt(i - 1), e).length();
+    }
+    const double segments = outlineLength / patternLength * double(lengths.size());
     if (segments <= double(m_limits.maximumDashSegments))
         return lengths;
     qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is stroked solid",

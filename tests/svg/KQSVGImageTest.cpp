@@ -253,3 +253,16 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     EXPECT_TRUE(reason.contains("crossing edges")) << reason.toStdString();
     EXPECT_FALSE(bounded->rasterise(QSizeF(10, 10)).isNull()) << "smaller, it crosses fewer pixels";
 }
+
+// Found by fuzzing: measuring the outline of a dashed circle far larger than
+// any page recursed without end. The dashes go, and the circle is drawn.
+TEST(KQSVGImage, aDashedShapeFarLargerThanAnyPageLosesItsDashes)
+{
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 20 20\"><circle cx=\"10\" cy=\"0\" r=\"361e30\" fill=\"none\" stroke=\"#FF0000\" "
+        "stroke-width=\"4\" stroke-dasharray=\"4,3\"/></svg>");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->styledPaths().size(), 1);
+    EXPECT_TRUE(image->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
+    EXPECT_FALSE(image->rasterise(QSizeF(40, 40)).isNull());
+}
