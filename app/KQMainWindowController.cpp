@@ -48,6 +48,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpExport();
     setUpEditing();
     setUpLayerList();
+    setUpInspector();
     setUpStickers();
     setUpProfiles();
     updateStartView();

@@ -9,6 +9,7 @@ class KQEditController;
 class KQFormatWindowController;
 class KQImportController;
 class KQLayerList;
+class KQOverlaysViewController;
 class KQPreferencesWindowController;
 class KQStickerPopover;
 class KQProfileWindowController;
@@ -40,6 +41,7 @@ public:
     KQZoomPopup *zoomPopup() const { return m_zoomPopup; }
     KQEditController *editController() const { return m_edit; }
     KQLayerList *layerList() const { return m_layerList; }
+    KQOverlaysViewController *inspector() const { return m_inspector; }
     KQStickerPopover *stickerPopover() const { return m_stickers; }
     const KQMainMenus &menus() const { return m_menus; }
     QLabel *outputNameLabel() const { return m_nameLabel; }
@@ -99,6 +101,8 @@ private:
     void updateEditMenu();
     // The layer list beside the canvas (KQMainWindowLayers.cpp).
     void setUpLayerList();
+    // The properties panel on the right of the canvas (KQMainWindowInspector.cpp).
+    void setUpInspector();
     // The sticker popover (KQMainWindowStickers.cpp).
     void setUpStickers();
     void setUpProfiles();
@@ -125,6 +129,7 @@ private:
     KQZoomPopup *m_zoomPopup = nullptr;
     KQEditController *m_edit = nullptr;
     KQLayerList *m_layerList = nullptr;
+    KQOverlaysViewController *m_inspector = nullptr;
     KQStickerPopover *m_stickers = nullptr;
     QLabel *m_nameLabel = nullptr;
     QLabel *m_sizeLabel = nullptr;

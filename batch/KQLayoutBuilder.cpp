@@ -94,7 +94,14 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
                     .arg(font.family(), spec.fontStyle, styles.join(", ")),
                 false);
         }
-        font.setStyleName(styles.filter(spec.fontStyle, Qt::CaseInsensitive).value(0, spec.fontStyle));
+        // The face of that very name ("Bold" is not "Condensed Bold Oblique"), in the database's spelling.
+        const auto exact = std::find_if(styles.begin(), styles.end(),
+            [&](const QString &style) { return style.compare(spec.fontStyle, Qt::CaseInsensitive) == 0; });
+        font.setStyleName(exact != styles.end() ? *exact : spec.fontStyle);
+        // A profile saved from this layout keeps the font by its weight and slant.
+        if (const int weight = QFontDatabase::weight(font.family(), font.styleName()); weight > 0)
+            font.setWeight(QFont::Weight(weight));
+        font.setStyle(QFontDatabase::font(font.family(), font.styleName(), 12).style());
     }
 
     auto text = std::make_shared<KQText>();
@@ -128,12 +135,7 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     }
     if (spec.shadow) {
         text->setShadowEnable(true);
-        QColor color = spec.shadow->color;
-        color.setAlphaF(float(spec.shadow->opacity / 100));
-        // The panel shows the direction clockwise from up; the shadow keeps it
-        // counter-clockwise from the right.
-        const double angle = std::fmod(spec.shadow->angle + 270, 360);
-        text->setShadow(KQShadow(color, float(spec.shadow->blur), float(angle), float(spec.shadow->offset)));
+        text->setShadow(spec.shadow->shadow());
     }
     KQLayoutPlacement placement = spec.placement;
     if (spec.pattern) {

@@ -3,6 +3,7 @@
 #include "core/KQAlignment.h"
 #include "core/KQOverlay.h"
 #include "core/KQPhoto.h"
+#include "core/KQShadowControls.h"
 
 #include <QColor>
 #include <QList>
@@ -56,14 +57,9 @@ struct KQLayoutText
         double blur = 11;  // 0 … 50
         QColor color = Qt::black;
     };
-    struct Shadow
-    {
-        double offset = 10;  // 0 … 100, percent of the text's size
-        double blur = 5;     // 0 … 50
-        double angle = 135;  // where the shadow falls, degrees clockwise from up
-        double opacity = 50; // percent
-        QColor color = Qt::black;
-    };
+    // The numbers the panel shows: offset in percent of the text's size,
+    // angle where the shadow falls, degrees clockwise from up.
+    using Shadow = KQShadowControls;
     struct Pattern
     {
         double size = 50;    // 1 … 100: letter height in 1/300 of the photo's height

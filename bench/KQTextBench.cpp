@@ -97,8 +97,33 @@ void glowBlur6000(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * qint64(outline.width()) * outline.height());
 }
 
+// What a hostile profile asks for: a pattern of one line of the longest
+// length, its tile as high as the profile's bounds allow (a tile some 200
+// times wider than the photo), with glow and shadow blur at their bounds,
+// laid out and drawn on a small output as the profile fuzzer does.
+void layOutAndDrawHostilePattern300(benchmark::State &state)
+{
+    const KQLayoutContext context{.canvasFrame = QRectF(0, 0, 300, 200), .photoRatioOfSize = 1.0};
+    QImage photo(300, 200, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        KQText text(QString(512, QLatin1Char('W')), context, QRectF(0, 0, 300, 200));
+        text.setTextType(1);
+        text.setTileHeight(1000);
+        text.setTileSpace(1000);
+        text.setGlowEnable(true);
+        text.setGlowBlur(1000);
+        text.setShadowEnable(true);
+        text.setShadow(KQShadow(Qt::black, 1000, 45, 1000));
+        text.updateRenderTextImage(context);
+        photo.fill(Qt::darkGreen);
+        QPainter painter(&photo);
+        text.drawIncontext(painter, context);
+    }
+}
+
 } // namespace
 
+BENCHMARK(layOutAndDrawHostilePattern300)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderGlowingText6000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(drawGlowingText6000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(drawPattern6000)->Unit(benchmark::kMillisecond)->UseRealTime();

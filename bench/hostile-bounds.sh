@@ -17,6 +17,10 @@
 #   long-model       a 6000 × 4000 JPEG whose EXIF Model has 4,000 characters,
 #                    drawn with {MODEL}
 #   sticker-link     a profile whose sticker is a symbolic link out of it
+#   wide-pattern     a profile whose pattern is one line of 512 letters at the
+#                    largest tile height and spacing, with glow and shadow
+#                    blur at their bounds: a tile a thousand times wider than
+#                    the photo
 #   gif-frames       a 6 KB GIF of 400 frames on a 2000 × 2000 screen
 #   tiff-pages       a TIFF of 200 pages of 2000 × 2000
 #   sparse-pngs      three PNGs with a 3 GB sparse trailer each, --jobs 3
@@ -88,22 +92,31 @@ done
 cp "$in/good1.jpg" "$in/motion.jpg"
 truncate -s 2G "$in/motion.jpg"
 
-# Two profiles made by the program itself, then changed.
+# Profiles made by the program itself, then changed.
 logo=$here/resources/StickerList/mark-arrow-white.png
 "$batch" --image "$logo" --save-profile Tall >/dev/null 2>&1
 "$batch" --image "$logo" --save-profile Linked >/dev/null 2>&1
 profiles="$XDG_DATA_HOME/Ovelin/My Profiles"
-python3 - "$profiles/Tall.ovlt/info.xml" <<'PY'
+# Changes a saved profile: the Python statement runs on every archived
+# object `o`, with the archive's `objects`.
+edit_profile() { # info.xml statement
+    python3 - "$1" "$2" <<'PY'
 import plistlib, sys
-path = sys.argv[1]
+path, change = sys.argv[1], sys.argv[2]
 archive = plistlib.load(open(path, 'rb'))
 objects = archive['$objects']
 for o in objects:
-    if isinstance(o, dict) and 'ratioOfFrameByAlignment' in o:
-        uid = o['ratioOfFrameByAlignment'].data
-        objects[uid] = '{{-0.03, -0.03}, {0.075, 20000000}}'
+    if isinstance(o, dict):
+        exec(change)
 plistlib.dump(archive, open(path, 'wb'), fmt=plistlib.FMT_BINARY)
 PY
+}
+edit_profile "$profiles/Tall.ovlt/info.xml" "if 'ratioOfFrameByAlignment' in o:
+    objects[o['ratioOfFrameByAlignment'].data] = '{{-0.03, -0.03}, {0.075, 20000000}}'"
+"$batch" --text "$(python3 -c 'print("W" * 512)')" --pattern 100,100 --shadow 100,50 --save-profile Wide >/dev/null 2>&1
+edit_profile "$profiles/Wide.ovlt/info.xml" "if 'tileHeight' in o:
+    o.update(tileHeight=1000.0, tileSpace=1000.0, isGlowEnable=True, glowBlur=1000.0)
+    objects[o['shadow'].data]['blur'] = 1000"
 cp "$work/page.tif" "$work/outside.png"
 rm "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
 ln -s "$work/outside.png" "$profiles/Linked.ovlt/Stickers/Stickers_0.png"
@@ -150,6 +163,7 @@ report "$(measure attributes "$limit" "${text[@]}" "${good[@]}" "$in/attributes.
 report "$(measure tall-profile "$limit" --profile "My Profiles/Tall" "${good[@]}")" 10 refused
 report "$(measure long-model "$limit" "${text[@]}" "${good[@]}" "$in/long-model.jpg")" 10
 report "$(measure sticker-link "$limit" --profile "My Profiles/Linked" "${good[@]}")" 10 refused
+report "$(measure wide-pattern "$limit" --profile "My Profiles/Wide" "${good[@]}")" 10
 report "$(measure gif-frames "$limit" "${text[@]}" "${good[@]}" "$in/frames.gif")" 10
 report "$(measure tiff-pages "$limit" "${text[@]}" "${good[@]}" "$in/pages.tif")" 10
 report "$(measure sparse-pngs "$limit" "${text[@]}" "${good[@]}" "$in/sparse1.png" "$in/sparse2.png" "$in/sparse3.png")" 10

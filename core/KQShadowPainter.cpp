@@ -2,6 +2,7 @@
 
 #include "core/KQShadow.h"
 #include "platform/KQBoxBlur.h"
+#include "platform/KQImageResampling.h"
 
 #include <QPainter>
 
@@ -45,6 +46,18 @@ double largestSigmaFor(const QSize &layer)
     return std::max(0.0, spread / 6);
 }
 
+// A blur wider than this deviation (in layer pixels) is made on a copy of the
+// layer reduced to about half of it: so wide a Gaussian shows nothing the
+// copy loses, and its work and memory follow the copy instead of a spread of
+// several times the layer. Every shadow the editor's and the command line's
+// ranges allow stays under it at full size.
+constexpr double widestExactSigma = 32;
+
+int reductionFor(double sigma)
+{
+    return sigma > widestExactSigma ? int(sigma / (widestExactSigma / 2)) : 1;
+}
+
 } // namespace
 
 KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference)
@@ -72,24 +85,31 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
         const QRgb color = shadow.color.rgba();
         QPoint origin;
         QImage blurred;
+        QSize blurredFrom;
         if (cache && cache->layerKey == layer.cacheKey() && cache->sigma == sigma && cache->color == color) {
             blurred = cache->blurred;
             origin = cache->origin;
+            blurredFrom = cache->blurredFrom;
         } else {
-            QImage silhouette = source;
-            {
+            const int reduction = reductionFor(sigma);
+            QImage silhouette = reduction == 1
+                ? source
+                : KQDownscaleArea(source, QSize((source.width() + reduction - 1) / reduction,
+                                                (source.height() + reduction - 1) / reduction));
+            if (!silhouette.isNull()) {
                 QPainter tint(&silhouette);
                 tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
                 tint.fillRect(silhouette.rect(), shadow.color);
             }
-            blurred = gaussianLike(silhouette, sigma, origin);
+            blurredFrom = silhouette.size();
+            blurred = silhouette.isNull() ? QImage() : gaussianLike(silhouette, sigma / reduction, origin);
             if (cache)
                 *cache = {.layerKey = layer.cacheKey(), .sigma = sigma, .color = color, .blurred = blurred,
-                          .origin = origin};
+                          .origin = origin, .blurredFrom = blurredFrom};
         }
         if (!blurred.isNull()) {
-            const double unitX = target.width() / source.width();
-            const double unitY = target.height() / source.height();
+            const double unitX = target.width() / blurredFrom.width();
+            const double unitY = target.height() / blurredFrom.height();
             const QRectF shadowTarget(target.x() + origin.x() * unitX, target.y() + origin.y() * unitY,
                                       blurred.width() * unitX, blurred.height() * unitY);
             painter.save();

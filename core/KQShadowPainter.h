@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 class KQShadow;
 class QPainter;
@@ -31,6 +32,7 @@ struct KQShadowCache
     QRgb color = 0;
     QImage blurred;
     QPoint origin;
+    QSize blurredFrom; // the size of the silhouette blurred: the layer's, or a reduced copy's
 };
 
 // Draws layer stretched into target (in the painter's current coordinates,

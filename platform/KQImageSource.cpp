@@ -7,6 +7,7 @@
 #include "platform/KQQtImageCodec.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "platform/KQWatchedImageSource.h"
 
 #include <QFile>
 #include <QLocale>
@@ -132,7 +133,8 @@ std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QStr
         if (!codec->canRead(header))
             continue;
         QString reason;
-        std::unique_ptr<KQImageSource> source = codec->read(path, &reason);
+        std::unique_ptr<KQImageSource> source = KQOpenWatchedImageSource(
+            [&](QString *error) { return codec->read(path, error); }, &reason);
         if (!source)
             return KQFail(error, reason, nullptr);
         return source;

@@ -14,6 +14,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 
 class KQPhoto;
 class KQText;
@@ -103,7 +104,8 @@ public:
     // Discards and rebuilds textImage for the current frame (single text) or
     // for one tile of the pattern on context's canvas, at context's
     // screenScaleFactor. Leaves textImage null when the text is empty or a
-    // side is not positive.
+    // side is not positive, and when the rendering would take more pixels
+    // than the canvas: drawIncontext then renders what its painter shows.
     void updateRenderTextImage(const KQLayoutContext &context);
     // Releases textImage.
     void clearTextImageCache();
@@ -131,13 +133,17 @@ public:
     void movePhotoEntry(qsizetype from, qsizetype to) override;
 
     // --- fields ---------------------------------------------------------------
-    // The cached rendering; null until rendered. It covers textImageRect().
+    // The cached rendering; null until rendered. It covers textImageRect(),
+    // or, for a rendering larger than the canvas, is made when the text is
+    // drawn, of the part the painter shows (a pattern's then drawn straight
+    // onto the painter's device, with no tile kept).
     const QImage &textImage() const { return m_textImage; }
-    // Where textImage lies, relative to the frame's origin, in canvas units,
-    // for the frameSize it was rendered for: the frame grown on every side by
-    // what a stroke, a glow or an overhanging glyph reaches beyond it (a
-    // pattern tile: exactly the tile, since what reaches over its edges is
-    // wrapped round into it).
+    // Where the rendering lies, relative to the frame's origin, in canvas
+    // units, for the frameSize it was rendered for: the frame grown on every
+    // side by what a stroke, a glow or an overhanging glyph reaches beyond it
+    // (a pattern tile: exactly the tile, since what reaches over its edges is
+    // wrapped round into it). textImage covers all of it, unless it was made
+    // at drawing time of the part a painter shows.
     QRectF textImageRect() const { return m_textImageRect; }
     // The frame size (single text) or tile size (pattern) textImage was
     // rendered for.
@@ -204,10 +210,22 @@ protected:
     void loadOwnLayoutOfPhoto(qsizetype index) override;
 
 private:
+    struct RenderPlan;
+    std::optional<RenderPlan> renderPlan(const KQLayoutContext &context);
+    QImage renderPasses(const RenderPlan &plan, const QRectF &rect, const QSize &pixels) const;
+    void drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect, const QList<QPointF> &copies,
+                    const std::optional<QSizeF> &tile) const;
+    void renderSeenPart(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadow);
     void drawPattern(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadow);
+    void drawSeenPattern(QPainter &painter, const KQLayoutContext &context, const QRectF &anchor,
+                         const KQShadowStyle *shadow);
 
     QImage m_textImage;
     QRectF m_textImageRect;
+    // The part of textImageRect that textImage holds: all of it, unless the
+    // rendering is made at drawing time of the part a painter shows.
+    QRectF m_textImageCover;
+    bool m_rendersWhatIsSeen = false;
     QSizeF m_frameSize;
     // naturalSize when textImage was rendered (the shadow's reference needs it).
     QSizeF m_renderedNaturalSize;

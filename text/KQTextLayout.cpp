@@ -1,5 +1,7 @@
 #include "text/KQTextLayout.h"
 
+#include "text/KQPaintedArea.h"
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
@@ -54,10 +56,18 @@ struct Bar
     QColor color;
 };
 
-// What one attribute span of one line draws.
+struct Glyph
+{
+    QPainterPath outline;
+    QRectF bounds;
+};
+
+// What one attribute span of one line draws: glyphs holds every outline of
+// glyphList in one path.
 struct Piece
 {
     QPainterPath glyphs;
+    QList<Glyph> glyphList;
     KQTextStyle attributes;
     double pointSize = 0;
     QList<Bar> underlines;
@@ -196,8 +206,11 @@ KQTextLayout::KQTextLayout(const KQTextStorage &text)
                 const QRawFont font = run.rawFont();
                 const QList<quint32> indexes = run.glyphIndexes();
                 const QList<QPointF> positions = run.positions();
-                for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i)
-                    piece.glyphs.addPath(font.pathForGlyph(indexes.at(i)).translated(positions.at(i)));
+                for (qsizetype i = 0; i < indexes.size() && i < positions.size(); ++i) {
+                    const QPainterPath outline = font.pathForGlyph(indexes.at(i)).translated(positions.at(i));
+                    piece.glyphs.addPath(outline);
+                    piece.glyphList.append({outline, outline.boundingRect()});
+                }
             }
             const QFontMetricsF metrics(layoutFont(s.attributes.font), pointDevice());
             const double left = line.cursorToX(from - l.start), right = line.cursorToX(to - l.start);
@@ -245,6 +258,29 @@ QPen outlinePen(const QColor &color, double width)
     return pen;
 }
 
+// The outlines of piece in device coordinates, for a pass that reaches
+// margin beyond them: all of them, or, when they reach beyond what the
+// painter can change (a long line mostly off the surface), only the glyphs
+// that reach into it. A glyph wholly outside changes no pixel inside, and the
+// rasteriser's work then follows the surface, not the line.
+QPainterPath outlinesInDevice(const QPainter &painter, const Piece &piece, double margin)
+{
+    const QTransform toDevice = painter.combinedTransform();
+    const KQPaintedArea painted = KQPaintedAreaOf(painter);
+    const QRectF reach = toDevice.mapRect(painted.area) & painted.onDevice;
+    const auto grown = [&](const QRectF &bounds) {
+        return toDevice.mapRect(bounds).adjusted(-margin, -margin, margin, margin);
+    };
+    if (reach.contains(grown(piece.glyphs.boundingRect())))
+        return toDevice.map(piece.glyphs);
+    QPainterPath seen;
+    for (const Glyph &glyph : piece.glyphList) {
+        if (grown(glyph.bounds).intersects(reach))
+            seen.addPath(glyph.outline);
+    }
+    return toDevice.map(seen);
+}
+
 // The raster engine fills and strokes curves several times faster when they
 // come in device coordinates than when it has to scale them itself, so the
 // outlines are mapped first and drawn untransformed.
@@ -254,6 +290,15 @@ void fillInDevice(QPainter &painter, const QPainterPath &path, const QColor &col
     painter.save();
     painter.resetTransform();
     painter.fillPath(toDevice.map(path), color);
+    painter.restore();
+}
+
+void fillInDevice(QPainter &painter, const Piece &piece, const QColor &color)
+{
+    const QPainterPath outlines = outlinesInDevice(painter, piece, 2);
+    painter.save();
+    painter.resetTransform();
+    painter.fillPath(outlines, color);
     painter.restore();
 }
 
@@ -269,6 +314,18 @@ void strokeInDevice(QPainter &painter, const QPainterPath &path, QPen pen)
     painter.restore();
 }
 
+void strokeInDevice(QPainter &painter, const Piece &piece, QPen pen)
+{
+    pen.setWidthF(pen.widthF() * std::sqrt(std::fabs(painter.combinedTransform().determinant())));
+    if (!(pen.widthF() > 0))
+        return;
+    const QPainterPath outlines = outlinesInDevice(painter, piece, pen.widthF() + 2);
+    painter.save();
+    painter.resetTransform();
+    painter.strokePath(outlines, pen);
+    painter.restore();
+}
+
 } // namespace
 
 void KQTextLayout::drawText(QPainter &painter) const
@@ -277,9 +334,9 @@ void KQTextLayout::drawText(QPainter &painter) const
         const KQTextStyle &a = piece.attributes;
         const QColor foreground = orDefault(a.foregroundColor, Qt::black);
         if (a.strokeWidth <= 0)
-            fillInDevice(painter, piece.glyphs, foreground);
+            fillInDevice(painter, piece, foreground);
         if (a.strokeWidth != 0)
-            strokeInDevice(painter, piece.glyphs, outlinePen(orDefault(a.strokeColor, foreground),
+            strokeInDevice(painter, piece, outlinePen(orDefault(a.strokeColor, foreground),
                                                              std::fabs(a.strokeWidth) / 100 * piece.pointSize));
         for (const Bar &bar : piece.underlines + piece.strikethroughs)
             painter.fillRect(bar.rect, bar.color);
@@ -291,7 +348,7 @@ void KQTextLayout::drawStroke(QPainter &painter, double widthPercent, const QCol
     for (const Piece &piece : d->pieces) {
         const QPen pen = outlinePen(color, widthPercent / 100 * piece.pointSize);
         if (pen.widthF() > 0)
-            strokeInDevice(painter, piece.glyphs, pen);
+            strokeInDevice(painter, piece, pen);
         for (const Bar &bar : piece.underlines + piece.strikethroughs) {
             QPainterPath path;
             path.addRect(bar.rect);

@@ -2,6 +2,7 @@
 #include "batch/KQBatchQuestions.h"
 #include "core/KQDataManager.h"
 #include "text/KQInfoStampText.h"
+#include "text/KQText.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "batch/KQLayoutBuilder.h"
@@ -10,9 +11,12 @@
 #include "naming/KQExportNames.h"
 #include "naming/KQToken.h"
 #include "platform/KQImageSource.h"
+#include "profiles/archive/KQArchivedFont.h"
 #include "platform/KQImageWriter.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestMetadata.h"
+
+#include <QFontDatabase>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +116,20 @@ TEST(KQLayoutBuilder, refusesTextsItCannotDraw)
     EXPECT_FALSE(layout.addText({.text = "a", .fontStyle = "Wobbly"}, &error));
     EXPECT_FALSE(layout.addImage({.path = "/nonexistent.png"}, &error));
     EXPECT_TRUE(layout.overlays().isEmpty());
+}
+
+TEST(KQLayoutBuilder, takesTheFaceOfTheVeryNameGiven)
+{
+    // DejaVu Sans lists "Condensed Bold Oblique" before "Bold".
+    if (!QFontDatabase::styles("DejaVu Sans").contains("Condensed Bold Oblique"))
+        GTEST_SKIP() << "needs DejaVu Sans";
+    KQLayoutBuilder layout({{100, 100}});
+    QString error;
+    ASSERT_TRUE(layout.addText({.text = "a", .fontFamily = "DejaVu Sans", .fontStyle = "bold"}, &error));
+    const auto text = std::dynamic_pointer_cast<KQText>(layout.overlays().first());
+    EXPECT_EQ(text->fontDic().font.styleName(), "Bold");
+    // What a profile saved from it keeps.
+    EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "DejaVuSans-Bold");
 }
 
 TEST(KQLayoutBuilder, putsPatternsBehindEveryOtherWatermark)

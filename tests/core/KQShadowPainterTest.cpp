@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -115,6 +116,7 @@ TEST(KQShadowPainter, aCachedShadowIsTheOneDrawnWithoutCacheForEveryStyle)
         {.offset = {4, -4}, .blur = 8, .color = Qt::black},   // the offset needs no new blur
         {.offset = {10, -10}, .blur = 2, .color = Qt::black},
         {.offset = {10, -10}, .blur = 2, .color = Qt::red},
+        {.offset = {10, -10}, .blur = 300, .color = Qt::red}, // made on a reduced copy
     };
     for (const KQShadowStyle &style : styles) {
         SCOPED_TRACE(style.blur);
@@ -137,4 +139,28 @@ TEST(KQShadowPainter, aBlurFarWiderThanTheLayerStopsAtAFewTimesItsSize)
     KQDrawImageWithShadow(painter, layer, {30, 30, 4, 4}, {.offset = {0, 0}, .blur = 50, .color = Qt::black});
     painter.end();
     EXPECT_EQ(surface.pixelColor(32, 32), QColor(Qt::white));
+}
+
+// A blur far wider than the editor's range (deviation 100 layer pixels here)
+// is made on a reduced copy of the layer and still falls off as the Gaussian
+// does over the layer's square.
+TEST(KQShadowPainter, aBlurWiderThanTheEditorsRangeStillFallsOffAsAGaussian)
+{
+    QImage layer(100, 100, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::white);
+    QImage surface(1000, 1000, QImage::Format_ARGB32_Premultiplied);
+    surface.fill(Qt::transparent);
+    QPainter painter(&surface);
+    // The layer itself lies off the surface: only its shadow shows, centred on (500, 500).
+    KQDrawImageWithShadow(painter, layer, {-300, -300, 100, 100}, {.offset = {750, -750}, .blur = 200, .color = Qt::black});
+    painter.end();
+    // What a Gaussian of deviation 100 leaves of a 100-wide side at distance d from its middle.
+    const auto share = [](double d) {
+        const double k = 100 * std::numbers::sqrt2;
+        return (std::erf((d + 50) / k) - std::erf((d - 50) / k)) / 2;
+    };
+    for (const QPoint at : {QPoint(500, 500), QPoint(550, 500), QPoint(550, 550), QPoint(650, 420), QPoint(800, 500)}) {
+        SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
+        EXPECT_NEAR(alphaAt(surface, at.x(), at.y()), 255 * share(at.x() - 500.5) * share(at.y() - 500.5), 2.5);
+    }
 }

@@ -13,7 +13,9 @@
 #include "profiles/KQVersionInfo.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QTest>
 
 namespace EditorTestSupport {
@@ -71,6 +73,16 @@ QString archiveText(const QList<KQOverlayPtr> &overlays)
     const std::optional<QVariant> root = archive ? KQPropertyList::read(*archive) : std::nullopt;
     const std::optional<QByteArray> xml = root ? KQPropertyList::writeXml(*root) : std::nullopt;
     return xml ? QString::fromUtf8(*xml) : QStringLiteral("unwritable");
+}
+
+void screenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(150); // the X server has drawn what was asked
+    QDir().mkpath(folder);
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
 }
 
 } // namespace EditorTestSupport

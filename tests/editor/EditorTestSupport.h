@@ -33,4 +33,8 @@ std::unique_ptr<KQMainWindowController> openWindowWithPhoto(const QString &folde
 // binary form may order equal objects differently from one run to the next.)
 QString archiveText(const QList<KQOverlayPtr> &overlays);
 
+// Saves the whole screen as OVELIN_SCREENSHOTS/name.png, when that is set
+// (the tests under an X server), once the server has drawn what was asked.
+void screenshot(const QString &name);
+
 } // namespace EditorTestSupport

@@ -1,5 +1,7 @@
 #include "profiles/KQProfileCoding.h"
 
+#include "core/KQLayout.h"
+#include "core/KQPhoto.h"
 #include "core/KQShadow.h"
 #include "naming/KQDateShootingToken.h"
 #include "naming/KQNumberToken.h"
@@ -17,6 +19,9 @@
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <functional>
 #include <QJsonDocument>
 #include <QJsonArray>
@@ -325,6 +330,54 @@ TEST(KQProfileCoding, refusesStoredValuesOutsideSaneBoundsNamingTheKey)
     const KQDecodedLayout layout = decode(encode({nearTheBounds}));
     EXPECT_TRUE(layout.isReadable()) << layout.reason.toStdString();
     EXPECT_EQ(layout.overlays.size(), 1);
+}
+
+// Profiles the profile fuzzer found slow to draw, laid out and drawn as it
+// does (on a 300 × 200 output): each is drawn, and no text renders more than
+// a few times the output's own pixels (the time is the fuzzer's and the text
+// benchmark's to measure).
+TEST(KQProfileCoding, hostileProfilesDrawWithinTheOutputsBounds)
+{
+    KQLayoutContext context;
+    context.canvasFrame = QRectF(0, 0, 300, 200);
+    context.photoRatioOfSize = 0.5;
+    context.photoCount = 3;
+    context.selectedPhoto = 0;
+    const QDir folder(QStringLiteral(OVELIN_TEST_DATA_DIR "/profiles/hostile"));
+    const QStringList names = folder.entryList(QDir::Files);
+    ASSERT_FALSE(names.isEmpty());
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const KQDecodedLayout decoded = KQProfileCoding::decodeLayout(
+            file.readAll(), {.layout = context, .userDataFolder = {}, .resourceFolder = {}, .packageFolder = {},
+                             .tokenContext = {}});
+        ASSERT_FALSE(decoded.overlays.isEmpty()) << decoded.reason.toStdString();
+
+        KQLayout layout(decoded.overlays, context);
+        auto photo = std::make_shared<KQPhoto>();
+        photo->path = QStringLiteral("/nonexistent/IMG_0001.jpg");
+        layout.updateOverlaysFrameByUnit(false);
+        layout.updateTextContentsAndImageFrameOfGroup(true, false, photo);
+        layout.updateOverlaysFrameByUnit(false);
+        QImage output(300, 200, QImage::Format_ARGB32_Premultiplied);
+        output.fill(Qt::transparent);
+        {
+            QPainter painter(&output);
+            layout.drawOverlays(painter);
+        }
+
+        std::function<void(const QList<KQOverlayPtr> &)> checkTexts = [&](const QList<KQOverlayPtr> &overlays) {
+            for (const KQOverlayPtr &overlay : overlays) {
+                if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+                    checkTexts(group->overlaysOfGroup());
+                if (const auto *text = dynamic_cast<const KQText *>(overlay.get()))
+                    EXPECT_LE(double(text->textImage().width()) * text->textImage().height(), 16.0 * 300 * 200);
+            }
+        };
+        checkTexts(layout.overlays());
+    }
 }
 
 TEST(KQProfileCoding, readsValuesOfTheWrongKindAsZeroFalseOrEmpty)

@@ -4,6 +4,7 @@
 #include "core/KQLayoutContext.h"
 #include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
+#include "tests/support/TestImages.h"
 
 #include <QPainter>
 
@@ -76,6 +77,41 @@ QRectF stemOf(const KQText &text)
 QColor imagePixel(const QImage &image, const QPointF &at)
 {
     return image.pixelColor(int(std::floor(at.x())), int(std::floor(at.y()))).toRgb();
+}
+
+// Samples of a pattern drawn on image against where every pixel must take
+// its colour from: the tile grid through the anchor, turned about the image
+// centre, over tile (tileSize in canvas units). wrong counts samples whose
+// alpha is more than half off, inked those more than half covered.
+struct PatternSamples
+{
+    int count = 0;
+    int wrong = 0;
+    int inked = 0;
+};
+
+PatternSamples patternSamples(const QImage &image, const QImage &tile, const QSizeF &tileSize,
+                              const KQPatternGrid &grid, double degrees)
+{
+    const QPointF centre(image.width() / 2.0, image.height() / 2.0);
+    const double a = -degrees / 180 * std::numbers::pi;
+    PatternSamples samples;
+    for (int y = 1; y < image.height(); y += 7) {
+        for (int x = 2; x < image.width(); x += 7) {
+            const QPointF p(x + 0.5 - centre.x(), y + 0.5 - centre.y());
+            const QPointF q(p.x() * std::cos(a) - p.y() * std::sin(a) + centre.x() - grid.anchor.x(),
+                            p.x() * std::sin(a) + p.y() * std::cos(a) + centre.y() - grid.anchor.y());
+            const double u = q.x() - std::floor(q.x() / tileSize.width()) * tileSize.width();
+            const double v = q.y() - std::floor(q.y() / tileSize.height()) * tileSize.height();
+            const int expected = qAlpha(tile.pixel(std::min(int(u / tileSize.width() * tile.width()), tile.width() - 1),
+                                                   std::min(int(v / tileSize.height() * tile.height()), tile.height() - 1)));
+            const int actual = qAlpha(image.pixel(x, y));
+            ++samples.count;
+            samples.inked += actual > 128;
+            samples.wrong += std::abs(actual - expected) > 128;
+        }
+    }
+    return samples;
 }
 
 } // namespace
@@ -206,33 +242,14 @@ TEST(KQTextRendering, patternCoversTheWholeCanvasAtAnyAngle)
         text->updateRenderTextImage(context);
         const QImage image = drawn(*text, context, size);
 
-        // Where every canvas pixel must take its colour from: the tile grid
-        // through the anchor, turned about the canvas centre.
         const QImage tile = text->textImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QSizeF tileSize = text->frameSize();
         const KQPatternGrid grid =
-            KQPatternGridOf(context.canvasFrame, tileSize, text->scriptOrigin(), text->textSizeOfScript());
+            KQPatternGridOf(context.canvasFrame, text->frameSize(), text->scriptOrigin(), text->textSizeOfScript());
         EXPECT_EQ(text->frame(), grid.frame);
-        const QPointF centre = context.canvasFrame.center();
-        const double a = -degrees / 180 * std::numbers::pi;
-        int samples = 0, wrong = 0, inked = 0;
-        for (int y = 1; y < size.height(); y += 7) {
-            for (int x = 2; x < size.width(); x += 7) {
-                const QPointF p(x + 0.5 - centre.x(), y + 0.5 - centre.y());
-                const QPointF q(p.x() * std::cos(a) - p.y() * std::sin(a) + centre.x() - grid.anchor.x(),
-                                p.x() * std::sin(a) + p.y() * std::cos(a) + centre.y() - grid.anchor.y());
-                const double u = q.x() - std::floor(q.x() / tileSize.width()) * tileSize.width();
-                const double v = q.y() - std::floor(q.y() / tileSize.height()) * tileSize.height();
-                const int expected = qAlpha(tile.pixel(std::min(int(u / tileSize.width() * tile.width()), tile.width() - 1),
-                                                       std::min(int(v / tileSize.height() * tile.height()), tile.height() - 1)));
-                const int actual = qAlpha(image.pixel(x, y));
-                ++samples;
-                inked += actual > 128;
-                wrong += std::abs(actual - expected) > 128;
-            }
-        }
-        EXPECT_LT(wrong, samples / 200) << wrong << " of " << samples;
-        EXPECT_GT(inked, samples / 10);
+        const PatternSamples samples = patternSamples(image, tile, text->frameSize(), grid, degrees);
+        const int wrong = samples.wrong, inked = samples.inked;
+        EXPECT_LT(wrong, samples.count / 200) << wrong << " of " << samples.count;
+        EXPECT_GT(inked, samples.count / 10);
         // No band along any edge is left bare.
         for (const QRect band : {QRect(0, 0, 1000, 120), QRect(0, 680, 1000, 120), QRect(0, 0, 120, 800),
                                  QRect(880, 0, 120, 800)})
@@ -381,5 +398,127 @@ TEST(KQTextRendering, glowAndShadowBlurAlikeAtEveryOutputSize)
                 difference += std::abs(qAlpha(reduced.pixel(x, y)) - qAlpha(images[1].pixel(x, y)));
         }
         EXPECT_LT(double(difference) / (preview.width() * preview.height()), 1.0);
+    }
+}
+
+// A text far larger than the canvas (a long line on a tall frame) is not
+// rendered whole: what the photo shows of it, with what its glow and shadow
+// carry in, is rendered when it is drawn, and looks as the whole rendering
+// would, upright or turned.
+TEST(KQTextRendering, aTextLargerThanTheCanvasIsRenderedOnlyWhereItIsSeen)
+{
+    const QSize size(800, 600);
+    for (const double degrees : {0.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        QImage images[2];
+        QSize rendered[2];
+        for (int whole = 0; whole < 2; ++whole) {
+            auto text = makeText(QStringLiteral("Watermarked across the photo"), Qt::white, QPointF(-2500.5, 150.25), 700);
+            text->setAngle(degrees / 180 * std::numbers::pi);
+            text->setGlowEnable(true);
+            text->setGlowBlur(11);
+            text->setShadowEnable(true);
+            text->setShadow(KQShadow(QColor(0, 0, 0, 200), 20, 45, 10));
+            // The whole rendering fits in a canvas ten times wider and higher.
+            const KQLayoutContext context = canvas(size.width() * (whole ? 10 : 1), size.height() * (whole ? 10 : 1));
+            text->updateRenderTextImage(context);
+            EXPECT_EQ(text->textImage().isNull(), !whole);
+            images[whole] = drawn(*text, context, size);
+            rendered[whole] = text->textImage().size();
+        }
+        EXPECT_GT(double(rendered[1].width()) * rendered[1].height(), 10.0 * size.width() * size.height());
+        EXPECT_LT(double(rendered[0].width()) * rendered[0].height(), 4.0 * size.width() * size.height());
+        EXPECT_FALSE(inkBox(images[0]).isEmpty());
+        EXPECT_LE(TestImages::maxPremultipliedDifference(images[0], images[1]), 2);
+    }
+}
+
+// A pattern whose tile is larger than the canvas (one long line as high as
+// the photo) keeps no tile: the copies in sight are drawn straight onto the
+// output, where the tile grid puts them. The tile to compare with is the
+// same one, rendered whole for a canvas eight times larger.
+TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
+{
+    const QSize size(900, 600);
+    const QString line = QStringLiteral("Proof copy, not for sale. ").repeated(6);
+    for (const double degrees : {0.0, 30.0}) {
+        SCOPED_TRACE(degrees);
+        QImage tile;
+        QSizeF tileSize;
+        for (const int k : {8, 1}) {
+            const KQLayoutContext context = canvas(size.width() * k, size.height() * k);
+            auto text = makeText(line, Qt::white, QPointF(0, 0), 40);
+            text->setTextType(1);
+            text->setTileHeight(200.0 / k);
+            text->setTileSpace(40.0 / k);
+            text->setScriptOrigin(QPointF(0.1, 0.3));
+            text->setAngle(degrees / 180 * std::numbers::pi);
+            ASSERT_TRUE(text->updateFrameByAlignmentRatio(false, context));
+            text->updateRenderTextImage(context);
+            if (k == 8) {
+                ASSERT_FALSE(text->textImage().isNull());
+                tile = text->textImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                tileSize = text->frameSize();
+                continue;
+            }
+            EXPECT_TRUE(text->textImage().isNull());
+            EXPECT_EQ(text->frameSize(), tileSize);
+            EXPECT_GT(tileSize.width() * tileSize.height(), 4.0 * size.width() * size.height());
+            const QImage image = drawn(*text, context, size);
+            EXPECT_TRUE(text->textImage().isNull());
+            const KQPatternGrid grid =
+                KQPatternGridOf(context.canvasFrame, tileSize, text->scriptOrigin(), text->textSizeOfScript());
+            const PatternSamples samples = patternSamples(image, tile, tileSize, grid, degrees);
+            EXPECT_LT(samples.wrong, samples.count / 100) << samples.wrong << " of " << samples.count;
+            EXPECT_GT(samples.inked, samples.count / 20);
+        }
+    }
+}
+
+// Texts a hostile profile can ask for, each once far larger than the output:
+// they are drawn, and what is rendered for them stays within a few times the
+// output's own pixels (the time is the text benchmark's).
+TEST(KQTextRendering, hostileTextsRenderNoMoreThanTheOutputShows)
+{
+    const QSize size(300, 200);
+    const KQLayoutContext context = canvas(size.width(), size.height());
+    struct Case
+    {
+        const char *name;
+        std::function<void(KQText &)> spoil;
+    };
+    const auto atTheBounds = [](KQText &text) {
+        text.setGlowEnable(true);
+        text.setGlowBlur(1000);
+        text.setShadowEnable(true);
+        text.setShadow(KQShadow(Qt::black, 1000, 45, 1000));
+    };
+    const Case cases[] = {
+        {"a pattern tile 300 times wider than the photo",
+         [&](KQText &text) {
+             text.setTextType(1);
+             text.setTileHeight(1000);
+             text.setTileSpace(1000);
+             atTheBounds(text);
+         }},
+        {"a long line on a frame 20 times the photo's height",
+         [&](KQText &text) {
+             text.setFrame(QRectF(-1e5 - 0.5, -1000, 1, 4000));
+             text.updateTextFrame();
+             atTheBounds(text);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto text = makeText(QString(512, QLatin1Char('W')), Qt::white, QPointF(0, 0), 40);
+        c.spoil(*text);
+        if (text->isRepeatedPatternText())
+            ASSERT_TRUE(text->updateFrameByAlignmentRatio(false, context));
+        text->updateRenderTextImage(context);
+        EXPECT_TRUE(text->textImage().isNull());
+        const QImage image = drawn(*text, context, size);
+        EXPECT_FALSE(inkBox(image).isEmpty());
+        const QSize rendered = text->textImage().size();
+        EXPECT_LT(double(rendered.width()) * rendered.height(), 8.0 * size.width() * size.height());
     }
 }

@@ -10,6 +10,20 @@
 #include "batch/ui/KQProgressBarWindowController.h"
 #include "batch/ui/KQSaveInfoWindowController.h"
 #include "core/KQDataManager.h"
+#include "editor/KQEditController.h"
+#include "inspector/KQColorStyleSection.h"
+#include "inspector/KQColorWell.h"
+#include "inspector/KQEffectsSection.h"
+#include "inspector/KQFieldListPopup.h"
+#include "inspector/KQFontSection.h"
+#include "inspector/KQOverlaysViewController.h"
+#include "inspector/KQPositionSection.h"
+#include "inspector/KQWaterMarkPositionButton.h"
+#include "inspector/KQStrokeSection.h"
+#include "inspector/KQTextContentSection.h"
+#include "inspector/KQValueControl.h"
+#include "naming/ui/KQTokenField.h"
+#include "text/KQText.h"
 #include "naming/ui/KQFormatWindowController.h"
 #include "naming/ui/KQNumberField.h"
 #include "platform/KQSettingKeys.h"
@@ -18,6 +32,7 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -25,6 +40,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
@@ -33,6 +49,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -43,16 +60,6 @@ using namespace EditorTestSupport;
 namespace {
 
 constexpr char profile[] = "Text/Classic Copyright";
-
-void screenshot(const QString &name)
-{
-    const QString folder = qEnvironmentVariable("OVELIN_SCREENSHOTS");
-    if (folder.isEmpty())
-        return;
-    QTest::qWait(150); // the X server has drawn what was asked
-    QDir().mkpath(folder);
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
-}
 
 QByteArray contents(const QString &path)
 {
@@ -303,4 +310,116 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.preferences()->isVisible(); }));
     screenshot("11-preferences");
     window.preferences()->hide();
+}
+
+// A text made and styled in the properties panel (a field, a font face, a
+// colour, a stroke, a shadow, placed by the position grid) exports to the
+// very pixels the batch program draws for the same settings.
+TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsSettings)
+{
+    QTemporaryDir work;
+    const QStringList photos
+        = {writePhoto(work.path(), "harbour.jpg", {1600, 1200}), writePhoto(work.path(), "tower.jpg", {900, 1600})};
+    const QString out = work.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    KQAppDelegate delegate;
+    delegate.applicationDidFinishLaunching();
+    KQMainWindowController &window = *delegate.window();
+    window.resize(1280, 860);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QString error;
+    ASSERT_TRUE(delegate.openPhotos(photos, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return KQDataManager::dataManager().photoCount() == 2; }, 20000));
+    QTest::qWait(300);
+
+    window.menus().newText->trigger();
+    ASSERT_EQ(window.editController()->selection().size(), 1);
+    const auto text = std::dynamic_pointer_cast<KQText>(window.editController()->selection().first());
+    ASSERT_TRUE(text);
+    KQOverlaysViewController *panel = window.inspector();
+
+    // "Shot " and the counter field.
+    auto *content = panel->section<KQTextContentSection>();
+    KQTokenField *box = content->textBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    while (!box->pieces().isEmpty())
+        QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClicks(box, "Shot ");
+    QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
+    QListWidget *fields = content->fieldList()->list();
+    QListWidgetItem *counter = fields->findItems("COUNTER", Qt::MatchExactly).value(0);
+    ASSERT_TRUE(counter);
+    QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(counter).center());
+    ASSERT_TRUE(text->textStorage().string().startsWith("Shot ")); // the number of the photo shown
+    ASSERT_EQ(text->textArray().size(), 2);
+
+    // DejaVu Sans, bold, in amber.
+    QComboBox *families = panel->section<KQFontSection>()->familyPopup();
+    const int dejaVu = families->findText("DejaVu Sans");
+    ASSERT_GE(dejaVu, 0);
+    families->setFocus();
+    while (families->currentIndex() != dejaVu)
+        QTest::keyClick(families, families->currentIndex() < dejaVu ? Qt::Key_Down : Qt::Key_Up);
+    auto *style = panel->section<KQColorStyleSection>();
+    QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
+    style->colorWell()->chooseColor(QColor("#ffc800"));
+
+    // A dark blue stroke of 40.
+    auto *stroke = panel->section<KQStrokeSection>();
+    stroke->strokeBox()->click();
+    stroke->width()->field()->setFocus();
+    stroke->width()->field()->selectAll();
+    QTest::keyClicks(stroke->width()->field(), "40");
+    ASSERT_EQ(text->strokeWidth(), 40);
+    stroke->colorWell()->chooseColor(QColor("#0030a0"));
+
+    // A shadow: offset 12, blur 6, falling at 150°, 60 % opaque, dark grey.
+    auto *effects = panel->section<KQEffectsSection>();
+    QTest::mouseClick(effects->effectsButton(), Qt::LeftButton);
+    KQEffectsPopup *popup = effects->popup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(popup));
+    popup->enableBox()->click();
+    popup->segment(1)->click();
+    const std::pair<KQValueControl *, const char *> shadow[] = {{popup->shadowOffset(), "12"},
+        {popup->shadowBlur(), "6"}, {popup->shadowAngle(), "150"}, {popup->shadowOpacity(), "60"}};
+    for (const auto &[control, value] : shadow) {
+        control->field()->setFocus();
+        control->field()->selectAll();
+        QTest::keyClicks(control->field(), value);
+    }
+    popup->shadowColor()->chooseColor(QColor("#202020"));
+    screenshot("12-styled-text-shadow");
+    popup->hide();
+
+    // In the middle of the photo.
+    QTest::mouseClick(panel->section<KQPositionSection>()->positionButton(KQAlignmentCenter), Qt::LeftButton);
+    ASSERT_EQ(text->wmAlignment(), KQAlignmentCenter);
+    EXPECT_TRUE(text->isStrokeEnable() && text->isShadowEnable() && !text->isGlowEnable());
+    screenshot("13-styled-text");
+
+    exportInto(window, out, "14-styled");
+    KQSaveInfoWindowController *saved = window.batchRun()->saveInfoSheet();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saved->isVisible(); }, 20000));
+    QTest::mouseClick(saved->closeButton(), Qt::LeftButton);
+
+    const QString cliOut = work.filePath("cli");
+    QProcess batch;
+    batch.setProcessChannelMode(QProcess::MergedChannels);
+    batch.start(QStringLiteral(OVELIN_BATCH_PROGRAM),
+        QStringList {"--text", "Shot {COUNTER}", "--font", "DejaVu Sans:Bold", "--color", "#ffc800", "--stroke",
+            "40,#0030a0", "--shadow", "12,6,150,60,#202020", "--anchor", "center", "--offset", "0,0", "--height", "5",
+            "--opacity", "80", "--format", "png", "--resize", "width:1200", "--out", cliOut}
+            + photos);
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
+    for (const QString &name : {QStringLiteral("harbour.png"), QStringLiteral("tower.png")}) {
+        const QImage expected(QDir(cliOut).filePath(name));
+        const QImage written(QDir(out).filePath(name));
+        ASSERT_FALSE(expected.isNull()) << name.toStdString();
+        ASSERT_EQ(written.size(), expected.size()) << name.toStdString();
+        EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32))
+            << name.toStdString();
+    }
 }

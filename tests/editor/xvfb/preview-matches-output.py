@@ -99,8 +99,16 @@ def main():
         # 40-point margin above and below it, where the background shows.
         if abs(width / height - PHOTO[0] / PHOTO[1]) > 0.01:
             failures.append(f"the canvas {width} x {height} does not have the photo's ratio")
-        if abs(left - (WINDOW[0] - (left + width))) > 1:
-            failures.append(f"the canvas is not centred: {left} left, {WINDOW[0] - left - width} right")
+        # Centred in the preview, which the properties panel on the right
+        # leaves: as far as the background reaches beside the canvas.
+        row = top + height // 2
+        start, end = left, left + width - 1
+        while start > 0 and is_background(*shot.at(start - 1, row)):
+            start -= 1
+        while end < WINDOW[0] - 1 and is_background(*shot.at(end + 1, row)):
+            end += 1
+        if abs((left - start) - (end - (left + width - 1))) > 1:
+            failures.append(f"the canvas is not centred: {left - start} left, {end - (left + width - 1)} right")
         middle = left + width // 2
         for y in list(range(top - 19, top)) + list(range(top + height, top + height + 19)):
             if not is_background(*shot.at(middle, y)):
