@@ -106,6 +106,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     }
     for (const KQImportProblem &problem : imported.skippedFiles)
         prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
+    for (const KQImportProblem &partly : imported.partlyDrawnPictures)
+        prepared.notes << QStringLiteral("%1: %2").arg(partly.path, partly.reason);
     if (!imported.repeatedFileNames.isEmpty())
         prepared.problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
     for (qint64 i = 0; i < data.photoCount(); ++i)

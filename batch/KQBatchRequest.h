@@ -81,6 +81,9 @@ struct KQPreparedBatch
     // The inputs left out, one line each, in the order they were met; the
     // run goes on without them.
     QStringList problems = {};
+    // Inputs taken with a remark, one line each: pictures drawn without
+    // part of what they hold.
+    QStringList notes = {};
     // Why there is no job (a watermark or the profile cannot be read); empty
     // when the batch is ready.
     QString reason = {};

@@ -192,6 +192,8 @@ int main(int argc, char *argv[])
     }.prepare();
     for (const QString &problem : std::as_const(prepared.problems))
         terminal.warn(problem);
+    for (const QString &note : std::as_const(prepared.notes))
+        terminal.warn(note);
     if (control.isCancelled()) {
         std::fputs("ovelin-batch: cancelled\n", stderr);
         return Interrupted;

@@ -48,6 +48,9 @@ struct KQImportResult
     QList<KQImportProblem> skippedFiles;
     // Vector files that yielded no picture and became photos of zero size.
     QList<KQImportProblem> emptyPhotos;
+    // Vector files drawn without part of what they hold (the reason says
+    // what: "drawn without its text and filters").
+    QList<KQImportProblem> partlyDrawnPictures;
     // Whether the run was cancelled before its last file.
     bool isCanceled = false;
 };

@@ -130,7 +130,7 @@ void KQPhotoImporter::waitForDone()
 QStringList KQPhotoImporter::allowedFileSuffixes()
 {
     QStringList suffixes = KQImageSource::readableSuffixes();
-    suffixes << "svg" << "ai" << "pdf" << "eps";
+    suffixes << "svg" << "svgz" << "ai" << "pdf" << "eps";
     suffixes.removeDuplicates();
     return suffixes;
 }
@@ -349,6 +349,8 @@ void KQPhotoImporter::addVectorPage(const KQFileProbe &probe, const QVariantMap 
     if (!isDrawable) {
         item->failureReason = reason;
         run.result.emptyPhotos.append({path, reason});
+    } else if (const QString note = picture.note(); !note.isEmpty()) {
+        run.result.partlyDrawnPictures.append({path, note});
     }
     performAddItem(item, run);
 }

@@ -94,7 +94,7 @@ public:
     void waitForDone();
 
     // Picture file extensions the open panel offers (lower-cased): what the
-    // decoders read plus "svg", "ai", "pdf" and "eps".
+    // decoders read plus "svg", "svgz", "ai", "pdf" and "eps".
     static QStringList allowedFileSuffixes();
 
     // --- removal (main thread; the delegate is called directly) -----------------

@@ -36,7 +36,7 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error, 
             return picture;
         }
         if (svg->isEmpty()) {
-            KQFail(error, QStringLiteral("“%1” has no view box to size it by").arg(path));
+            KQFail(error, QStringLiteral("“%1” has no svg element to size it by").arg(path));
             return picture;
         }
         picture.m_naturalSize = svg->size();
@@ -51,6 +51,11 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error, 
     if (size.width() > 0 && size.height() > 0)
         picture.m_naturalSize = size;
     return picture;
+}
+
+QString KQVectorPicture::note() const
+{
+    return m_svg ? m_svg->skipped().description() : QString();
 }
 
 QSizeF KQVectorPicture::importSize() const

@@ -40,6 +40,10 @@ public:
     // ratio, scaling up as well as down (KQAspectFitSize); zero when empty.
     QSizeF importSize() const;
 
+    // What the picture is drawn without ("drawn without its text and
+    // filters"); empty when it is drawn whole, as far as the reader knows.
+    QString note() const;
+
     // The picture stretched to size, antialiased, on a transparent
     // premultiplied ARGB bitmap of size rounded up to whole pixels. Null, with
     // a reason in *error when given, when the picture is empty, size is not

@@ -22,7 +22,7 @@ KQFileType KQFileProbe::typeOfName(const QString &path)
         return KQFileTypeEPS;
     if (ext == QLatin1String("ai"))
         return KQFileTypeAI;
-    if (ext == QLatin1String("svg"))
+    if (ext == QLatin1String("svg") || ext == QLatin1String("svgz"))
         return KQFileTypeSVG;
     if (ext == QLatin1String("pdf"))
         return KQFileTypePDF;

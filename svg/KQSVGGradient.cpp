@@ -43,8 +43,10 @@ KQSVGGradient::KQSVGGradient(QString identifier, std::optional<QTransform> gradi
 
 KQSVGGradient::~KQSVGGradient() = default;
 
-QBrush KQSVGGradient::brush() const
+QBrush KQSVGGradient::brush(const QRectF &bounds) const
 {
+    if (m_units == Units::BoundingBox && (!(bounds.width() > 0) || !(bounds.height() > 0)))
+        return Qt::NoBrush;
     QList<Stop> stops;
     for (const KQSVGGradientColorStop &s : m_colorStops) {
         if (s.color())
@@ -66,10 +68,14 @@ QBrush KQSVGGradient::brush() const
     qtStops.append({1.0, colorAt(stops, 1.0)});
 
     QGradient gradient = geometry();
-    gradient.setSpread(QGradient::PadSpread);
+    gradient.setSpread(m_spread);
+    gradient.setInterpolationMode(QGradient::ComponentInterpolation);
     gradient.setStops(qtStops);
     QBrush result(gradient);
-    if (m_gradientTransform)
-        result.setTransform(*m_gradientTransform);
+    QTransform transform = m_gradientTransform.value_or(QTransform());
+    if (m_units == Units::BoundingBox)
+        transform *= QTransform(bounds.width(), 0, 0, bounds.height(), bounds.x(), bounds.y());
+    if (!transform.isIdentity())
+        result.setTransform(transform);
     return result;
 }

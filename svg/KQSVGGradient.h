@@ -3,17 +3,18 @@
 #include "svg/KQSVGGradientColorStop.h"
 
 #include <QBrush>
+#include <QGradient>
+#include <QRectF>
 #include <QList>
 #include <QString>
 #include <QTransform>
 
 #include <optional>
 
-class QGradient;
-
 // A gradient defined in an SVG document: its identifier, its colour stops in
-// document order and an optional gradient transform. The geometry is the
-// subclasses'; all coordinates are in the user space of the shape it fills.
+// document order, an optional gradient transform, its units and how it spreads
+// past its ends. The geometry is the subclasses', in the user space of the
+// shape it fills or, in bounding-box units, as fractions of that shape's bounds.
 class KQSVGGradient
 {
 public:
@@ -26,11 +27,18 @@ public:
 
     void addColorStop(const KQSVGGradientColorStop &stop) { m_colorStops.append(stop); }
 
+    enum class Units { UserSpace, BoundingBox };
+    Units units() const { return m_units; }
+    void setUnits(Units units) { m_units = units; }
+    void setSpread(QGradient::Spread spread) { m_spread = spread; }
+
     // The brush that paints this gradient in user space: the end colours extend
     // before the start and after the end, the gradient transform is applied.
     // Stops outside 0 … 1 shape the colours inside that range as if the gradient
     // ran on past its ends. A gradient without usable stops gives Qt::NoBrush.
-    QBrush brush() const;
+    // In bounding-box units the brush covers bounds, and a shape without
+    // width or height gets Qt::NoBrush.
+    QBrush brush(const QRectF &bounds = QRectF()) const;
 
 protected:
     // The gradient's geometry (linear or radial) without stops.
@@ -40,4 +48,6 @@ private:
     QString m_identifier;
     QList<KQSVGGradientColorStop> m_colorStops;
     std::optional<QTransform> m_gradientTransform;
+    Units m_units = Units::UserSpace;
+    QGradient::Spread m_spread = QGradient::PadSpread;
 };

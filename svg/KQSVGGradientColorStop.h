@@ -4,9 +4,10 @@
 
 #include <optional>
 
-// One colour stop of a gradient. position is the offset along the gradient as
-// written (an offset of "50%" is 50: it is not clamped to 0 … 1). A stop without
-// a colour (its style gave none) takes no part in drawing.
+// One colour stop of a gradient. position is the offset along the gradient
+// as a fraction ("50%" and "0.5" both give 0.5), clamped to 0 … 1 and never
+// before the stop ahead of it when read from a document. A stop without a
+// colour takes no part in drawing.
 class KQSVGGradientColorStop
 {
 public:

@@ -10,6 +10,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 #include <cmath>
 
 std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits,
@@ -36,7 +38,13 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSV
     }
     KQSVGImage image;
     image.m_styledPaths = parser.paths();
-    image.m_size = parser.viewBox().size();
+    image.m_size = parser.documentSize();
+    image.m_skipped = parser.skipped();
+    image.m_layers = parser.layers();
+    // Outer layers open first: by first path, then the longer one.
+    std::stable_sort(image.m_layers.begin(), image.m_layers.end(), [](const KQSVGLayer &a, const KQSVGLayer &b) {
+        return a.firstPath != b.firstPath ? a.firstPath < b.firstPath : a.endPath > b.endPath;
+    });
     image.m_scale = 1.0;
     image.m_fillBounds = {.maximumAntialiasedRowWork = limits.maximumAntialiasedRowWork,
         .maximumCrossings = limits.maximumCrossings};
@@ -45,17 +53,97 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSV
     return image;
 }
 
+namespace {
+
+// A layer being drawn: a transparent bitmap over the part of the device the
+// group covers, with a painter in the same coordinates as the one below.
+struct OpenLayer
+{
+    // Held apart, so that the painter's device stays where it is when the layer moves.
+    std::unique_ptr<QImage> bitmap;
+    std::unique_ptr<QPainter> painter;
+    QPainter *below = nullptr;
+    QPoint origin;
+    double opacity = 1.0;
+    qsizetype endPath = 0;
+};
+
+// Pixels the bitmaps of the layers open at once may hold; past them a layer
+// is drawn straight on the one below with its opacity multiplied in.
+constexpr qint64 maximumLayerPixels = 32 * 1024 * 1024;
+
+OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer, qint64 &pixelsLeft)
+{
+    OpenLayer open {.below = below, .opacity = layer.opacity, .endPath = layer.endPath};
+    QRect area = below->worldTransform().mapRect(layer.bounds).toAlignedRect();
+    if (below->device())
+        area &= QRect(0, 0, below->device()->width(), below->device()->height());
+    if (below->hasClipping())
+        area &= below->worldTransform().mapRect(below->clipBoundingRect()).toAlignedRect();
+    if (area.isEmpty())
+        area = QRect(0, 0, 1, 1);
+    if (qint64(area.width()) * area.height() > pixelsLeft) {
+        below->save();
+        below->setOpacity(below->opacity() * layer.opacity);
+        return open;
+    }
+    pixelsLeft -= qint64(area.width()) * area.height();
+    open.origin = area.topLeft();
+    open.bitmap = std::make_unique<QImage>(area.size(), QImage::Format_ARGB32_Premultiplied);
+    open.bitmap->fill(Qt::transparent);
+    open.painter = std::make_unique<QPainter>(open.bitmap.get());
+    open.painter->setRenderHints(below->renderHints());
+    open.painter->setTransform(below->worldTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    return open;
+}
+
+void closeLayer(OpenLayer &open, qint64 &pixelsLeft)
+{
+    if (!open.bitmap) {
+        open.below->restore();
+        return;
+    }
+    pixelsLeft += qint64(open.bitmap->width()) * open.bitmap->height();
+    open.painter->end();
+    open.below->save();
+    open.below->resetTransform();
+    open.below->setOpacity(open.opacity * open.below->opacity());
+    open.below->drawImage(open.origin, *open.bitmap);
+    open.below->restore();
+}
+
+} // namespace
+
 KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const
 {
     // One path's drawing cannot be cut short; the limits on shapes and dashes
     // bound it, and the deadline is checked between paths.
-    for (const KQStyledBezierPath &path : m_styledPaths) {
+    std::vector<OpenLayer> open;
+    qint64 pixelsLeft = maximumLayerPixels;
+    const auto surfaceOf = [painter](const std::vector<OpenLayer> &layers) {
+        return layers.empty() ? painter : layers.back().painter ? layers.back().painter.get() : layers.back().below;
+    };
+    qsizetype nextLayer = 0;
+    Drawing drawing = Drawing::Complete;
+    for (qsizetype i = 0; i < m_styledPaths.size() && drawing == Drawing::Complete; ++i) {
+        while (!open.empty() && open.back().endPath <= i) {
+            closeLayer(open.back(), pixelsLeft);
+            open.pop_back();
+        }
+        for (; nextLayer < m_layers.size() && m_layers[nextLayer].firstPath <= i; ++nextLayer) {
+            if (m_layers[nextLayer].endPath > i)
+                open.push_back(openLayer(surfaceOf(open), m_layers[nextLayer], pixelsLeft));
+        }
         if (deadline.hasExpired())
-            return Drawing::OutOfTime;
-        if (!path.drawStyledPath(painter, m_fillBounds))
-            return Drawing::TooIntricate;
+            drawing = Drawing::OutOfTime;
+        else if (!m_styledPaths[i].drawStyledPath(surfaceOf(open), m_fillBounds))
+            drawing = Drawing::TooIntricate;
     }
-    return Drawing::Complete;
+    while (!open.empty()) {
+        closeLayer(open.back(), pixelsLeft);
+        open.pop_back();
+    }
+    return drawing;
 }
 
 KQSVGImage::Drawing KQSVGImage::drawInContext(QPainter *painter) const

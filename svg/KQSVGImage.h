@@ -1,6 +1,8 @@
 #pragma once
 
+#include "svg/KQSVGLayer.h"
 #include "svg/KQSVGLimits.h"
+#include "svg/KQSVGSkippedFeatures.h"
 #include "svg/KQStyledBezierPath.h"
 
 #include <QByteArray>
@@ -17,9 +19,10 @@ class KQSVGParser;
 class QDeadlineTimer;
 class QPainter;
 
-// A vector picture read from an SVG file: its styled paths in painting order
-// and its size, the width and height of the document's view box (the view
-// box's origin is not used: elements are drawn at their own coordinates).
+// A vector picture read from an SVG file (or a gzip-compressed one): its
+// styled paths in painting order, its size (the document's width and height,
+// else its view box's) and what it is drawn without. The view box is fitted
+// into that size as the document's preserveAspectRatio says.
 // Immutable; copies share their paths, so one picture may be drawn from
 // several threads at once.
 class KQSVGImage
@@ -39,6 +42,10 @@ public:
     QSizeF size() const { return m_size; }
     double scale() const { return m_scale; }
     bool isEmpty() const { return m_size.width() <= 0 || m_size.height() <= 0; }
+    // Text, images and effects the picture is drawn without.
+    const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    // Groups drawn on layers of their own, each laid on with its opacity.
+    const QList<KQSVGLayer> &layers() const { return m_layers; }
 
     // How long one drawing of the picture may take: the limits' time less what
     // reading the document took.
@@ -80,6 +87,8 @@ private:
 
     QList<KQStyledBezierPath> m_styledPaths;
     QSizeF m_size;
+    KQSVGSkippedFeatures m_skipped;
+    QList<KQSVGLayer> m_layers;
     double m_scale = 1.0;
     std::chrono::milliseconds m_drawingTimeLimit {0};
     KQStyledBezierPath::FillBounds m_fillBounds;

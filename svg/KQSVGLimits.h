@@ -32,6 +32,12 @@ struct KQSVGLimits
     // Dashes one stroke may be cut into (its length over the dash pattern's);
     // a stroke that would make more is drawn solid.
     qint64 maximumDashSegments = 10'000;
+    // "use" elements inside the copies of other "use" elements.
+    int maximumUseDepth = 24;
+    // Elements drawn through "use" elements, all copies together.
+    qint64 maximumUseElements = 200'000;
+    // Size a compressed document (.svgz) may expand to.
+    qint64 maximumDecompressedBytes = 64 * 1024 * 1024;
     // Width or height of the view box, in user units.
     double maximumPageSide = 1'000'000;
     // Characters that one entity of the document type may expand to.

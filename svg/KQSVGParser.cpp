@@ -2,7 +2,10 @@
 
 #include "platform/KQFileSystem.h"
 #include "svg/KQSVGAttributes.h"
+#include "svg/KQSVGCompressed.h"
+#include "svg/KQSVGDocumentWalk.h"
 #include "svg/KQSVGTagScan.h"
+#include "svg/KQSVGViewport.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,8 +18,7 @@
 namespace {
 
 const QString svgElement = QStringLiteral("svg");
-const QString stopElement = QStringLiteral("stop");
-const QString groupElement = QStringLiteral("g");
+const QString styleElement = QStringLiteral("style");
 
 // Expanded lengths of a document type's internal entities, each counted at most
 // to a cap so that nested entities cannot overflow the count.
@@ -80,6 +82,13 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
         failure = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limits.maximumBytes);
     else if (file.error() != QFileDevice::NoError)
         failure = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+    else if (KQSVGCompressed::isGzip(data)) {
+        std::optional<QByteArray> expanded = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &reason);
+        if (expanded)
+            data = std::move(*expanded);
+        else
+            failure = QStringLiteral("cannot read %1: %2").arg(path, reason);
+    }
 
     std::unique_ptr<KQSVGParser> parser(new KQSVGParser(failure.isEmpty() ? data : QByteArray(), limits));
     if (!failure.isEmpty()) {
@@ -90,10 +99,20 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
     return parser;
 }
 
-std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(const QByteArray &data, const KQSVGLimits &limits)
+std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(const QByteArray &compressedOrPlain, const KQSVGLimits &limits)
 {
+    QByteArray data = compressedOrPlain;
+    QString failure;
+    if (KQSVGCompressed::isGzip(data) && data.size() <= limits.maximumBytes) {
+        std::optional<QByteArray> expanded = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &failure);
+        data = expanded.value_or(QByteArray());
+    }
     std::unique_ptr<KQSVGParser> parser(new KQSVGParser(data, limits));
-    if (data.size() > limits.maximumBytes) {
+    if (!failure.isEmpty()) {
+        parser->m_xmlParser.reset();
+        parser->m_outcome = Outcome::Unreadable;
+        parser->m_errorString = failure;
+    } else if (data.size() > limits.maximumBytes) {
         parser->m_xmlParser.reset();
         parser->m_outcome = Outcome::Unreadable;
         parser->m_errorString
@@ -129,6 +148,7 @@ bool KQSVGParser::parseSVGDocument()
     if (KQSVGTagScan::hasTagWithMoreAttributesThan(m_data, m_limits.maximumAttributesPerElement))
         refuse(QStringLiteral("an element has more than %1 attributes").arg(m_limits.maximumAttributesPerElement));
     int elementCount = 0;
+    int current = -1; // the element being read
     int depth = 0;
     while (!reader.atEnd() && m_outcome != Outcome::Unreadable) {
         if (deadline.hasExpired()) {
@@ -148,24 +168,42 @@ bool KQSVGParser::parseSVGDocument()
                 refuse(QStringLiteral("elements nested deeper than %1").arg(m_limits.maximumDepth));
                 break;
             }
-            KQSVGAttributes attributes;
+            KQSVGElement element;
+            element.name = reader.qualifiedName().toString();
             for (const QXmlStreamAttribute &attribute : reader.attributes())
-                attributes.insert(attribute.qualifiedName().toString(), attribute.value().toString());
-            didStartElement(reader.qualifiedName().toString(), attributes);
+                element.attributes.insert(attribute.qualifiedName().toString(), attribute.value().toString());
+            element.parent = current;
+            const int index = int(m_elements.size());
+            if (current >= 0)
+                m_elements[current].children.append(index);
+            m_elements.append(std::move(element));
+            current = index;
             break;
         }
+        case QXmlStreamReader::Characters:
+            if (current >= 0 && m_elements[current].name == styleElement)
+                m_elements[current].text += reader.text();
+            break;
         case QXmlStreamReader::EndElement:
             --depth;
-            didEndElement(reader.qualifiedName().toString());
+            if (current >= 0) {
+                if (m_elements[current].name == styleElement)
+                    m_styleSheet.addRules(m_elements[current].text);
+                current = m_elements[current].parent;
+            }
             break;
         default:
             break;
         }
     }
+    if (m_outcome != Outcome::Unreadable)
+        walkDocument(deadline);
 
     if (m_outcome == Outcome::Unreadable) {
         m_paths.clear();
+        m_elements.clear();
         m_viewBox = QRectF();
+        m_documentSize = QSizeF(0, 0);
         qWarning("parserError: %s", qPrintable(m_errorString));
         return false;
     }
@@ -182,33 +220,40 @@ bool KQSVGParser::parseSVGDocument()
     return true;
 }
 
-void KQSVGParser::didStartElement(const QString &name, const KQSVGAttributes &attributes)
+void KQSVGParser::walkDocument(const QDeadlineTimer &deadline)
 {
-    if (name == svgElement) {
-        m_viewBox = m_pathFactory.getViewboxFromAttributes(attributes);
-        if (m_viewBox.width() < 0 || m_viewBox.height() < 0)
-            refuse(QStringLiteral("the view box has a negative size"));
-        else if (m_viewBox.width() > m_limits.maximumPageSide
-            || m_viewBox.height() > m_limits.maximumPageSide)
-            refuse(QStringLiteral("the view box is larger than %1 units").arg(m_limits.maximumPageSide, 0, 'f', 0));
+    for (qsizetype i = m_elements.size() - 1; i >= 0; --i) {
+        if (m_elements[i].parent >= 0)
+            m_elements[m_elements[i].parent].subtreeSize += m_elements[i].subtreeSize;
+    }
+    if (m_elements.isEmpty() || m_elements.front().name != svgElement)
+        return;
+    const KQSVGAttributes &root = m_elements.front().attributes;
+    m_viewBox = m_pathFactory.getViewboxFromAttributes(root);
+    if (m_viewBox.width() < 0 || m_viewBox.height() < 0) {
+        refuse(QStringLiteral("the view box has a negative size"));
         return;
     }
-    if (name == stopElement) {
-        m_pathFactory.addGradientStopWithAttributes(attributes);
+    const KQSVGViewport viewport = KQSVGViewport::ofElement(root);
+    const double side = m_limits.maximumPageSide;
+    if (m_viewBox.width() > side || m_viewBox.height() > side) {
+        refuse(QStringLiteral("the view box is larger than %1 units").arg(side, 0, 'f', 0));
         return;
     }
-    if (name == groupElement)
-        m_pathFactory.addGroupOpacityValueWithAttributes(attributes);
-    if (std::optional<KQStyledBezierPath> path = m_pathFactory.styledPathFromElementName(name, attributes))
-        m_paths.append(std::move(*path));
-    else if (m_pathFactory.isOverLimit())
-        refuse(m_pathFactory.limitReason());
-}
-
-void KQSVGParser::didEndElement(const QString &name)
-{
-    if (name == groupElement)
-        m_pathFactory.removeGroupOpacityValue();
+    if (viewport.size.width() > side || viewport.size.height() > side) {
+        refuse(QStringLiteral("the page is larger than %1 units").arg(side, 0, 'f', 0));
+        return;
+    }
+    m_documentSize = viewport.size;
+    KQSVGDocumentWalk walk(m_elements, m_styleSheet, m_pathFactory, m_limits, deadline);
+    walk.walkRoot(0, viewport.viewTransform, viewport.viewBox.size());
+    if (!walk.refusal().isEmpty()) {
+        refuse(walk.refusal());
+        return;
+    }
+    m_paths = walk.paths();
+    m_skipped = walk.skipped();
+    m_layers = walk.layers();
 }
 
 bool KQSVGParser::acceptDocumentType()

@@ -1,23 +1,32 @@
 #pragma once
 
+#include "svg/KQSVGElement.h"
+#include "svg/KQSVGLayer.h"
 #include "svg/KQSVGLimits.h"
+#include "svg/KQSVGSkippedFeatures.h"
+#include "svg/KQSVGStyleSheet.h"
 #include "svg/KQStyledBezierPath.h"
 #include "svg/KQStyledBezierPathFactory.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 #include <memory>
 
 class KQSVGAttributes;
+class QDeadlineTimer;
 class QXmlStreamReader;
 
 // Reads an SVG document into styled paths in painting order (the first is
-// painted first) and the root's view box. Elements are told apart by their
-// qualified name, exactly: "svg:rect" is not a rectangle. One parser reads one
-// document once.
+// painted first), the document's size and what was left out. The whole
+// element tree is read first, so that references ("use", gradients, clip
+// paths) find elements wherever they stand; then KQSVGDocumentWalk draws it.
+// Elements are told apart by their qualified name, exactly: "svg:rect" is not
+// a rectangle. One parser reads one document once. Gzip-compressed data
+// (.svgz) is decompressed first, within the limits' maximumDecompressedBytes.
 //
 // The document type is never followed: no external DTD or entity is read, and
 // a document declaring an external entity is refused. A document past one of
@@ -48,8 +57,13 @@ public:
     bool parseSVGDocument();
 
     const QList<KQStyledBezierPath> &paths() const { return m_paths; }
-    // The view box of the last "svg" element; the zero rectangle when there is none.
+    // The root element's view box as written; the zero rectangle when there is none.
     QRectF viewBox() const { return m_viewBox; }
+    // The document's size in user units (KQSVGViewport): zero only when the
+    // document has no root "svg" element or is refused.
+    QSizeF documentSize() const { return m_documentSize; }
+    const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    const QList<KQSVGLayer> &layers() const { return m_layers; }
     Outcome outcome() const { return m_outcome; }
     bool isUnreadable() const { return m_outcome == Outcome::Unreadable; }
     // What went wrong, for diagnostics; empty after a clean parse.
@@ -58,8 +72,8 @@ public:
 private:
     KQSVGParser(const QByteArray &data, const KQSVGLimits &limits);
 
-    void didStartElement(const QString &name, const KQSVGAttributes &attributes);
-    void didEndElement(const QString &name);
+    // Draws the tree read so far into paths.
+    void walkDocument(const QDeadlineTimer &deadline);
     // Refuses external entities and entities that expand too far; false (with
     // the reason in m_errorString) when the document must not be read.
     bool acceptDocumentType();
@@ -69,8 +83,13 @@ private:
     KQSVGLimits m_limits;
     std::unique_ptr<QXmlStreamReader> m_xmlParser;
     KQStyledBezierPathFactory m_pathFactory;
+    QList<KQSVGElement> m_elements;
+    KQSVGStyleSheet m_styleSheet;
     QList<KQStyledBezierPath> m_paths;
     QRectF m_viewBox;
+    QSizeF m_documentSize {0, 0};
+    KQSVGSkippedFeatures m_skipped;
+    QList<KQSVGLayer> m_layers;
     Outcome m_outcome = Outcome::NotParsed;
     QString m_errorString;
 };

@@ -83,6 +83,35 @@ void KQSVGScanner::skipSeparator()
         ++m_position;
 }
 
+QStringView KQSVGScanner::scanLetters()
+{
+    const qsizetype start = m_position;
+    skipWhiteSpace();
+    qsizetype end = m_position;
+    while (end < m_text.size() && m_text[end].unicode() < 128 && m_text[end].isLetter())
+        ++end;
+    if (end == m_position) {
+        m_position = start;
+        return {};
+    }
+    const QStringView letters = m_text.sliced(m_position, end - m_position);
+    m_position = end;
+    return letters;
+}
+
+bool KQSVGScanner::scanFlag(bool &flag)
+{
+    const qsizetype start = m_position;
+    skipSeparator();
+    if (!isAtEnd() && (m_text[m_position] == u'0' || m_text[m_position] == u'1')) {
+        flag = m_text[m_position] == u'1';
+        ++m_position;
+        return true;
+    }
+    m_position = start;
+    return false;
+}
+
 std::optional<float> KQSVGScanner::leadingFloat(QStringView text)
 {
     KQSVGScanner scanner(text);

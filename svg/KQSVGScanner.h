@@ -41,6 +41,12 @@ public:
     // Skips white space and at most one comma: the separator between numbers of
     // a list such as a view box or a matrix.
     void skipSeparator();
+    // Skips white space and reads the ASCII letters that follow (a function or
+    // unit name); empty, with the position unchanged, when none follow.
+    QStringView scanLetters();
+    // A one-character flag "0" or "1" of an arc, after white space and at most
+    // one comma; false (the position unchanged) for anything else.
+    bool scanFlag(bool &flag);
 
     // The leading number of text as a single-precision value: leading white space
     // skipped, trailing text ignored ("50%" gives 50). None when text does not

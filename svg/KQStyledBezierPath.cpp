@@ -7,6 +7,7 @@
 #include <QPainterPathStroker>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,7 +36,14 @@ KQStyledBezierPath::KQStyledBezierPath(QPainterPath path, KQStrokeStyle strokeSt
     , m_strokeStyle(std::move(strokeStyle))
     , m_style(std::move(style))
 {
-    m_path.setFillRule(Qt::WindingFill);
+    m_path.setFillRule(m_style.fillRule);
+}
+
+bool KQStyledBezierPath::paintsAnything() const
+{
+    const bool fills = m_style.fillColor || m_style.gradient;
+    const bool strokes = (m_style.strokeColor || m_style.strokeGradient) && m_strokeStyle.lineWidth > 0;
+    return (fills || strokes) && m_style.opacity.value_or(1.0) > 0;
 }
 
 bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds) const
@@ -43,10 +51,16 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
     if (!painter || !painter->isActive())
         return true;
     painter->save();
+    for (const QPainterPath &clip : m_style.clips)
+        painter->setClipPath(clip, Qt::IntersectClip);
     if (m_style.transform)
         painter->setTransform(*m_style.transform, true);
-    if (m_style.opacity)
-        painter->setOpacity(*m_style.opacity);
+    // Multiplied into the painter's own, which a group's may already be.
+    const double opacity = m_style.opacity.value_or(1.0) * painter->opacity();
+    const auto setOpacity = [&](double partOpacity) {
+        if (m_style.opacity || partOpacity != 1.0)
+            painter->setOpacity(opacity * partOpacity);
+    };
     const QSize surface = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
     // Whether outline can be filled within the bounds, antialiased only
@@ -66,16 +80,23 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         painter->restore();
         return false;
     }
+    setOpacity(m_style.fillOpacity);
     if (m_style.fillColor)
         painter->fillPath(m_path, *m_style.fillColor);
     if (m_style.gradient)
         fillWithGradient(painter);
-    if (m_style.strokeColor && m_strokeStyle.lineWidth > 0) {
+    if ((m_style.strokeColor || m_style.strokeGradient) && m_strokeStyle.lineWidth > 0) {
         // The outline of the stroke is built here rather than through a QPen:
         // a pen measures dashes in line widths except on thin untransformed
         // lines, where it draws one-pixel cosmetic lines with pixel dashes.
         QPainterPathStroker stroker;
-        stroker.setWidth(m_strokeStyle.lineWidth);
+        // The stroker flattens curves (the dasher always) to a quarter unit
+        // of the path's own: a small icon drawn large would show the chords.
+        // It strokes the path scaled to the device instead, and the outline
+        // is scaled back.
+        const double scale = std::max(1.0, std::sqrt(std::abs(painter->worldTransform().determinant())));
+        const QTransform toDevice = QTransform::fromScale(scale, scale);
+        stroker.setWidth(m_strokeStyle.lineWidth * scale);
         stroker.setMiterLimit(m_strokeStyle.miterLimit);
         stroker.setJoinStyle(m_strokeStyle.lineJoin);
         stroker.setCapStyle(m_strokeStyle.lineCap);
@@ -86,13 +107,20 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
             stroker.setDashPattern(dashes);
             stroker.setDashOffset(m_strokeStyle.dashPhase / m_strokeStyle.lineWidth);
         }
-        QPainterPath outline = stroker.createStroke(m_path);
+        QPainterPath outline = scale > 1
+            ? QTransform::fromScale(1 / scale, 1 / scale).map(stroker.createStroke(toDevice.map(m_path)))
+            : stroker.createStroke(m_path);
         outline.setFillRule(Qt::WindingFill);
         if (!prepareFill(outline)) {
             painter->restore();
             return false;
         }
-        painter->fillPath(outline, *m_style.strokeColor);
+        setOpacity(m_style.strokeOpacity);
+        if (m_style.strokeColor)
+            painter->fillPath(outline, *m_style.strokeColor);
+        else if (const QBrush brush = m_style.strokeGradient->brush(m_path.boundingRect());
+                 brush.style() != Qt::NoBrush)
+            painter->fillPath(outline, brush);
     }
     painter->restore();
     return true;
@@ -102,7 +130,7 @@ void KQStyledBezierPath::fillWithGradient(QPainter *painter) const
 {
     if (!painter || !painter->isActive() || !m_style.gradient)
         return;
-    const QBrush brush = m_style.gradient->brush();
+    const QBrush brush = m_style.gradient->brush(m_path.boundingRect());
     if (brush.style() == Qt::NoBrush)
         return;
     painter->fillPath(m_path, brush);

@@ -9,21 +9,17 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
 
 class KQSVGAttributes;
-class KQSVGGradient;
-class KQSVGScanner;
+struct KQSVGStyle;
 
-// Turns the elements of one SVG document into styled paths. It keeps what the
-// elements of a document share: the gradients defined so far, the opacity of
-// the group being read and the last control point of a cubic curve.
+// Turns the shape elements of one SVG document into outlines and styled
+// paths, keeping count of the path commands the document has used.
 //
-// Supported: "circle", "ellipse", "rect" (no rounded corners), "line", "path"
-// (commands M L H V C S Q Z, absolute and relative, one parameter group each;
-// A and T are skipped), "polyline", "polygon", "linearGradient",
-// "radialGradient" and "stop". Everything else is ignored.
+// Supported: "circle", "ellipse", "rect" (with rounded corners), "line",
+// "path" (every command, absolute and relative, with repeated parameter
+// groups), "polyline" and "polygon". Everything else gives no outline.
 class KQStyledBezierPathFactory
 {
 public:
@@ -34,21 +30,25 @@ public:
     explicit KQStyledBezierPathFactory(const KQSVGLimits &limits = KQSVGLimits());
     ~KQStyledBezierPathFactory();
 
-    // The styled path of a shape element; none for any other element (a gradient
-    // element is stored instead), or when the path command limit is reached.
+    static bool isShapeElement(const QString &name);
+    // The outline of a shape element in its own user space; none for any
+    // other element, or when the path command limit is reached. viewport is
+    // what percentages of lengths refer to.
+    std::optional<QPainterPath> outlineOfElement(
+        const QString &name, const KQSVGAttributes &attributes, const QSizeF &viewport = QSizeF(100, 100));
+    // outline painted as style says; the paints that refer to paint servers
+    // (gradients) are the caller's, in paints.
+    KQStyledBezierPath styledPath(QPainterPath outline, const QString &elementName, const KQSVGStyle &style,
+        KQStyledBezierPath::Style paints) const;
+    // A shape element styled by its own attributes alone, as a document's only
+    // element would be (no style sheet, no gradients).
     std::optional<KQStyledBezierPath> styledPathFromElementName(
         const QString &name, const KQSVGAttributes &attributes);
-    // Adds a stop to the last gradient defined; dropped when there is none yet.
-    void addGradientStopWithAttributes(const KQSVGAttributes &attributes);
-    // The group's "opacity" (none when it has none) replaces the one in force.
-    void addGroupOpacityValueWithAttributes(const KQSVGAttributes &attributes);
-    void removeGroupOpacityValue() { m_groupOpacityValue.reset(); }
+
     // "viewBox" as x, y, width, height (white space or commas between); the zero
     // rectangle when absent or when four numbers cannot be read.
     QRectF getViewboxFromAttributes(const KQSVGAttributes &attributes) const;
 
-    std::optional<double> groupOpacityValue() const { return m_groupOpacityValue; }
-    const QList<std::shared_ptr<KQSVGGradient>> &gradients() const { return m_gradients; }
     bool isOverLimit() const { return !m_limitReason.isEmpty(); }
     // Which limit was passed; empty while none is.
     QString limitReason() const { return m_limitReason; }
@@ -56,49 +56,26 @@ public:
     // Path data cut before every command letter; text before the first letter is
     // dropped. Stops after maximumCount pieces.
     static QStringList commandListForCommandString(const QString &pathData, qsizetype maximumCount);
-    // A "points" list as path data: split at single spaces, empty pieces dropped,
-    // "M" before the first piece and "L" before every other.
-    static QStringList commandListForPolylineString(const QString &points, qsizetype maximumCount);
-    // The path the commands draw, in order; a command that is not understood is skipped.
-    QPainterPath bezierPathFromCommandList(const QStringList &commands);
+    // The path the commands draw, in order. A command takes as many parameter
+    // groups as follow it; the path ends at the first group that cannot be
+    // read, as SVG has it. At most maximumSegments segments are built; *segments
+    // (when given) is set to the number built, one more when the list had more.
+    static QPainterPath bezierPathFromCommandList(
+        const QStringList &commands, qint64 maximumSegments = 1'000'000'000, qint64 *segments = nullptr);
+    // A "points" list (numbers separated by white space or commas, in pairs):
+    // at most maximumCount + 1 points; an odd number at the end is dropped.
+    static QList<QPointF> pointsOfList(const QString &points, qsizetype maximumCount);
 
 private:
-    struct PathState;
-
-    QPainterPath circleWithAttributes(const KQSVGAttributes &attributes) const;
-    QPainterPath ellipseWithAttributes(const KQSVGAttributes &attributes) const;
-    QPainterPath rectWithAttributes(const KQSVGAttributes &attributes) const;
     std::optional<QPainterPath> pathWithAttributes(const KQSVGAttributes &attributes);
-    std::optional<QPainterPath> polylineWithAttributes(const KQSVGAttributes &attributes);
-    std::optional<QPainterPath> polygonWithAttributes(const KQSVGAttributes &attributes);
-    QPainterPath lineWithAttributes(const KQSVGAttributes &attributes) const;
-    void saveLinearGradient(const KQSVGAttributes &attributes);
-    void saveRadialGradient(const KQSVGAttributes &attributes);
-
-    // One adder per command letter; a lower-case letter takes its points relative
-    // to the current point.
-    void addMoveTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addLineTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addHorizontalLineTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addVerticalLineTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addCurveTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addSmoothCurveTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addQuadraticCurveTo(KQSVGScanner &scanner, PathState &state, QChar letter);
-    void addClosePath(PathState &state);
+    std::optional<QPainterPath> polylineWithAttributes(const KQSVGAttributes &attributes, bool closed);
 
     // Reserves count path commands for one shape; false (and over limit from
     // then on) when they are too many for one shape or for what is left.
     bool takePathCommands(qint64 count);
     // lengths, or none when they would cut path's stroke into too many dashes.
     QList<double> boundedDashes(const QPainterPath &path, const QString &elementName, QList<double> lengths) const;
-    static std::optional<QColor> parseStyleColor(const QString &style);
-    std::shared_ptr<KQSVGGradient> gradientForFillURL(const QString &fill) const;
-    KQStyledBezierPath createStyledPath(
-        QPainterPath path, const QString &elementName, const KQSVGAttributes &attributes) const;
 
-    QList<std::shared_ptr<KQSVGGradient>> m_gradients;
-    std::optional<double> m_groupOpacityValue;
-    QPointF m_previousControlPoint;
     KQSVGLimits m_limits;
     qint64 m_remainingPathCommands;
     QString m_limitReason;

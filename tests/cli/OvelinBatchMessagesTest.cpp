@@ -112,6 +112,20 @@ TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
         << finished.err.toStdString();
 }
 
+TEST(OvelinBatchMessages, aPictureDrawnWithoutItsTextOrFiltersIsWrittenWithANote)
+{
+    TemporaryFolder sources;
+    TemporaryFolder out;
+    const QString svg = saveBytes(sources, "label.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\"><defs><filter id=\"f\"/></defs>"
+        "<rect width=\"20\" height=\"10\" fill=\"#ff0000\" filter=\"url(#f)\"/><text>A</text></svg>");
+    const Finished finished = runBatch({"--out", out.path(), "--format", "png", svg});
+    EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out.filePath("label.png")));
+    EXPECT_TRUE(finished.err.contains(QStringLiteral("%1: drawn without its text and filters").arg(svg)))
+        << finished.err.toStdString();
+}
+
 TEST(OvelinBatchMessages, libtiffSpeaksOnlyWhenDebugging)
 {
     TemporaryFolder out;

@@ -355,6 +355,23 @@ TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)
     }
 }
 
+TEST_F(PhotoImport, compressedSvgOpensAndPartlyDrawnPicturesAreNamed)
+{
+    const QString source = QStringLiteral(OVELIN_TEST_DATA_DIR "/svg/real/styled-groups-use.svgz");
+    const QString compressed = folder.filePath("icon.svgz");
+    ASSERT_TRUE(QFile::copy(source, compressed));
+    const QString whole = writeSvg(folder, "whole.svg", {20, 10});
+    EXPECT_TRUE(KQPhotoImporter::allowedFileSuffixes().contains("svgz"));
+    const KQImportResult result = importer.importFiles({compressed, whole});
+    EXPECT_TRUE(result.skippedFiles.isEmpty());
+    EXPECT_TRUE(result.emptyPhotos.isEmpty());
+    ASSERT_EQ(photos.photoCount(), 2);
+    EXPECT_EQ(data.itemAtIndex(0)->frameSize, QSizeF(2000, 2000));
+    ASSERT_EQ(result.partlyDrawnPictures.size(), 1);
+    EXPECT_EQ(result.partlyDrawnPictures[0].path, compressed);
+    EXPECT_EQ(result.partlyDrawnPictures[0].reason, "drawn without its text");
+}
+
 TEST_F(PhotoImport, drawsVectorFilesWhoseNamesAreNotUtf8)
 {
     QStringList files;
@@ -381,7 +398,7 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
 {
     const QStringList files = {
         writeBytes(folder, "broken.svg", "<<< not XML at all"),
-        writeBytes(folder, "no-view-box.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></svg>"),
+        writeBytes(folder, "no-svg-element.svg", "<g xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></g>"),
         writeBytes(folder, "external-entity.svg",
                    "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>&x;</text></svg>"),

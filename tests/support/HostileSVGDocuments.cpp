@@ -79,6 +79,25 @@ QList<Document> documents(const QString &secretPath)
                   }()
                 + "/></svg>"},
         {"self-crossing polyline of a hundred thousand points", zigzag(100000)},
+        {"use of its own group",
+            "<svg viewBox=\"0 0 10 10\"><g id=\"a\"><rect width=\"1\" height=\"1\"/><use href=\"#a\"/></g></svg>"},
+        {"uses that refer to each other",
+            "<svg viewBox=\"0 0 10 10\"><use id=\"a\" href=\"#b\"/><use id=\"b\" href=\"#a\"/></svg>"},
+        {"uses copying uses ten times over, ten deep",
+            [] {
+                QByteArray document = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"1\" height=\"1\"/>";
+                for (int i = 1; i <= 10; ++i)
+                    document += "<g id=\"u" + QByteArray::number(i) + "\">"
+                        + repeated("<use href=\"#u" + QByteArray::number(i - 1) + "\"/>", 10) + "</g>";
+                return document + "</defs><use href=\"#u10\"/></svg>";
+            }()},
+        {"a chain of uses deeper than the limit",
+            [] {
+                QByteArray document = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"c0\" width=\"1\" height=\"1\"/>";
+                for (int i = 1; i <= 40; ++i)
+                    document += "<use id=\"c" + QByteArray::number(i) + "\" href=\"#c" + QByteArray::number(i - 1) + "\"/>";
+                return document + "</defs><use href=\"#c40\"/></svg>";
+            }()},
     };
 }
 

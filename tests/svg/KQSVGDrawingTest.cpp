@@ -136,11 +136,11 @@ TEST(KQSVGGradient, linearGradientExtendsItsEndColours)
 {
     // Top row: from (0, 0) to (10, 0) over a rectangle 20 wide, the second colour
     // from x = 10 on. Bottom row: from (10, 0) to (20, 0), the first colour before x = 10.
-    const QImage image = render("<linearGradient id=\"g\" x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\">"
+    const QImage image = render("<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\">"
                                 "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
                                 "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
                                 "<rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
-                                "<linearGradient id=\"h\" x1=\"10\" x2=\"20\">"
+                                "<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"h\" x1=\"10\" x2=\"20\">"
                                 "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
                                 "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
                                 "<rect y=\"20\" width=\"30\" height=\"10\" fill=\"url(#h)\"/>");
@@ -151,19 +151,21 @@ TEST(KQSVGGradient, linearGradientExtendsItsEndColours)
         4);
 }
 
-TEST(KQSVGGradient, stopsBeyondOneShapeTheColoursInsideTheRange)
+TEST(KQSVGGradient, boundingBoxUnitsPercentagesAndInheritedStops)
 {
-    // offset "50%" reads as 50: at the gradient's end only a fiftieth of the way to blue.
-    const QImage image
-        = render("<linearGradient id=\"g\" x2=\"40\"><stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
-                 "<stop offset=\"50%\" style=\"stop-color:#0000FF\"/></linearGradient>"
-                 "<rect width=\"40\" height=\"10\" fill=\"url(#g)\"/>");
-    expectPixels(image, {{2, 5, red}, {39, 5, QColor(250, 0, 5)}}, 4);
+    // The default units are the shape's bounds; "50%" is half way; the second
+    // gradient takes its stops from the first through href, defined later.
+    const QImage image = render("<linearGradient id=\"g\"><stop offset=\"0\" stop-color=\"#FF0000\"/>"
+                                "<stop offset=\"50%\" style=\"stop-color:#0000FF\"/></linearGradient>"
+                                "<rect x=\"20\" width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
+                                "<rect y=\"20\" width=\"40\" height=\"10\" fill=\"url(#h)\"/>"
+                                "<linearGradient id=\"h\" xlink:href=\"#g\" x1=\"1\" x2=\"0\"/>");
+    expectPixels(image, {{20, 5, red}, {35, 5, blue}, {39, 25, red}, {5, 25, blue}, {10, 5, clear}}, 20);
 }
 
 TEST(KQSVGGradient, radialGradientGrowsFromItsCentre)
 {
-    const QImage image = render("<radialGradient id=\"r\" cx=\"20\" cy=\"20\" r=\"10\">"
+    const QImage image = render("<radialGradient gradientUnits=\"userSpaceOnUse\" id=\"r\" cx=\"20\" cy=\"20\" r=\"10\">"
                                 "<stop offset=\"0\" style=\"stop-color:#FFFFFF\"/>"
                                 "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></radialGradient>"
                                 "<rect width=\"40\" height=\"40\" fill=\"url(#r)\"/>");
@@ -176,45 +178,50 @@ TEST(KQSVGGradient, gradientTransformAndStopOpacity)
 {
     // Stretched twice in x, the ramp ends at x = 20; the second stop is half transparent.
     const QImage image
-        = render("<linearGradient id=\"g\" x2=\"10\" gradientTransform=\"matrix(2 0 0 1 0 0)\">"
+        = render("<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x2=\"10\" gradientTransform=\"matrix(2 0 0 1 0 0)\">"
                  "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
                  "<stop offset=\"1\" style=\"stop-color:#0000FF;stop-opacity:0.5\"/></linearGradient>"
                  "<rect width=\"40\" height=\"10\" fill=\"url(#g)\"/>");
-    expectPixels(image, {{0, 5, red}, {30, 5, QColor(0, 0, 255, 128)}}, 3);
+    // Pixel 0 is sampled a fortieth of the way along: as rsvg-convert draws it.
+    expectPixels(image, {{0, 5, QColor(249, 0, 6, 252)}, {30, 5, QColor(0, 0, 255, 128)}}, 3);
     const QColor inside = image.pixelColor(15, 5); // three quarters along the stretched ramp
     EXPECT_GT(inside.red(), 40);
     EXPECT_NEAR(inside.alpha(), 157, 6);
 }
 
-TEST(KQSVGGradient, gradientWithoutUsableStopsPaintsNothing)
+TEST(KQSVGGradient, gradientWithoutStopsPaintsNothingAndAMissingOneFallsBack)
 {
-    const QImage image
-        = render("<linearGradient id=\"g\" x2=\"10\"><stop offset=\"0\" stop-color=\"#FF0000\"/>"
-                 "</linearGradient><rect width=\"40\" height=\"40\" fill=\"url(#g)\"/>");
-    expectPixels(image, {{5, 5, clear}, {30, 30, clear}});
+    const QImage image = render("<linearGradient id=\"g\"/><rect width=\"40\" height=\"20\" fill=\"url(#g)\"/>"
+                                "<rect y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing) #FF0000\"/>"
+                                "<rect x=\"20\" y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing)\"/>");
+    expectPixels(image, {{5, 5, clear}, {30, 10, clear}, {5, 30, red}, {30, 30, clear}});
 }
 
-TEST(KQSVGGradient, gradientDefinedAfterItsShapeIsNotFound)
+TEST(KQSVGParser, aGroupsOpacityAppliesToItsContentsAsAWhole)
 {
-    const QImage image
-        = render("<rect width=\"40\" height=\"40\" fill=\"url(#late)\"/>"
-                 "<linearGradient id=\"late\" x2=\"10\"><stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
-                 "</linearGradient>");
-    expectPixels(image, {{5, 5, clear}, {30, 30, clear}});
+    // Two overlapping squares in a half-opaque group: where they overlap the
+    // upper one hides the lower, and the group shows half through.
+    const QImage image = render("<g opacity=\"0.5\"><rect width=\"20\" height=\"20\" fill=\"#0000FF\"/>"
+                                "<rect x=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></g>"
+                                "<use href=\"#u\" y=\"20\" opacity=\"0.5\"/>"
+                                "<defs><g id=\"u\"><rect width=\"20\" height=\"20\" fill=\"#0000FF\"/>"
+                                "<rect x=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></g></defs>");
+    for (const int y : {5, 25})
+        expectPixels(image, {{5, y, QColor(0, 0, 255, 128)}, {15, y, QColor(255, 0, 0, 128)},
+                                {25, y, QColor(255, 0, 0, 128)}, {35, y, clear}}, 2);
 }
 
-TEST(KQSVGParser, innerGroupOpacityReplacesTheOuterAndEndsAllGroupOpacity)
+TEST(KQSVGParser, groupOpacitiesMultiplyAndEndWithTheirGroup)
 {
     const QImage image
         = render("<g opacity=\"0.5\">"
                  "<rect x=\"0\" width=\"10\" height=\"10\" fill=\"#FF0000\" opacity=\"0.5\"/>"
-                 "<g opacity=\"0.8\"><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#FF0000\"/></g>"
+                 "<g style=\"opacity:0.8\"><rect x=\"10\" width=\"10\" height=\"10\" fill=\"#FF0000\"/></g>"
                  "<rect x=\"20\" width=\"10\" height=\"10\" fill=\"#FF0000\"/>"
                  "</g>"
-                 "<rect x=\"30\" width=\"10\" height=\"10\" fill=\"#FF0000\" opacity=\"0.5\"/>");
+                 "<rect x=\"30\" width=\"10\" height=\"10\" fill=\"#FF0000\" fill-opacity=\"0.5\"/>");
     expectPixels(image,
-        {{5, 5, QColor(255, 0, 0, 64)}, {15, 5, QColor(255, 0, 0, 204)},
-            {25, 5, red}, // the inner group's end left no opacity in force
+        {{5, 5, QColor(255, 0, 0, 64)}, {15, 5, QColor(255, 0, 0, 102)}, {25, 5, QColor(255, 0, 0, 128)},
             {35, 5, QColor(255, 0, 0, 128)}},
         2);
 }

@@ -26,25 +26,62 @@ QString writeFile(const TemporaryFolder &folder, const QString &name, const QByt
 
 } // namespace
 
-TEST(KQSVGImage, sizeIsTheViewBoxSizeWhateverWidthAndHeightSay)
+TEST(KQSVGImage, sizeComesFromWidthAndHeightThenTheViewBox)
 {
-    const auto image = KQSVGImage::imageWithData("<svg width=\"1e30\" height=\"5cm\" viewBox=\"0 0 200 "
-                                                 "100\"><rect width=\"10\" height=\"10\"/></svg>");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), QSizeF(200, 100));
-    EXPECT_EQ(image->scale(), 1.0);
-    EXPECT_EQ(image->styledPaths().size(), 1);
+    struct Case
+    {
+        const char *attributes;
+        QSizeF expected;
+    } cases[] = {
+        {"width=\"200\" height=\"100\" viewBox=\"0 0 20 20\"", {200, 100}},
+        {"width=\"128pt\" height=\"1in\"", {128 * 96.0 / 72, 96}},
+        {"width=\"210mm\" height=\"29.7cm\"", {210 * 96 / 25.4, 297 * 96 / 25.4}},
+        {"width=\"2pc\" height=\"16px\"", {32, 16}},
+        {"width=\"100%\" height=\"100%\" viewBox=\"0 0 30 40\"", {30, 40}},
+        {"width=\"60\" viewBox=\"0 0 30 40\"", {60, 80}}, // the view box's aspect ratio
+        {"height=\"20\" viewBox=\"0 0 30 40\"", {15, 20}},
+        {"viewBox=\"0,0,30,40\"", {30, 40}},
+        {"", {100, 100}}, // nothing to size it by: the default
+        {"width=\"-5\" height=\"x\"", {100, 100}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.attributes);
+        const auto image = KQSVGImage::imageWithData(
+            "<svg " + QByteArray(c.attributes) + "><rect width=\"10\" height=\"10\"/></svg>");
+        ASSERT_TRUE(image);
+        EXPECT_NEAR(image->size().width(), c.expected.width(), 1e-9);
+        EXPECT_NEAR(image->size().height(), c.expected.height(), 1e-9);
+    }
+    EXPECT_FALSE(KQSVGImage::imageWithData("<svg width=\"1e30\" height=\"5\"/>")); // past the page limit
 }
 
-TEST(KQSVGImage, viewBoxOriginDoesNotShiftTheDrawing)
+TEST(KQSVGImage, viewBoxIsFittedAsPreserveAspectRatioSays)
 {
-    const auto image = KQSVGImage::imageWithData(
-        "<svg viewBox=\"50 50 100 100\"><rect width=\"10\" height=\"10\" fill=\"#FF0000\"/></svg>");
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), QSizeF(100, 100));
-    const QImage pixels = image->rasterise(QSizeF(100, 100));
-    EXPECT_TRUE(TestImages::colourNear(pixels, 5, 5, red, 0));
-    EXPECT_TRUE(TestImages::colourNear(pixels, 55, 55, clear, 0));
+    // A 10 × 10 view box starting at (50, 50) in a 40 × 20 document; the red
+    // square fills the view box.
+    struct Case
+    {
+        const char *preserve;
+        QRect red;
+    } cases[] = {
+        {"", QRect(10, 0, 20, 20)},
+        {"xMidYMid meet", QRect(10, 0, 20, 20)},
+        {"xMinYMin", QRect(0, 0, 20, 20)},
+        {"xMaxYMax meet", QRect(20, 0, 20, 20)},
+        {"none", QRect(0, 0, 40, 20)},
+        {"xMidYMid slice", QRect(0, 0, 40, 20)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preserve);
+        const auto image = KQSVGImage::imageWithData(
+            "<svg width=\"40\" height=\"20\" viewBox=\"50 50 10 10\" preserveAspectRatio=\"" + QByteArray(c.preserve)
+            + "\"><rect x=\"50\" y=\"50\" width=\"10\" height=\"10\" fill=\"#FF0000\"/></svg>");
+        ASSERT_TRUE(image);
+        const QImage pixels = image->rasterise(QSizeF(40, 20));
+        for (int x = 0; x < 40; ++x) {
+            EXPECT_TRUE(TestImages::colourNear(pixels, x, 10, c.red.contains(x, 10) ? red : clear, 0)) << x;
+        }
+    }
 }
 
 TEST(KQSVGImage, drawInRectStretchesWithoutKeepingTheAspectRatio)
@@ -96,20 +133,13 @@ TEST(KQSVGImage, largerOutputsAreDrawnFromTheVectorsNotEnlarged)
     EXPECT_LE(soft, 2);
 }
 
-TEST(KQSVGImage, documentWithoutViewBoxHasZeroSizeAndDrawsNothing)
+TEST(KQSVGImage, documentWithoutRootSvgHasZeroSizeAndDrawsNothing)
 {
-    const auto image = KQSVGImage::imageWithData(
-        "<svg width=\"100\" height=\"100\"><rect width=\"10\" height=\"10\"/></svg>");
+    const auto image = KQSVGImage::imageWithData("<g><rect width=\"10\" height=\"10\"/></g>");
     ASSERT_TRUE(image);
     EXPECT_EQ(image->size(), QSizeF(0, 0));
     EXPECT_TRUE(image->isEmpty());
     EXPECT_TRUE(image->rasterise(QSizeF(100, 100)).isNull());
-    QImage canvas(20, 20, QImage::Format_ARGB32_Premultiplied);
-    canvas.fill(Qt::transparent);
-    QPainter painter(&canvas);
-    image->drawInRect(&painter, QRectF(0, 0, 20, 20));
-    painter.end();
-    EXPECT_TRUE(TestImages::colourNear(canvas, 5, 5, clear, 0));
 }
 
 TEST(KQSVGImage, brokenXmlKeepsWhatWasReadBeforeTheError)
@@ -126,7 +156,7 @@ TEST(KQSVGImage, brokenXmlKeepsWhatWasReadBeforeTheError)
     EXPECT_EQ(image->styledPaths().size(), 1);
     EXPECT_EQ(image->size(), QSizeF(10, 10));
 
-    const auto mismatched = KQSVGImage::imageWithData("<svg viewBox=\"0 0 10 10\"><g><rect/></svg>");
+    const auto mismatched = KQSVGImage::imageWithData("<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/></svg>");
     ASSERT_TRUE(mismatched);
     EXPECT_EQ(mismatched->styledPaths().size(), 1);
 }
@@ -152,7 +182,7 @@ TEST(KQSVGImage, sampleLogoRendersItsShapes)
     const auto image
         = KQSVGImage::imageWithContentsOfFile(QStringLiteral(OVELIN_TEST_DATA_DIR "/svg/sample-logo.svg"));
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->size(), QSizeF(240, 160));
+    EXPECT_EQ(image->size(), QSizeF(480, 320));
     const QImage pixels = image->rasterise(QSizeF(480, 320));
     ASSERT_EQ(pixels.size(), QSize(480, 320));
     if (qEnvironmentVariableIsSet("OVELIN_SAVE_SVG_RENDER"))
@@ -222,4 +252,17 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     EXPECT_TRUE(bounded->rasterise(QSizeF(100, 100), &reason).isNull());
     EXPECT_TRUE(reason.contains("crossing edges")) << reason.toStdString();
     EXPECT_FALSE(bounded->rasterise(QSizeF(10, 10)).isNull()) << "smaller, it crosses fewer pixels";
+}
+
+// Found by fuzzing: measuring the outline of a dashed circle far larger than
+// any page recursed without end. The dashes go, and the circle is drawn.
+TEST(KQSVGImage, aDashedShapeFarLargerThanAnyPageLosesItsDashes)
+{
+    const auto image = KQSVGImage::imageWithData(
+        "<svg viewBox=\"0 0 20 20\"><circle cx=\"10\" cy=\"0\" r=\"361e30\" fill=\"none\" stroke=\"#FF0000\" "
+        "stroke-width=\"4\" stroke-dasharray=\"4,3\"/></svg>");
+    ASSERT_TRUE(image);
+    ASSERT_EQ(image->styledPaths().size(), 1);
+    EXPECT_TRUE(image->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
+    EXPECT_FALSE(image->rasterise(QSizeF(40, 40)).isNull());
 }

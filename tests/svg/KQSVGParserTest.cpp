@@ -17,9 +17,9 @@ TEST(KQSVGParser, readsPathsInDocumentOrderAndTheViewBox)
     EXPECT_TRUE(parser->parseSVGDocument());
     EXPECT_EQ(parser->outcome(), KQSVGParser::Outcome::Parsed);
     EXPECT_EQ(parser->viewBox(), QRectF(1, 2, 30, 40));
-    ASSERT_EQ(parser->paths().size(), 3); // children of unknown elements are still read
-    EXPECT_EQ(parser->paths()[0].path().elementCount(), 5);
-    EXPECT_EQ(parser->paths()[2].path().elementCount(), 2);
+    ASSERT_EQ(parser->paths().size(), 2); // definitions are drawn only where they are used
+    EXPECT_EQ(parser->paths()[0].path().elementCount(), 13);
+    EXPECT_EQ(parser->paths()[1].path().elementCount(), 2);
 }
 
 TEST(KQSVGParser, legitimateDocumentTypesAreReadWithoutFetchingAnything)
@@ -62,7 +62,8 @@ TEST(KQSVGParser, hostileDocumentsAreUnreadable)
 
 TEST(KQSVGParser, limitsAreTheCallersToChoose)
 {
-    const QByteArray document = "<svg viewBox=\"0 0 10 10\"><g><rect/><rect/></g></svg>";
+    const QByteArray document
+        = "<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/><rect width=\"1\" height=\"1\"/></g></svg>";
     struct Case
     {
         const char *name;
@@ -75,7 +76,7 @@ TEST(KQSVGParser, limitsAreTheCallersToChoose)
         {"depth", {.maximumDepth = 2}, false},
         {"path commands", {.maximumPathCommands = 0}, true}, // rectangles take no path commands
         {"page", {.maximumPageSide = 9}, false},
-        {"bytes", {.maximumBytes = 20}, false},
+        {"bytes", {.maximumBytes = 60}, false},
         {"time", {.timeLimit = std::chrono::milliseconds(0)}, false},
     };
     for (const Case &c : cases) {

@@ -2,6 +2,8 @@
 #include "svg/KQSVGAttributes.h"
 #include "svg/KQSVGGradient.h"
 #include "svg/KQSVGScanner.h"
+#include "svg/KQSVGStyle.h"
+#include "svg/KQSVGStyleSheet.h"
 #include "svg/KQStyledBezierPathFactory.h"
 
 #include <QPainterPath>
@@ -42,6 +44,10 @@ TEST(KQSVGColor, readsHexadecimalNamesAndShortForms)
         {"nosuchname", QColor(0, 0, 0)}, // not a name: read as hexadecimal after the first character
         {"#FFFFFFFFFF", QColor(255, 255, 255)},
         {"none", std::nullopt},
+        {"rgb(255, 128, 0)", QColor(255, 128, 0)},
+        {"rgb(100%,50%,0%)", QColor(255, 128, 0)},
+        {"rgba(0,0,255,0.5)", QColor(0, 0, 255, 128)},
+        {"RED", QColor(255, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -106,65 +112,85 @@ TEST(KQSVGScanner, conditionallyIncrementStepsOverAnythingButAMinus)
     EXPECT_EQ(point, QPointF(10, -20)); // a point without its y leaves the caller's point alone
 }
 
-TEST(KQSVGAttributes, numberReadersUseTheLeadingNumberAndTheirDefaults)
+TEST(KQSVGStyle, propertiesReadTheirValuesAndKeepTheInheritedOnesOtherwise)
 {
-    EXPECT_EQ(one("50%").floatForKey(key), 50);
-    EXPECT_EQ(one("abc").floatForKey(key), 0);
-    EXPECT_EQ(KQSVGAttributes().floatForKey(key), 0);
-    EXPECT_EQ(one("0.1").floatForKey(key), double(0.1f)); // single precision
+    KQSVGStyle parent;
+    parent.strokeWidth = 3;
+    parent.dashes = {1, 2};
+    parent.opacity = 0.5;
+    const KQSVGStyle plain = parent.inheritedBy({}, 100);
+    EXPECT_EQ(plain.strokeWidth, 3); // inherited
+    EXPECT_EQ(plain.dashes, (QList<double> {1, 2}));
+    EXPECT_EQ(plain.opacity, 0.5);
+    EXPECT_EQ(plain.fill.kind, KQSVGPaint::Kind::Color);
+    EXPECT_EQ(plain.stroke.kind, KQSVGPaint::Kind::None);
+    EXPECT_EQ(plain.miterLimit, 4.0);
 
-    EXPECT_EQ(KQSVGAttributes().opacityForKey(key), std::nullopt);
-    EXPECT_EQ(one("0.25").opacityForKey(key), 0.25);
-    EXPECT_EQ(one("half").opacityForKey(key), 0.0);
+    const KQSVGStyle styled = parent.inheritedBy({{"fill", "none"}, {"stroke", "rgb(0,255,0)"}, {"stroke-width", "10%"},
+                                                     {"stroke-dasharray", "5, 3 1mm"}, {"stroke-dashoffset", "2"},
+                                                     {"stroke-linecap", "round"}, {"stroke-linejoin", "bevel"},
+                                                     {"stroke-miterlimit", "8"}, {"opacity", "50%"},
+                                                     {"fill-opacity", "2"}, {"stroke-opacity", "-1"},
+                                                     {"fill-rule", "evenodd"}, {"visibility", "hidden"}},
+        200);
+    EXPECT_EQ(styled.fill.kind, KQSVGPaint::Kind::None);
+    EXPECT_EQ(styled.stroke.color, QColor(0, 255, 0));
+    EXPECT_EQ(styled.strokeWidth, 20);
+    ASSERT_EQ(styled.dashes.size(), 3);
+    EXPECT_NEAR(styled.dashes[2], 96 / 25.4, 1e-9);
+    EXPECT_EQ(styled.dashOffset, 2);
+    EXPECT_EQ(styled.lineCap, Qt::RoundCap);
+    EXPECT_EQ(styled.lineJoin, Qt::BevelJoin);
+    EXPECT_EQ(styled.miterLimit, 8);
+    EXPECT_EQ(styled.opacity, 0.25); // multiplied into the parent's
+    EXPECT_EQ(styled.fillOpacity, 1.0); // clamped
+    EXPECT_EQ(styled.strokeOpacity, 0.0);
+    EXPECT_EQ(styled.fillRule, Qt::OddEvenFill);
+    EXPECT_FALSE(styled.isVisible);
 
-    EXPECT_EQ(KQSVGAttributes().strokeWeightForKey(key), 1.0);
-    EXPECT_EQ(one("3").strokeWeightForKey(key), 3.0);
-    EXPECT_EQ(KQSVGAttributes().miterLimitForKey(key), 10.0);
-    EXPECT_EQ(one("4").miterLimitForKey(key), 4.0);
+    // "inherit", an unreadable value and "none" for dashes.
+    const KQSVGStyle kept = styled.inheritedBy(
+        {{"stroke-width", "inherit"}, {"stroke-linecap", "inherit"}, {"fill-opacity", "x"}, {"stroke-dasharray", "none"},
+            {"display", "none"}},
+        100);
+    EXPECT_EQ(kept.strokeWidth, 20);
+    EXPECT_EQ(kept.lineCap, Qt::RoundCap);
+    EXPECT_EQ(kept.fillOpacity, 1.0);
+    EXPECT_TRUE(kept.dashes.isEmpty());
+    EXPECT_FALSE(kept.isDisplayed);
+    EXPECT_TRUE(styled.inheritedBy({}, 100).isDisplayed); // display is not inherited
+
+    const std::optional<KQSVGPaint> reference = KQSVGPaint::read(u"url(#g) #ff0000", Qt::black);
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->kind, KQSVGPaint::Kind::Reference);
+    EXPECT_EQ(reference->reference, "g");
+    EXPECT_EQ(reference->fallback, QColor(Qt::red));
+    EXPECT_EQ(KQSVGPaint::read(u"currentColor", Qt::black)->kind, KQSVGPaint::Kind::CurrentColor);
 }
 
-TEST(KQSVGAttributes, colourReadersDifferOnlyForAnAbsentKey)
+TEST(KQSVGStyleSheet, simpleSelectorsApplyByTheirSpecificity)
 {
-    EXPECT_EQ(KQSVGAttributes().fillColorForKey(key), QColor(Qt::black));
-    EXPECT_EQ(KQSVGAttributes().strokeColorForKey(key), std::nullopt);
-    EXPECT_EQ(one("none").fillColorForKey(key), std::nullopt);
-    EXPECT_EQ(one("#00FF00").strokeColorForKey(key), QColor(Qt::green));
-}
-
-TEST(KQSVGAttributes, dashArraysSplitAtCommasOnly)
-{
-    struct Case
-    {
-        const char *text;
-        QList<double> expected;
-    } cases[] = {
-        {"5,3", {5, 3}},
-        {"5 3", {5}},
-        {"5, 3,x", {5, 3, 0}},
-        {"none", {0}},
+    KQSVGStyleSheet sheet;
+    sheet.addRules(u"/* a comment */ rect { fill: red } .a { fill: green; stroke: blue !important }"
+                   u" #x, path.a.b { fill: white } g rect { fill: black } @media print { rect { fill: gray } }"
+                   u" * { stroke-width: 2 }");
+    const auto fillOf = [&](const char *name, const char *id, const char *classes) {
+        QString fill;
+        for (const auto &[key, value] : sheet.declarationsFor(QString::fromUtf8(name), QString::fromUtf8(id), QString::fromUtf8(classes)))
+            if (key == u"fill")
+                fill = value;
+        return fill;
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(one(c.text).dashArrayForKey(key), c.expected);
-    }
-    EXPECT_EQ(KQSVGAttributes().dashArrayForKey(key), std::nullopt);
+    EXPECT_EQ(fillOf("rect", "", ""), "red");
+    EXPECT_EQ(fillOf("rect", "", "a"), "green"); // a class outweighs a type
+    EXPECT_EQ(fillOf("rect", "x", "a"), "white"); // an identifier outweighs a class
+    EXPECT_EQ(fillOf("path", "", "b a"), "white");
+    EXPECT_EQ(fillOf("path", "", "b"), "");
+    EXPECT_EQ(KQSVGStyleSheet::parseDeclarations(u"fill : #fff ; ;stroke:none!important;bad").size(), 2);
+    EXPECT_EQ(sheet.declarationsFor("circle", {}, {}).size(), 1); // "*"
 }
 
-TEST(KQSVGAttributes, capsAndJoinsByKeyword)
-{
-    EXPECT_EQ(one("round").lineCapForKey(key), Qt::RoundCap);
-    EXPECT_EQ(one("square").lineCapForKey(key), Qt::SquareCap);
-    EXPECT_EQ(one("butt").lineCapForKey(key), Qt::FlatCap);
-    EXPECT_EQ(one("ROUND").lineCapForKey(key), Qt::FlatCap);
-    EXPECT_EQ(KQSVGAttributes().lineCapForKey(key), Qt::FlatCap);
-
-    EXPECT_EQ(one("round").lineJoinForKey(key), Qt::RoundJoin);
-    EXPECT_EQ(one("bevel").lineJoinForKey(key), Qt::BevelJoin);
-    EXPECT_EQ(one("miter").lineJoinForKey(key), Qt::SvgMiterJoin);
-    EXPECT_EQ(KQSVGAttributes().lineJoinForKey(key), Qt::SvgMiterJoin);
-}
-
-TEST(KQSVGAttributes, transformsAreSixNumbersOfAMatrix)
+TEST(KQSVGAttributes, transformsReadTheWholeListGrammar)
 {
     struct Case
     {
@@ -175,16 +201,39 @@ TEST(KQSVGAttributes, transformsAreSixNumbersOfAMatrix)
         {"matrix(1,0,0,1,10,20)", QTransform(1, 0, 0, 1, 10, 20)},
         {" matrix( 0.5 0 0 2 0 0 )", QTransform(0.5, 0, 0, 2, 0, 0)},
         {"1 2 3 4 5 6", QTransform(1, 2, 3, 4, 5, 6)},
-        {"translate(10,20)", std::nullopt},
+        {"translate(10,20)", QTransform::fromTranslate(10, 20)},
+        {"translate(10)", QTransform::fromTranslate(10, 0)},
+        {"scale(2)", QTransform::fromScale(2, 2)},
+        {"scale(2 3)", QTransform::fromScale(2, 3)},
+        {"rotate(90)", QTransform(0, 1, -1, 0, 0, 0)},
+        {"skewX(45)", QTransform(1, 0, 1, 1, 0, 0)},
+        {"skewY(45)", QTransform(1, 1, 0, 1, 0, 0)},
+        // The last function applies first: scale, then translate.
+        {"translate(10,20) scale(2)", QTransform(2, 0, 0, 2, 10, 20)},
+        {"translate(10,20),scale(2)", QTransform(2, 0, 0, 2, 10, 20)},
+        {"scale(2)translate(10,20)", QTransform(2, 0, 0, 2, 20, 40)},
         {"matrix(1 0 0)", std::nullopt},
+        {"translate(1) bogus(2)", std::nullopt},
+        {"rotate(1 2)", std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(one(c.text).transformForKey(key), c.expected);
+        const std::optional<QTransform> got = one(c.text).transformForKey(key);
+        ASSERT_EQ(got.has_value(), c.expected.has_value());
+        if (!got)
+            continue;
+        for (const QPointF p : {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)}) {
+            EXPECT_NEAR(got->map(p).x(), c.expected->map(p).x(), 1e-9);
+            EXPECT_NEAR(got->map(p).y(), c.expected->map(p).y(), 1e-9);
+        }
     }
     EXPECT_EQ(KQSVGAttributes().transformForKey(key), std::nullopt);
     // x' = a·x + c·y + e, y' = b·x + d·y + f
     EXPECT_EQ(one("matrix(1 2 3 4 5 6)").transformForKey(key)->map(QPointF(1, 1)), QPointF(9, 12));
+    // A rotation about a centre keeps the centre in place.
+    const QPointF centre = one("rotate(30, 5, 7)").transformForKey(key)->map(QPointF(5, 7));
+    EXPECT_NEAR(centre.x(), 5, 1e-9);
+    EXPECT_NEAR(centre.y(), 7, 1e-9);
 }
 
 TEST(KQStyledBezierPathFactory, viewBoxIsFourNumbersOrZero)
@@ -195,42 +244,4 @@ TEST(KQStyledBezierPathFactory, viewBoxIsFourNumbersOrZero)
     EXPECT_EQ(factory.getViewboxFromAttributes({{viewBox, "-5, 10, 20.5, 30"}}), QRectF(-5, 10, 20.5, 30));
     EXPECT_EQ(factory.getViewboxFromAttributes({{viewBox, "0 0 200"}}), QRectF());
     EXPECT_EQ(factory.getViewboxFromAttributes({{QStringLiteral("width"), "200"}}), QRectF());
-}
-
-TEST(KQStyledBezierPathFactory, stopsReadTheirColourFromTheStyleOnly)
-{
-    struct Case
-    {
-        const char *style;
-        std::optional<QColor> expected;
-    } cases[] = {
-        {"stop-color:#FF0000;stop-opacity:0.5", QColor(255, 0, 0, 128)},
-        {"stop-color:#00FF00", QColor(0, 255, 0)},
-        {"stop-color:#0000FF;stop-opacity:x", QColor(0, 0, 255)},
-        {"stop-opacity:0.5;stop-color:#FF0000", std::nullopt},
-        {"stop-color:none", std::nullopt},
-        {nullptr, std::nullopt},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.style ? c.style : "(no style)");
-        KQStyledBezierPathFactory factory;
-        factory.styledPathFromElementName(QStringLiteral("linearGradient"), {{QStringLiteral("id"), "g"}});
-        KQSVGAttributes stop {{QStringLiteral("offset"), "50%"}, {QStringLiteral("stop-color"), "#FFFFFF"}};
-        if (c.style)
-            stop.insert(QStringLiteral("style"), QString::fromUtf8(c.style));
-        factory.addGradientStopWithAttributes(stop);
-        const auto &stops = factory.gradients().back()->colorStops();
-        ASSERT_EQ(stops.size(), 1);
-        EXPECT_EQ(stops[0].position(), 50);
-        if (c.expected && stops[0].color()) {
-            EXPECT_EQ(stops[0].color()->rgb(), c.expected->rgb());
-            EXPECT_NEAR(stops[0].color()->alphaF(), c.expected->alphaF(), 0.01);
-        } else {
-            EXPECT_EQ(stops[0].color(), c.expected);
-        }
-    }
-
-    KQStyledBezierPathFactory empty;
-    empty.addGradientStopWithAttributes({{QStringLiteral("style"), "stop-color:#FF0000"}});
-    EXPECT_TRUE(empty.gradients().isEmpty()); // a stop before any gradient is dropped
 }

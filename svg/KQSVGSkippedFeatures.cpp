@@ -1,0 +1,25 @@
+#include "svg/KQSVGSkippedFeatures.h"
+
+#include <QStringList>
+
+QString KQSVGSkippedFeatures::description() const
+{
+    QStringList parts;
+    if (texts)
+        parts << QStringLiteral("text");
+    if (images)
+        parts << QStringLiteral("embedded images");
+    if (filters)
+        parts << QStringLiteral("filters");
+    if (masks)
+        parts << QStringLiteral("masks");
+    if (markers)
+        parts << QStringLiteral("markers");
+    if (patterns)
+        parts << QStringLiteral("patterns");
+    if (parts.isEmpty())
+        return {};
+    const QString last = parts.takeLast();
+    return QStringLiteral("drawn without its %1")
+        .arg(parts.isEmpty() ? last : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last);
+}

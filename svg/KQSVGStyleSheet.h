@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The rules of a document's "style" elements, as far as simple selectors go:
+// a type ("rect"), a class (".a"), an identifier ("#b"), a type with classes
+// ("path.a.b"), "*", and comma-separated lists of them. Rules with other
+// selectors (descendants, attributes, pseudo-classes) and at-rules are left out.
+class KQSVGStyleSheet
+{
+public:
+    using Declarations = QList<QPair<QString, QString>>;
+
+    // Adds the rules of one style sheet text.
+    void addRules(QStringView css);
+    bool isEmpty() const { return m_rules.isEmpty(); }
+
+    // The declarations that apply to an element, weakest first (by
+    // specificity, then by order in the sheets).
+    Declarations declarationsFor(const QString &elementName, const QString &identifier, const QString &classes) const;
+
+    // "name: value; …" split into pairs, names and values trimmed, "!important" dropped.
+    static Declarations parseDeclarations(QStringView text);
+
+private:
+    struct Rule
+    {
+        QString type; // empty for any
+        QString identifier;
+        QStringList classes;
+        int specificity = 0;
+        qsizetype order = 0;
+        Declarations declarations;
+    };
+    QList<Rule> m_rules;
+};
