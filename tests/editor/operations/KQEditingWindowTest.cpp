@@ -323,6 +323,21 @@ TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
     EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 30}));
 }
 
+TEST_F(EditingWindow, redoingTheRemovalOfTheLastPlaceShowsThePhotoBeforeIt)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    menus().remove->trigger();
+    menus().undo->trigger();
+    ASSERT_EQ(preview()->shownIndex(), 1);
+    menus().redo->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 0);
+    EXPECT_EQ(preview()->photo(), KQPhotoManager::photoManager().photoAtIndex(0));
+}
+
 // Remove All, and the last photo going, empty the batch and every watermark
 // with it after asking; undo brings back the photos, their entries, the
 // watermarks, the selection and the canvas.
