@@ -62,9 +62,6 @@ void KQMainWindowController::setUpEditing()
         updateStartView();
         showPhoto(selected);
     });
-    // The watermarks of a batch that was emptied are gone; so is their history.
-    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit,
-        [] { KQEditHistory::editHistory().clear(); });
     connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
         [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();

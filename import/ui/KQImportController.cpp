@@ -201,6 +201,9 @@ void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
         m_isConfirmed = true;
         m_importer->removeAllPhotosAction();
         m_isConfirmed = false;
+        // The files are gone: no undo can bring these photos back.
+        if (m_history)
+            m_history->clear();
     });
 }
 
@@ -350,21 +353,28 @@ void KQImportController::removeSelected()
     if (!m_strip)
         return;
     const qint64 index = m_strip->selectedIndex();
-    // The last photo going empties the batch, and its history with it.
-    if (!m_history || m_data.photoCount() <= 1) {
-        m_importer->removePhotoAction(index);
-        return;
-    }
-    // Recorded before the importer removes the photo, pushed once it has.
-    auto removal = std::make_unique<KQRemovePhotos>(
-        KQEditedLayout {.data = &m_data, .overlays = &m_overlays}, std::set<qint64> {index}, true);
-    if (m_importer->removePhotoAction(index))
-        m_history->push(removal.release());
+    removeRecorded({index}, [this, index] { return m_importer->removePhotoAction(index); });
 }
 
 void KQImportController::removeAll()
 {
-    m_importer->removeAllPhotosAction();
+    std::set<qint64> all;
+    for (qint64 index = 0; index < m_data.photoCount(); ++index)
+        all.insert(index);
+    removeRecorded(all, [this] { return m_importer->removeAllPhotosAction(); });
+}
+
+void KQImportController::removeRecorded(const std::set<qint64> &indexes, const std::function<bool()> &remove)
+{
+    if (!m_history) {
+        remove();
+        return;
+    }
+    // Recorded before the importer removes the photos, pushed once it has.
+    auto removal = std::make_unique<KQRemovePhotos>(
+        KQEditedLayout {.data = &m_data, .overlays = &m_overlays}, indexes, true);
+    if (remove())
+        m_history->push(removal.release());
 }
 
 void KQImportController::cancelImport()
