@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -62,6 +64,36 @@ bool isBeforeByName(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
+// The files of a run drawn without part of what they hold, one line each
+// ("logo.svg: drawn without its text"); a long list ends in a count.
+QString partlyDrawnLines(const QList<KQImportProblem> &pictures)
+{
+    constexpr qsizetype shownAtMost = 8;
+    QStringList lines;
+    for (const KQImportProblem &picture : pictures.first(std::min(pictures.size(), shownAtMost)))
+        lines << QStringLiteral("%1: %2").arg(QFileInfo(picture.path).fileName(), picture.reason);
+    if (pictures.size() > shownAtMost)
+        lines << KQImportText("PartlyDrawnMore").arg(pictures.size() - shownAtMost);
+    return lines.join(u'\n');
+}
+
+// What the end of a run tells: photos already in the batch, pictures drawn in
+// part, both in one alert; nothing when the run went plainly.
+std::optional<KQAlertRequest> endOfRunAlert(const KQImportResult &result)
+{
+    const bool isRepeated = !result.repeatedFileNames.isEmpty();
+    if (!isRepeated && result.partlyDrawnPictures.isEmpty())
+        return std::nullopt;
+    QStringList informative;
+    if (isRepeated)
+        informative << KQImportText("imagesFiltered");
+    if (!result.partlyDrawnPictures.isEmpty())
+        informative << KQImportText("PartlyDrawn").arg(partlyDrawnLines(result.partlyDrawnPictures));
+    return KQAlertRequest {.message = KQImportText(isRepeated ? "can'tAddRepeatedly" : "PartlyDrawnTitle"),
+        .informativeText = informative.join(QStringLiteral("\n\n")),
+        .buttons = {KQImportText("OK")}};
+}
+
 } // namespace
 
 // The importer's questions and reports, answered by the controller's sheet,
@@ -81,15 +113,16 @@ public:
             m_controller.m_sheet->end();
     }
 
-    void showDuplicateAlert(const QString &) override
-    {
-        KQAlert::run(m_controller.m_window,
-            {.message = KQImportText("can'tAddRepeatedly"),
-                .informativeText = KQImportText("imagesFiltered"),
-                .buttons = {KQImportText("OK")}});
-    }
+    // The duplicate alert comes with the run's end, so that one alert tells
+    // all a run has to say.
+    void showDuplicateAlert(const QString &) override { }
 
-    void importDidFinish(const KQImportResult &) override { m_controller.runDidEnd(); }
+    void importDidFinish(const KQImportResult &result) override
+    {
+        if (const std::optional<KQAlertRequest> alert = endOfRunAlert(result))
+            KQAlert::run(m_controller.m_window, *alert);
+        m_controller.runDidEnd();
+    }
 
     void reloadStrip(qint64 selectIndex) override
     {
