@@ -64,32 +64,39 @@ bool isBeforeByName(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
-// The files of a run drawn without part of what they hold, one line each
-// ("logo.svg: drawn without its text"); a long list ends in a count.
-QString partlyDrawnLines(const QList<KQImportProblem> &pictures)
+// Files of a run, one line each with what became of it ("logo.svg: drawn
+// without its text"); a long list ends in a count.
+QString problemLines(const QList<KQImportProblem> &files)
 {
     constexpr qsizetype shownAtMost = 8;
     QStringList lines;
-    for (const KQImportProblem &picture : pictures.first(std::min(pictures.size(), shownAtMost)))
-        lines << QStringLiteral("%1: %2").arg(QFileInfo(picture.path).fileName(), picture.reason);
-    if (pictures.size() > shownAtMost)
-        lines << KQImportText("PartlyDrawnMore").arg(pictures.size() - shownAtMost);
+    for (const KQImportProblem &file : files.first(std::min(files.size(), shownAtMost)))
+        lines << QStringLiteral("%1: %2").arg(QFileInfo(file.path).fileName(), file.reason);
+    if (files.size() > shownAtMost)
+        lines << KQImportText("MoreFiles").arg(files.size() - shownAtMost);
     return lines.join(u'\n');
 }
 
-// What the end of a run tells: photos already in the batch, pictures drawn in
-// part, both in one alert; nothing when the run went plainly.
+// What the end of a run tells, in one alert: photos already in the batch,
+// files that could not be opened, files in the batch that give no picture,
+// pictures drawn in part; nothing when the run went plainly.
 std::optional<KQAlertRequest> endOfRunAlert(const KQImportResult &result)
 {
     const bool isRepeated = !result.repeatedFileNames.isEmpty();
-    if (!isRepeated && result.partlyDrawnPictures.isEmpty())
+    const bool isNotOpened = !result.skippedFiles.isEmpty() || !result.emptyPhotos.isEmpty();
+    if (!isRepeated && !isNotOpened && result.partlyDrawnPictures.isEmpty())
         return std::nullopt;
     QStringList informative;
     if (isRepeated)
         informative << KQImportText("imagesFiltered");
+    if (!result.skippedFiles.isEmpty())
+        informative << KQImportText("NotOpened").arg(problemLines(result.skippedFiles));
+    if (!result.emptyPhotos.isEmpty())
+        informative << KQImportText("EmptyPictures").arg(problemLines(result.emptyPhotos));
     if (!result.partlyDrawnPictures.isEmpty())
-        informative << KQImportText("PartlyDrawn").arg(partlyDrawnLines(result.partlyDrawnPictures));
-    return KQAlertRequest {.message = KQImportText(isRepeated ? "can'tAddRepeatedly" : "PartlyDrawnTitle"),
+        informative << KQImportText("PartlyDrawn").arg(problemLines(result.partlyDrawnPictures));
+    const char *title = isRepeated ? "can'tAddRepeatedly" : isNotOpened ? "NotOpenedTitle" : "PartlyDrawnTitle";
+    return KQAlertRequest {.message = KQImportText(title),
         .informativeText = informative.join(QStringLiteral("\n\n")),
         .buttons = {KQImportText("OK")}};
 }

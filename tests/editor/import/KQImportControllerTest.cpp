@@ -144,9 +144,36 @@ TEST(KQImportController, namesThePicturesDrawnInPartInTheRunsOneAlert)
         if (!c.informative.isEmpty())
             EXPECT_EQ(informative, c.informative.join("\n\n"));
         else
-            EXPECT_TRUE(informative.endsWith("t7.svg: drawn without its text\n" + KQImportText("PartlyDrawnMore").arg(2)))
+            EXPECT_TRUE(informative.endsWith("t7.svg: drawn without its text\n" + KQImportText("MoreFiles").arg(2)))
                 << informative.toStdString();
     }
+}
+
+// A file that cannot be opened is named in the same alert, before the
+// pictures drawn in part, with what went wrong.
+TEST(KQImportController, namesTheFilesItCouldNotOpenInTheRunsOneAlert)
+{
+    ImportWindow w(1);
+    QStringList paths = w.writePhotos("whole", 1);
+    QFile broken(w.batch.folder.filePath("notes.txt"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture at all");
+    broken.close();
+    QFile svg(w.batch.folder.filePath("t0.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+              R"(<rect width="20" height="10" fill="#ff0000"/><text>A</text></svg>)");
+    svg.close();
+    w.import(paths << broken.fileName() << svg.fileName());
+    EXPECT_EQ(w.batch.data.photoCount(), 3);
+    ASSERT_EQ(w.batch.alerts.size(), 1);
+    EXPECT_EQ(w.batch.alerts[0].message, KQImportText("NotOpenedTitle"));
+    const QStringList paragraphs = w.batch.alerts[0].informativeText.split("\n\n");
+    ASSERT_EQ(paragraphs.size(), 2) << w.batch.alerts[0].informativeText.toStdString();
+    EXPECT_TRUE(paragraphs[0].startsWith(KQImportText("NotOpened").arg("notes.txt: ")))
+        << paragraphs[0].toStdString();
+    EXPECT_GT(paragraphs[0].size(), KQImportText("NotOpened").arg("notes.txt: ").size()) << "with a reason";
+    EXPECT_EQ(paragraphs[1], KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text"));
 }
 
 TEST(KQImportController, importsAFoldersPicturesInNameOrder)
