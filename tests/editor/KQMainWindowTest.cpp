@@ -234,8 +234,16 @@ TEST_F(MainWindowTest, aPhotoWithoutPixelsIsShownAsNothingAndBreaksNoZoom)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<svg this is not");
     broken.close();
+    QStringList told;
+    KQAlert::setPresenter([&](QWidget *, const KQAlertRequest &request) {
+        told << request.informativeText;
+        return 0;
+    });
     importPhotos(*window, {broken.fileName()});
+    KQAlert::setPresenter({});
     ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    ASSERT_EQ(told.size(), 1) << "the import says the file gives no picture";
+    EXPECT_TRUE(told[0].contains("broken.svg: ")) << told[0].toStdString();
     EXPECT_TRUE(preview()->canvasFrame().isEmpty());
     window->zoomTo(2.0);
     QTest::keyClick(window.get(), Qt::Key_Equal, Qt::ControlModifier);
