@@ -57,14 +57,12 @@ void KQMainWindowController::setUpEditing()
     m_strip->setEditHistory(&KQEditHistory::editHistory());
     m_import->setEditHistory(&KQEditHistory::editHistory());
     connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, [this] {
-        const qint64 selected = KQPhotoManager::photoManager().selectedPhoto();
-        m_strip->reload(int(selected));
+        // The strip keeps the selection within the list: a redone removal
+        // of the last place selects the photo before it, and that is shown.
+        m_strip->reload(int(KQPhotoManager::photoManager().selectedPhoto()));
         updateStartView();
-        showPhoto(selected);
+        showPhoto(m_strip->selectedIndex());
     });
-    // The watermarks of a batch that was emptied are gone; so is their history.
-    connect(m_import, &KQImportController::photoListBecameEmpty, m_edit,
-        [] { KQEditHistory::editHistory().clear(); });
     connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
         [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();

@@ -154,7 +154,8 @@ void KQBatchTerminal::warn(const QString &message)
     printLine(stderr, QStringLiteral("ovelin-batch: ") + message);
 }
 
-void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems)
+void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
+                             const QStringList &inputNotes)
 {
     if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
         && summary.end != KQBatchSummary::End::Declined)
@@ -179,6 +180,12 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
             counts.insert("firstWritten", KQNativePath::shown(summary.firstWrittenPath()));
         if (!summary.reason.isEmpty())
             counts.insert("reason", KQNativePath::shown(summary.reason));
+        if (!inputNotes.isEmpty()) {
+            QJsonArray notes;
+            for (const QString &note : inputNotes)
+                notes.append(KQNativePath::shown(note));
+            counts.insert("notes", notes);
+        }
         std::fputs(QJsonDocument(QJsonObject{{"summary", counts}}).toJson(QJsonDocument::Compact).constData(),
                    stdout);
         std::fputc('\n', stdout);

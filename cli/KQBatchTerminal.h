@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 // ovelin-batch's side of a run: answers the run's questions from the options
 // (there is nobody to ask), shows the photos being read and then a progress
@@ -44,8 +45,11 @@ public:
 
     // A line on the standard error ("ovelin-batch: " and message), below the bar.
     void warn(const QString &message);
-    // The closing report; inputProblems are the inputs left out before the run.
-    void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems);
+    // The closing report; inputProblems are the inputs left out before the run,
+    // inputNotes the lines on inputs taken with a remark (text mode has shown
+    // them already; the JSON summary lists them).
+    void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
+                const QStringList &inputNotes = {});
 
 private:
     void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);

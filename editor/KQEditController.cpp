@@ -25,13 +25,6 @@
 
 #include <memory>
 
-namespace {
-
-// The grain of the cascade: each new watermark lands this much further right and down.
-constexpr double CascadeStep = 2.0;
-
-} // namespace
-
 KQEditController::KQEditController(
     KQPreview *preview, KQEditHistory &history, const KQProfileLocations &locations, QObject *parent)
     : QObject(parent)
@@ -169,7 +162,7 @@ void KQEditController::deleteSelection()
         return;
     perform(new KQDeleteOverlays(layout(), selection()));
     if (KQOverlayManager::overlayManager().overlayCount() == 0)
-        m_cascade = {};
+        m_cascade.reset();
 }
 
 void KQEditController::bringForward()
@@ -221,23 +214,17 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
     KQLayoutContext context = layout().context();
     // A new watermark starts out alike on every photo, whatever the switch says.
     context.batchControlOverlay = true;
-    // A copy never lands exactly on its original.
-    if (isCopy && m_cascade.isNull())
-        m_cascade = QPointF(CascadeStep, CascadeStep);
+    if (isCopy)
+        m_cascade.stepAwayFromOrigin();
     QList<KQOverlayPtr> placed;
+    QList<QRectF> frames;
     for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay->isRepeatedPatternText() && overlay->frame().isValid())
+        if (!overlay->isRepeatedPatternText() && overlay->frame().isValid()) {
             placed << overlay;
+            frames << overlay->frame();
+        }
     }
-    // The block moves as one; past the canvas's right or bottom edge the
-    // cascade starts over.
-    QPointF offset = m_cascade;
-    for (const KQOverlayPtr &overlay : std::as_const(placed)) {
-        const QRectF moved = overlay->frame().translated(offset);
-        if (moved.right() > context.canvasFrame.right() || moved.bottom() > context.canvasFrame.bottom())
-            offset = m_cascade = {};
-    }
-    m_cascade += QPointF(CascadeStep, CascadeStep);
+    const QPointF offset = m_cascade.placeBlock(frames, context.canvasFrame);
     for (const KQOverlayPtr &overlay : std::as_const(placed)) {
         overlay->setFrame(overlay->frame().translated(offset));
         overlay->tracker().setFrame(overlay->frame());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "editor/KQCascade.h"
 #include "editor/operations/KQEditedLayout.h"
 #include "profiles/KQProfilePackage.h"
 
@@ -74,8 +75,7 @@ private:
     KQPreview *m_preview;
     KQEditHistory &m_history;
     KQProfileLocations m_locations;
-    // Where the next new watermark lands from where it was made: grows by 2
-    // with each, and starts over when it would leave the photo or the last
-    // watermark is deleted.
-    QPointF m_cascade;
+    // Where the next pasted, duplicated or sticker block lands from where it
+    // was made; starts over when the last watermark is deleted.
+    KQCascade m_cascade;
 };

@@ -51,6 +51,12 @@ void KQRemovePhotos::redo()
         for (const KQOverlayPtr &overlay : m_layout.overlays->overlays())
             overlay->removePhotoEntry(removed->index);
     }
+    // An emptied batch keeps no watermark, as when the importer empties it.
+    if (data.photoCount() == 0) {
+        data.setRemoveAllPhotos(true);
+        data.photoManager().setSelectedPhoto(-1);
+        m_layout.overlays->removeAllOverlay();
+    }
     postChanged();
 }
 
@@ -59,6 +65,7 @@ void KQRemovePhotos::undo()
     KQDataManager &data = *m_layout.data;
     KQPhotoManager &photos = data.photoManager();
     QMutexLocker itemsLock(&data.itemsLock());
+    data.setRemoveAllPhotos(false); // the photos' sizes may be read again
     for (const Removed &removed : std::as_const(m_removed)) {
         data.insertItem(removed.item, removed.index);
         photos.insertPhoto(removed.photo, removed.index);

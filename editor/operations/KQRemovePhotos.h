@@ -10,7 +10,8 @@
 // watermark's per-photo entry for it. Undo puts the photos back at their
 // places and gives every watermark exactly the entries it had for them. The
 // photo selected before is selected again on undo; the caller picks the
-// photo shown after the removal.
+// photo shown after the removal. Removing the last photos takes every
+// watermark away too (none is selected then); undo puts the whole list back.
 class KQRemovePhotos : public KQOperation
 {
 public:

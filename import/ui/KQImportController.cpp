@@ -20,7 +20,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace {
@@ -62,6 +64,36 @@ bool isBeforeByName(const QString &a, const QString &b)
     return a.size() - i < b.size() - j;
 }
 
+// The files of a run drawn without part of what they hold, one line each
+// ("logo.svg: drawn without its text"); a long list ends in a count.
+QString partlyDrawnLines(const QList<KQImportProblem> &pictures)
+{
+    constexpr qsizetype shownAtMost = 8;
+    QStringList lines;
+    for (const KQImportProblem &picture : pictures.first(std::min(pictures.size(), shownAtMost)))
+        lines << QStringLiteral("%1: %2").arg(QFileInfo(picture.path).fileName(), picture.reason);
+    if (pictures.size() > shownAtMost)
+        lines << KQImportText("PartlyDrawnMore").arg(pictures.size() - shownAtMost);
+    return lines.join(u'\n');
+}
+
+// What the end of a run tells: photos already in the batch, pictures drawn in
+// part, both in one alert; nothing when the run went plainly.
+std::optional<KQAlertRequest> endOfRunAlert(const KQImportResult &result)
+{
+    const bool isRepeated = !result.repeatedFileNames.isEmpty();
+    if (!isRepeated && result.partlyDrawnPictures.isEmpty())
+        return std::nullopt;
+    QStringList informative;
+    if (isRepeated)
+        informative << KQImportText("imagesFiltered");
+    if (!result.partlyDrawnPictures.isEmpty())
+        informative << KQImportText("PartlyDrawn").arg(partlyDrawnLines(result.partlyDrawnPictures));
+    return KQAlertRequest {.message = KQImportText(isRepeated ? "can'tAddRepeatedly" : "PartlyDrawnTitle"),
+        .informativeText = informative.join(QStringLiteral("\n\n")),
+        .buttons = {KQImportText("OK")}};
+}
+
 } // namespace
 
 // The importer's questions and reports, answered by the controller's sheet,
@@ -81,15 +113,16 @@ public:
             m_controller.m_sheet->end();
     }
 
-    void showDuplicateAlert(const QString &) override
-    {
-        KQAlert::run(m_controller.m_window,
-            {.message = KQImportText("can'tAddRepeatedly"),
-                .informativeText = KQImportText("imagesFiltered"),
-                .buttons = {KQImportText("OK")}});
-    }
+    // The duplicate alert comes with the run's end, so that one alert tells
+    // all a run has to say.
+    void showDuplicateAlert(const QString &) override { }
 
-    void importDidFinish(const KQImportResult &) override { m_controller.runDidEnd(); }
+    void importDidFinish(const KQImportResult &result) override
+    {
+        if (const std::optional<KQAlertRequest> alert = endOfRunAlert(result))
+            KQAlert::run(m_controller.m_window, *alert);
+        m_controller.runDidEnd();
+    }
 
     void reloadStrip(qint64 selectIndex) override
     {
@@ -168,6 +201,9 @@ void KQImportController::setPhotoStrip(KQPhotoStrip *strip)
         m_isConfirmed = true;
         m_importer->removeAllPhotosAction();
         m_isConfirmed = false;
+        // The files are gone: no undo can bring these photos back.
+        if (m_history)
+            m_history->clear();
     });
 }
 
@@ -317,21 +353,28 @@ void KQImportController::removeSelected()
     if (!m_strip)
         return;
     const qint64 index = m_strip->selectedIndex();
-    // The last photo going empties the batch, and its history with it.
-    if (!m_history || m_data.photoCount() <= 1) {
-        m_importer->removePhotoAction(index);
-        return;
-    }
-    // Recorded before the importer removes the photo, pushed once it has.
-    auto removal = std::make_unique<KQRemovePhotos>(
-        KQEditedLayout {.data = &m_data, .overlays = &m_overlays}, std::set<qint64> {index}, true);
-    if (m_importer->removePhotoAction(index))
-        m_history->push(removal.release());
+    removeRecorded({index}, [this, index] { return m_importer->removePhotoAction(index); });
 }
 
 void KQImportController::removeAll()
 {
-    m_importer->removeAllPhotosAction();
+    std::set<qint64> all;
+    for (qint64 index = 0; index < m_data.photoCount(); ++index)
+        all.insert(index);
+    removeRecorded(all, [this] { return m_importer->removeAllPhotosAction(); });
+}
+
+void KQImportController::removeRecorded(const std::set<qint64> &indexes, const std::function<bool()> &remove)
+{
+    if (!m_history) {
+        remove();
+        return;
+    }
+    // Recorded before the importer removes the photos, pushed once it has.
+    auto removal = std::make_unique<KQRemovePhotos>(
+        KQEditedLayout {.data = &m_data, .overlays = &m_overlays}, indexes, true);
+    if (remove())
+        m_history->push(removal.release());
 }
 
 void KQImportController::cancelImport()

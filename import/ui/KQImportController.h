@@ -8,7 +8,9 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <set>
 
 class KQDataManager;
 class KQEditHistory;
@@ -42,8 +44,9 @@ public:
     // The strip to reload and choose photos in; its drops and Delete key are
     // connected here. May be null (no strip: only signals).
     void setPhotoStrip(KQPhotoStrip *strip);
-    // Where removing a photo (not the last) is recorded as an undoable
-    // operation; none: removals cannot be undone.
+    // Where Remove and Remove All are recorded as undoable operations (the
+    // last photo and the watermarks going with it included); none: removals
+    // cannot be undone.
     void setEditHistory(KQEditHistory *history) { m_history = history; }
 
     KQPhotoImporter &importer();
@@ -94,6 +97,9 @@ private:
     void photoDidJoin(const QString &path);
     void runDidEnd();
     void startRun(const QStringList &paths, int insertIndex);
+    // Runs remove (the importer's action, false when it did nothing) and
+    // records it in the history as the removal of the photos at indexes.
+    void removeRecorded(const std::set<qint64> &indexes, const std::function<bool()> &remove);
 
     QWidget *m_window;
     KQDataManager &m_data;

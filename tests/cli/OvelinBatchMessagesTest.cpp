@@ -7,6 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -124,6 +125,31 @@ TEST(OvelinBatchMessages, aPictureDrawnWithoutItsTextOrFiltersIsWrittenWithANote
     EXPECT_TRUE(QFile::exists(out.filePath("label.png")));
     EXPECT_TRUE(finished.err.contains(QStringLiteral("%1: drawn without its text and filters").arg(svg)))
         << finished.err.toStdString();
+}
+
+TEST(OvelinBatchMessages, theJsonSummaryListsThePicturesDrawnInPart)
+{
+    TemporaryFolder sources;
+    TemporaryFolder out;
+    const QString partly = saveBytes(sources, "label.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+        "<rect width=\"20\" height=\"10\" fill=\"#ff0000\"/><text>A</text></svg>");
+    const QString whole = saveBytes(sources, "box.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"10\">"
+        "<rect width=\"20\" height=\"10\" fill=\"#0000ff\"/></svg>");
+    const Finished finished = runBatch({"--json", "--out", out.path(), "--format", "png", partly, whole});
+    ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+    const JsonRun run = jsonLines(finished.out);
+    EXPECT_EQ(run.summary.value("notes").toArray(),
+        QJsonArray{QStringLiteral("%1: drawn without its text").arg(partly)});
+    EXPECT_EQ(run.summary.value("written").toInt(), 2);
+    EXPECT_EQ(run.summary.value("inputsSkipped").toInt(), 0);
+    EXPECT_EQ(run.photos.value(partly).value("status").toString(), "written");
+    EXPECT_FALSE(run.photos.value(partly).contains("warnings"));
+
+    const Finished clean = runBatch({"--json", "--on-exists", "replace", "--out", out.path(), "--format", "png", whole});
+    ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
+    EXPECT_FALSE(jsonLines(clean.out).summary.contains("notes")) << clean.out.toStdString();
 }
 
 TEST(OvelinBatchMessages, libtiffSpeaksOnlyWhenDebugging)

@@ -81,3 +81,50 @@ TEST(KQCascade, stepsTwoUnitsUntilTheNextWouldLeaveThePhoto)
     cascade.reset();
     EXPECT_EQ(cascade.place(made, canvas), made);
 }
+
+// A block (a paste, a duplicate) moves as one: each step of the cascade
+// checks every frame, and one that would leave the photo starts the whole
+// block over.
+TEST(KQCascade, movesABlockAsOneUntilAnyOfItWouldLeaveThePhoto)
+{
+    const QRectF canvas(0, 0, 100, 100);
+    const QList<QRectF> block {QRectF(0, 0, 10, 10), QRectF(10, 80, 84, 14)};
+    struct Step {
+        QPointF offset;
+        const char *why;
+    };
+    const QList<Step> steps {
+        {{0, 0}, "the first lands where it was made"},
+        {{2, 2}, "then 2 further"},
+        {{4, 4}, "the wide frame's right edge at 98"},
+        {{6, 6}, "edges on the photo's: still in"},
+        {{0, 0}, "8 would take the wide frame out: the block starts over"},
+        {{2, 2}, "and cascades again"},
+    };
+    KQCascade cascade;
+    for (const Step &step : steps)
+        EXPECT_EQ(cascade.placeBlock(block, canvas), step.offset) << step.why;
+
+    // Nothing to place still takes a step; a lone frame follows the same rule.
+    EXPECT_EQ(cascade.placeBlock({}, canvas), QPointF(4, 4));
+    EXPECT_EQ(cascade.place(block[1], canvas), block[1].translated(6, 6));
+    EXPECT_EQ(cascade.place(block[1], canvas), block[1]);
+}
+
+TEST(KQCascade, aCopyStartsOneStepAwayFromItsOriginal)
+{
+    const QRectF canvas(0, 0, 100, 100);
+    const QRectF made(10, 10, 20, 20);
+    KQCascade cascade;
+    cascade.stepAwayFromOrigin();
+    EXPECT_EQ(cascade.place(made, canvas), made.translated(2, 2));
+    // Once under way the cascade goes on from where it is.
+    cascade.stepAwayFromOrigin();
+    EXPECT_EQ(cascade.place(made, canvas), made.translated(4, 4));
+    // With no room left to step, the edge wins: the copy starts the cascade over.
+    const QRectF atEdge(80, 80, 20, 20);
+    EXPECT_EQ(cascade.place(atEdge, canvas), atEdge);
+    cascade.reset();
+    cascade.stepAwayFromOrigin();
+    EXPECT_EQ(cascade.xOffset(), 2);
+}

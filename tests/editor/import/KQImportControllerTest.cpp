@@ -104,6 +104,51 @@ TEST(KQImportController, refusesPhotosAlreadyInTheBatchWithOneAlert)
     EXPECT_EQ(w.batch.alerts[0].informativeText, KQImportText("imagesFiltered"));
 }
 
+// Pictures drawn without part of what they hold are named in the run's one
+// alert, with the photos already in the batch when there were some.
+TEST(KQImportController, namesThePicturesDrawnInPartInTheRunsOneAlert)
+{
+    struct Case
+    {
+        const char *name;
+        int partlyDrawn;
+        bool isRepeated;
+        const char *message;
+        QStringList informative;
+    };
+    const Case cases[] = {
+        {"one", 1, false, "PartlyDrawnTitle",
+            {KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text")}},
+        {"with photos already there", 1, true, "can'tAddRepeatedly",
+            {KQImportText("imagesFiltered"), KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text")}},
+        {"a long list", 10, false, "PartlyDrawnTitle", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportWindow w(1);
+        QStringList paths = w.writePhotos("whole", 1);
+        for (int k = 0; k < c.partlyDrawn; ++k) {
+            QFile svg(w.batch.folder.filePath(QStringLiteral("t%1.svg").arg(k)));
+            ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+            svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+                      R"(<rect width="20" height="10" fill="#ff0000"/><text>A</text></svg>)");
+            paths << svg.fileName();
+        }
+        if (c.isRepeated)
+            paths << w.batch.data.itemAtIndex(0)->resourePath;
+        w.import(paths);
+        EXPECT_EQ(w.batch.data.photoCount(), 2 + c.partlyDrawn);
+        ASSERT_EQ(w.batch.alerts.size(), 1);
+        EXPECT_EQ(w.batch.alerts[0].message, KQImportText(c.message));
+        const QString informative = w.batch.alerts[0].informativeText;
+        if (!c.informative.isEmpty())
+            EXPECT_EQ(informative, c.informative.join("\n\n"));
+        else
+            EXPECT_TRUE(informative.endsWith("t7.svg: drawn without its text\n" + KQImportText("PartlyDrawnMore").arg(2)))
+                << informative.toStdString();
+    }
+}
+
 TEST(KQImportController, importsAFoldersPicturesInNameOrder)
 {
     QTemporaryDir root;

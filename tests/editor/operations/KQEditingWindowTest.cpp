@@ -14,6 +14,7 @@
 #include "editor/stickers/KQStickerPopover.h"
 #include "editor/strip/KQPhotoStrip.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
 #include <QAction>
@@ -320,6 +321,104 @@ TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
     menus().redo->trigger();
     EXPECT_EQ(KQDataManager::dataManager().photoCount(), 2);
     EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 30}));
+}
+
+TEST_F(EditingWindow, redoingTheRemovalOfTheLastPlaceShowsThePhotoBeforeIt)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    menus().remove->trigger();
+    menus().undo->trigger();
+    ASSERT_EQ(preview()->shownIndex(), 1);
+    menus().redo->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 0);
+    EXPECT_EQ(preview()->photo(), KQPhotoManager::photoManager().photoAtIndex(0));
+}
+
+// Remove All, and the last photo going, empty the batch and every watermark
+// with it after asking; undo brings back the photos, their entries, the
+// watermarks, the selection and the canvas.
+class EmptyingWindow : public EditingWindow
+{
+protected:
+    void SetUp() override
+    {
+        EditingWindow::SetUp();
+        KQAlert::setPresenter([this](QWidget *, const KQAlertRequest &) { return answer; });
+    }
+    void TearDown() override
+    {
+        KQAlert::setPresenter({});
+        EditingWindow::TearDown();
+    }
+    void expectEmptied() const
+    {
+        EXPECT_EQ(KQDataManager::dataManager().photoCount(), 0);
+        EXPECT_EQ(list().overlayCount(), 0);
+        EXPECT_TRUE(window->isShowingStartView());
+        EXPECT_EQ(preview()->photo(), nullptr);
+        EXPECT_FALSE(menus().removeAll->isEnabled());
+    }
+
+    int answer = 0; // OK
+};
+
+TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
+{
+    importPhotos(*window,
+        {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+            writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+    const KQOverlayPtr text = addText("Kept");
+    text->setXPixelArray({10, 20, 30});
+    window->photoStrip()->selectPhoto(1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    const QList<KQPhotoPtr> photos = KQPhotoManager::photoManager().photos();
+
+    menus().removeAll->trigger();
+    expectEmptied();
+    EXPECT_EQ(menus().undo->text(), "Undo Remove Photos");
+
+    menus().undo->trigger();
+    EXPECT_EQ(KQPhotoManager::photoManager().photos(), photos);
+    ASSERT_EQ(list().overlays(), QList<KQOverlayPtr> {text});
+    EXPECT_EQ(text->xPixelArray(), (QList<float> {10, 20, 30}));
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 1);
+    EXPECT_EQ(preview()->photo(), photos[1]);
+    EXPECT_FALSE(window->isShowingStartView());
+    EXPECT_TRUE(menus().removeAll->isEnabled());
+    EXPECT_FALSE(KQDataManager::dataManager().isRemoveAllPhotos());
+
+    menus().redo->trigger();
+    expectEmptied();
+}
+
+TEST_F(EmptyingWindow, theLastPhotoComesBackOnUndoAndACancelledRemovalLeavesNoStep)
+{
+    const KQOverlayPtr text = addText("Kept");
+    text->setXPixelArray({40});
+    const KQPhotoPtr photo = KQPhotoManager::photoManager().photoAtIndex(0);
+    const int steps = KQEditHistory::editHistory().undoStack().count();
+    answer = 1; // Cancel
+    QTest::keyClick(window->photoStrip()->grid(), Qt::Key_Delete);
+    EXPECT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_EQ(KQEditHistory::editHistory().undoStack().count(), steps);
+
+    answer = 0;
+    QTest::keyClick(window->photoStrip()->grid(), Qt::Key_Delete);
+    expectEmptied();
+    EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
+
+    menus().undo->trigger();
+    EXPECT_EQ(KQPhotoManager::photoManager().photos(), QList<KQPhotoPtr> {photo});
+    ASSERT_EQ(list().overlays(), QList<KQOverlayPtr> {text});
+    EXPECT_EQ(text->xPixelArray(), QList<float> {40});
+    EXPECT_EQ(window->photoStrip()->selectedIndex(), 0);
+    EXPECT_EQ(preview()->photo(), photo);
+    EXPECT_FALSE(window->isShowingStartView());
 }
 
 } // namespace
