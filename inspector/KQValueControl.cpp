@@ -5,8 +5,10 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
+#include <utility>
+
 KQValueField::KQValueField(KQInspectorFields::Field field, bool wraps, QWidget *parent)
-    : QSpinBox(parent)
+    : KQTypedField<QSpinBox>(parent)
     , m_field(field)
     , m_wraps(wraps)
 {
@@ -14,7 +16,9 @@ KQValueField::KQValueField(KQInspectorFields::Field field, bool wraps, QWidget *
     setRange(range.minimum, range.maximum);
     setKeyboardTracking(true);
     setAccelerated(true);
-    connect(lineEdit(), &QLineEdit::textEdited, this, &KQValueField::typed);
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_isTyped = true; });
+    // After the spin box has read the text.
+    connect(lineEdit(), &QLineEdit::textChanged, this, &KQValueField::keepTyped);
 }
 
 void KQValueField::stepBy(int steps)
@@ -28,10 +32,21 @@ void KQValueField::stepBy(int steps)
     selectAll();
 }
 
-QValidator::State KQValueField::validate(QString &, int &) const
+KQTypedText KQValueField::typedBecomes(const QString &typed) const
 {
-    // Anything may be typed; typed() makes it a value of the range.
-    return QValidator::Acceptable;
+    // Anything may be typed; the field's rule makes it a value of the range.
+    return {KQTypedText::Becomes, KQInspectorFields::typed(m_field, typed).text};
+}
+
+void KQValueField::keepTyped(const QString &text)
+{
+    if (!std::exchange(m_isTyped, false))
+        return;
+    // A section may show back the value it applied rounded (3 % of opacity
+    // reads 2 %): what was typed stands.
+    const int typedValue = valueFromText(text);
+    if (value() != typedValue)
+        setValue(typedValue);
 }
 
 int KQValueField::valueFromText(const QString &text) const
@@ -42,16 +57,6 @@ int KQValueField::valueFromText(const QString &text) const
 void KQValueField::fixup(QString &text) const
 {
     text = KQInspectorFields::typed(m_field, text).text;
-}
-
-void KQValueField::typed(const QString &text)
-{
-    const KQInspectorFields::Typed result = KQInspectorFields::typed(m_field, text);
-    if (result.text != text) {
-        const QSignalBlocker blocker(lineEdit());
-        lineEdit()->setText(result.text);
-    }
-    setValue(result.value);
 }
 
 KQValueControl::KQValueControl(KQInspectorFields::Field field, bool wraps, QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inspector/KQInspectorFields.h"
+#include "inspector/KQTypedField.h"
 
 #include <QSpinBox>
 #include <QWidget>
@@ -10,7 +11,7 @@ class QSlider;
 // The field of a number control: what is typed goes through the field's
 // rule (KQInspectorFields) as it is typed; the arrows step by one, wrapping
 // round for an angle.
-class KQValueField : public QSpinBox
+class KQValueField : public KQTypedField<QSpinBox>
 {
     Q_OBJECT
 
@@ -20,15 +21,16 @@ public:
     void stepBy(int steps) override;
 
 protected:
-    QValidator::State validate(QString &text, int &position) const override;
+    KQTypedText typedBecomes(const QString &typed) const override;
     int valueFromText(const QString &text) const override;
     void fixup(QString &text) const override;
 
 private:
-    void typed(const QString &text);
+    void keepTyped(const QString &text);
 
     KQInspectorFields::Field m_field;
     bool m_wraps;
+    bool m_isTyped = false;
 };
 
 // A slider, a field and its arrows for one whole number, kept equal: moving
