@@ -1,5 +1,7 @@
 #include "core/KQShadowControls.h"
 
+#include "core/Utility/KQShownNumber.h"
+
 #include <cmath>
 
 KQShadow KQShadowControls::shadow() const
@@ -12,10 +14,10 @@ KQShadow KQShadowControls::shadow() const
 KQShadowControls KQShadowControls::of(const KQShadow &shadow)
 {
     KQShadowControls controls;
-    controls.angle = std::fmod(std::trunc(double(shadow.angle())) + 90, 360);
-    controls.offset = std::trunc(double(shadow.offset()));
-    controls.blur = std::trunc(double(shadow.blur()));
-    controls.opacity = std::trunc(shadow.color().alphaF() * 100);
+    controls.angle = std::fmod(KQShownWhole(double(shadow.angle())) + 90, 360);
+    controls.offset = KQShownWhole(double(shadow.offset()));
+    controls.blur = KQShownWhole(double(shadow.blur()));
+    controls.opacity = KQShownWhole(shadow.color().alphaF() * 100);
     controls.color = shadow.color();
     controls.color.setAlphaF(1);
     return controls;

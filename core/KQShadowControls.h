@@ -21,7 +21,8 @@ struct KQShadowControls
     // alpha opacity / 100.
     KQShadow shadow() const;
     // What the controls show for shadow: angle (its angle + 90) mod 360,
-    // opacity alpha × 100, blur and offset, each truncated to a whole number;
+    // opacity alpha × 100, blur and offset, each shown as a whole number
+    // (KQShownWhole);
     // the colour opaque.
     static KQShadowControls of(const KQShadow &shadow);
 

@@ -1,14 +1,10 @@
 #include "inspector/KQFieldValues.h"
 
+#include "core/Utility/KQShownNumber.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-double KQFieldValues::truncated(double value)
-{
-    const double nearest = std::round(value);
-    return std::abs(value - nearest) < 1e-3 ? nearest : std::trunc(value);
-}
 
 int KQFieldValues::degreesFromSlider(int value)
 {
@@ -29,7 +25,7 @@ int KQFieldValues::shownDegrees(double radians)
 {
     if (!std::isfinite(radians))
         return 0;
-    const double degrees = truncated(radians * 180 / std::numbers::pi);
+    const double degrees = KQShownWhole(radians * 180 / std::numbers::pi);
     return int(std::fmod(std::fmod(degrees, 360) + 360, 360));
 }
 
@@ -47,5 +43,5 @@ int KQFieldValues::shownOpacity(double opacity)
 {
     if (!std::isfinite(opacity))
         return 100;
-    return int(std::clamp(truncated(opacity * 100), 0.0, 100.0));
+    return int(std::clamp(KQShownWhole(opacity * 100), 0.0, 100.0));
 }

@@ -6,11 +6,6 @@
 // degrees and whole percents, wrapped or held to their ranges.
 namespace KQFieldValues {
 
-// A shown value truncated toward zero, except that one a rounding error
-// short of a whole number counts as that number (45° stored in radians
-// comes back as 44.99999…, which must read 45).
-double truncated(double value);
-
 // The angle slider's value in degrees: its 360 is 0.
 int degreesFromSlider(int value);
 // The angle stepper wraps round: −1 is 359, 360 is 0.

@@ -1,5 +1,6 @@
 #include "inspector/KQOffsetRule.h"
 
+#include "core/Utility/KQShownNumber.h"
 #include "inspector/KQFieldValues.h"
 
 #include <algorithm>
@@ -90,8 +91,8 @@ QPointF KQOffsetRule::shownOffsets(
     if (unit == KQPositionUnitPixel) {
         if (!context.hasUsableScale())
             return {};
-        return {KQFieldValues::truncated(d.x() / context.photoRatioOfSize),
-            KQFieldValues::truncated(d.y() / context.photoRatioOfSize)};
+        return {KQShownWhole(d.x() / context.photoRatioOfSize),
+            KQShownWhole(d.y() / context.photoRatioOfSize)};
     }
     if (!context.hasUsableCanvas())
         return {};

@@ -82,3 +82,14 @@ TEST(KQShadowControls, showWholeNumbersOfAStoredShadow)
     // The defaults of a new watermark's shadow: 45° stored, shown as 135.
     EXPECT_EQ(KQShadowControls::of(KQShadow()), KQShadowControls());
 }
+
+TEST(KQShadowControls, giveBackEveryWholeOpacityTheyWereSetTo)
+{
+    // The alpha keeps 16 bits: 3 % comes back as 2.9999…, which must read 3,
+    // or a field's arrows could never step past it.
+    for (int percent = 0; percent <= 100; ++percent) {
+        KQShadowControls controls;
+        controls.opacity = percent;
+        EXPECT_EQ(KQShadowControls::of(controls.shadow()).opacity, percent);
+    }
+}
