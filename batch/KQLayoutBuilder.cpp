@@ -70,34 +70,34 @@ bool KQLayoutBuilder::addImage(const KQLayoutImage &image, QString *error)
     return true;
 }
 
-bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
+bool KQLayoutBuilder::addText(const KQLayoutText &wanted, QString *error)
 {
-    const KQTokenPieces pieces = KQInfoStampText::parse(spec.text, {});
+    const KQTokenPieces pieces = KQInfoStampText::parse(wanted.text, {});
     if (pieces.isEmpty()) {
         return KQFail(error, QStringLiteral("a text watermark needs some text"), false);
     }
-    if (spec.glow && spec.shadow) {
+    if (wanted.glow && wanted.shadow) {
         return KQFail(error, QStringLiteral("a text has a glow or a shadow, not both"), false);
     }
     QFont font = KQText::defaultFont();
-    if (!spec.fontFamily.isEmpty()) {
-        const QString family = KQFontFamilies::resolve(spec.fontFamily, error);
+    if (!wanted.fontFamily.isEmpty()) {
+        const QString family = KQFontFamilies::resolve(wanted.fontFamily, error);
         if (family.isEmpty())
             return false;
         font.setFamily(family);
     }
-    if (!spec.fontStyle.isEmpty()) {
+    if (!wanted.fontStyle.isEmpty()) {
         const QStringList styles = QFontDatabase::styles(font.family());
-        if (!styles.contains(spec.fontStyle, Qt::CaseInsensitive)) {
+        if (!styles.contains(wanted.fontStyle, Qt::CaseInsensitive)) {
             return KQFail(error,
                 QStringLiteral("the font “%1” has no face “%2”; it has: %3")
-                    .arg(font.family(), spec.fontStyle, styles.join(", ")),
+                    .arg(font.family(), wanted.fontStyle, styles.join(", ")),
                 false);
         }
         // The face of that very name ("Bold" is not "Condensed Bold Oblique"), in the database's spelling.
         const auto exact = std::find_if(styles.begin(), styles.end(),
-            [&](const QString &style) { return style.compare(spec.fontStyle, Qt::CaseInsensitive) == 0; });
-        font.setStyleName(exact != styles.end() ? *exact : spec.fontStyle);
+            [&](const QString &style) { return style.compare(wanted.fontStyle, Qt::CaseInsensitive) == 0; });
+        font.setStyleName(exact != styles.end() ? *exact : wanted.fontStyle);
         // A profile saved from this layout keeps the font by its weight and slant.
         if (const int weight = QFontDatabase::weight(font.family(), font.styleName()); weight > 0)
             font.setWeight(QFont::Weight(weight));
@@ -107,12 +107,12 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     auto text = std::make_shared<KQText>();
     KQTextStyle style = text->fontDic();
     style.font = font;
-    style.foregroundColor = spec.color;
-    style.strokeColor = spec.color;
+    style.foregroundColor = wanted.color;
+    style.strokeColor = wanted.color;
     style.strokeWidth = 0;
     text->setFontDic(style);
-    text->setTextAlignment(spec.alignment == KQLayoutText::Alignment::Center ? KQTextAlignmentCenter
-                               : spec.alignment == KQLayoutText::Alignment::Right ? KQTextAlignmentRight
+    text->setTextAlignment(wanted.alignment == KQLayoutText::Alignment::Center ? KQTextAlignmentCenter
+                               : wanted.alignment == KQLayoutText::Alignment::Right ? KQTextAlignmentRight
                                                                                   : KQTextAlignmentLeft);
     text->setTextArray(pieces);
     // Laid out with the fields' names until a photo fills them in.
@@ -120,28 +120,28 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
     text->setOldLineCounts(text->lineCounts());
     text->setFrame(QRectF(0, 0, 100, 100));
     if (!text->updateTextFrame()) {
-        return KQFail(error, QStringLiteral("the text “%1” shows nothing").arg(spec.text), false);
+        return KQFail(error, QStringLiteral("the text “%1” shows nothing").arg(wanted.text), false);
     }
-    if (spec.stroke) {
+    if (wanted.stroke) {
         text->setStrokeEnable(true);
-        text->setStrokeWidth(spec.stroke->width);
-        text->setStrokeColor(spec.stroke->color);
+        text->setStrokeWidth(wanted.stroke->width);
+        text->setStrokeColor(wanted.stroke->color);
     }
-    if (spec.glow) {
+    if (wanted.glow) {
         text->setGlowEnable(true);
-        text->setGlowWidth(spec.glow->width);
-        text->setGlowBlur(spec.glow->blur);
-        text->setGlowColor(spec.glow->color);
+        text->setGlowWidth(wanted.glow->width);
+        text->setGlowBlur(wanted.glow->blur);
+        text->setGlowColor(wanted.glow->color);
     }
-    if (spec.shadow) {
+    if (wanted.shadow) {
         text->setShadowEnable(true);
-        text->setShadow(spec.shadow->shadow());
+        text->setShadow(wanted.shadow->shadow());
     }
-    KQLayoutPlacement placement = spec.placement;
-    if (spec.pattern) {
+    KQLayoutPlacement placement = wanted.placement;
+    if (wanted.pattern) {
         text->setTextType(1);
-        text->setTileHeight(spec.pattern->size);
-        text->setTileSpace(spec.pattern->spacing);
+        text->setTileHeight(wanted.pattern->size);
+        text->setTileSpace(wanted.pattern->spacing);
         // A pattern covers the whole photo: no anchor, no offset.
         placement.anchor = KQAlignmentTopLeft;
         placement.offset = {0, 0};
@@ -165,7 +165,7 @@ bool KQLayoutBuilder::addText(const KQLayoutText &spec, QString *error)
         }
     }
     addOverlay(text, placement, aspects);
-    if (spec.pattern) {
+    if (wanted.pattern) {
         // Behind every single watermark, in front of the patterns before it.
         const qsizetype singles = std::count_if(m_overlays.begin() + 1, m_overlays.end(),
                                                 [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });

@@ -50,7 +50,7 @@ QString shortHelp(const QString &help)
 }
 
 // text with a backslash before each of the characters that would end its
-// part of a zsh _arguments spec: "]" a description, ":" a message.
+// part of one zsh _arguments item: "]" a description, ":" a message.
 QString zshEscaped(const QString &text, QChar end)
 {
     QString result;
@@ -125,7 +125,7 @@ complete -F %2 %1
 QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const QString &program,
                                      const QString &operandDescription)
 {
-    QStringList specs;
+    QStringList items;
     for (const KQCommandLineOption &row : options.rows()) {
         if (row.name.isEmpty())
             continue;
@@ -143,7 +143,7 @@ QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const 
             else
                 names << name + (isLong ? QStringLiteral("=") : QStringLiteral("+"));
         }
-        QString spec = QStringLiteral("[%1]").arg(zshEscaped(shortHelp(row.help), u']'));
+        QString item = QStringLiteral("[%1]").arg(zshEscaped(shortHelp(row.help), u']'));
         if (takesValue) {
             QString action;
             switch (valueKindOf(row)) {
@@ -152,15 +152,15 @@ QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const 
             case ValueKind::Folders: action = QStringLiteral("_files -/"); break;
             case ValueKind::None: action = QStringLiteral(" "); break;
             }
-            spec += QStringLiteral("%1%2:%3")
+            item += QStringLiteral("%1%2:%3")
                         .arg(row.isValueOptional ? QStringLiteral("::") : QStringLiteral(":"),
                              zshEscaped(row.valueForm, u':'), action);
         }
         // Options may come again: each watermark takes its own.
         const QString nameList = names.size() == 1 ? names.first() : u'{' + names.join(u',') + u'}';
-        specs << QStringLiteral("  '*'%1%2").arg(nameList, quoted(spec));
+        items << QStringLiteral("  '*'%1%2").arg(nameList, quoted(item));
     }
-    specs << QStringLiteral("  %1").arg(quoted(QStringLiteral("*:%1:_files").arg(zshEscaped(operandDescription, u':'))));
+    items << QStringLiteral("  %1").arg(quoted(QStringLiteral("*:%1:_files").arg(zshEscaped(operandDescription, u':'))));
     return QStringLiteral("#compdef %1\n# zsh completion for %1, made from its option table\n\n_arguments -S \\\n%2\n")
-        .arg(program, specs.join(QStringLiteral(" \\\n")));
+        .arg(program, items.join(QStringLiteral(" \\\n")));
 }

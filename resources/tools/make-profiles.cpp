@@ -69,10 +69,10 @@ public:
     {
     }
 
-    void add(const KQLayoutText &spec)
+    void add(const KQLayoutText &wanted)
     {
         QString error;
-        if (!m_layout.addText(spec, &error))
+        if (!m_layout.addText(wanted, &error))
             fail(error);
     }
 

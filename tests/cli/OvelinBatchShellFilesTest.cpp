@@ -128,7 +128,7 @@ TEST(OvelinBatchShellFiles, completionsOfferTheChoicesOfAValue)
         const QSet<QString> choices(row.choices.cbegin(), row.choices.cend());
         EXPECT_EQ(bashCompletes({row.name, ""}), choices);
         EXPECT_EQ(bashCompletes({row.name, "=", ""}), choices); // --option=value
-        // zsh takes a second or so a line: one row shows the spec works.
+        // zsh takes a second or so a line: one row shows its completion works.
         if (!isAnyZshChecked)
             EXPECT_EQ(zshCompletes("ovelin-batch " + row.name + ' '), choices);
         isAnyZshChecked = true;
