@@ -1,11 +1,9 @@
 #include "inspector/KQValueControl.h"
 
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include <utility>
 
 KQValueField::KQValueField(KQInspectorFields::Field field, bool wraps, QWidget *parent)
     : KQTypedField<QSpinBox>(parent)
@@ -16,9 +14,6 @@ KQValueField::KQValueField(KQInspectorFields::Field field, bool wraps, QWidget *
     setRange(range.minimum, range.maximum);
     setKeyboardTracking(true);
     setAccelerated(true);
-    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_isTyped = true; });
-    // After the spin box has read the text.
-    connect(lineEdit(), &QLineEdit::textChanged, this, &KQValueField::keepTyped);
 }
 
 void KQValueField::stepBy(int steps)
@@ -36,17 +31,6 @@ KQTypedText KQValueField::typedBecomes(const QString &typed) const
 {
     // Anything may be typed; the field's rule makes it a value of the range.
     return {KQTypedText::Becomes, KQInspectorFields::typed(m_field, typed).text};
-}
-
-void KQValueField::keepTyped(const QString &text)
-{
-    if (!std::exchange(m_isTyped, false))
-        return;
-    // A section may show back the value it applied rounded (3 % of opacity
-    // reads 2 %): what was typed stands.
-    const int typedValue = valueFromText(text);
-    if (value() != typedValue)
-        setValue(typedValue);
 }
 
 int KQValueField::valueFromText(const QString &text) const

@@ -26,11 +26,8 @@ protected:
     void fixup(QString &text) const override;
 
 private:
-    void keepTyped(const QString &text);
-
     KQInspectorFields::Field m_field;
     bool m_wraps;
-    bool m_isTyped = false;
 };
 
 // A slider, a field and its arrows for one whole number, kept equal: moving
