@@ -3,7 +3,7 @@
 
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
-#include "tests/cli/OvelinBatchRun.h"
+#include "tests/cli/OvelinBatchProcess.h"
 #include "tests/support/ReferenceTools.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
@@ -66,7 +66,7 @@ TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.extension);
         TemporaryFolder out;
-        const OvelinBatchRun finished = OvelinBatchRun::of(
+        const OvelinBatchFinished finished = runOvelinBatch(
             c.format + QStringList{"--strip", "gps", "--set", "Artist=Åsa Berg", "--set", "Copyright=© 2026 Åsa",
                                    "--set", "Keywords=sea, harbour", "--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
@@ -92,7 +92,7 @@ TEST(OvelinBatchFormats, stripAllKeepsTheColourProfileAndPngKeepsOnlyItWithoutKe
          {QStringList{"--strip", "all", "--format", "jpg"}, QStringList{"--format", "png"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         TemporaryFolder out;
-        const OvelinBatchRun finished = OvelinBatchRun::of(arguments + QStringList{"--out", out.path(), photo});
+        const OvelinBatchFinished finished = runOvelinBatch(arguments + QStringList{"--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         const QString output = out.filePath(arguments.contains("png") ? "photo.png" : "photo.jpg");
         QString error;
@@ -110,7 +110,7 @@ TEST(OvelinBatchFormats, webpAndAvifOutputsHaveTheirExtensionsAndDecode)
     ASSERT_TRUE(KQWriteImage(TestImages::quadrants(80, 60), photo, KQImageType::PNG));
     for (const char *format : {"webp", "avif"}) {
         SCOPED_TRACE(format);
-        const OvelinBatchRun finished = OvelinBatchRun::of(
+        const OvelinBatchFinished finished = runOvelinBatch(
             {"--format", format, "--quality", "90", "--resize", "width:40", "--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         const QImage back = decoded(out.filePath(QStringLiteral("beach.%1").arg(format)));
@@ -145,7 +145,7 @@ TEST(OvelinBatchFormats, sixteenBitPhotosStaySixteenBitOnlyWithDepth16)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         TemporaryFolder out;
-        const OvelinBatchRun finished = OvelinBatchRun::of(
+        const OvelinBatchFinished finished = runOvelinBatch(
             c.arguments + QStringList{"--text", "©", "--resize", "percent:50", "--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         QImageReader reader(out.filePath(c.output));
@@ -173,16 +173,16 @@ TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
         painter.fillRect(QRectF(0, 0, 200, 100), Qt::blue);
     }
     TemporaryFolder firstOnly, every;
-    const OvelinBatchRun first = OvelinBatchRun::of({"--out", firstOnly.path(), pdf});
+    const OvelinBatchFinished first = runOvelinBatch({"--out", firstOnly.path(), pdf});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
     EXPECT_EQ(firstOnly.entries(), QStringList{"leaflet.jpg"});
 
-    const OvelinBatchRun all = OvelinBatchRun::of({"--all-pages", "--name", "{Name}-{1}", "--out", every.path(), pdf});
+    const OvelinBatchFinished all = runOvelinBatch({"--all-pages", "--name", "{Name}-{1}", "--out", every.path(), pdf});
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
     ASSERT_EQ(every.entries(), (QStringList{"leaflet_page01-1.jpg", "leaflet_page02-2.jpg"}));
     EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page01-1.jpg")), 50, 50, Qt::red, 30));
     EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page02-2.jpg")), 50, 50, Qt::blue, 30));
 
-    const OvelinBatchRun help = OvelinBatchRun::of({"--help"});
+    const OvelinBatchFinished help = runOvelinBatch({"--help"});
     EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));
 }
