@@ -74,6 +74,18 @@ protected:
     {
         return QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png");
     }
+    // Three photos, the second shown, and a text whose per-photo x is 10, 20, 30.
+    void showSecondOfThreeWithAText(KQOverlayPtr *text)
+    {
+        importPhotos(*window,
+            {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
+                writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
+        ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
+        *text = addText("Kept");
+        (*text)->setXPixelArray({10, 20, 30});
+        window->photoStrip()->selectPhoto(1);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    }
 
     QTemporaryDir folder;
     std::unique_ptr<KQMainWindowController> window;
@@ -298,14 +310,8 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
 
 TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
 {
-    importPhotos(*window,
-        {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
-            writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
-    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
-    const KQOverlayPtr text = addText("Kept");
-    text->setXPixelArray({10, 20, 30});
-    window->photoStrip()->selectPhoto(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    KQOverlayPtr text;
+    ASSERT_NO_FATAL_FAILURE(showSecondOfThreeWithAText(&text));
     const KQPhotoPtr removed = KQPhotoManager::photoManager().photoAtIndex(1);
     menus().remove->trigger();
     ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
@@ -368,14 +374,8 @@ protected:
 
 TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
 {
-    importPhotos(*window,
-        {writePhoto(folder.path(), "b.jpg", QSize(800, 600)),
-            writePhoto(folder.path(), "c.jpg", QSize(600, 800))});
-    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 3);
-    const KQOverlayPtr text = addText("Kept");
-    text->setXPixelArray({10, 20, 30});
-    window->photoStrip()->selectPhoto(1);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 1; }));
+    KQOverlayPtr text;
+    ASSERT_NO_FATAL_FAILURE(showSecondOfThreeWithAText(&text));
     const QList<KQPhotoPtr> photos = KQPhotoManager::photoManager().photos();
 
     menus().removeAll->trigger();
