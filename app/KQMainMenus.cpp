@@ -41,7 +41,8 @@ KQMainMenus KQMainMenus::build(QMainWindow *window)
     m.removeAll = item(file, QObject::tr("Remove All"));
     file->addSeparator();
     m.exportPhotos = item(file, QObject::tr("Export…"), QKeySequence(Qt::CTRL | Qt::Key_E));
-    m.openProfile = item(file, KQLocalized::text("Profiles..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    m.openProfile
+        = item(file, KQLocalized::text("Profiles..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
     m.saveProfile = item(file, QObject::tr("Save Profile…"), QKeySequence::Save);
     file->addSeparator();
     m.quit = item(file, QObject::tr("Quit"), QKeySequence::Quit, true);

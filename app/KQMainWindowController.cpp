@@ -28,9 +28,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 #include <algorithm>
+#include <cmath>
 
 KQMainWindowController::KQMainWindowController(QWidget *parent)
     : QMainWindow(parent)
@@ -244,7 +243,8 @@ void KQMainWindowController::updateToolbar(bool hasPhotos)
 QAction *KQMainWindowController::toolbarItem(const QString &title) const
 {
     const QList<QAction *> items = m_toolbar->actions();
-    const auto it = std::find_if(items.begin(), items.end(), [&](QAction *item) { return item->text() == title; });
+    const auto it
+        = std::find_if(items.begin(), items.end(), [&](QAction *item) { return item->text() == title; });
     return it == items.end() ? nullptr : *it;
 }
 

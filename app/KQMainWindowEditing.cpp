@@ -21,7 +21,8 @@
 
 void KQMainWindowController::setUpEditing()
 {
-    m_edit = new KQEditController(m_preview, KQEditHistory::editHistory(), KQAppDelegate::profileLocations(), this);
+    m_edit = new KQEditController(
+        m_preview, KQEditHistory::editHistory(), KQAppDelegate::profileLocations(), this);
     m_preview->setEditController(m_edit);
     const std::pair<QAction *, void (KQEditController::*)()> commands[] = {
         {m_menus.undo, &KQEditController::undo},

@@ -91,7 +91,8 @@ void KQMainWindowController::applyProfileEntry(const KQProfileEntry &entry)
     edited.currentContext = [context = request.context] { return context; };
     m_edit->perform(new KQRebuildList(edited, KQLocalized::text("Apply Profile"),
         [&applied, previewPath = entry.previewPath, request](QList<KQOverlayPtr> &) {
-            applied = KQProfilePackage::performProfile(previewPath, KQOverlayManager::overlayManager(), request);
+            applied
+                = KQProfilePackage::performProfile(previewPath, KQOverlayManager::overlayManager(), request);
             return true;
         }));
     if (!applied.isReadable())

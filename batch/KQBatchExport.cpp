@@ -25,12 +25,11 @@
 #include <mutex>
 #include <new>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -88,8 +87,10 @@ bool makeSubfolders(const QString &root, const QString &relative, QString *error
         folder += u'/' + name;
         const QByteArray bytes = KQNativePath::toBytes(folder);
         struct stat status;
-        if (::lstat(bytes.constData(), &status) != 0 && ::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST) {
-            *error = QStringLiteral("cannot make the folder %1: %2").arg(folder, KQFileSystem::errorText(errno));
+        if (::lstat(bytes.constData(), &status) != 0 && ::mkdir(bytes.constData(), 0777) != 0
+            && errno != EEXIST) {
+            *error
+                = QStringLiteral("cannot make the folder %1: %2").arg(folder, KQFileSystem::errorText(errno));
             return false;
         }
         if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
@@ -150,8 +151,8 @@ struct KQBatchExport::Run
             return rendered;
         }
         try {
-            QImage image = renderer.createOutputImage(position, sizes.at(position), &rendered.reason,
-                                                      &rendered.warnings);
+            QImage image = renderer.createOutputImage(
+                position, sizes.at(position), &rendered.reason, &rendered.warnings);
             if (image.isNull() || !isGoing())
                 return rendered;
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
@@ -179,9 +180,8 @@ struct KQBatchExport::Run
             qsizetype position = 0;
             {
                 std::unique_lock lock(mutex);
-                windowOpened.wait(lock, [&] {
-                    return isStopping || next >= end || next < committed + window;
-                });
+                windowOpened.wait(
+                    lock, [&] { return isStopping || next >= end || next < committed + window; });
                 if (isStopping || next >= end)
                     return;
                 position = next++;
@@ -274,24 +274,23 @@ struct KQBatchExport::Run
     std::condition_variable windowOpened;
     std::condition_variable memoryFreed;
     std::vector<Rendered> outputs;
-    qsizetype next = 0;      // the next photo a worker takes
-    qsizetype end = 0;       // after the last photo workers draw: the end of the shard
+    qsizetype next = 0; // the next photo a worker takes
+    qsizetype end = 0; // after the last photo workers draw: the end of the shard
     qsizetype committed = 0; // photos the committer is done with
-    qsizetype window;        // how far workers may run ahead of the committer
+    qsizetype window; // how far workers may run ahead of the committer
     bool isStopping = false;
     qint64 budget; // bytes the photos in flight may take; -1: unbounded
     std::vector<qint64> needs; // what each photo takes while drawn (memoryNeed)
     qint64 held = 0; // what the photos in flight take
 };
 
-KQBatchExport::KQBatchExport(KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress,
-                             KQBatchControl *control)
+KQBatchExport::KQBatchExport(
+    KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress, KQBatchControl *control)
     : m_job(std::move(job))
     , m_questions(questions)
     , m_progress(progress)
     , m_control(control)
-{
-}
+{ }
 
 KQBatchExport::~KQBatchExport() = default;
 
@@ -386,10 +385,14 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     auto variant = [&](const QString &folder, const QString &name, const auto &isUnusable) {
         QString path = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
         for (int n = 1; isUnusable(path); ++n)
-            path = QStringLiteral("%1/%2_%3.%4").arg(folder, name).arg(n, 3, 10, QLatin1Char('0')).arg(extension);
+            path = QStringLiteral("%1/%2_%3.%4")
+                       .arg(folder, name)
+                       .arg(n, 3, 10, QLatin1Char('0'))
+                       .arg(extension);
         return path;
     };
-    auto freeVariant = [&](const QString &folder, const QString &name) { return variant(folder, name, isTaken); };
+    auto freeVariant
+        = [&](const QString &folder, const QString &name) { return variant(folder, name, isTaken); };
     auto outputName = [&](const KQBatchPhoto &photo) {
         const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
         // A name made from a file name that is not UTF-8 is written as shown.
@@ -415,7 +418,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                     folderProblems.insert(photo.subfolder, problem);
                 }
                 if (const QString problem = folderProblems.value(photo.subfolder); !problem.isEmpty()) {
-                    settled[i] = Settled{.outcome = Outcome::Failed, .reason = problem};
+                    settled[i] = Settled {.outcome = Outcome::Failed, .reason = problem};
                     continue;
                 }
             }
@@ -426,7 +429,7 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             planned.insert(path);
             plannedPaths[i] = path;
             if (m_job.skipsExisting && isShared(i) && KQFileSystem::isOccupied(path))
-                settled[i] = Settled{.outcome = Outcome::SkippedExisting, .outputPath = path};
+                settled[i] = Settled {.outcome = Outcome::SkippedExisting, .outputPath = path};
         }
         if (!m_job.shard.isWhole())
             shardPlanned = planned;
@@ -437,7 +440,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
                                                  : KQAvailableMemory();
     const int workers
         = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
-    Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2), memoryBudget(available));
+    Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2),
+        memoryBudget(available));
     std::vector<std::thread> threads;
     for (int w = 0; w < workers; ++w) {
         try {
@@ -485,12 +489,12 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             break;
         }
 
-        KQBatchPhotoResult result{.index = photo.photo->index(),
-                                  .sourcePath = photo.sourceFile,
-                                  .outputPath = {},
-                                  .outcome = rendered->outcome,
-                                  .reason = rendered->reason,
-                                  .warnings = rendered->warnings};
+        KQBatchPhotoResult result {.index = photo.photo->index(),
+            .sourcePath = photo.sourceFile,
+            .outputPath = {},
+            .outcome = rendered->outcome,
+            .reason = rendered->reason,
+            .warnings = rendered->warnings};
         if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;
@@ -498,11 +502,13 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written && m_job.skipsExisting && !plannedPaths.at(position).isEmpty()) {
+        if (result.outcome == Outcome::Written && m_job.skipsExisting
+            && !plannedPaths.at(position).isEmpty()) {
             // The path was planned and free; a file that appeared there since is left alone too.
             result.outputPath = plannedPaths.at(position);
             if (!isPlanOnly) {
-                const KQPendingFile::Naming naming = rendered->file->nameAs(result.outputPath, &result.reason);
+                const KQPendingFile::Naming naming
+                    = rendered->file->nameAs(result.outputPath, &result.reason);
                 if (naming == KQPendingFile::Naming::Failed)
                     result.outcome = Outcome::Failed;
                 else if (naming == KQPendingFile::Naming::Taken)
@@ -582,8 +588,8 @@ qint64 KQBatchExport::memoryBudget(qint64 availableBytes)
     return availableBytes > 0 ? availableBytes / 4 * 3 : -1;
 }
 
-int KQBatchExport::workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
-                               qint64 availableBytes)
+int KQBatchExport::workerCount(
+    const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores, qint64 availableBytes)
 {
     int count = job.jobs > 0 ? job.jobs : std::max(cores, 1);
     count = int(std::min<qint64>(count, std::max<qsizetype>(job.photos.size(), 1)));

@@ -36,14 +36,14 @@ class KQBatchExport
 {
 public:
     enum class Mode {
-        Write,  // the run
+        Write, // the run
         DryRun, // every question, name and warning as in the run, but nothing decoded or
                 // written: a Written result then tells where the photo would go
     };
 
     // questions must outlive the run; progress and control may be null.
     KQBatchExport(KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress = nullptr,
-                  KQBatchControl *control = nullptr);
+        KQBatchControl *control = nullptr);
     ~KQBatchExport();
 
     // The memory the run plans with (workerCount, memoryBudget) instead of
@@ -59,8 +59,8 @@ public:
     // none); at least 1 and at most the number of photos. The run itself
     // starts a photo only while the photos in flight leave room for it, so
     // one large photo does not hold back a run of small ones.
-    static int workerCount(const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores,
-                           qint64 availableBytes);
+    static int workerCount(
+        const KQBatchJob &job, const QList<QSizeF> &outputSizes, int cores, qint64 availableBytes);
 
     // The bytes drawing photo position of job at outputSize takes at its
     // peak: the decoded picture, the drawn image and the encoded file. 0 for

@@ -26,8 +26,8 @@ QString subfolderOf(const QString &path, const QString &top)
 
 } // namespace
 
-QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
-                                       QStringList *subfolders)
+QStringList KQBatchInput::picturePaths(
+    const QStringList &inputs, Folders folders, QStringList *problems, QStringList *subfolders)
 {
     QStringList files;
     for (const QString &input : inputs) {
@@ -43,8 +43,8 @@ QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folder
             continue;
         }
         QStringList pictures;
-        for (const QString &path : KQFilesInFolder(QDir::cleanPath(input), QStringLiteral("*"),
-                                                   folders == Folders::IncludeSubfolders)) {
+        for (const QString &path : KQFilesInFolder(
+                 QDir::cleanPath(input), QStringLiteral("*"), folders == Folders::IncludeSubfolders)) {
             if (KQFileSystem::kindOf(path) == KQFileSystem::Kind::File && KQIsImportablePicture(path))
                 pictures << path;
         }

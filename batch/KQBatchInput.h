@@ -15,6 +15,6 @@ class KQBatchInput
 public:
     enum class Folders { TopLevelOnly, IncludeSubfolders };
 
-    static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
-                                    QStringList *subfolders = nullptr);
+    static QStringList picturePaths(
+        const QStringList &inputs, Folders folders, QStringList *problems, QStringList *subfolders = nullptr);
 };

@@ -34,7 +34,8 @@ QString sourceFileOf(const KQImageBrowserItem &entry)
 
 } // namespace
 
-KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder)
+KQBatchJob KQBatchJob::snapshot(
+    KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder)
 {
     KQBatchJob job;
     job.folder = folder;
@@ -59,11 +60,13 @@ KQBatchJob KQBatchJob::snapshot(KQDataManager &data, const QList<KQOverlayPtr> &
         // list's bounded cache: a frame kept there whole is the frame itself,
         // and the run need not read the file again for it. (A vector file is
         // drawn afresh at its output size.)
-        if (entry->repType == KQRepresentationType::Bitmap && !KQIsVectorFileType(KQFileTypeCode(entry->resourePath))) {
-            if (const QImage kept = data.keptCacheAtIndex(i); !kept.isNull() && QSizeF(kept.size()) == entry->frameSize)
+        if (entry->repType == KQRepresentationType::Bitmap
+            && !KQIsVectorFileType(KQFileTypeCode(entry->resourePath))) {
+            if (const QImage kept = data.keptCacheAtIndex(i);
+                !kept.isNull() && QSizeF(kept.size()) == entry->frameSize)
                 copy->cgimage = kept;
         }
-        job.photos << KQBatchPhoto{
+        job.photos << KQBatchPhoto {
             .photo = copyOfPhoto(*photo, i),
             .entry = std::move(copy),
             .sourceFile = sourceFileOf(*entry),

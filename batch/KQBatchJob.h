@@ -1,9 +1,9 @@
 #pragma once
 
 #include "batch/KQBatchShard.h"
+#include "batch/KQBatchSharpening.h"
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
-#include "batch/KQBatchSharpening.h"
 #include "core/KQPhoto.h"
 #include "naming/KQOutputOptions.h"
 #include "naming/KQResizeRule.h"
@@ -19,28 +19,28 @@ class KQDataManager;
 // One photo of a batch run, copied out of the photo list.
 struct KQBatchPhoto
 {
-    KQPhotoPtr photo = {};              // a record of its own, for the info stamp fields; index() is
-                                        // the photo's position in the list
-    KQImageBrowserItemPtr entry = {};   // a copy of the photo's entry: where its picture comes from
-    QString sourceFile = {};            // the file that must still exist: the entry's path, or the
-                                        // file holding a frame
-    QString name = {};                  // output file name without extension
-    QString subfolder = {};             // the folder below the output folder it goes into
-                                        // ("a/b", names mended); empty for the output folder
+    KQPhotoPtr photo = {}; // a record of its own, for the info stamp fields; index() is
+                           // the photo's position in the list
+    KQImageBrowserItemPtr entry = {}; // a copy of the photo's entry: where its picture comes from
+    QString sourceFile = {}; // the file that must still exist: the entry's path, or the
+                             // file holding a frame
+    QString name = {}; // output file name without extension
+    QString subfolder = {}; // the folder below the output folder it goes into
+                            // ("a/b", names mended); empty for the output folder
 };
 
 // Everything a batch run reads, copied in before it starts, so that the run
 // never looks at the editor's objects and the editor may go on changing them.
 struct KQBatchJob
 {
-    QString folder;               // the output folder
-    QList<KQBatchPhoto> photos;   // in photo-list order
-    KQLayout layout;              // watermarks of its own, with the editor's layout context
+    QString folder; // the output folder
+    QList<KQBatchPhoto> photos; // in photo-list order
+    KQLayout layout; // watermarks of its own, with the editor's layout context
     KQResizeRule resizeRule;
-    QString exportFormat;         // "jpg", "png", "bmp", "tiff", "webp" or "avif"
-    double quality = 0.85;        // JPEG, WebP and AVIF, 0 … 1
+    QString exportFormat; // "jpg", "png", "bmp", "tiff", "webp" or "avif"
+    double quality = 0.85; // JPEG, WebP and AVIF, 0 … 1
     QColor background = Qt::white; // opaque; under transparent photos in JPEG and BMP (no alpha)
-    int jobs = 0;                 // worker threads; 0 = as many as the cores and the memory allow
+    int jobs = 0; // worker threads; 0 = as many as the cores and the memory allow
     KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
     // A file that was there before the run at a photo's output path is left
     // alone and the photo skipped, unasked and undrawn (a re-run after more
@@ -54,7 +54,8 @@ struct KQBatchJob
     // output settings) and a deep copy of overlays, laid out in the editor's
     // context of data. Photo sizes not measured yet are measured first. No
     // photos when exportNames is empty.
-    static KQBatchJob snapshot(KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder);
+    static KQBatchJob snapshot(
+        KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder);
 };
 
 // Output pixel size of every photo of job under its resize rule, not rounded.

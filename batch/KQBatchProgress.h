@@ -11,7 +11,7 @@ public:
     virtual ~KQBatchProgress() = default;
 
     // The run starts on photoCount photos, with workers threads.
-    virtual void runStarted(qint64 photoCount, int workers) {}
+    virtual void runStarted(qint64 photoCount, int workers) { }
     // result is final; finishedCount photos are done so far.
-    virtual void photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount) {}
+    virtual void photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount) { }
 };

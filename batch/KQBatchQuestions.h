@@ -20,7 +20,7 @@ public:
     static constexpr int photoBiggerSide = 20000;
 
     enum class PhotoBigger {
-        Cancel,   // nothing is drawn
+        Cancel, // nothing is drawn
         Continue, // every photo is written, the oversized ones too
         LeaveOut, // the run goes on without the oversized photos, each reported with its size
                   // (ovelin-batch's answer; the editor's alert has only the two buttons)

@@ -37,7 +37,7 @@ QImage drawingSurface(const QImage &photo)
 QImage resampled(const QImage &picture, QSize size, bool keepsDeep)
 {
     return keepsDeep && KQTiffWriter::isDeep(picture) ? KQResampleDeepImage(picture, size)
-                                                       : KQResampleImage(picture, size);
+                                                      : KQResampleImage(picture, size);
 }
 
 // image laid on background (made opaque), for a format without alpha, which
@@ -59,8 +59,7 @@ QImage flattened(const QImage &image, QColor background)
 
 KQBatchRenderer::KQBatchRenderer(const KQBatchJob &job)
     : m_job(job)
-{
-}
+{ }
 
 QSize KQBatchRenderer::roundedSize(const QSizeF &outputSize)
 {
@@ -89,12 +88,12 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     // A JPEG is reduced in the DCT domain to the smallest scale that still
     // covers the largest side; the caller resamples from there. 0 decodes at
     // full size.
-    const bool isReduced
-        = stored.isValid() && size != stored && size.width() <= stored.width() && size.height() <= stored.height();
+    const bool isReduced = stored.isValid() && size != stored && size.width() <= stored.width()
+        && size.height() <= stored.height();
     const QImage picture = source->thumbnail(0,
         {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
-         .opaquePixels = KQOpaquePixels::RGB888,
-         .reduction = KQReduction::CodecOnly});
+            .opaquePixels = KQOpaquePixels::RGB888,
+            .reduction = KQReduction::CodecOnly});
     if (picture.isNull()) {
         KQFail(error, source->errorString());
         return {};
@@ -104,8 +103,8 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     return resampled(picture, size, keepsDeep);
 }
 
-QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
-                                          QStringList *warnings) const
+QImage KQBatchRenderer::createOutputImage(
+    qsizetype position, const QSizeF &outputSize, QString *error, QStringList *warnings) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const QSize size = roundedSize(outputSize);
@@ -160,10 +159,10 @@ QImage KQBatchRenderer::createOutputImage(qsizetype position, const QSizeF &outp
     QImage watermarks(size, QImage::Format_ARGB32_Premultiplied);
     if (watermarks.isNull())
         return KQFail(error,
-                      QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
-                          .arg(size.width())
-                          .arg(size.height()),
-                      QImage());
+            QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                .arg(size.width())
+                .arg(size.height()),
+            QImage());
     watermarks.fill(Qt::transparent);
     {
         KQBitmapContext layer(std::move(watermarks));
@@ -181,8 +180,8 @@ QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF 
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);
     const qint64 photoIndex = photo.photo->index();
-    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
-        m_job.layout.context(), photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
+    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(m_job.layout.context(),
+        photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
     if (!context || m_job.layout.overlays().isEmpty())
         return {};
     KQLayout layout = m_job.layout.copy();
@@ -215,7 +214,8 @@ QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, 
     // (the writer decides); BMP holds no profile, so its pixels become sRGB.
     KQImageWriteOptions options = m_job.outputOptions.writeOptions(m_job.quality, {});
     if (extension == QLatin1String("bmp")) {
-        if (!KQConvertColors(image, KQImageMetadata::iccProfileOf(photo.photo->propertiesDic), KQColorDirection::ToSRgb, error))
+        if (!KQConvertColors(image, KQImageMetadata::iccProfileOf(photo.photo->propertiesDic),
+                KQColorDirection::ToSRgb, error))
             return {};
     } else {
         options.properties = photo.photo->propertiesDic;

@@ -33,8 +33,8 @@ public:
     // *error, when the photo cannot be decoded or the image cannot be made.
     // warnings, when given, takes what KQWatermarkWarnings says of the layout
     // on this image.
-    QImage createOutputImage(qsizetype position, const QSizeF &outputSize, QString *error,
-                             QStringList *warnings = nullptr) const;
+    QImage createOutputImage(
+        qsizetype position, const QSizeF &outputSize, QString *error, QStringList *warnings = nullptr) const;
 
     // What KQWatermarkWarnings says of the layout laid out for the photo at
     // position at outputSize (rounded), as createOutputImage would give it,

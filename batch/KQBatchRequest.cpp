@@ -14,7 +14,6 @@
 
 #include <QHash>
 
-
 namespace {
 
 // The photo a layout is built for when there is none (a profile saved and
@@ -99,7 +98,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
+              .importFiles(
+                  files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;
@@ -109,7 +109,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     for (const KQImportProblem &partly : imported.partlyDrawnPictures)
         prepared.notes << QStringLiteral("%1: %2").arg(partly.path, partly.reason);
     if (!imported.repeatedFileNames.isEmpty())
-        prepared.problems << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
+        prepared.problems
+            << QStringLiteral("given more than once, taken once: %1").arg(imported.repeatedFileNames);
     for (qint64 i = 0; i < data.photoCount(); ++i)
         data.GetPhotoSize(i);
 
@@ -121,7 +122,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     }
     for (const KQPhotoPtr &photo : records.photos())
         photoSizes << photo->photoSize();
-    data.setExportNames(KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
+    data.setExportNames(
+        KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
     data.setExportFormat(exportFormat);
     data.setQuality(quality);
     data.setBackgroundColor(background);
@@ -130,7 +132,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     data.setOutputHeight(resizeRule.outputHeight);
     data.setPercentage(resizeRule.percentage);
 
-    const QList<QSizeF> layoutSizes = photoSizes.isEmpty() ? QList<QSizeF>{PhotoSizeWithoutPhotos} : photoSizes;
+    const QList<QSizeF> layoutSizes
+        = photoSizes.isEmpty() ? QList<QSizeF> {PhotoSizeWithoutPhotos} : photoSizes;
     KQLayoutBuilder layout(layoutSizes);
     if (!photoSizes.isEmpty())
         layout.setPhotos(records.photos());
@@ -149,7 +152,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     if (!profilePackage.isEmpty()) {
         const KQDecodedLayout read = KQProfileLibrary::readForBatch(profilePackage, layoutSizes, locations);
         if (!read.isReadable()) {
-            prepared.reason = QStringLiteral("cannot read the profile %1: %2").arg(profilePackage, read.reason);
+            prepared.reason
+                = QStringLiteral("cannot read the profile %1: %2").arg(profilePackage, read.reason);
             return prepared;
         }
         if (layout.positionUnit() == KQPositionUnitPixel)
@@ -179,8 +183,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     }
     prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
-                        .context = profileContext(data, layoutSizes),
-                        .photoIndex = 0,
-                        .photo = records.photos().value(0)};
+        .context = profileContext(data, layoutSizes),
+        .photoIndex = 0,
+        .photo = records.photos().value(0)};
     return prepared;
 }

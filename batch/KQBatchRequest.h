@@ -38,16 +38,16 @@ struct KQBatchRequest
     // Where a profile's pictures and stickers are found.
     KQProfileLocations locations = {};
     QString namePattern = QStringLiteral("{Name}"); // rename tokens (KQRenamePatternText)
-    QLocale locale = {};                            // of the dates in names
-    QString exportFormat = QStringLiteral("jpg");   // "jpg", "png", "bmp", "tiff", "webp" or "avif"
-    double quality = 0.85;                          // JPEG, WebP and AVIF, 0 … 1
-    QColor background = Qt::white;                  // under transparent photos in JPEG and BMP
+    QLocale locale = {}; // of the dates in names
+    QString exportFormat = QStringLiteral("jpg"); // "jpg", "png", "bmp", "tiff", "webp" or "avif"
+    double quality = 0.85; // JPEG, WebP and AVIF, 0 … 1
+    QColor background = Qt::white; // under transparent photos in JPEG and BMP
     KQResizeRule resizeRule = {};
     KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
     // Every page of a PDF is a photo; without it, the first page only.
     bool takesAllPages = false;
     QString folder = {}; // the output folder; the job holds it as an absolute path
-    int jobs = 0;        // worker threads; 0 = as many as the cores and the memory allow
+    int jobs = 0; // worker threads; 0 = as many as the cores and the memory allow
     // Told of each photo as the inputs are read (a terminal shows them); none
     // when null.
     KQImportDelegate *importDelegate = nullptr;
@@ -57,7 +57,7 @@ struct KQBatchRequest
     // Each photo found in a sub-folder of an input folder goes into the same
     // sub-folder below folder.
     bool keepsTree = false;
-    bool skipsExisting = false;   // KQBatchJob::skipsExisting
+    bool skipsExisting = false; // KQBatchJob::skipsExisting
     KQSharpening sharpening = {}; // KQBatchJob::sharpening
     // Texts replaced in the literal text of every text watermark of the
     // profile (in groups too), in order: each old text must be in one of

@@ -12,5 +12,5 @@ std::optional<KQBatchShard> KQBatchShard::parse(const QString &text)
     const int count = match.captured(2).toInt();
     if (number < 1 || number > count)
         return std::nullopt;
-    return KQBatchShard{.number = number, .count = count};
+    return KQBatchShard {.number = number, .count = count};
 }

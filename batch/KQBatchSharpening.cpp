@@ -82,7 +82,8 @@ bool sharpen(QImage &image, int channels, bool hasAlpha, double amount, double r
                 blurred += kernel[size_t(k + reach)] * across[size_t((sy % held) * rowSamples + i)];
             }
             const float value = row[i] + strength * (row[i] - blurred);
-            const float ceiling = hasAlpha ? row[i - c + alphaChannel] : float(std::numeric_limits<Sample>::max());
+            const float ceiling
+                = hasAlpha ? row[i - c + alphaChannel] : float(std::numeric_limits<Sample>::max());
             row[i] = Sample(std::lround(std::clamp(value, 0.0f, ceiling)));
         }
     }
@@ -97,13 +98,30 @@ bool KQSharpenImage(QImage &image, double amount, double radius)
     bool hasAlpha = false;
     bool isDeep = false;
     switch (image.format()) {
-    case QImage::Format_Grayscale8: channels = 1; break;
-    case QImage::Format_RGB888: channels = 3; break;
-    case QImage::Format_RGB32: channels = 4; break;
-    case QImage::Format_ARGB32_Premultiplied: channels = 4; hasAlpha = true; break;
-    case QImage::Format_RGBX64: channels = 4; isDeep = true; break;
-    case QImage::Format_RGBA64_Premultiplied: channels = 4; hasAlpha = true; isDeep = true; break;
-    default: return true;
+    case QImage::Format_Grayscale8:
+        channels = 1;
+        break;
+    case QImage::Format_RGB888:
+        channels = 3;
+        break;
+    case QImage::Format_RGB32:
+        channels = 4;
+        break;
+    case QImage::Format_ARGB32_Premultiplied:
+        channels = 4;
+        hasAlpha = true;
+        break;
+    case QImage::Format_RGBX64:
+        channels = 4;
+        isDeep = true;
+        break;
+    case QImage::Format_RGBA64_Premultiplied:
+        channels = 4;
+        hasAlpha = true;
+        isDeep = true;
+        break;
+    default:
+        return true;
     }
     if (image.isNull() || !(amount > 0) || !(radius >= 0.1))
         return true;

@@ -14,11 +14,11 @@ QString KQBatchSummary::firstWrittenPath() const
 qint64 KQBatchSummary::warnedCount() const
 {
     return std::count_if(results.begin(), results.end(),
-                         [](const KQBatchPhotoResult &result) { return !result.warnings.isEmpty(); });
+        [](const KQBatchPhotoResult &result) { return !result.warnings.isEmpty(); });
 }
 
 qint64 KQBatchSummary::count(KQBatchPhotoResult::Outcome outcome) const
 {
     return std::count_if(results.begin(), results.end(),
-                         [outcome](const KQBatchPhotoResult &result) { return result.outcome == outcome; });
+        [outcome](const KQBatchPhotoResult &result) { return result.outcome == outcome; });
 }

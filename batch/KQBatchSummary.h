@@ -8,14 +8,14 @@
 struct KQBatchPhotoResult
 {
     enum class Outcome {
-        Written,          // outputPath holds the new file
-        SkippedMissing,   // the source file was gone
+        Written, // outputPath holds the new file
+        SkippedMissing, // the source file was gone
         SkippedOversized, // left out unread, its output being too large: see reason
-        SkippedExisting,  // left out undrawn: outputPath was there before the run (skipsExisting)
-        Failed,           // decoding, drawing, encoding or writing failed: see reason
+        SkippedExisting, // left out undrawn: outputPath was there before the run (skipsExisting)
+        Failed, // decoding, drawing, encoding or writing failed: see reason
     };
 
-    qint64 index = -1;  // position in the photo list
+    qint64 index = -1; // position in the photo list
     QString sourcePath = {}; // the file the photo comes from
     QString outputPath = {}; // where it was (or would have been) written; empty when no name was reached
     Outcome outcome = Outcome::Failed;
@@ -28,12 +28,12 @@ struct KQBatchPhotoResult
 struct KQBatchSummary
 {
     enum class End {
-        Completed,    // every photo was gone through
-        Cancelled,    // the user cancelled; written files stay
-        Stopped,      // "Stop" at an existing file; written files stay
-        Declined,     // "Cancel" at the oversized-photo question; nothing drawn
-        NothingToDo,  // no photos or no names
-        Unwritable,   // the output folder or format cannot be used: see reason
+        Completed, // every photo was gone through
+        Cancelled, // the user cancelled; written files stay
+        Stopped, // "Stop" at an existing file; written files stay
+        Declined, // "Cancel" at the oversized-photo question; nothing drawn
+        NothingToDo, // no photos or no names
+        Unwritable, // the output folder or format cannot be used: see reason
     };
 
     End end = End::Completed;

@@ -1,18 +1,17 @@
 #include "batch/KQLayoutBuilder.h"
 
 #include "core/KQCacheManager.h"
+#include "pictures/KQImage.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFontFamilies.h"
-#include "text/KQInfoStampText.h"
-#include "pictures/KQImage.h"
 #include "text/KQInfoStamp.h"
+#include "text/KQInfoStampText.h"
 #include "text/KQText.h"
 
 #include <QFontDatabase>
 
 #include <algorithm>
 #include <cmath>
-
 #include <numbers>
 
 namespace {
@@ -31,14 +30,13 @@ QPointF inwards(KQAlignment anchor)
 
 KQLayoutBuilder::KQLayoutBuilder(QList<QSizeF> photoSizes)
     : m_photoSizes(std::move(photoSizes))
-{
-}
+{ }
 
 const QStringList &KQLayoutBuilder::anchorNames()
 {
     // In KQAlignment order.
-    static const QStringList names = {"top-left", "top",         "top-right", "right", "bottom-right",
-                                      "bottom",   "bottom-left", "left",      "center"};
+    static const QStringList names = {
+        "top-left", "top", "top-right", "right", "bottom-right", "bottom", "bottom-left", "left", "center"};
     return names;
 }
 
@@ -112,8 +110,8 @@ bool KQLayoutBuilder::addText(const KQLayoutText &wanted, QString *error)
     style.strokeWidth = 0;
     text->setFontDic(style);
     text->setTextAlignment(wanted.alignment == KQLayoutText::Alignment::Center ? KQTextAlignmentCenter
-                               : wanted.alignment == KQLayoutText::Alignment::Right ? KQTextAlignmentRight
-                                                                                  : KQTextAlignmentLeft);
+            : wanted.alignment == KQLayoutText::Alignment::Right               ? KQTextAlignmentRight
+                                                                               : KQTextAlignmentLeft);
     text->setTextArray(pieces);
     // Laid out with the fields' names until a photo fills them in.
     text->updateText(KQInfoStampString(pieces, nullptr, true));
@@ -154,7 +152,7 @@ bool KQLayoutBuilder::addText(const KQLayoutText &wanted, QString *error)
     // A text with fields is as wide on each photo as its values make it.
     QList<double> aspects;
     const bool hasFields = std::any_of(pieces.begin(), pieces.end(),
-                                       [](const KQTokenPiece &piece) { return std::holds_alternative<KQTokenPtr>(piece); });
+        [](const KQTokenPiece &piece) { return std::holds_alternative<KQTokenPtr>(piece); });
     if (placement.maxWidth > 0 && hasFields && m_photos.size() == m_photoSizes.size()) {
         const KQOverlayPtr measure = text->clone();
         auto *measured = static_cast<KQText *>(measure.get());
@@ -168,14 +166,14 @@ bool KQLayoutBuilder::addText(const KQLayoutText &wanted, QString *error)
     if (wanted.pattern) {
         // Behind every single watermark, in front of the patterns before it.
         const qsizetype singles = std::count_if(m_overlays.begin() + 1, m_overlays.end(),
-                                                [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
+            [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
         m_overlays.move(0, singles);
     }
     return true;
 }
 
-void KQLayoutBuilder::addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement,
-                                 const QList<double> &aspects)
+void KQLayoutBuilder::addOverlay(
+    const KQOverlayPtr &overlay, const KQLayoutPlacement &placement, const QList<double> &aspects)
 {
     // Lists of the subclasses (a text's pattern origins) get their entries too.
     overlay->fillPhotoEntries(m_photoSizes.size());

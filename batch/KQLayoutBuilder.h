@@ -20,11 +20,11 @@ struct KQLayoutPlacement
     // Distance from the anchor, inwards: from the left or right edge towards
     // the middle (rightwards for a centred anchor), from the top or bottom
     // edge towards the middle (downwards for a centred anchor).
-    QPointF offset{3, 3};
+    QPointF offset {3, 3};
     // Percentage: offset in percent of the photo's width and height; pixel:
     // in photo pixels.
     KQPositionUnit offsetUnit = KQPositionUnitPercentage;
-    double height = 5;   // percent of the photo's height
+    double height = 5; // percent of the photo's height
     // height is a percent of the photo's shorter side instead, so that a
     // portrait's watermark is as large as a landscape's.
     bool isHeightOfShortSide = false;
@@ -32,7 +32,7 @@ struct KQLayoutPlacement
     // is made smaller to fit); 0: any width.
     double maxWidth = 0;
     double opacity = 80; // percent
-    double angle = 0;    // degrees, clockwise
+    double angle = 0; // degrees, clockwise
 };
 
 // A picture watermark of a built layout.
@@ -54,7 +54,7 @@ struct KQLayoutText
     struct Glow
     {
         double width = 30; // 0 … 100
-        double blur = 11;  // 0 … 50
+        double blur = 11; // 0 … 50
         QColor color = Qt::black;
     };
     // The numbers the panel shows: offset in percent of the text's size,
@@ -62,7 +62,7 @@ struct KQLayoutText
     using Shadow = KQShadowControls;
     struct Pattern
     {
-        double size = 50;    // 1 … 100: letter height in 1/300 of the photo's height
+        double size = 50; // 1 … 100: letter height in 1/300 of the photo's height
         double spacing = 50; // 1 … 100
     };
 
@@ -71,7 +71,7 @@ struct KQLayoutText
     // Empty: the default text font; a family that is not installed is drawn
     // with the one the system puts in its place (Helvetica: Nimbus Sans).
     QString fontFamily = {};
-    QString fontStyle = {};  // a face of fontFamily ("Bold", "Italic"); empty: its regular face
+    QString fontStyle = {}; // a face of fontFamily ("Bold", "Italic"); empty: its regular face
     // How the lines of a text of several lines ("\n" in text) line up.
     enum class Alignment { Left, Center, Right };
     Alignment alignment = Alignment::Left;
@@ -124,8 +124,8 @@ private:
     // Gives overlay, whose frame already has the aspect ratio of its content
     // (or, per photo, aspects), one entry per photo from placement, and puts
     // it in front.
-    void addOverlay(const KQOverlayPtr &overlay, const KQLayoutPlacement &placement,
-                    const QList<double> &aspects = {});
+    void addOverlay(
+        const KQOverlayPtr &overlay, const KQLayoutPlacement &placement, const QList<double> &aspects = {});
 
     QList<QSizeF> m_photoSizes;
     QList<KQPhotoPtr> m_photos;

@@ -1,6 +1,6 @@
-#include <benchmark/benchmark.h>
-
 #include <QGuiApplication>
+
+#include <benchmark/benchmark.h>
 
 // The benchmarks that decode, lay out or draw need a GUI application object
 // (fonts, image plugins); no window is ever shown.

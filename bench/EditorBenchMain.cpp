@@ -1,9 +1,9 @@
 #include "platform/KQSettings.h"
 
-#include <benchmark/benchmark.h>
-
 #include <QApplication>
 #include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
 
 // The editor's benchmarks run real widgets, offscreen unless a platform is
 // given; the user's settings stay out of reach.

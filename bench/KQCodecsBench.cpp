@@ -8,7 +8,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -62,7 +61,7 @@ QImage makeLandscape(int width, int height)
             }
             const int grain = int(random() % 5) - 2;
             line[x] = qRgb(std::clamp(int(r) + grain, 0, 255), std::clamp(int(g) + grain, 0, 255),
-                           std::clamp(int(b) + grain, 0, 255));
+                std::clamp(int(b) + grain, 0, 255));
         }
     }
     return image;

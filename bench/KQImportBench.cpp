@@ -43,7 +43,8 @@ const QStringList &photoPaths()
         const QByteArray jpeg = KQEncodeImage(image, KQImageType::JPEG);
         QStringList list;
         for (int i = 0; i < photoCount; ++i) {
-            const QString path = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
+            const QString path
+                = folder.filePath(QStringLiteral("IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0')));
             QFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(jpeg) != jpeg.size())
                 qFatal("cannot write the benchmark photos into %s", qPrintable(folder.path()));
@@ -69,7 +70,8 @@ void importThousandPhotos(benchmark::State &state)
         benchmark::DoNotOptimize(result);
     }
     state.SetItemsProcessed(state.iterations() * photoCount);
-    state.counters["photos/s"] = benchmark::Counter(double(state.iterations() * photoCount), benchmark::Counter::kIsRate);
+    state.counters["photos/s"]
+        = benchmark::Counter(double(state.iterations() * photoCount), benchmark::Counter::kIsRate);
 }
 
 constexpr int frameCount = 200;
@@ -79,13 +81,14 @@ constexpr int frameCount = 200;
 QString writeAnimatedGif(const QTemporaryDir &folder, const QString &name, int count, QSize size)
 {
     const QString gif = folder.filePath(name);
-    QStringList arguments{"-delay", "4"};
+    QStringList arguments {"-delay", "4"};
     for (int i = 0; i < count; ++i)
-        arguments << "(" << "-size" << QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
+        arguments << "("
+                  << "-size" << QStringLiteral("%1x%2").arg(size.width()).arg(size.height())
                   << QStringLiteral("xc:rgb(%1,90,160)").arg(i % 256) << "-pointsize"
                   << QString::number(size.height() / 4) << "-annotate"
-                  << QStringLiteral("+%1+%2").arg(size.width() * 5 / 32).arg(size.height() * 5 / 8) << QString::number(i)
-                  << ")";
+                  << QStringLiteral("+%1+%2").arg(size.width() * 5 / 32).arg(size.height() * 5 / 8)
+                  << QString::number(i) << ")";
     arguments << gif;
     if (QProcess::execute(QStringLiteral("convert"), arguments) != 0)
         qFatal("ImageMagick's convert could not make the benchmark GIF (scripts/install-deps installs it)");
@@ -156,7 +159,8 @@ double peakResidentMegabytes()
 void importLargeFrames(benchmark::State &state)
 {
     static QTemporaryDir folder;
-    static const QString gif = writeAnimatedGif(folder, QStringLiteral("large.gif"), largeFrameCount, {2000, 1500});
+    static const QString gif
+        = writeAnimatedGif(folder, QStringLiteral("large.gif"), largeFrameCount, {2000, 1500});
     qint64 keptBytes = 0;
     qint64 everyFrameBytes = 0;
     for (auto _ : state) {
@@ -174,6 +178,10 @@ void importLargeFrames(benchmark::State &state)
 } // namespace
 
 BENCHMARK(importLargeFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK_CAPTURE(importAndFetchGifFrames, framesKeptWhole, true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(importAndFetchGifFrames, framesReadFromTheFile, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesKeptWhole, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(importAndFetchGifFrames, framesReadFromTheFile, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(importThousandPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -158,7 +158,8 @@ void dragStepOnACanvasWithTwentyWatermarks(benchmark::State &state)
     int step = 0;
     double repainted = 0;
     for (auto _ : state) {
-        const QPointF at = grab + QPointF(3.0 * (step % 40 < 20 ? step % 20 : 20 - step % 20), 2.0 * (step % 7));
+        const QPointF at
+            = grab + QPointF(3.0 * (step % 40 < 20 ? step % 20 : 20 - step % 20), 2.0 * (step % 7));
         ++step;
         benchmark::DoNotOptimize(KQOverlayAtPoint(overlays.overlays(), at, preview.canvasFrame()));
         send(QEvent::MouseMove, at, Qt::LeftButton);
@@ -168,7 +169,8 @@ void dragStepOnACanvasWithTwentyWatermarks(benchmark::State &state)
     }
     send(QEvent::MouseButtonRelease, grab, Qt::NoButton);
     state.counters["watermarks"] = double(overlays.overlayCount());
-    state.counters["repaintedShare"] = repainted / std::max(1, step) / (double(preview.width()) * preview.height());
+    state.counters["repaintedShare"]
+        = repainted / std::max(1, step) / (double(preview.width()) * preview.height());
     state.counters["selected"] = double(preview.editingOverlaysArray().size());
 
     KQSettings::shared().setValue(KQSettingKeys::WatermarkAutoSnapToObjects, false);

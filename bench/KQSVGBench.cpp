@@ -46,7 +46,8 @@ void readAndDrawIcons(benchmark::State &state)
         for (const QString &path : paths) {
             const std::optional<KQSVGImage> image = KQSVGImage::imageWithContentsOfFile(path);
             if (image && !image->isEmpty())
-                benchmark::DoNotOptimize(image->rasterise(image->size().scaled(512, 512, Qt::KeepAspectRatio)));
+                benchmark::DoNotOptimize(
+                    image->rasterise(image->size().scaled(512, 512, Qt::KeepAspectRatio)));
         }
     }
     state.counters["files"] = double(paths.size());

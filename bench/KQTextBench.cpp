@@ -5,7 +5,6 @@
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 #include <numbers>
 
@@ -13,15 +12,15 @@ namespace {
 
 const KQLayoutContext &output6000()
 {
-    static const KQLayoutContext context{.canvasFrame = QRectF(0, 0, 6000, 4000), .photoRatioOfSize = 1.0};
+    static const KQLayoutContext context {.canvasFrame = QRectF(0, 0, 6000, 4000), .photoRatioOfSize = 1.0};
     return context;
 }
 
 // A signature line a tenth of the photo high, with glow and border.
 std::unique_ptr<KQText> glowingText()
 {
-    auto text =
-        std::make_unique<KQText>(QStringLiteral("© Jane Doe Photography"), output6000(), QRectF(0, 0, 6000, 4000));
+    auto text = std::make_unique<KQText>(
+        QStringLiteral("© Jane Doe Photography"), output6000(), QRectF(0, 0, 6000, 4000));
     text->setFrame(QRectF(400, 3200, 100, 400));
     text->updateTextFrame();
     text->setGlowEnable(true);
@@ -103,7 +102,7 @@ void glowBlur6000(benchmark::State &state)
 // laid out and drawn on a small output as the profile fuzzer does.
 void layOutAndDrawHostilePattern300(benchmark::State &state)
 {
-    const KQLayoutContext context{.canvasFrame = QRectF(0, 0, 300, 200), .photoRatioOfSize = 1.0};
+    const KQLayoutContext context {.canvasFrame = QRectF(0, 0, 300, 200), .photoRatioOfSize = 1.0};
     QImage photo(300, 200, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         KQText text(QString(512, QLatin1Char('W')), context, QRectF(0, 0, 300, 200));

@@ -50,7 +50,9 @@ int main(int argc, char **argv)
     qint64 close = 0;
     qint64 ink = 0;
     qint64 closeInk = 0;
-    const auto isWhite = [levels](QRgb c) { return qRed(c) >= 255 - levels / 3 && qGreen(c) >= 255 - levels / 3 && qBlue(c) >= 255 - levels / 3; };
+    const auto isWhite = [levels](QRgb c) {
+        return qRed(c) >= 255 - levels / 3 && qGreen(c) >= 255 - levels / 3 && qBlue(c) >= 255 - levels / 3;
+    };
     for (int y = 0; y < height; ++y) {
         const QRgb *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const QRgb *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
@@ -65,6 +67,7 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::printf("%.4f %.4f\n", double(close) / (double(width) * height), ink ? double(closeInk) / double(ink) : 1.0);
+    std::printf(
+        "%.4f %.4f\n", double(close) / (double(width) * height), ink ? double(closeInk) / double(ink) : 1.0);
     return 0;
 }

@@ -106,7 +106,7 @@ std::optional<KQResizeRule> parseResize(const QString &text)
 {
     const QString rule = text.trimmed().toLower();
     if (rule == QLatin1String("keep"))
-        return KQResizeRule{};
+        return KQResizeRule {};
     static const QRegularExpression form(
         QStringLiteral("^(width|height|percent|fit|long|short):(\\d+)(?:x(\\d+))?$"));
     const QRegularExpressionMatch match = form.match(rule);
@@ -118,18 +118,19 @@ std::optional<KQResizeRule> parseResize(const QString &text)
     if (first <= 0 || first > 1000000 || (way == QLatin1String("fit")) != hasSecond)
         return std::nullopt;
     if (way == QLatin1String("width"))
-        return KQResizeRule{.resizeWay = KQResizeByWidth, .outputWidth = first};
+        return KQResizeRule {.resizeWay = KQResizeByWidth, .outputWidth = first};
     if (way == QLatin1String("height"))
-        return KQResizeRule{.resizeWay = KQResizeByHeight, .outputHeight = first};
+        return KQResizeRule {.resizeWay = KQResizeByHeight, .outputHeight = first};
     if (way == QLatin1String("percent"))
-        return KQResizeRule{.resizeWay = KQResizeByPercentage, .percentage = first};
+        return KQResizeRule {.resizeWay = KQResizeByPercentage, .percentage = first};
     if (way == QLatin1String("long") || way == QLatin1String("short"))
-        return KQResizeRule{.resizeWay = way == QLatin1String("long") ? KQResizeByLongEdge : KQResizeByShortEdge,
-                            .edgeLength = first};
+        return KQResizeRule {
+            .resizeWay = way == QLatin1String("long") ? KQResizeByLongEdge : KQResizeByShortEdge,
+            .edgeLength = first};
     const double second = match.captured(3).toDouble();
     if (second <= 0 || second > 1000000)
         return std::nullopt;
-    return KQResizeRule{.resizeWay = KQResizeFitSize, .outputWidth = first, .outputHeight = second};
+    return KQResizeRule {.resizeWay = KQResizeFitSize, .outputWidth = first, .outputHeight = second};
 }
 
 std::optional<QString> formatNamed(const QString &name)
@@ -147,19 +148,20 @@ std::optional<QString> formatNamed(const QString &name)
 }
 
 // A take for a row that places the watermark given last.
-std::function<QString(const QString &)> placing(KQBatchOptions &options,
-                                                std::function<QString(KQLayoutPlacement &, const QString &)> take)
+std::function<QString(const QString &)> placing(
+    KQBatchOptions &options, std::function<QString(KQLayoutPlacement &, const QString &)> take)
 {
     return [&options, take = std::move(take)](const QString &value) -> QString {
         if (options.watermarks.isEmpty())
             return QStringLiteral("must follow the --text or --image it places");
-        return std::visit([&](auto &watermark) { return take(watermark.placement, value); }, options.watermarks.last());
+        return std::visit(
+            [&](auto &watermark) { return take(watermark.placement, value); }, options.watermarks.last());
     };
 }
 
 // A take for a row that styles the text given last.
-std::function<QString(const QString &)> styling(KQBatchOptions &options,
-                                                std::function<QString(KQLayoutText &, const QString &)> take)
+std::function<QString(const QString &)> styling(
+    KQBatchOptions &options, std::function<QString(KQLayoutText &, const QString &)> take)
 {
     return [&options, take = std::move(take)](const QString &value) -> QString {
         if (options.watermarks.isEmpty() || !std::holds_alternative<KQLayoutText>(options.watermarks.last()))
@@ -209,7 +211,8 @@ QString takeStroke(KQLayoutText &text, const QString &value)
     const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 1);
     if (!parts || !isWithin(parts->numbers[0], 1, 100))
         return QStringLiteral("takes WIDTH[,COLOR] with a width from 1 to 100, not “%1”").arg(value);
-    text.stroke = KQLayoutText::Stroke{.width = parts->numbers[0], .color = parts->colour.value_or(QColor(Qt::black))};
+    text.stroke = KQLayoutText::Stroke {
+        .width = parts->numbers[0], .color = parts->colour.value_or(QColor(Qt::black))};
     return {};
 }
 
@@ -218,10 +221,11 @@ QString takeGlow(KQLayoutText &text, const QString &value)
     const std::optional<NumbersAndColour> parts = parseNumbersAndColour(value, 2);
     if (!parts || !isWithin(parts->numbers[0], 0, 100)
         || (parts->numbers.size() > 1 && !isWithin(parts->numbers[1], 0, 50)))
-        return QStringLiteral("takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a blur from 0 to 50, "
-                              "not “%1”")
+        return QStringLiteral(
+            "takes WIDTH[,BLUR][,COLOR] with a width from 0 to 100 and a blur from 0 to 50, "
+            "not “%1”")
             .arg(value);
-    KQLayoutText::Glow glow{.width = parts->numbers[0]};
+    KQLayoutText::Glow glow {.width = parts->numbers[0]};
     if (parts->numbers.size() > 1)
         glow.blur = parts->numbers[1];
     glow.color = parts->colour.value_or(glow.color);
@@ -235,10 +239,11 @@ QString takeShadow(KQLayoutText &text, const QString &value)
     const QList<double> n = parts ? parts->numbers : QList<double>();
     if (!parts || !isWithin(n[0], 0, 100) || (n.size() > 1 && !isWithin(n[1], 0, 50))
         || (n.size() > 3 && !isWithin(n[3], 0, 100)))
-        return QStringLiteral("takes OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR] with an offset from 0 to 100, a blur "
-                              "from 0 to 50 and an opacity from 0 to 100, not “%1”")
+        return QStringLiteral(
+            "takes OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR] with an offset from 0 to 100, a blur "
+            "from 0 to 50 and an opacity from 0 to 100, not “%1”")
             .arg(value);
-    KQLayoutText::Shadow shadow{.offset = n[0]};
+    KQLayoutText::Shadow shadow {.offset = n[0]};
     if (n.size() > 1)
         shadow.blur = n[1];
     if (n.size() > 2)
@@ -257,7 +262,7 @@ QString takePattern(KQLayoutText &text, const QString &value)
     const std::optional<double> spacing = parts.size() > 1 ? number(parts[1]) : std::optional<double>(50);
     if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
         return QStringLiteral("takes SIZE[,SPACING], each from 1 to 100, not “%1”").arg(value);
-    text.pattern = KQLayoutText::Pattern{.size = *size, .spacing = *spacing};
+    text.pattern = KQLayoutText::Pattern {.size = *size, .spacing = *spacing};
     return {};
 }
 
@@ -265,7 +270,8 @@ QString takeAnchor(KQLayoutPlacement &placement, const QString &value)
 {
     const std::optional<KQAlignment> anchor = KQLayoutBuilder::anchorNamed(value);
     if (!anchor)
-        return QStringLiteral("takes one of %1, not “%2”").arg(KQLayoutBuilder::anchorNames().join(", "), value);
+        return QStringLiteral("takes one of %1, not “%2”")
+            .arg(KQLayoutBuilder::anchorNames().join(", "), value);
     placement.anchor = *anchor;
     return {};
 }
@@ -300,7 +306,8 @@ QString takeMaxWidth(KQLayoutPlacement &placement, const QString &value)
 {
     const std::optional<double> width = percentage(value);
     if (!width || *width <= 0 || *width > 100)
-        return QStringLiteral("takes a percentage of the photo width above 0 and at most 100, not “%1”").arg(value);
+        return QStringLiteral("takes a percentage of the photo width above 0 and at most 100, not “%1”")
+            .arg(value);
     placement.maxWidth = *width;
     return {};
 }
@@ -340,7 +347,7 @@ QString unknownFieldProblem(const QStringList &unknown, const QStringList &field
 
 std::optional<KQSharpening> parseSharpening(const QString &text)
 {
-    KQSharpening sharpening{.amount = 0.5, .radius = 1};
+    KQSharpening sharpening {.amount = 0.5, .radius = 1};
     if (text.trimmed().isEmpty())
         return sharpening;
     const QStringList parts = text.split(u',');
@@ -387,7 +394,8 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
 
 // The value named name (in any case) among names.
 template<typename Value>
-std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
+std::optional<Value> valueNamed(
+    const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
 {
     const QString wanted = name.trimmed().toLower();
     for (const auto &[known, value] : names) {
@@ -399,18 +407,16 @@ std::optional<Value> valueNamed(const QString &name, std::initializer_list<std::
 
 std::optional<KQMetadataStrip> stripNamed(const QString &name)
 {
-    return valueNamed<KQMetadataStrip>(
-        name, {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+    return valueNamed<KQMetadataStrip>(name,
+        {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
 }
 
 std::optional<KQTiffCompression> compressionNamed(const QString &name)
 {
-    return valueNamed<KQTiffCompression>(name, {{"none", KQTiffCompression::None},
-                                                {"lzw", KQTiffCompression::Lzw},
-                                                {"deflate", KQTiffCompression::Deflate},
-                                                {"zip", KQTiffCompression::Deflate},
-                                                {"jpeg", KQTiffCompression::Jpeg},
-                                                {"jpg", KQTiffCompression::Jpeg}});
+    return valueNamed<KQTiffCompression>(name,
+        {{"none", KQTiffCompression::None}, {"lzw", KQTiffCompression::Lzw},
+            {"deflate", KQTiffCompression::Deflate}, {"zip", KQTiffCompression::Deflate},
+            {"jpeg", KQTiffCompression::Jpeg}, {"jpg", KQTiffCompression::Jpeg}});
 }
 
 // "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).
@@ -419,7 +425,8 @@ QString takeField(KQMetadataFields &fields, const QString &value)
     const qsizetype equals = value.indexOf(u'=');
     const QString field = value.left(equals).trimmed().toLower();
     const QString text = value.mid(equals + 1).trimmed();
-    const QString problem = QStringLiteral("takes Artist=NAME, Copyright=TEXT or Keywords=A,B,…, not “%1”").arg(value);
+    const QString problem
+        = QStringLiteral("takes Artist=NAME, Copyright=TEXT or Keywords=A,B,…, not “%1”").arg(value);
     if (equals < 0 || text.isEmpty())
         return problem;
     if (field == QLatin1String("artist")) {
@@ -464,331 +471,414 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
     // problem with its value, worded to follow the option's name.
     return KQCommandLineOptions({
         {.heading = QStringLiteral("Input:")},
-        {.name = "--recursive", .shortName = "-r",
-         .help = "take pictures from sub-folders of FOLDER too",
-         .take = setting(o.isRecursive)},
+        {.name = "--recursive",
+            .shortName = "-r",
+            .help = "take pictures from sub-folders of FOLDER too",
+            .take = setting(o.isRecursive)},
 
         {.heading = QStringLiteral("\nWatermarks (repeatable; each is followed by its own options):")},
-        {.name = "--text", .valueForm = "TEXT",
-         .help = "a text; fields in braces take each photo's values: {NAME} file name, {COUNTER} number in the "
-                 "list, {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO}, {FOCAL}, {DATE} and {TIME} of shooting, "
-                 "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2}), "
-                 ":yyyy-MM-dd an ISO date; an unknown field is refused; \\n starts a new line",
-         .take = [&o](const QString &value) {
-             if (value.isEmpty())
-                 return QStringLiteral("needs some text");
-             QString text = value;
-             text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-             if (const QString problem
-                 = unknownFieldProblem(KQInfoStampText::unknownNames(text), KQInfoStampText::fieldNames());
-                 !problem.isEmpty())
-                 return problem;
-             o.watermarks << KQLayoutText{.text = text};
-             return QString();
-         }},
-        {.name = "--image", .valueForm = "FILE",
-         .help = "a picture (a logo), drawn with its transparency",
-         .take = [&o](const QString &value) {
-             if (value.isEmpty())
-                 return QStringLiteral("needs a file");
-             o.watermarks << KQLayoutImage{.path = value, .placement = {.height = 10}};
-             return QString();
-         },
-         .bytes = KQCommandLineOption::Bytes::Kept},
+        {.name = "--text",
+            .valueForm = "TEXT",
+            .help
+            = "a text; fields in braces take each photo's values: {NAME} file name, {COUNTER} number in the "
+              "list, {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO}, {FOCAL}, {DATE} and {TIME} of shooting, "
+              "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2}), "
+              ":yyyy-MM-dd an ISO date; an unknown field is refused; \\n starts a new line",
+            .take =
+                [&o](const QString &value) {
+                    if (value.isEmpty())
+                        return QStringLiteral("needs some text");
+                    QString text = value;
+                    text.replace(QLatin1String("\\n"), QLatin1String("\n"));
+                    if (const QString problem = unknownFieldProblem(
+                            KQInfoStampText::unknownNames(text), KQInfoStampText::fieldNames());
+                        !problem.isEmpty())
+                        return problem;
+                    o.watermarks << KQLayoutText {.text = text};
+                    return QString();
+                }},
+        {.name = "--image",
+            .valueForm = "FILE",
+            .help = "a picture (a logo), drawn with its transparency",
+            .take =
+                [&o](const QString &value) {
+                    if (value.isEmpty())
+                        return QStringLiteral("needs a file");
+                    o.watermarks << KQLayoutImage {.path = value, .placement = {.height = 10}};
+                    return QString();
+                },
+            .bytes = KQCommandLineOption::Bytes::Kept},
 
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
-        {.name = "--anchor", .valueForm = "NAME",
-         .help = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
-         .take = placing(o, takeAnchor), .choices = KQLayoutBuilder::anchorNames()},
-        {.name = "--offset", .valueForm = "X,Y",
-         .help = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
-                 "Xpx,Ypx in photo pixels instead",
-         .take = placing(o, takeOffset)},
-        {.name = "--height", .valueForm = "PERCENT",
-         .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture), "
-                 "of all its lines; Ns% in percent of the photo's shorter side, so that portraits and "
-                 "landscapes get the same size (not kept in a saved profile)",
-         .take = placing(o, takeHeight)},
-        {.name = "--opacity", .valueForm = "PERCENT",
-         .help = "0 to 100 (default 80)",
-         .take = placing(o, takeOpacity)},
-        {.name = "--angle", .valueForm = "DEGREES",
-         .help = "turned clockwise about its centre (default 0)",
-         .take = placing(o, takeAngle)},
+        {.name = "--anchor",
+            .valueForm = "NAME",
+            .help
+            = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
+            .take = placing(o, takeAnchor),
+            .choices = KQLayoutBuilder::anchorNames()},
+        {.name = "--offset",
+            .valueForm = "X,Y",
+            .help
+            = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
+              "Xpx,Ypx in photo pixels instead",
+            .take = placing(o, takeOffset)},
+        {.name = "--height",
+            .valueForm = "PERCENT",
+            .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture), "
+                    "of all its lines; Ns% in percent of the photo's shorter side, so that portraits and "
+                    "landscapes get the same size (not kept in a saved profile)",
+            .take = placing(o, takeHeight)},
+        {.name = "--opacity",
+            .valueForm = "PERCENT",
+            .help = "0 to 100 (default 80)",
+            .take = placing(o, takeOpacity)},
+        {.name = "--angle",
+            .valueForm = "DEGREES",
+            .help = "turned clockwise about its centre (default 0)",
+            .take = placing(o, takeAngle)},
 
         {.heading = QStringLiteral("  Style of the text given last (numbers as in the properties panel):")},
-        {.name = "--font", .valueForm = "FAMILY[:STYLE]",
-         .help = "font family and face (\"Nimbus Sans:Bold\"); a family that is not installed is drawn "
-                 "with the one the system puts in its place (Helvetica: Nimbus Sans)",
-         .take = styling(o, takeFont)},
-        {.name = "--color", .valueForm = "COLOR",
-         .help = "#RRGGBB or a colour name (default white)",
-         .take = styling(o, takeColour)},
-        {.name = "--stroke", .valueForm = "WIDTH[,COLOR]",
-         .help = "outline, width 1 to 100, black by default",
-         .take = styling(o, takeStroke)},
-        {.name = "--glow", .valueForm = "WIDTH[,BLUR][,COLOR]",
-         .help = "glow, width 0 to 100 (blur 0 to 50, default 11), black by default",
-         .take = styling(o, takeGlow)},
-        {.name = "--shadow", .valueForm = "OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]",
-         .help = "drop shadow: offset 0 to 100, blur 0 to 50 (default 5), the direction it falls in degrees "
-                 "clockwise from up (default 135, lower right), opacity in percent (default 50), black by "
-                 "default; not with --glow",
-         .take = styling(o, takeShadow)},
-        {.name = "--pattern", .valueForm = "SIZE[,SPACING]",
-         .help = "repeat the text over the whole photo: letter height 1 to 100 (in 1/300 of the photo height), "
-                 "spacing 1 to 100 (default 50)",
-         .take = styling(o, takePattern)},
-        {.heading = QStringLiteral("  Later watermarks are drawn over earlier ones, patterns under all others.\n"
-                                   "  One watermark fits photos of any size and orientation: it keeps its place\n"
-                                   "  relative to the photo.")},
+        {.name = "--font",
+            .valueForm = "FAMILY[:STYLE]",
+            .help = "font family and face (\"Nimbus Sans:Bold\"); a family that is not installed is drawn "
+                    "with the one the system puts in its place (Helvetica: Nimbus Sans)",
+            .take = styling(o, takeFont)},
+        {.name = "--color",
+            .valueForm = "COLOR",
+            .help = "#RRGGBB or a colour name (default white)",
+            .take = styling(o, takeColour)},
+        {.name = "--stroke",
+            .valueForm = "WIDTH[,COLOR]",
+            .help = "outline, width 1 to 100, black by default",
+            .take = styling(o, takeStroke)},
+        {.name = "--glow",
+            .valueForm = "WIDTH[,BLUR][,COLOR]",
+            .help = "glow, width 0 to 100 (blur 0 to 50, default 11), black by default",
+            .take = styling(o, takeGlow)},
+        {.name = "--shadow",
+            .valueForm = "OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]",
+            .help
+            = "drop shadow: offset 0 to 100, blur 0 to 50 (default 5), the direction it falls in degrees "
+              "clockwise from up (default 135, lower right), opacity in percent (default 50), black by "
+              "default; not with --glow",
+            .take = styling(o, takeShadow)},
+        {.name = "--pattern",
+            .valueForm = "SIZE[,SPACING]",
+            .help
+            = "repeat the text over the whole photo: letter height 1 to 100 (in 1/300 of the photo height), "
+              "spacing 1 to 100 (default 50)",
+            .take = styling(o, takePattern)},
+        {.heading
+            = QStringLiteral("  Later watermarks are drawn over earlier ones, patterns under all others.\n"
+                             "  One watermark fits photos of any size and orientation: it keeps its place\n"
+                             "  relative to the photo.")},
 
         {.heading = QStringLiteral("\nOutput:")},
-        {.name = "--out", .valueForm = "DIR",
-         .help = "the output folder; made when it does not exist",
-         .take = [&o](const QString &value) {
-             o.outputFolder = value;
-             return QString();
-         },
-         .bytes = KQCommandLineOption::Bytes::Kept},
-        {.name = "--format", .valueForm = "FORMAT",
-         .help = "jpg (default), png, bmp, tiff, webp or avif",
-         .take = [&o](const QString &value) {
-             const std::optional<QString> format = formatNamed(value);
-             if (!format)
-                 return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
-             o.format = *format;
-             return QString();
-         },
-         .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
-        {.name = "--quality", .valueForm = "N",
-         .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
-         .take = [&o](const QString &value) {
-             const std::optional<int> quality = wholeNumber(value);
-             if (!quality || *quality < 1 || *quality > 100)
-                 return QStringLiteral("takes a whole number from 1 to 100, not “%1”").arg(value);
-             o.quality = *quality;
-             return QString();
-         }},
-        {.name = "--resize", .valueForm = "RULE",
-         .help = "keep (default), width:N, height:N, percent:N, fit:WxH (scaled up or down to fit the box), "
-                 "long:N or short:N (the longer or the shorter side N pixels)",
-         .take = [&o](const QString &value) {
-             const std::optional<KQResizeRule> rule = parseResize(value);
-             if (!rule)
-                 return QStringLiteral("takes keep, width:N, height:N, percent:N, fit:WxH, long:N or short:N, "
-                                       "not “%1”")
-                     .arg(value);
-             o.resize = *rule;
-             return QString();
-         }},
-        {.name = "--name", .valueForm = "PATTERN",
-         .help = "output file name without extension (default {Name}); {Name}, {name}, {NAME}: the photo's name "
-                 "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
-                 "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
-                 "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
-                 "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
-                 "other text is kept as it is, an unknown name in braces is refused",
-         .take = [&o](const QString &value) {
-             if (value.isEmpty())
-                 return QStringLiteral("needs a pattern");
-             if (const QString problem = unknownFieldProblem(KQRenamePatternText::unknownNames(value),
-                                                             KQRenamePatternText::tokenNames());
-                 !problem.isEmpty())
-                 return problem;
-             o.namePattern = value;
-             return QString();
-         }},
-        {.name = "--on-exists", .valueForm = "ANSWER",
-         .help = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
-                 "replace, skip (leave it alone and skip the photo, for a re-run after adding photos) or stop; "
-                 "without it the run stops at the first such file. Photos of one name never write over each "
-                 "other: the second gets a free variant",
-         .take = [&o](const QString &value) {
-             const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
-             if (!answer)
-                 return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
-             o.onExists = *answer;
-             return QString();
-         },
-         .choices = {"rename", "replace", "skip", "stop"}},
-        {.name = "--background", .valueForm = "COLOR",
-         .help = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
-                 "hold transparency (default white)",
-         .take = [&o](const QString &value) {
-             const std::optional<QColor> colour = colourNamed(value);
-             if (!colour)
-                 return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
-             o.background = *colour;
-             return QString();
-         }},
+        {.name = "--out",
+            .valueForm = "DIR",
+            .help = "the output folder; made when it does not exist",
+            .take =
+                [&o](const QString &value) {
+                    o.outputFolder = value;
+                    return QString();
+                },
+            .bytes = KQCommandLineOption::Bytes::Kept},
+        {.name = "--format",
+            .valueForm = "FORMAT",
+            .help = "jpg (default), png, bmp, tiff, webp or avif",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<QString> format = formatNamed(value);
+                    if (!format)
+                        return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
+                    o.format = *format;
+                    return QString();
+                },
+            .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
+        {.name = "--quality",
+            .valueForm = "N",
+            .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<int> quality = wholeNumber(value);
+                    if (!quality || *quality < 1 || *quality > 100)
+                        return QStringLiteral("takes a whole number from 1 to 100, not “%1”").arg(value);
+                    o.quality = *quality;
+                    return QString();
+                }},
+        {.name = "--resize",
+            .valueForm = "RULE",
+            .help
+            = "keep (default), width:N, height:N, percent:N, fit:WxH (scaled up or down to fit the box), "
+              "long:N or short:N (the longer or the shorter side N pixels)",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQResizeRule> rule = parseResize(value);
+                    if (!rule)
+                        return QStringLiteral(
+                            "takes keep, width:N, height:N, percent:N, fit:WxH, long:N or short:N, "
+                            "not “%1”")
+                            .arg(value);
+                    o.resize = *rule;
+                    return QString();
+                }},
+        {.name = "--name",
+            .valueForm = "PATTERN",
+            .help
+            = "output file name without extension (default {Name}); {Name}, {name}, {NAME}: the photo's name "
+              "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
+              "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
+              "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
+              "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
+              "other text is kept as it is, an unknown name in braces is refused",
+            .take =
+                [&o](const QString &value) {
+                    if (value.isEmpty())
+                        return QStringLiteral("needs a pattern");
+                    if (const QString problem = unknownFieldProblem(
+                            KQRenamePatternText::unknownNames(value), KQRenamePatternText::tokenNames());
+                        !problem.isEmpty())
+                        return problem;
+                    o.namePattern = value;
+                    return QString();
+                }},
+        {.name = "--on-exists",
+            .valueForm = "ANSWER",
+            .help
+            = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
+              "replace, skip (leave it alone and skip the photo, for a re-run after adding photos) or stop; "
+              "without it the run stops at the first such file. Photos of one name never write over each "
+              "other: the second gets a free variant",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
+                    if (!answer)
+                        return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
+                    o.onExists = *answer;
+                    return QString();
+                },
+            .choices = {"rename", "replace", "skip", "stop"}},
+        {.name = "--background",
+            .valueForm = "COLOR",
+            .help
+            = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
+              "hold transparency (default white)",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<QColor> colour = colourNamed(value);
+                    if (!colour)
+                        return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+                    o.background = *colour;
+                    return QString();
+                }},
         {.name = "--allow-large",
-         .help = "write photos whose output would have more than 400,000,000 pixels; without it they are "
-                 "left out and the others written",
-         .take = setting(o.isLargeAllowed)},
-        {.name = "--jobs", .valueForm = "N",
-         .help = "photos worked on at once (default: the number of cores, fewer when memory is short); the "
-                 "files are the same whatever N is",
-         .take = [&o](const QString &value) {
-             const std::optional<int> jobs = wholeNumber(value);
-             if (!jobs || *jobs < 1 || *jobs > 1024)
-                 return QStringLiteral("takes a whole number from 1 to 1024, not “%1”").arg(value);
-             o.jobs = *jobs;
-             return QString();
-         }},
+            .help = "write photos whose output would have more than 400,000,000 pixels; without it they are "
+                    "left out and the others written",
+            .take = setting(o.isLargeAllowed)},
+        {.name = "--jobs",
+            .valueForm = "N",
+            .help
+            = "photos worked on at once (default: the number of cores, fewer when memory is short); the "
+              "files are the same whatever N is",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<int> jobs = wholeNumber(value);
+                    if (!jobs || *jobs < 1 || *jobs > 1024)
+                        return QStringLiteral("takes a whole number from 1 to 1024, not “%1”").arg(value);
+                    o.jobs = *jobs;
+                    return QString();
+                }},
         {.name = "--dry-run",
-         .help = "print where each photo would go; write nothing",
-         .take = setting(o.isDryRun)},
+            .help = "print where each photo would go; write nothing",
+            .take = setting(o.isDryRun)},
         {.name = "--json",
-         .help = "print a JSON line per photo and one summary line",
-         .take = setting(o.isJson)},
-        {.name = "--verbose", .shortName = "-v",
-         .help = "say which font each text is drawn in",
-         .take = setting(o.isVerbose)},
+            .help = "print a JSON line per photo and one summary line",
+            .take = setting(o.isJson)},
+        {.name = "--verbose",
+            .shortName = "-v",
+            .help = "say which font each text is drawn in",
+            .take = setting(o.isVerbose)},
 
         {.heading = QStringLiteral("\nMetadata and formats:")},
-        {.name = "--strip", .valueForm = "WHAT",
-         .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
-                 "colour profile is kept either way",
-         .take = [&o](const QString &value) {
-             const std::optional<KQMetadataStrip> strip = stripNamed(value);
-             if (!strip)
-                 return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
-             o.outputOptions.strip = *strip;
-             return QString();
-         },
-         .choices = {"none", "gps", "all"}},
-        {.name = "--set", .valueForm = "FIELD=VALUE",
-         .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
-                 "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
-         .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
+        {.name = "--strip",
+            .valueForm = "WHAT",
+            .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
+                    "colour profile is kept either way",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQMetadataStrip> strip = stripNamed(value);
+                    if (!strip)
+                        return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
+                    o.outputOptions.strip = *strip;
+                    return QString();
+                },
+            .choices = {"none", "gps", "all"}},
+        {.name = "--set",
+            .valueForm = "FIELD=VALUE",
+            .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
+                    "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
+            .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
         {.name = "--keep-metadata",
-         .help = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
-                 "the colour profile and what --set writes only",
-         .take = setting(o.outputOptions.keepsPngMetadata)},
-        {.name = "--tiff-compression", .valueForm = "NAME",
-         .help = "none (default), lzw, deflate or jpeg (at --quality)",
-         .take = [&o](const QString &value) {
-             const std::optional<KQTiffCompression> compression = compressionNamed(value);
-             if (!compression)
-                 return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
-             o.outputOptions.tiffCompression = *compression;
-             o.isTiffCompressionGiven = true;
-             return QString();
-         },
-         .choices = {"none", "lzw", "deflate", "jpeg"}},
-        {.name = "--depth", .valueForm = "BITS",
-         .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
-                 "output has 8",
-         .take = [&o](const QString &value) {
-             const std::optional<int> bits = wholeNumber(value);
-             if (!bits || (*bits != 8 && *bits != 16))
-                 return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
-             o.outputOptions.keepsDeepSamples = *bits == 16;
-             return QString();
-         },
-         .choices = {"8", "16"}},
+            .help
+            = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
+              "the colour profile and what --set writes only",
+            .take = setting(o.outputOptions.keepsPngMetadata)},
+        {.name = "--tiff-compression",
+            .valueForm = "NAME",
+            .help = "none (default), lzw, deflate or jpeg (at --quality)",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQTiffCompression> compression = compressionNamed(value);
+                    if (!compression)
+                        return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
+                    o.outputOptions.tiffCompression = *compression;
+                    o.isTiffCompressionGiven = true;
+                    return QString();
+                },
+            .choices = {"none", "lzw", "deflate", "jpeg"}},
+        {.name = "--depth",
+            .valueForm = "BITS",
+            .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
+                    "output has 8",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<int> bits = wholeNumber(value);
+                    if (!bits || (*bits != 8 && *bits != 16))
+                        return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
+                    o.outputOptions.keepsDeepSamples = *bits == 16;
+                    return QString();
+                },
+            .choices = {"8", "16"}},
         {.name = "--all-pages",
-         .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
-                 "first page only",
-         .take = setting(o.takesAllPages)},
+            .help = "every page of a PDF is a photo (named NAME_page01, NAME_page02, ...); without it, the "
+                    "first page only",
+            .take = setting(o.takesAllPages)},
 
         {.heading = QStringLiteral("\nRe-runs, trees, sizes and texts:")},
         {.name = "--keep-tree",
-         .help = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
-                 "folder (made as needed), so equal names in different folders do not meet",
-         .take = setting(o.keepsTree)},
+            .help
+            = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
+              "folder (made as needed), so equal names in different folders do not meet",
+            .take = setting(o.keepsTree)},
         {.name = "--no-enlarge",
-         .help = "never make a photo larger than it is, whatever --resize says",
-         .take = setting(o.isNoEnlarge)},
-        {.name = "--sharpen", .valueForm = "AMOUNT[,RADIUS]",
-         .help = "an unsharp mask for photos made smaller: amount 0.01 to 5 (default 0.5), radius 0.1 to 10 "
-                 "pixels of a 2000-pixel output (default 1), scaled to each output's size",
-         .take = [&o](const QString &value) {
-             const std::optional<KQSharpening> sharpening = parseSharpening(value);
-             if (!sharpening)
-                 return QStringLiteral("takes AMOUNT[,RADIUS], an amount from 0.01 to 5 and a radius from 0.1 to 10, "
-                                       "not “%1”")
-                     .arg(value);
-             o.sharpening = *sharpening;
-             return QString();
-         },
-         .isValueOptional = true},
-        {.name = "--align", .valueForm = "NAME",
-         .help = "of the text given last: left (default), center or right, how its lines line up",
-         .take = styling(o, takeAlignment), .choices = {"left", "center", "right"}},
-        {.name = "--max-width", .valueForm = "PERCENT",
-         .help = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
-                 "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
-         .take = placing(o, takeMaxWidth)},
-        {.name = "--replace", .valueForm = "OLD=NEW",
-         .help = "with --profile, repeatable: put NEW in place of OLD in the profile's texts (\"Your Name=A. "
-                 "Photographer\")",
-         .take = [&o](const QString &value) {
-             const qsizetype equals = value.indexOf(u'=');
-             if (equals <= 0)
-                 return QStringLiteral("takes OLD=NEW with some old text, not “%1”").arg(value);
-             o.replacements.append({value.left(equals), value.mid(equals + 1)});
-             return QString();
-         }},
+            .help = "never make a photo larger than it is, whatever --resize says",
+            .take = setting(o.isNoEnlarge)},
+        {.name = "--sharpen",
+            .valueForm = "AMOUNT[,RADIUS]",
+            .help
+            = "an unsharp mask for photos made smaller: amount 0.01 to 5 (default 0.5), radius 0.1 to 10 "
+              "pixels of a 2000-pixel output (default 1), scaled to each output's size",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQSharpening> sharpening = parseSharpening(value);
+                    if (!sharpening)
+                        return QStringLiteral(
+                            "takes AMOUNT[,RADIUS], an amount from 0.01 to 5 and a radius from 0.1 to 10, "
+                            "not “%1”")
+                            .arg(value);
+                    o.sharpening = *sharpening;
+                    return QString();
+                },
+            .isValueOptional = true},
+        {.name = "--align",
+            .valueForm = "NAME",
+            .help = "of the text given last: left (default), center or right, how its lines line up",
+            .take = styling(o, takeAlignment),
+            .choices = {"left", "center", "right"}},
+        {.name = "--max-width",
+            .valueForm = "PERCENT",
+            .help
+            = "of the watermark given last: at most this percentage of the photo's width, made smaller on "
+              "photos where it would be wider (a long line on a portrait; not kept in a saved profile)",
+            .take = placing(o, takeMaxWidth)},
+        {.name = "--replace",
+            .valueForm = "OLD=NEW",
+            .help
+            = "with --profile, repeatable: put NEW in place of OLD in the profile's texts (\"Your Name=A. "
+              "Photographer\")",
+            .take =
+                [&o](const QString &value) {
+                    const qsizetype equals = value.indexOf(u'=');
+                    if (equals <= 0)
+                        return QStringLiteral("takes OLD=NEW with some old text, not “%1”").arg(value);
+                    o.replacements.append({value.left(equals), value.mid(equals + 1)});
+                    return QString();
+                }},
         {.name = "--list-fonts",
-         .help = "print every font family and face that --font takes, as FAMILY:STYLE, and exit",
-         .take = setting(o.isListFonts)},
+            .help = "print every font family and face that --font takes, as FAMILY:STYLE, and exit",
+            .take = setting(o.isListFonts)},
 
-        {.heading = QStringLiteral("\nLists of photos, and shares of a run for several machines:\n"
-                                   "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
-                                   "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
-                                   "  whose name is - or starts with @ as ./- or ./@NAME.")},
-        {.name = "--null", .shortName = "-0",
-         .help = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
-         .take = setting(o.isNulSeparated)},
-        {.name = "--shard", .valueForm = "K/N",
-         .help = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
-                 "names and numbers the whole run gives them, so that N shards given the same photos write into "
-                 "one folder what one run writes, in any order and on any machines; --on-exists is about files "
-                 "at the shard's own names only",
-         .take = [&o](const QString &value) {
-             const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
-             if (!shard)
-                 return QStringLiteral("takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
-                     .arg(value);
-             o.shard = *shard;
-             return QString();
-         }},
+        {.heading = QStringLiteral(
+             "\nLists of photos, and shares of a run for several machines:\n"
+             "  A PHOTO given as - reads the paths of photos from the standard input, one a\n"
+             "  line, and @FILE reads them from FILE; empty lines are left out. Give a photo\n"
+             "  whose name is - or starts with @ as ./- or ./@NAME.")},
+        {.name = "--null",
+            .shortName = "-0",
+            .help
+            = "the paths in the lists of - and @FILE end with a NUL byte (find -print0), not a new line",
+            .take = setting(o.isNulSeparated)},
+        {.name = "--shard",
+            .valueForm = "K/N",
+            .help
+            = "write only the K-th of N equal shares of the photos (in the run's photo order) under the "
+              "names and numbers the whole run gives them, so that N shards given the same photos write into "
+              "one folder what one run writes, in any order and on any machines; --on-exists is about files "
+              "at the shard's own names only",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<KQBatchShard> shard = KQBatchShard::parse(value);
+                    if (!shard)
+                        return QStringLiteral(
+                            "takes K/N with 1 ≤ K ≤ N (2/4: the second of four shares), not “%1”")
+                            .arg(value);
+                    o.shard = *shard;
+                    return QString();
+                }},
 
-        {.heading = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
-        {.name = "--profile", .valueForm = "P",
-         .help = "the watermarks of profile P: a package folder (NAME.ovlt) or the name of a built-in or saved "
-                 "profile (\"Classic Copyright\", \"Text/Bold Corner\"); watermarks given with --text and --image "
-                 "are drawn over it",
-         .take = [&o](const QString &value) {
-             if (value.isEmpty())
-                 return QStringLiteral("needs a profile name or package");
-             if (!o.profile.isEmpty())
-                 return QStringLiteral("can be given once");
-             o.profile = value;
-             return QString();
-         },
-         .bytes = KQCommandLineOption::Bytes::Kept},
+        {.heading
+            = QStringLiteral("\nProfiles (saved layouts: the built-in ones and those saved in the editor):")},
+        {.name = "--profile",
+            .valueForm = "P",
+            .help
+            = "the watermarks of profile P: a package folder (NAME.ovlt) or the name of a built-in or saved "
+              "profile (\"Classic Copyright\", \"Text/Bold Corner\"); watermarks given with --text and "
+              "--image "
+              "are drawn over it",
+            .take =
+                [&o](const QString &value) {
+                    if (value.isEmpty())
+                        return QStringLiteral("needs a profile name or package");
+                    if (!o.profile.isEmpty())
+                        return QStringLiteral("can be given once");
+                    o.profile = value;
+                    return QString();
+                },
+            .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--list-profiles",
-         .help = "print every profile, group and name, and exit",
-         .take = setting(o.isListProfiles)},
-        {.name = "--save-profile", .valueForm = "NAME",
-         .help = "save the watermarks of this command line as the profile NAME of \"My Profiles\" (with a "
-                 "preview); with no photos and no --out nothing else is done",
-         .take = [&o](const QString &value) {
-             o.saveProfileName = value;
-             o.isSaveProfile = true;
-             return QString();
-         }},
+            .help = "print every profile, group and name, and exit",
+            .take = setting(o.isListProfiles)},
+        {.name = "--save-profile",
+            .valueForm = "NAME",
+            .help = "save the watermarks of this command line as the profile NAME of \"My Profiles\" (with a "
+                    "preview); with no photos and no --out nothing else is done",
+            .take =
+                [&o](const QString &value) {
+                    o.saveProfileName = value;
+                    o.isSaveProfile = true;
+                    return QString();
+                }},
 
         {.heading = QString()},
-        {.name = "--help", .shortName = "-h",
-         .help = "show this help and exit",
-         .take = setting(o.isHelp), .endsReading = true},
+        {.name = "--help",
+            .shortName = "-h",
+            .help = "show this help and exit",
+            .take = setting(o.isHelp),
+            .endsReading = true},
         {.name = "--version",
-         .help = "show the version and exit",
-         .take = setting(o.isVersion), .endsReading = true},
+            .help = "show the version and exit",
+            .take = setting(o.isVersion),
+            .endsReading = true},
     });
 }
 
@@ -796,7 +886,8 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
 {
     KQBatchOptions options;
     const KQCommandLineOptions table = optionTable(options);
-    if (!table.read(arguments, [&options](const QString &operand) { options.inputs << operand; }, error))
+    if (!table.read(
+            arguments, [&options](const QString &operand) { options.inputs << operand; }, error))
         return std::nullopt;
     auto fail = [&](const QString &message) -> std::optional<KQBatchOptions> {
         return KQFail(error, message, std::nullopt);

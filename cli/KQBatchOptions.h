@@ -20,12 +20,12 @@ struct KQBatchOptions
     QList<KQBuiltWatermark> watermarks;
     QString outputFolder;
     QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp", "tiff", "webp" or "avif"
-    int quality = 85;                       // 1 … 100
+    int quality = 85; // 1 … 100
     KQResizeRule resize = {};
     QString namePattern = QStringLiteral("{Name}");
     OnExists onExists = OnExists::Ask;
     QColor background = Qt::white; // under transparent photos written as JPEG or BMP
-    bool isLargeAllowed = false;    // oversized photos are written, not left out
+    bool isLargeAllowed = false; // oversized photos are written, not left out
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
     bool isJson = false;
@@ -46,7 +46,7 @@ struct KQBatchOptions
     bool isVersion = false;
 
     // Re-runs, trees, sizes and texts.
-    bool keepsTree = false;   // each sub-folder of an input folder mirrored under outputFolder
+    bool keepsTree = false; // each sub-folder of an input folder mirrored under outputFolder
     bool isNoEnlarge = false; // resize.neverEnlarges, whatever order the options come in
     KQSharpening sharpening = {};
     // (old, new) texts replaced in the profile's text watermarks, in order.

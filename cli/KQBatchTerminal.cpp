@@ -20,11 +20,16 @@ void printLine(FILE *stream, const QString &line)
 QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
 {
     switch (result.outcome) {
-    case KQBatchPhotoResult::Outcome::Written: return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
-    case KQBatchPhotoResult::Outcome::SkippedMissing: return QStringLiteral("missing");
-    case KQBatchPhotoResult::Outcome::SkippedOversized: return QStringLiteral("oversized");
-    case KQBatchPhotoResult::Outcome::SkippedExisting: return QStringLiteral("skipped");
-    case KQBatchPhotoResult::Outcome::Failed: return QStringLiteral("failed");
+    case KQBatchPhotoResult::Outcome::Written:
+        return isDryRun ? QStringLiteral("planned") : QStringLiteral("written");
+    case KQBatchPhotoResult::Outcome::SkippedMissing:
+        return QStringLiteral("missing");
+    case KQBatchPhotoResult::Outcome::SkippedOversized:
+        return QStringLiteral("oversized");
+    case KQBatchPhotoResult::Outcome::SkippedExisting:
+        return QStringLiteral("skipped");
+    case KQBatchPhotoResult::Outcome::Failed:
+        return QStringLiteral("failed");
     }
     return {};
 }
@@ -32,12 +37,18 @@ QString statusOf(const KQBatchPhotoResult &result, bool isDryRun)
 QString endOf(KQBatchSummary::End end)
 {
     switch (end) {
-    case KQBatchSummary::End::Completed: return QStringLiteral("completed");
-    case KQBatchSummary::End::Cancelled: return QStringLiteral("cancelled");
-    case KQBatchSummary::End::Stopped: return QStringLiteral("stopped");
-    case KQBatchSummary::End::Declined: return QStringLiteral("declined");
-    case KQBatchSummary::End::NothingToDo: return QStringLiteral("nothing-to-do");
-    case KQBatchSummary::End::Unwritable: return QStringLiteral("unwritable");
+    case KQBatchSummary::End::Completed:
+        return QStringLiteral("completed");
+    case KQBatchSummary::End::Cancelled:
+        return QStringLiteral("cancelled");
+    case KQBatchSummary::End::Stopped:
+        return QStringLiteral("stopped");
+    case KQBatchSummary::End::Declined:
+        return QStringLiteral("declined");
+    case KQBatchSummary::End::NothingToDo:
+        return QStringLiteral("nothing-to-do");
+    case KQBatchSummary::End::Unwritable:
+        return QStringLiteral("unwritable");
     }
     return {};
 }
@@ -70,17 +81,22 @@ KQBatchQuestions::PhotoBigger KQBatchTerminal::askPhotoBigger()
 
 KQBatchQuestions::NoPicture KQBatchTerminal::askNoPicture(const QString &missingFile)
 {
-    warn(QStringLiteral("%1: the photo's file is gone; skipped (so are any other missing files)").arg(missingFile));
+    warn(QStringLiteral("%1: the photo's file is gone; skipped (so are any other missing files)")
+             .arg(missingFile));
     return NoPicture::OK;
 }
 
 KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QString &existingPath)
 {
     switch (m_options.onExists) {
-    case KQBatchOptions::OnExists::Rename: return NameRepetition::Rename;
-    case KQBatchOptions::OnExists::Replace: return NameRepetition::Replace;
-    case KQBatchOptions::OnExists::Stop: break;
-    case KQBatchOptions::OnExists::Skip: return NameRepetition::Rename; // not asked: the run skips those itself
+    case KQBatchOptions::OnExists::Rename:
+        return NameRepetition::Rename;
+    case KQBatchOptions::OnExists::Replace:
+        return NameRepetition::Replace;
+    case KQBatchOptions::OnExists::Stop:
+        break;
+    case KQBatchOptions::OnExists::Skip:
+        return NameRepetition::Rename; // not asked: the run skips those itself
     case KQBatchOptions::OnExists::Ask:
         warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename or --on-exists replace)")
                  .arg(existingPath));
@@ -121,9 +137,8 @@ void KQBatchTerminal::runStarted(qint64 photoCount, int)
 void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 finishedCount, qint64 photoCount)
 {
     if (m_options.isJson) {
-        QJsonObject line{{"index", result.index},
-                         {"source", KQNativePath::shown(result.sourcePath)},
-                         {"status", statusOf(result, m_options.isDryRun)}};
+        QJsonObject line {{"index", result.index}, {"source", KQNativePath::shown(result.sourcePath)},
+            {"status", statusOf(result, m_options.isDryRun)}};
         if (!result.outputPath.isEmpty())
             line.insert("output", KQNativePath::shown(result.outputPath));
         if (!result.reason.isEmpty())
@@ -135,7 +150,7 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
         std::fputc('\n', stdout);
         std::fflush(stdout);
     } else if (result.outcome == KQBatchPhotoResult::Outcome::Failed
-               || result.outcome == KQBatchPhotoResult::Outcome::SkippedOversized) {
+        || result.outcome == KQBatchPhotoResult::Outcome::SkippedOversized) {
         warn(QStringLiteral("%1: %2").arg(result.sourcePath, result.reason));
     } else if (m_options.isDryRun && result.outcome == KQBatchPhotoResult::Outcome::Written) {
         clearBar();
@@ -155,23 +170,18 @@ void KQBatchTerminal::warn(const QString &message)
 }
 
 void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-                             const QStringList &inputNotes)
+    const QStringList &inputNotes)
 {
     if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
         && summary.end != KQBatchSummary::End::Declined)
         drawBar(summary.results.size(), summary.photoCount, true);
     if (m_options.isJson) {
-        QJsonObject counts{{"photos", summary.photoCount},
-                           {"written", m_options.isDryRun ? 0 : summary.writtenCount()},
-                           {"missing", summary.missingCount()},
-                           {"failed", summary.failedCount()},
-                           {"oversized", summary.oversizedCount()},
-                           {"warned", summary.warnedCount()},
-                           {"notReached", summary.notReachedCount()},
-                           {"inputsSkipped", inputProblems},
-                           {"end", endOf(summary.end)},
-                           {"folder", KQNativePath::shown(folder)},
-                           {"seconds", m_clock.elapsed() / 1000.0}};
+        QJsonObject counts {{"photos", summary.photoCount},
+            {"written", m_options.isDryRun ? 0 : summary.writtenCount()}, {"missing", summary.missingCount()},
+            {"failed", summary.failedCount()}, {"oversized", summary.oversizedCount()},
+            {"warned", summary.warnedCount()}, {"notReached", summary.notReachedCount()},
+            {"inputsSkipped", inputProblems}, {"end", endOf(summary.end)},
+            {"folder", KQNativePath::shown(folder)}, {"seconds", m_clock.elapsed() / 1000.0}};
         if (m_options.isDryRun)
             counts.insert("planned", summary.writtenCount());
         if (summary.existingCount() > 0)
@@ -186,8 +196,9 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                 notes.append(KQNativePath::shown(note));
             counts.insert("notes", notes);
         }
-        std::fputs(QJsonDocument(QJsonObject{{"summary", counts}}).toJson(QJsonDocument::Compact).constData(),
-                   stdout);
+        std::fputs(
+            QJsonDocument(QJsonObject {{"summary", counts}}).toJson(QJsonDocument::Compact).constData(),
+            stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);
         return;
@@ -249,9 +260,9 @@ void KQBatchTerminal::drawBar(qint64 finishedCount, qint64 photoCount, bool isFi
     if (finishedCount > 0 && seconds > 0) {
         const double perSecond = finishedCount / seconds;
         rate = QStringLiteral("%1 photos/s").arg(perSecond, 6, 'f', 1);
-        left = isFinal || finishedCount == photoCount ? QStringLiteral("%1 in all").arg(duration(seconds))
-                                                      : QStringLiteral("%1 left").arg(
-                                                            duration((photoCount - finishedCount) / perSecond));
+        left = isFinal || finishedCount == photoCount
+            ? QStringLiteral("%1 in all").arg(duration(seconds))
+            : QStringLiteral("%1 left").arg(duration((photoCount - finishedCount) / perSecond));
     }
     const QString bar = QStringLiteral("\r[%1%2] %3/%4  %5  %6\x1b[K")
                             .arg(QString(filled, u'#'), QString(Width - filled, u'.'))

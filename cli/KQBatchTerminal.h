@@ -1,8 +1,8 @@
 #pragma once
 
-#include "cli/KQBatchOptions.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
+#include "cli/KQBatchOptions.h"
 #include "import/KQImportDelegate.h"
 
 #include <QElapsedTimer>
@@ -49,14 +49,14 @@ public:
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).
     void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-                const QStringList &inputNotes = {});
+        const QStringList &inputNotes = {});
 
 private:
     void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);
     void clearBar();
 
     Options m_options;
-    QElapsedTimer m_clock;    // the whole command
+    QElapsedTimer m_clock; // the whole command
     QElapsedTimer m_runClock; // the batch run, for its rate
     qint64 m_photosRead = 0;
     qint64 m_lastDrawn = -1000;

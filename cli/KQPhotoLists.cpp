@@ -35,8 +35,7 @@ std::optional<QByteArray> readStandardInput(QString *error)
 }
 
 std::optional<QStringList> expanded(const QStringList &inputs, Separator separator,
-                                    const std::function<std::optional<QByteArray>(QString *error)> &readStandardInput,
-                                    QString *error)
+    const std::function<std::optional<QByteArray>(QString *error)> &readStandardInput, QString *error)
 {
     QStringList paths;
     bool isStandardInputRead = false;
@@ -44,12 +43,14 @@ std::optional<QStringList> expanded(const QStringList &inputs, Separator separat
         QString problem;
         if (input == QLatin1String("-")) {
             if (isStandardInputRead)
-                return KQFail(error, QStringLiteral("- (the standard input) can be given once"), std::nullopt);
+                return KQFail(
+                    error, QStringLiteral("- (the standard input) can be given once"), std::nullopt);
             isStandardInputRead = true;
             const std::optional<QByteArray> list = readStandardInput(&problem);
             if (!list)
-                return KQFail(error, QStringLiteral("cannot read the photos of the standard input: %1").arg(problem),
-                              std::nullopt);
+                return KQFail(error,
+                    QStringLiteral("cannot read the photos of the standard input: %1").arg(problem),
+                    std::nullopt);
             paths << pathsIn(*list, separator);
             continue;
         }
@@ -62,16 +63,17 @@ std::optional<QStringList> expanded(const QStringList &inputs, Separator separat
         if (file.isEmpty())
             return KQFail(error, QStringLiteral("@ needs the list file's name (@FILE)"), std::nullopt);
         if (KQFileSystem::kindOf(file) == KQFileSystem::Kind::Folder)
-            return KQFail(error, QStringLiteral("cannot read the list of photos %1: it is a folder").arg(shown),
-                          std::nullopt);
+            return KQFail(error,
+                QStringLiteral("cannot read the list of photos %1: it is a folder").arg(shown), std::nullopt);
         QFile list;
         if (!KQFileSystem::openForReading(list, file, &problem))
             return KQFail(error, QStringLiteral("cannot read the list of photos %1: %2").arg(shown, problem),
-                          std::nullopt);
+                std::nullopt);
         const QByteArray bytes = list.readAll();
         if (list.error() != QFileDevice::NoError)
-            return KQFail(error, QStringLiteral("cannot read the list of photos %1: %2").arg(shown, list.errorString()),
-                          std::nullopt);
+            return KQFail(error,
+                QStringLiteral("cannot read the list of photos %1: %2").arg(shown, list.errorString()),
+                std::nullopt);
         paths << pathsIn(bytes, separator);
     }
     return paths;

@@ -21,8 +21,7 @@ enum class Separator { Line, Nul };
 // when it cannot. None, with a message that names the list, when a list
 // cannot be read or "-" is given twice.
 std::optional<QStringList> expanded(const QStringList &inputs, Separator separator,
-                                    const std::function<std::optional<QByteArray>(QString *error)> &readStandardInput,
-                                    QString *error);
+    const std::function<std::optional<QByteArray>(QString *error)> &readStandardInput, QString *error);
 
 // The paths in the bytes of a list.
 QStringList pathsIn(const QByteArray &list, Separator separator);

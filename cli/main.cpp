@@ -2,12 +2,12 @@
 // options, turn them into a batch request, run what it prepares, report and
 // return its status.
 
-#include "cli/KQBatchCommandLine.h"
-#include "cli/KQBatchTerminal.h"
-#include "cli/KQPhotoLists.h"
 #include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchRequest.h"
+#include "cli/KQBatchCommandLine.h"
+#include "cli/KQBatchTerminal.h"
+#include "cli/KQPhotoLists.h"
 #include "pictures/KQGroup.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQFontFamilies.h"
@@ -31,7 +31,7 @@ enum ExitStatus { AllWritten = 0, SomeNotWritten = 1, BadUsage = 2, Interrupted 
 int badUsage(const QString &message)
 {
     std::fprintf(stderr, "ovelin-batch: %s\nTry 'ovelin-batch --help' for more information.\n",
-                 message.toLocal8Bit().constData());
+        message.toLocal8Bit().constData());
     return BadUsage;
 }
 
@@ -60,7 +60,8 @@ void listFonts()
         const QString family = familyWithoutFoundry(listed);
         // Aliases ("Sans Serif") stand for another family and carry faces of
         // their own that --font would not find.
-        if (QFontDatabase::isPrivateFamily(listed) || familyWithoutFoundry(KQFontFamilies::resolve(family)) != family)
+        if (QFontDatabase::isPrivateFamily(listed)
+            || familyWithoutFoundry(KQFontFamilies::resolve(family)) != family)
             continue;
         for (const QString &style : QFontDatabase::styles(listed))
             fonts << family + u':' + style;
@@ -84,7 +85,7 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
         const QFontInfo drawn(text->fontDic().font);
         terminal.warn(QStringLiteral("the text “%1” is drawn in %2 %3")
                           .arg(KQInfoStampString(text->textArray(), nullptr, true),
-                               familyWithoutFoundry(drawn.family()), drawn.styleName()));
+                              familyWithoutFoundry(drawn.family()), drawn.styleName()));
     }
 }
 
@@ -95,10 +96,11 @@ KQProfileLocations profileLocations()
     const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
     const QString program = QCoreApplication::applicationDirPath();
     const QStringList candidates = !override.isEmpty()
-        ? QStringList{override}
-        : QStringList{program + "/../share/ovelin", program + "/resources", QStringLiteral(OVELIN_RESOURCE_DIR)};
+        ? QStringList {override}
+        : QStringList {
+            program + "/../share/ovelin", program + "/resources", QStringLiteral(OVELIN_RESOURCE_DIR)};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-            .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
 }
 
 } // namespace
@@ -139,11 +141,12 @@ int main(int argc, char *argv[])
     const KQProfileLocations locations = profileLocations();
     if (options->isListProfiles) {
         for (const KQProfileEntry &entry : KQProfileLibrary::profiles(locations))
-            std::printf("%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
+            std::printf(
+                "%s/%s\n", entry.group.toLocal8Bit().constData(), entry.name.toLocal8Bit().constData());
         return AllWritten;
     }
-    const std::optional<QStringList> inputs = KQPhotoLists::expanded(
-        options->inputs, options->isNulSeparated ? KQPhotoLists::Separator::Nul : KQPhotoLists::Separator::Line,
+    const std::optional<QStringList> inputs = KQPhotoLists::expanded(options->inputs,
+        options->isNulSeparated ? KQPhotoLists::Separator::Nul : KQPhotoLists::Separator::Line,
         KQPhotoLists::readStandardInput, &error);
     if (!inputs)
         return badUsage(error);
@@ -161,10 +164,10 @@ int main(int argc, char *argv[])
     }
 
     KQBatchTerminal terminal({.onExists = options->onExists,
-                              .isJson = options->isJson,
-                              .isDryRun = options->isDryRun,
-                              .showsProgress = KQFileSystem::isTerminal(stderr),
-                              .allowsLarge = options->isLargeAllowed});
+        .isJson = options->isJson,
+        .isDryRun = options->isDryRun,
+        .showsProgress = KQFileSystem::isTerminal(stderr),
+        .allowsLarge = options->isLargeAllowed});
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = *inputs,
@@ -212,12 +215,12 @@ int main(int argc, char *argv[])
             terminal.warn(warning);
         if (!saved.isSaved()) {
             std::fprintf(stderr, "ovelin-batch: the profile “%s” was not saved: %s\n",
-                         options->saveProfileName.toLocal8Bit().constData(),
-                         (saved.message.isEmpty() ? saved.alertArgument : saved.message).toLocal8Bit().constData());
+                options->saveProfileName.toLocal8Bit().constData(),
+                (saved.message.isEmpty() ? saved.alertArgument : saved.message).toLocal8Bit().constData());
             return SomeNotWritten;
         }
         std::fprintf(stderr, "ovelin-batch: saved the profile “%s” in %s\n",
-                     options->saveProfileName.toLocal8Bit().constData(), saved.packagePath.toLocal8Bit().constData());
+            options->saveProfileName.toLocal8Bit().constData(), saved.packagePath.toLocal8Bit().constData());
         if (options->inputs.isEmpty())
             return AllWritten;
     }

@@ -29,14 +29,15 @@ int main(int argc, char *argv[])
     const QList<std::pair<QString, QString>> files = {
         {folder + "/ovelin-batch.1", manual.manPage(table, version)},
         {folder + "/bash/ovelin-batch", KQCommandLineCompletion::bash(table, manual.program)},
-        {folder + "/zsh/_ovelin-batch", KQCommandLineCompletion::zsh(table, manual.program, "photo or folder")},
+        {folder + "/zsh/_ovelin-batch",
+            KQCommandLineCompletion::zsh(table, manual.program, "photo or folder")},
     };
     for (const auto &[path, text] : files) {
         QString error;
         if (!KQFileSystem::makeFolders(QFileInfo(path).path(), &error)
             || !KQFileSystem::writeFileAtomically(path, text.toUtf8(), &error)) {
             std::fprintf(stderr, "ovelin-make-shell-files: %s: %s\n", path.toLocal8Bit().constData(),
-                         error.toLocal8Bit().constData());
+                error.toLocal8Bit().constData());
             return 1;
         }
     }

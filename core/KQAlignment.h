@@ -23,7 +23,7 @@ inline constexpr KQAlignment KQAlignmentNone = 9;
 using KQPositionUnit = unsigned;
 
 inline constexpr KQPositionUnit KQPositionUnitPercentage = 0; // a fraction of the photo's size
-inline constexpr KQPositionUnit KQPositionUnitPixel = 1;      // photo pixels
+inline constexpr KQPositionUnit KQPositionUnitPixel = 1; // photo pixels
 
 // The point of rect named by alignment, in the y-down overlay space (the top
 // edge is minY). Any value above 8 gives the centre.
@@ -32,15 +32,24 @@ inline QPointF KQAnchorPoint(const QRectF &rect, KQAlignment alignment)
     const double minX = rect.x(), midX = rect.x() + 0.5 * rect.width(), maxX = rect.x() + rect.width();
     const double minY = rect.y(), midY = rect.y() + 0.5 * rect.height(), maxY = rect.y() + rect.height();
     switch (alignment) {
-    case KQAlignmentTopLeft: return {minX, minY};
-    case KQAlignmentTopCenter: return {midX, minY};
-    case KQAlignmentTopRight: return {maxX, minY};
-    case KQAlignmentRightCenter: return {maxX, midY};
-    case KQAlignmentBottomRight: return {maxX, maxY};
-    case KQAlignmentBottomCenter: return {midX, maxY};
-    case KQAlignmentBottomLeft: return {minX, maxY};
-    case KQAlignmentLeftCenter: return {minX, midY};
-    default: return {midX, midY};
+    case KQAlignmentTopLeft:
+        return {minX, minY};
+    case KQAlignmentTopCenter:
+        return {midX, minY};
+    case KQAlignmentTopRight:
+        return {maxX, minY};
+    case KQAlignmentRightCenter:
+        return {maxX, midY};
+    case KQAlignmentBottomRight:
+        return {maxX, maxY};
+    case KQAlignmentBottomCenter:
+        return {midX, maxY};
+    case KQAlignmentBottomLeft:
+        return {minX, maxY};
+    case KQAlignmentLeftCenter:
+        return {minX, midY};
+    default:
+        return {midX, midY};
     }
 }
 
@@ -51,14 +60,32 @@ inline QRectF KQRectWithAnchor(const QPointF &target, KQAlignment alignment, dou
     double x = target.x();
     double y = target.y();
     switch (alignment) {
-    case KQAlignmentTopCenter: case KQAlignmentBottomCenter: case KQAlignmentCenter: x -= width / 2; break;
-    case KQAlignmentTopRight: case KQAlignmentRightCenter: case KQAlignmentBottomRight: x -= width; break;
-    default: break;
+    case KQAlignmentTopCenter:
+    case KQAlignmentBottomCenter:
+    case KQAlignmentCenter:
+        x -= width / 2;
+        break;
+    case KQAlignmentTopRight:
+    case KQAlignmentRightCenter:
+    case KQAlignmentBottomRight:
+        x -= width;
+        break;
+    default:
+        break;
     }
     switch (alignment) {
-    case KQAlignmentRightCenter: case KQAlignmentLeftCenter: case KQAlignmentCenter: y -= height / 2; break;
-    case KQAlignmentBottomRight: case KQAlignmentBottomCenter: case KQAlignmentBottomLeft: y -= height; break;
-    default: break;
+    case KQAlignmentRightCenter:
+    case KQAlignmentLeftCenter:
+    case KQAlignmentCenter:
+        y -= height / 2;
+        break;
+    case KQAlignmentBottomRight:
+    case KQAlignmentBottomCenter:
+    case KQAlignmentBottomLeft:
+        y -= height;
+        break;
+    default:
+        break;
     }
     return {x, y, width, height};
 }

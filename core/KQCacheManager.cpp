@@ -10,8 +10,7 @@ KQCacheManager &KQCacheManager::cacheManager()
 
 KQCacheManager::KQCacheManager(qint64 maxBytes)
     : m_imageCache(maxBytes)
-{
-}
+{ }
 
 QImage KQCacheManager::imageWithPath(const QString &path)
 {

@@ -62,7 +62,8 @@ void KQDataManager::handOverBitmap(const KQImageBrowserItemPtr &entry)
     keepBitmap(entry, entry->cgimage);
     trimRemadeBitmaps(entry->imageKey());
     if (isLargerThanPreview(entry->cgimage))
-        entry->cgimage = KQDownscaleArea(entry->cgimage, KQThumbnailSize(entry->cgimage.size(), previewMaxSide));
+        entry->cgimage
+            = KQDownscaleArea(entry->cgimage, KQThumbnailSize(entry->cgimage.size(), previewMaxSide));
 }
 
 void KQDataManager::keepBitmap(const KQImageBrowserItemPtr &entry, const QImage &bitmap)
@@ -107,8 +108,8 @@ void KQDataManager::trimRemadeBitmaps(const QString &keep)
                 continue;
             // A key no entry has any more (a photo taken out) goes first.
             const auto at = indexOf.constFind(it.key());
-            const qint64 distance
-                = at == indexOf.constEnd() ? std::numeric_limits<qint64>::max() : std::abs(at.value() - centre);
+            const qint64 distance = at == indexOf.constEnd() ? std::numeric_limits<qint64>::max()
+                                                             : std::abs(at.value() - centre);
             if (distance > farthestDistance) {
                 farthest = it.key();
                 farthestDistance = distance;
@@ -131,7 +132,8 @@ void KQDataManager::insertItem(const KQImageBrowserItemPtr &entry, qint64 index)
     QMutexLocker itemsLock(&m_itemsLock);
     m_items.insert(std::clamp<qint64>(index, 0, m_items.size()), entry);
     // An entry put back holds its preview already.
-    if (entry->repType == KQRepresentationType::Bitmap && entry->remakeBitmap && isLargerThanPreview(entry->cgimage))
+    if (entry->repType == KQRepresentationType::Bitmap && entry->remakeBitmap
+        && isLargerThanPreview(entry->cgimage))
         handOverBitmap(entry);
 }
 
@@ -225,7 +227,7 @@ bool KQDataManager::isHasItem(const QString &path) const
 {
     QMutexLocker itemsLock(&m_itemsLock);
     return std::any_of(m_items.begin(), m_items.end(),
-                       [&](const KQImageBrowserItemPtr &entry) { return entry->resourePath == path; });
+        [&](const KQImageBrowserItemPtr &entry) { return entry->resourePath == path; });
 }
 
 QImage KQDataManager::cacheAtIndex(qint64 index)
@@ -263,7 +265,8 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
         const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
         if (!KQIsSRgbLike(icc)) {
             if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
-                && bitmap.format() != QImage::Format_ARGB32 && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
+                && bitmap.format() != QImage::Format_ARGB32
+                && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
                 bitmap.convertTo(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
             KQConvertColors(bitmap, icc, KQColorDirection::ToSRgb, nullptr);
         }
@@ -328,19 +331,20 @@ void KQDataManager::GetPhotoSize(qint64 index)
         photo->setPhotoSize(size);
 }
 
-#define KQ_ACCESSORS(Type, ParameterType, getter, setter, member) \
-    Type KQDataManager::getter() const \
-    { \
-        std::lock_guard lock(m_valueMutex); \
-        return member; \
-    } \
-    void KQDataManager::setter(ParameterType value) \
-    { \
-        std::lock_guard lock(m_valueMutex); \
-        member = value; \
+#define KQ_ACCESSORS(Type, ParameterType, getter, setter, member)                                            \
+    Type KQDataManager::getter() const                                                                       \
+    {                                                                                                        \
+        std::lock_guard lock(m_valueMutex);                                                                  \
+        return member;                                                                                       \
+    }                                                                                                        \
+    void KQDataManager::setter(ParameterType value)                                                          \
+    {                                                                                                        \
+        std::lock_guard lock(m_valueMutex);                                                                  \
+        member = value;                                                                                      \
     }
 #define KQ_SCALAR_ACCESSORS(Type, getter, setter, member) KQ_ACCESSORS(Type, Type, getter, setter, member)
-#define KQ_VALUE_ACCESSORS(Type, getter, setter, member) KQ_ACCESSORS(Type, const Type &, getter, setter, member)
+#define KQ_VALUE_ACCESSORS(Type, getter, setter, member)                                                     \
+    KQ_ACCESSORS(Type, const Type &, getter, setter, member)
 
 KQ_SCALAR_ACCESSORS(unsigned, sizeMode, setSizeMode, m_sizeMode)
 KQ_SCALAR_ACCESSORS(double, percentage, setPercentage, m_percentage)

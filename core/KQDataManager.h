@@ -8,8 +8,8 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QRecursiveMutex>
 #include <QRectF>
+#include <QRecursiveMutex>
 #include <QStringList>
 
 #include <algorithm>
@@ -158,15 +158,15 @@ private:
     QHash<QString, QImage> m_cache;
     QHash<QString, qint64> m_remadeBytes; // the keys of m_cache that can be remade, with their bytes
     qint64 m_remadeTotal = 0;
-    std::atomic<qint64> m_remadeBitmapBudget{defaultRemadeBitmapBudget};
+    std::atomic<qint64> m_remadeBitmapBudget {defaultRemadeBitmapBudget};
     QList<KQImageBrowserItemPtr> m_items;
     KQPhotoManager *m_photoManager = nullptr;
 
-    std::atomic<bool> m_isRemoveAllPhotos{false};
-    std::atomic<bool> m_isSelectedPhotoChanged{false};
-    std::atomic<bool> m_isExitExport{false};
-    std::atomic<bool> m_isDragging{false};
-    std::atomic<bool> m_isUpdate{false};
+    std::atomic<bool> m_isRemoveAllPhotos {false};
+    std::atomic<bool> m_isSelectedPhotoChanged {false};
+    std::atomic<bool> m_isExitExport {false};
+    std::atomic<bool> m_isDragging {false};
+    std::atomic<bool> m_isUpdate {false};
 
     mutable std::mutex m_valueMutex;
     unsigned m_sizeMode = 2;

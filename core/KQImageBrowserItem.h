@@ -10,8 +10,8 @@
 
 // How an entry holds its picture.
 enum class KQRepresentationType {
-    Path,          // decoded from the file at path
-    Bitmap,        // cgimage: a frame of a multi-frame file or a rasterised vector file
+    Path, // decoded from the file at path
+    Bitmap, // cgimage: a frame of a multi-frame file or a rasterised vector file
     PlatformImage, // image
 };
 
@@ -25,14 +25,14 @@ public:
     // remake it keeps only a small preview for the strip.
     QImage cgimage;
     QString title;
-    QString path;           // identity: key of the canvas cache and of the strip
+    QString path; // identity: key of the canvas cache and of the strip
     KQRepresentationType repType = KQRepresentationType::PlatformImage;
-    qint64 frameCount = 0;  // index of the frame within its file
-    QString resourePath;    // the photo's file itself
-    QSizeF frameSize;       // natural size of a rasterised vector file; full size of a frame
+    qint64 frameCount = 0; // index of the frame within its file
+    QString resourePath; // the photo's file itself
+    QSizeF frameSize; // natural size of a rasterised vector file; full size of a frame
     QVariantMap propertiesDic;
     QVariantMap fileAttributesDic;
-    QString failureReason;  // why a vector file yielded no picture; empty otherwise
+    QString failureReason; // why a vector file yielded no picture; empty otherwise
     // Makes a Bitmap entry's canvas bitmap again, pixel for pixel as import
     // made it, after the photo list let go of it; null when it cannot (the
     // entry then keeps its whole bitmap in cgimage). Safe on any thread.

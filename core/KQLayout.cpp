@@ -48,8 +48,8 @@ void KQLayout::updateOverlaysFrameByUnit(bool flag)
         updateOverlaysFrameByOffsetPixel(flag);
 }
 
-void KQLayout::updateTextContentsAndImageFrameOfGroup(bool refillTexts, bool isTokenName,
-                                                      const std::shared_ptr<KQPhoto> &photo)
+void KQLayout::updateTextContentsAndImageFrameOfGroup(
+    bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo)
 {
     for (const KQOverlayPtr &overlay : m_overlays)
         overlay->updateContentsForPhoto(refillTexts, isTokenName, photo, m_context);

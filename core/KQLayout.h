@@ -43,8 +43,8 @@ public:
     void updateOverlaysFrameByUnit(bool flag = false);
     // Texts take photo's field values (their field names when isTokenName)
     // and refit, only when refillTexts; groups refit and refresh their texts.
-    void updateTextContentsAndImageFrameOfGroup(bool refillTexts, bool isTokenName,
-                                                const std::shared_ptr<KQPhoto> &photo);
+    void updateTextContentsAndImageFrameOfGroup(
+        bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo);
     // Texts and groups' texts re-render their cached images.
     void updateOverlaysRenderTextImage();
     // Every group refits its members from its frame.

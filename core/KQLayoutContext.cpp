@@ -18,8 +18,8 @@ bool isPositive(double value)
 
 bool KQLayoutContext::hasUsableCanvas() const
 {
-    return isPositive(canvasFrame.width()) && isPositive(canvasFrame.height()) && std::isfinite(canvasFrame.x())
-        && std::isfinite(canvasFrame.y());
+    return isPositive(canvasFrame.width()) && isPositive(canvasFrame.height())
+        && std::isfinite(canvasFrame.x()) && std::isfinite(canvasFrame.y());
 }
 
 bool KQLayoutContext::hasUsableScale() const
@@ -47,8 +47,8 @@ KQLayoutContext KQLayoutContext::editorContext()
     return editorContext(KQDataManager::dataManager());
 }
 
-std::optional<KQLayoutContext> KQLayoutContext::forOutputImage(const KQLayoutContext &editor, qint64 photoIndex,
-                                                               const QSizeF &outputSize, double photoWidth)
+std::optional<KQLayoutContext> KQLayoutContext::forOutputImage(
+    const KQLayoutContext &editor, qint64 photoIndex, const QSizeF &outputSize, double photoWidth)
 {
     if (!isPositive(outputSize.width()) || !isPositive(outputSize.height()) || !isPositive(photoWidth))
         return std::nullopt;

@@ -55,6 +55,6 @@ struct KQLayoutContext
     // scale outputSize.width / photoWidth, edits written to that photo, texts
     // rendered at one pixel per unit.
     // None when the output size or the photo width is not finite and positive.
-    static std::optional<KQLayoutContext> forOutputImage(const KQLayoutContext &editor, qint64 photoIndex,
-                                                         const QSizeF &outputSize, double photoWidth);
+    static std::optional<KQLayoutContext> forOutputImage(
+        const KQLayoutContext &editor, qint64 photoIndex, const QSizeF &outputSize, double photoWidth);
 };

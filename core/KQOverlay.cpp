@@ -43,29 +43,25 @@ bool isFinite(const QRectF &rect)
         && std::isfinite(rect.height());
 }
 
-template <typename T>
-void insertCopy(QList<T> &list, qsizetype index, qsizetype copyOf, const T &current)
+template<typename T> void insertCopy(QList<T> &list, qsizetype index, qsizetype copyOf, const T &current)
 {
     const T value = copyOf >= 0 && copyOf < list.size() ? list.at(copyOf) : current;
     list.insert(std::clamp<qsizetype>(index, 0, list.size()), value);
 }
 
-template <typename T>
-void removeAt(QList<T> &list, qsizetype index)
+template<typename T> void removeAt(QList<T> &list, qsizetype index)
 {
     if (index >= 0 && index < list.size())
         list.removeAt(index);
 }
 
-template <typename T>
-void moveEntry(QList<T> &list, qsizetype from, qsizetype to)
+template<typename T> void moveEntry(QList<T> &list, qsizetype from, qsizetype to)
 {
     if (from >= 0 && from < list.size() && to >= 0 && to < list.size())
         list.move(from, to);
 }
 
-template <typename T>
-void setAt(QList<T> &list, qsizetype index, const T &value)
+template<typename T> void setAt(QList<T> &list, qsizetype index, const T &value)
 {
     if (index >= 0 && index < list.size())
         list[index] = value;
@@ -81,17 +77,18 @@ KQOverlayPtr KQOverlay::clone() const
     return KQOverlayPtr(new KQOverlay(*this));
 }
 
-void KQOverlay::drawIncontext(QPainter &, const KQLayoutContext &) {}
+void KQOverlay::drawIncontext(QPainter &, const KQLayoutContext &) { }
 
-void KQOverlay::updateContentsForPhoto(bool, bool, const std::shared_ptr<KQPhoto> &, const KQLayoutContext &) {}
+void KQOverlay::updateContentsForPhoto(bool, bool, const std::shared_ptr<KQPhoto> &, const KQLayoutContext &)
+{ }
 
-void KQOverlay::updateRenderedImages(const KQLayoutContext &) {}
+void KQOverlay::updateRenderedImages(const KQLayoutContext &) { }
 
-void KQOverlay::updateMemberFrames() {}
+void KQOverlay::updateMemberFrames() { }
 
-void KQOverlay::storePatternOrigin(qsizetype) {}
+void KQOverlay::storePatternOrigin(qsizetype) { }
 
-void KQOverlay::loadOwnLayoutOfPhoto(qsizetype) {}
+void KQOverlay::loadOwnLayoutOfPhoto(qsizetype) { }
 
 QPointF KQOverlay::convertPoint(const QPointF &point) const
 {
@@ -116,8 +113,8 @@ QPointF KQOverlay::convertPointToPreview(const QPointF &point) const
 void KQOverlay::updateFrameByCenterPoint(const QPointF &centre)
 {
     const QPointF moved = rotatedAbout(m_frame.center(), centre, m_angle);
-    m_frame = QRectF(moved.x() - m_frame.width() / 2, moved.y() - m_frame.height() / 2, m_frame.width(),
-                     m_frame.height());
+    m_frame = QRectF(
+        moved.x() - m_frame.width() / 2, moved.y() - m_frame.height() / 2, m_frame.width(), m_frame.height());
     m_tracker.setFrame(m_frame);
 }
 
@@ -126,7 +123,7 @@ bool KQOverlay::updateOriginRatio(const QRectF &unionFrame)
     if (!isPositive(unionFrame.width()) || !isPositive(unionFrame.height()) || !isFinite(unionFrame))
         return false;
     m_originRatio = QSizeF((m_frame.x() - unionFrame.x()) / unionFrame.width(),
-                           (m_frame.y() - unionFrame.y()) / unionFrame.height());
+        (m_frame.y() - unionFrame.y()) / unionFrame.height());
     return true;
 }
 
@@ -135,7 +132,7 @@ bool KQOverlay::updateOriginByUnionFrame(const QRectF &unionFrame, const KQLayou
     if (!context.hasUsableCanvas() || !context.hasUsableScale() || !isFinite(unionFrame))
         return false;
     m_frame.moveTo(unionFrame.x() + m_originRatio.width() * unionFrame.width(),
-                   unionFrame.y() + m_originRatio.height() * unionFrame.height());
+        unionFrame.y() + m_originRatio.height() * unionFrame.height());
     updateAlignmentAndRatio(context);
     updateOffsetPixel(context);
     return true;
@@ -146,7 +143,8 @@ bool KQOverlay::updateFrameByAlignment(const KQLayoutContext &context)
     const KQAlignment way = context.watermarkAlignmenWay;
     if (way > KQAlignmentCenter || !context.hasUsableCanvas() || !context.hasUsableScale())
         return false;
-    m_frame = KQRectWithAnchor(KQAnchorPoint(context.canvasFrame, way), way, m_frame.width(), m_frame.height());
+    m_frame
+        = KQRectWithAnchor(KQAnchorPoint(context.canvasFrame, way), way, m_frame.width(), m_frame.height());
     m_tracker.setFrame(m_frame);
     updateAlignmentAndRatio(context);
     updateOffsetPixel(context);
@@ -194,7 +192,7 @@ bool KQOverlay::updateAlignmentAndRatio(const KQLayoutContext &context)
     const QPointF P = KQAnchorPoint(C, m_wmAlignment);
     const QPointF Q = KQAnchorPoint(F, m_wmAlignment);
     m_ratioOfFrameByAlignment = QRectF((Q.x() - P.x()) / C.width(), (Q.y() - P.y()) / C.height(),
-                                       F.width() / C.width(), F.height() / C.height());
+        F.width() / C.width(), F.height() / C.height());
 
     if (m_ratioOfFrameByAlignmentArray.isEmpty() || m_wmAlignmentArray.isEmpty())
         return true;
@@ -272,7 +270,8 @@ bool KQOverlay::updateFrameByOffsetPixel(bool, const KQLayoutContext &context)
 {
     if (!context.hasUsableScale() && !isRepeatedPatternText())
         return false;
-    return placeFrame(QPointF(m_xPixel * context.photoRatioOfSize, m_yPixel * context.photoRatioOfSize), context);
+    return placeFrame(
+        QPointF(m_xPixel * context.photoRatioOfSize, m_yPixel * context.photoRatioOfSize), context);
 }
 
 float KQOverlay::calculationOfDistanceFromPoint(const QPointF &p, const QPointF &q)
@@ -288,7 +287,8 @@ void KQOverlay::loadLayoutOfPhoto(qsizetype index)
         return;
     // Lists out of step with the photo list must not be read past their end.
     if (index >= m_ratioOfFrameByAlignmentArray.size() || index >= m_xPixelArray.size()
-        || index >= m_yPixelArray.size() || index >= m_wmAlignmentArray.size() || index >= m_angleArray.size())
+        || index >= m_yPixelArray.size() || index >= m_wmAlignmentArray.size()
+        || index >= m_angleArray.size())
         return;
     m_ratioOfFrameByAlignment = m_ratioOfFrameByAlignmentArray.at(index);
     m_xPixel = m_xPixelArray.at(index);

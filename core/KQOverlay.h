@@ -62,8 +62,8 @@ public:
     // A text refills its fields for photo (only when refillTexts; the field
     // names in braces when isTokenName) and refits its frame; a group refits
     // its members and refreshes its member texts whatever refillTexts says.
-    virtual void updateContentsForPhoto(bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo,
-                                        const KQLayoutContext &context);
+    virtual void updateContentsForPhoto(bool refillTexts, bool isTokenName,
+        const std::shared_ptr<KQPhoto> &photo, const KQLayoutContext &context);
     // A text re-renders its cached image; a group its member texts'.
     virtual void updateRenderedImages(const KQLayoutContext &context);
     // A group recomputes its members' frames from its own frame.
@@ -158,7 +158,10 @@ public:
     const QList<QRectF> &ratioOfFrameByAlignmentArray() const { return m_ratioOfFrameByAlignmentArray; }
     void setRatioOfFrameByAlignmentArray(const QList<QRectF> &list) { m_ratioOfFrameByAlignmentArray = list; }
     const QList<QRectF> &oldRatioOfFrameByAlignmentArray() const { return m_oldRatioOfFrameByAlignmentArray; }
-    void setOldRatioOfFrameByAlignmentArray(const QList<QRectF> &list) { m_oldRatioOfFrameByAlignmentArray = list; }
+    void setOldRatioOfFrameByAlignmentArray(const QList<QRectF> &list)
+    {
+        m_oldRatioOfFrameByAlignmentArray = list;
+    }
     const QList<float> &xPixelArray() const { return m_xPixelArray; }
     void setXPixelArray(const QList<float> &list) { m_xPixelArray = list; }
     const QList<float> &yPixelArray() const { return m_yPixelArray; }
@@ -214,7 +217,7 @@ private:
     QList<float> m_yPixelArray;
     QList<KQAlignment> m_wmAlignmentArray;
     QList<float> m_angleArray;
-    QSizeF m_originRatio{0, 0};
+    QSizeF m_originRatio {0, 0};
     QRectF m_frame;
     QRectF m_ratioOfFrameByAlignment;
     QRectF m_centerRatioOfFrame;

@@ -84,7 +84,7 @@ qsizetype KQOverlayManager::notScriptsCount() const
 {
     std::lock_guard lock(m_mutex);
     return std::count_if(m_overlays.cbegin(), m_overlays.cend(),
-                         [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
+        [](const KQOverlayPtr &o) { return !o->isRepeatedPatternText(); });
 }
 
 bool KQOverlayManager::ChangeHierarchy(int delta, const QList<KQOverlayPtr> &selection)

@@ -5,11 +5,11 @@
 
 #include <QPainter>
 
-#define KQ_LOCKED_GETTER(Type, name, member) \
-    Type KQPhoto::name() const \
-    { \
-        std::lock_guard lock(m_mutex); \
-        return member; \
+#define KQ_LOCKED_GETTER(Type, name, member)                                                                 \
+    Type KQPhoto::name() const                                                                               \
+    {                                                                                                        \
+        std::lock_guard lock(m_mutex);                                                                       \
+        return member;                                                                                       \
     }
 
 KQ_LOCKED_GETTER(qint64, index, m_index)
@@ -65,7 +65,7 @@ void KQPhoto::drawInContext(QPainter &painter) const
     if (bitmap.isNull())
         return;
     const QRectF preview = previewRect();
-    const QRectF target = KQAspectFitRect(QRectF(0, 0, bitmap.width(), bitmap.height()),
-                                          QRectF(0, 0, preview.width(), preview.height()));
+    const QRectF target = KQAspectFitRect(
+        QRectF(0, 0, bitmap.width(), bitmap.height()), QRectF(0, 0, preview.width(), preview.height()));
     painter.drawImage(target, bitmap);
 }

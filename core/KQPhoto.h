@@ -50,8 +50,8 @@ private:
     qint64 m_index = 0;
     double m_photoRatioOfSize = 1.0;
     double m_ratio = 0;
-    QSizeF m_photoSize{0, 0};
-    QSizeF m_photoOutputSize{100, 100};
+    QSizeF m_photoSize {0, 0};
+    QSizeF m_photoOutputSize {100, 100};
     QRectF m_previewRect;
     unsigned m_sizeMode = 2;
 };

@@ -48,7 +48,8 @@ void KQPhotoManager::insertDraggingPhoto(const KQPhotoPtr &photo, qint64 index)
 {
     QMutexLocker lock(&m_lock);
     const qint64 selected = m_selectedPhoto.load();
-    const KQPhotoPtr selectedBefore = selected >= 0 && selected < m_photos.size() ? m_photos.at(selected) : nullptr;
+    const KQPhotoPtr selectedBefore
+        = selected >= 0 && selected < m_photos.size() ? m_photos.at(selected) : nullptr;
     insertPhoto(photo, index);
     if (selectedBefore)
         m_selectedPhoto.store(selectedBefore->index());

@@ -42,5 +42,5 @@ public:
 private:
     mutable QRecursiveMutex m_lock;
     QList<KQPhotoPtr> m_photos;
-    std::atomic<qint64> m_selectedPhoto{-1};
+    std::atomic<qint64> m_selectedPhoto {-1};
 };

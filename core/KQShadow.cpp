@@ -8,8 +8,7 @@ KQShadow::KQShadow(const QColor &color, float blur, float angle, float offset)
     , m_blur(blur)
     , m_angle(angle)
     , m_offset(offset)
-{
-}
+{ }
 
 QPointF KQShadow::offsetWithReference(float reference) const
 {

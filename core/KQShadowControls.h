@@ -11,9 +11,9 @@
 // right and the opacity in its colour's alpha.
 struct KQShadowControls
 {
-    double offset = 10;  // 0 … 100
-    double blur = 5;     // 0 … 50
-    double angle = 135;  // 0 … 360
+    double offset = 10; // 0 … 100
+    double blur = 5; // 0 … 50
+    double angle = 135; // 0 … 360
     double opacity = 50; // 0 … 100
     QColor color = Qt::black;
 

@@ -65,8 +65,8 @@ KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference)
     return {.offset = shadow.offsetWithReference(reference), .blur = shadow.blur(), .color = shadow.color()};
 }
 
-void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow,
-                           KQShadowCache *cache)
+void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target,
+    const KQShadowStyle &shadow, KQShadowCache *cache)
 {
     if (layer.isNull() || !(target.width() > 0) || !(target.height() > 0))
         return;
@@ -92,10 +92,10 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
             blurredFrom = cache->blurredFrom;
         } else {
             const int reduction = reductionFor(sigma);
-            QImage silhouette = reduction == 1
-                ? source
-                : KQDownscaleArea(source, QSize((source.width() + reduction - 1) / reduction,
-                                                (source.height() + reduction - 1) / reduction));
+            QImage silhouette = reduction == 1 ? source
+                                               : KQDownscaleArea(source,
+                                                   QSize((source.width() + reduction - 1) / reduction,
+                                                       (source.height() + reduction - 1) / reduction));
             if (!silhouette.isNull()) {
                 QPainter tint(&silhouette);
                 tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -104,16 +104,21 @@ void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF 
             blurredFrom = silhouette.size();
             blurred = silhouette.isNull() ? QImage() : gaussianLike(silhouette, sigma / reduction, origin);
             if (cache)
-                *cache = {.layerKey = layer.cacheKey(), .sigma = sigma, .color = color, .blurred = blurred,
-                          .origin = origin, .blurredFrom = blurredFrom};
+                *cache = {.layerKey = layer.cacheKey(),
+                    .sigma = sigma,
+                    .color = color,
+                    .blurred = blurred,
+                    .origin = origin,
+                    .blurredFrom = blurredFrom};
         }
         if (!blurred.isNull()) {
             const double unitX = target.width() / blurredFrom.width();
             const double unitY = target.height() / blurredFrom.height();
             const QRectF shadowTarget(target.x() + origin.x() * unitX, target.y() + origin.y() * unitY,
-                                      blurred.width() * unitX, blurred.height() * unitY);
+                blurred.width() * unitX, blurred.height() * unitY);
             painter.save();
-            painter.setWorldTransform(world * QTransform::fromTranslate(shadow.offset.x(), -shadow.offset.y()));
+            painter.setWorldTransform(
+                world * QTransform::fromTranslate(shadow.offset.x(), -shadow.offset.y()));
             painter.drawImage(shadowTarget, blurred);
             painter.restore();
         }

@@ -44,8 +44,8 @@ struct KQShadowCache
 // shadow colour is invalid or fully transparent. The painter's state is left
 // as it was. With a cache, a silhouette of the same layer, blur and colour
 // is taken from it, and a new one is kept in it.
-void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target, const KQShadowStyle &shadow,
-                           KQShadowCache *cache = nullptr);
+void KQDrawImageWithShadow(QPainter &painter, const QImage &layer, const QRectF &target,
+    const KQShadowStyle &shadow, KQShadowCache *cache = nullptr);
 
 // The style of shadow for a reference length (KQShadow::offsetWithReference).
 KQShadowStyle KQShadowStyleOf(const KQShadow &shadow, float reference);

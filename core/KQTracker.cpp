@@ -9,14 +9,22 @@ constexpr double pi = std::numbers::pi;
 double directionOfNode(KQTrackerNode node)
 {
     switch (node) {
-    case KQTrackerNodeTopLeft: return 7 * pi / 4;
-    case KQTrackerNodeTopRight: return pi / 4;
-    case KQTrackerNodeRightMiddle: return pi / 2;
-    case KQTrackerNodeBottomRight: return 3 * pi / 4;
-    case KQTrackerNodeBottomMiddle: return pi;
-    case KQTrackerNodeBottomLeft: return 5 * pi / 4;
-    case KQTrackerNodeLeftMiddle: return 3 * pi / 2;
-    default: return 0;
+    case KQTrackerNodeTopLeft:
+        return 7 * pi / 4;
+    case KQTrackerNodeTopRight:
+        return pi / 4;
+    case KQTrackerNodeRightMiddle:
+        return pi / 2;
+    case KQTrackerNodeBottomRight:
+        return 3 * pi / 4;
+    case KQTrackerNodeBottomMiddle:
+        return pi;
+    case KQTrackerNodeBottomLeft:
+        return 5 * pi / 4;
+    case KQTrackerNodeLeftMiddle:
+        return 3 * pi / 2;
+    default:
+        return 0;
     }
 }
 
@@ -26,16 +34,26 @@ QPointF KQTracker::positionOfNode(KQTrackerNode node) const
 {
     const double x = m_frame.x(), y = m_frame.y(), w = m_frame.width(), h = m_frame.height();
     switch (node) {
-    case KQTrackerNodeTopLeft: return {x, y};
-    case KQTrackerNodeTopMiddle: return {x + w / 2, y};
-    case KQTrackerNodeTopRight: return {x + w, y};
-    case KQTrackerNodeRightMiddle: return {x + w, y + h / 2};
-    case KQTrackerNodeBottomRight: return {x + w, y + h};
-    case KQTrackerNodeBottomMiddle: return {x + w / 2, y + h};
-    case KQTrackerNodeBottomLeft: return {x, y + h};
-    case KQTrackerNodeLeftMiddle: return {x, y + h / 2};
-    case KQTrackerNodeRotation: return {x + w / 2, y - 16};
-    default: return {0, 0};
+    case KQTrackerNodeTopLeft:
+        return {x, y};
+    case KQTrackerNodeTopMiddle:
+        return {x + w / 2, y};
+    case KQTrackerNodeTopRight:
+        return {x + w, y};
+    case KQTrackerNodeRightMiddle:
+        return {x + w, y + h / 2};
+    case KQTrackerNodeBottomRight:
+        return {x + w, y + h};
+    case KQTrackerNodeBottomMiddle:
+        return {x + w / 2, y + h};
+    case KQTrackerNodeBottomLeft:
+        return {x, y + h};
+    case KQTrackerNodeLeftMiddle:
+        return {x, y + h / 2};
+    case KQTrackerNodeRotation:
+        return {x + w / 2, y - 16};
+    default:
+        return {0, 0};
     }
 }
 

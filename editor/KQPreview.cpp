@@ -8,15 +8,15 @@
 #include "editor/KQCanvasView.h"
 #include "editor/KQCursors.h"
 #include "editor/KQEditController.h"
-#include "editor/operations/KQAddOverlays.h"
-#include "editor/operations/KQEditHistory.h"
-#include "editor/operations/KQOverlayState.h"
-#include "editor/operations/KQPlaceOverlays.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreviewGeometry.h"
 #include "editor/KQScrollView.h"
 #include "editor/KQTrackerView.h"
+#include "editor/operations/KQAddOverlays.h"
+#include "editor/operations/KQEditHistory.h"
+#include "editor/operations/KQOverlayState.h"
+#include "editor/operations/KQPlaceOverlays.h"
 #include "import/ui/KQPhotoDrop.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -25,13 +25,13 @@
 
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QTimer>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -72,7 +72,6 @@ bool isExtending(Qt::KeyboardModifiers modifiers)
     return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::MetaModifier);
 }
 
-
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
 QImage radialBackground(const QSize &size, double devicePixelRatio)
@@ -111,8 +110,8 @@ KQPreview::KQPreview(KQScrollView *scrollView)
     m_nudgeBurst->setInterval(nudgeBurstMilliseconds);
     m_gesture->onEdit = [this](const KQCanvasEdit &edit) { recordEdit(edit); };
     // The layer list's Delete key removes the canvas's selection.
-    KQNotificationCenter::defaultCenter().addObserver(
-        KQNotification::HoverTableViewDeleteKeyDown, this, [this](const QVariant &) { deleteEditingOverlay(); });
+    KQNotificationCenter::defaultCenter().addObserver(KQNotification::HoverTableViewDeleteKeyDown, this,
+        [this](const QVariant &) { deleteEditingOverlay(); });
     scrollView->setWidget(this);
     connect(
         scrollView, &KQScrollView::visibleSizeChanged, this, &KQPreview::redrawAfterWindowChangeOrZooming);
@@ -453,9 +452,9 @@ void KQPreview::reportSelectionIfAsked() const
     layout.updateOverlaysFrameByUnit();
     const QPointF origin = mapToGlobal(QPointF(0, 0));
     const QRectF shown = m_gesture->selection().first()->frame(), placed = stored->frame();
-    std::fprintf(stderr, "canvas-edit: origin %g %g shown %g %g %g %g stored %g %g %g %g\n", origin.x(), origin.y(),
-        shown.x(), shown.y(), shown.width(), shown.height(), placed.x(), placed.y(), placed.width(),
-        placed.height());
+    std::fprintf(stderr, "canvas-edit: origin %g %g shown %g %g %g %g stored %g %g %g %g\n", origin.x(),
+        origin.y(), shown.x(), shown.y(), shown.width(), shown.height(), placed.x(), placed.y(),
+        placed.width(), placed.height());
     std::fflush(stderr);
 }
 

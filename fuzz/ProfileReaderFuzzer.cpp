@@ -43,10 +43,10 @@ KQProfileDecodingContext decodingContext()
     layout.photoCount = 3;
     layout.selectedPhoto = 0;
     return {.layout = layout,
-            .userDataFolder = pictureFolders().filePath(QStringLiteral("data")),
-            .resourceFolder = pictureFolders().filePath(QStringLiteral("resources")),
-            .packageFolder = pictureFolders().filePath(QStringLiteral("package")),
-            .tokenContext = {}};
+        .userDataFolder = pictureFolders().filePath(QStringLiteral("data")),
+        .resourceFolder = pictureFolders().filePath(QStringLiteral("resources")),
+        .packageFolder = pictureFolders().filePath(QStringLiteral("package")),
+        .tokenContext = {}};
 }
 
 } // namespace

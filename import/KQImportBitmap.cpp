@@ -34,8 +34,9 @@ std::function<QImage()> remakerOfFrame(const QString &path, int frame)
 {
     return [path, frame] {
         std::unique_ptr<KQImageSource> opened;
-        KQImageSource *source = KQFileTypeCode(path) == KQFileTypeGIF ? openedGif(path, nullptr)
-                                                                      : (opened = KQImageSource::open(path)).get();
+        KQImageSource *source = KQFileTypeCode(path) == KQFileTypeGIF
+            ? openedGif(path, nullptr)
+            : (opened = KQImageSource::open(path)).get();
         return source && frame < source->imageCount() ? ofFrame(*source, frame) : QImage();
     };
 }

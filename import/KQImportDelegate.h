@@ -21,25 +21,25 @@ public:
     // that calls KQPhotoImporter::cancel(). After a cancel the run stops before
     // its next file and ends as usual: it hides the view and shows the
     // duplicate alert (once) itself.
-    virtual void showProcessingView() {}
+    virtual void showProcessingView() { }
     // A photo is about to join the list: the processing view's text becomes
     // "%@:%@" of the localised "LoadingPhoto" and path (the photo's path, the
     // synthetic one for a frame); Remove and Remove All are enabled.
-    virtual void willAddPhoto(const QString &path) {}
-    virtual void hideProcessingView() {}
+    virtual void willAddPhoto(const QString &path) { }
+    virtual void hideProcessingView() { }
     // The duplicate alert: message key "can'tAddRepeatedly", informative key
     // "imagesFiltered", default button only. repeatedFileNames is not shown;
     // it is passed for logs and for windows that want to list the names.
-    virtual void showDuplicateAlert(const QString &repeatedFileNames) {}
+    virtual void showDuplicateAlert(const QString &repeatedFileNames) { }
     // The run has ended, alerts included.
-    virtual void importDidFinish(const KQImportResult &result) {}
+    virtual void importDidFinish(const KQImportResult &result) { }
 
     // --- after import and removal -----------------------------------------------
     // Reloads the photo strip, then scrolls to and selects photo selectIndex
     // (−1 after the last photo went: nothing to select).
-    virtual void reloadStrip(qint64 selectIndex) {}
+    virtual void reloadStrip(qint64 selectIndex) { }
     // Shows the start view or the canvas, whichever the photo count calls for.
-    virtual void refreshStartView() {}
+    virtual void refreshStartView() { }
 
     // --- removal -----------------------------------------------------------------
     // Asks before the list is emptied: message key "RemoveAllPhotosTitle",
@@ -48,7 +48,7 @@ public:
     // The list is empty and the watermarks are gone: disable Remove and Remove
     // All, hide the layer list, clear the canvas selection and editing state,
     // refresh the layer list.
-    virtual void photoListDidBecomeEmpty() {}
+    virtual void photoListDidBecomeEmpty() { }
     // After a photo was removed: select the canvas's watermarks again in the layer list.
-    virtual void reselectWatermarks() {}
+    virtual void reselectWatermarks() { }
 };

@@ -47,7 +47,7 @@ void onMainThread(const std::function<void()> &work)
 
 // A new entry of kind for frame frameCount of the file at resourePath.
 KQImageBrowserItemPtr makeItem(KQRepresentationType kind, const QString &path, const QString &resourePath,
-                               qint64 frameCount, const QVariantMap &attributes)
+    qint64 frameCount, const QVariantMap &attributes)
 {
     auto item = std::make_shared<KQImageBrowserItem>();
     item->repType = kind;
@@ -130,7 +130,11 @@ void KQPhotoImporter::waitForDone()
 QStringList KQPhotoImporter::allowedFileSuffixes()
 {
     QStringList suffixes = KQImageSource::readableSuffixes();
-    suffixes << "svg" << "svgz" << "ai" << "pdf" << "eps";
+    suffixes << "svg"
+             << "svgz"
+             << "ai"
+             << "pdf"
+             << "eps";
     suffixes.removeDuplicates();
     return suffixes;
 }
@@ -288,7 +292,8 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
             run.result.skippedFiles.append({framePath, source->errorString()});
             continue;
         }
-        const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
+        const KQImageBrowserItemPtr item
+            = makeItem(KQRepresentationType::Bitmap, framePath, path, i, attributes);
         if (run.options.keepsBitmaps)
             item->remakeBitmap = KQImportBitmap::remakerOfFrame(path, i);
         item->cgimage = std::move(thumbnail);
@@ -301,11 +306,13 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
 
 void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
-    const int count = run.options.takesAllPages && probe.type() == KQFileTypePDF ? KQVectorRasterizer::pageCount(probe) : 1;
+    const int count = run.options.takesAllPages && probe.type() == KQFileTypePDF
+        ? KQVectorRasterizer::pageCount(probe)
+        : 1;
     const int cap = maxFramesPerFile(run.options);
     if (count > cap) {
-        run.result.skippedFiles.append(
-            {probe.path(), QStringLiteral("only the first %1 of its %2 pages are taken").arg(cap).arg(count)});
+        run.result.skippedFiles.append({probe.path(),
+            QStringLiteral("only the first %1 of its %2 pages are taken").arg(cap).arg(count)});
     }
     const int pages = std::min(count, cap);
     if (pages <= 1) {
@@ -320,12 +327,12 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
             return;
         }
         addVectorPage(probe, attributes, run, page,
-                      QStringLiteral("%1/%2_page%3").arg(probe.path(), name).arg(page + 1, 2, 10, QLatin1Char('0')));
+            QStringLiteral("%1/%2_page%3").arg(probe.path(), name).arg(page + 1, 2, 10, QLatin1Char('0')));
     }
 }
 
-void KQPhotoImporter::addVectorPage(const KQFileProbe &probe, const QVariantMap &attributes, Run &run, int page,
-                                    const QString &entryPath)
+void KQPhotoImporter::addVectorPage(
+    const KQFileProbe &probe, const QVariantMap &attributes, Run &run, int page, const QString &entryPath)
 {
     const QString &path = entryPath;
     QString reason;
@@ -339,7 +346,8 @@ void KQPhotoImporter::addVectorPage(const KQFileProbe &probe, const QVariantMap 
     const bool isDrawable
         = run.options.keepsBitmaps ? !bitmap.isNull() : !picture.isEmpty() && !size.isEmpty();
 
-    const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Bitmap, path, probe.path(), page, attributes);
+    const KQImageBrowserItemPtr item
+        = makeItem(KQRepresentationType::Bitmap, path, probe.path(), page, attributes);
     item->cgimage = bitmap;
     if (!bitmap.isNull())
         item->remakeBitmap = KQImportBitmap::remakerOfVectorPicture(picture, size);

@@ -119,7 +119,7 @@ private:
     void addFrames(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void addVectorFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void addVectorPage(const KQFileProbe &probe, const QVariantMap &attributes, Run &run, int page,
-                       const QString &entryPath);
+        const QString &entryPath);
     void addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run);
     void performAddItem(const KQImageBrowserItemPtr &item, Run &run);
     void addItem(const KQImageBrowserItemPtr &item);
@@ -136,8 +136,8 @@ private:
     KQImportDelegate *m_delegate;
     KQPhotoPreloader m_preloader;
     std::unique_ptr<QThreadPool> m_pool;
-    std::atomic<bool> m_processCanceled{false};
-    std::atomic<bool> m_isShuttingDown{false};
-    std::atomic<int> m_runningCount{0};
+    std::atomic<bool> m_processCanceled {false};
+    std::atomic<bool> m_isShuttingDown {false};
+    std::atomic<int> m_runningCount {0};
     bool m_isLock = false;
 };

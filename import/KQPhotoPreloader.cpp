@@ -3,13 +3,13 @@
 #include "core/KQDataManager.h"
 #include "core/KQPhotoManager.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include <QMutexLocker>
 #include <QSizeF>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -135,8 +135,8 @@ void KQPhotoPreloader::evictBitmap(qint64 index)
         m_data.setCachedPhotos(cached);
 }
 
-void KQPhotoPreloader::load(qint64 selected, qint64 low, qint64 high, qint64 count, Budget budget,
-                            quint64 generation)
+void KQPhotoPreloader::load(
+    qint64 selected, qint64 low, qint64 high, qint64 count, Budget budget, quint64 generation)
 {
     const KQPhotoManager &photos = m_data.photoManager();
     auto stop = [&] { return isStale(generation) || m_data.photoCount() != count; };
@@ -162,7 +162,7 @@ void KQPhotoPreloader::load(qint64 selected, qint64 low, qint64 high, qint64 cou
                 m_data.GetPhotoSize(index);
             const qint64 expected = bitmapBytes(index, false);
             while (budget.used + expected > budget.limit && !budget.kept.empty()
-                   && distance(budget.kept.back().index) > d) {
+                && distance(budget.kept.back().index) > d) {
                 evictBitmap(budget.kept.back().index);
                 budget.used -= budget.kept.back().bytes;
                 budget.kept.pop_back();
@@ -178,8 +178,8 @@ void KQPhotoPreloader::load(qint64 selected, qint64 low, qint64 high, qint64 cou
                 return;
             budget.used += bytes;
             // Keeps kept ordered by distance for the evictions above.
-            const auto at = std::find_if(budget.kept.begin(), budget.kept.end(),
-                                         [&](const Kept &k) { return distance(k.index) > d; });
+            const auto at = std::find_if(
+                budget.kept.begin(), budget.kept.end(), [&](const Kept &k) { return distance(k.index) > d; });
             budget.kept.insert(at, {index, bytes});
             if (stop())
                 return;

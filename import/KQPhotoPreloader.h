@@ -51,7 +51,8 @@ public:
     // cacheImages(selectedIndex) after delay, replacing any earlier request
     // that has not run yet. Call on the thread that made the preloader (the
     // strip does, after each selection change); it needs that thread's event loop.
-    void scheduleCacheImages(qint64 selectedIndex, std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
+    void scheduleCacheImages(
+        qint64 selectedIndex, std::chrono::milliseconds delay = std::chrono::milliseconds(1000));
     // Drops a scheduled request and stops a loading under way. Any thread.
     void cancelPendingCacheImages();
 
@@ -86,10 +87,10 @@ private:
     bool isStale(quint64 generation) const;
 
     KQDataManager &m_data;
-    std::atomic<quint64> m_generation{0};
+    std::atomic<quint64> m_generation {0};
     std::unique_ptr<QThreadPool> m_pool;
     std::unique_ptr<QTimer> m_timer;
     qint64 m_scheduledIndex = -1;
     quint64 m_scheduledGeneration = 0;
-    std::atomic<qint64> m_memoryBudget{qint64(300) * 1024 * 1024};
+    std::atomic<qint64> m_memoryBudget {qint64(300) * 1024 * 1024};
 };

@@ -38,14 +38,15 @@ QImage vectorPicture(const KQImageBrowserItem &entry, QSize outputSize, QString 
     // An entry imported without a bitmap (a batch run) has only its size.
     if (entry.cgimage.isNull() && entry.frameSize.isEmpty())
         return KQFail(error,
-                      entry.failureReason.isEmpty() ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
-                                                    : entry.failureReason,
-                      QImage());
+            entry.failureReason.isEmpty() ? QStringLiteral("“%1” yields no picture").arg(entry.resourePath)
+                                          : entry.failureReason,
+            QImage());
     if (!entry.cgimage.isNull() && outputSize.width() <= entry.cgimage.width()
         && outputSize.height() <= entry.cgimage.height())
         return entry.cgimage;
     // A page of a PDF keeps its page in frameCount.
-    return KQVectorPicture::open(entry.resourePath, error, int(entry.frameCount)).rasterise(QSizeF(outputSize), error);
+    return KQVectorPicture::open(entry.resourePath, error, int(entry.frameCount))
+        .rasterise(QSizeF(outputSize), error);
 }
 
 } // namespace

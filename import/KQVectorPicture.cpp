@@ -8,9 +8,7 @@
 
 #include <cmath>
 
-namespace {
-
-} // namespace
+namespace { } // namespace
 
 KQVectorPicture KQVectorPicture::open(const QString &path, QString *error, int page)
 {
@@ -31,8 +29,9 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error, 
         QString refusal;
         std::optional<KQSVGImage> svg = KQSVGImage::imageWithContentsOfFile(path, KQSVGLimits(), &refusal);
         if (!svg) {
-            KQFail(error, refusal.isEmpty() ? QStringLiteral("not an SVG document that can be read")
-                                            : QStringLiteral("the SVG document is refused: %1").arg(refusal));
+            KQFail(error,
+                refusal.isEmpty() ? QStringLiteral("not an SVG document that can be read")
+                                  : QStringLiteral("the SVG document is refused: %1").arg(refusal));
             return picture;
         }
         if (svg->isEmpty()) {
@@ -71,7 +70,8 @@ QImage KQVectorPicture::rasterise(const QSizeF &size, QString *error) const
         KQFail(error, QStringLiteral("“%1” yields no picture").arg(m_probe.path()));
         return {};
     }
-    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width()) || !std::isfinite(size.height())) {
+    if (!(size.width() > 0) || !(size.height() > 0) || !std::isfinite(size.width())
+        || !std::isfinite(size.height())) {
         KQFail(error,
             QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()));
         return {};

@@ -14,7 +14,8 @@
 namespace {
 
 // The segments in order and the alignment each stands for.
-constexpr KQTextAlignment SegmentAlignment[3] = {KQTextAlignmentLeft, KQTextAlignmentCenter, KQTextAlignmentRight};
+constexpr KQTextAlignment SegmentAlignment[3]
+    = {KQTextAlignmentLeft, KQTextAlignmentCenter, KQTextAlignmentRight};
 
 // Lines of alternating length, aligned as the segment aligns: what the
 // segment does, in any theme.

@@ -61,7 +61,8 @@ KQColorStyleSection::KQColorStyleSection(KQEditController *controller, QWidget *
         button->setFont(font);
         row->addWidget(button);
         m_styles[style] = button;
-        connect(button, &QToolButton::toggled, this, [this, style](bool on) { styleToggled(Style(style), on); });
+        connect(
+            button, &QToolButton::toggled, this, [this, style](bool on) { styleToggled(Style(style), on); });
     }
     connect(m_color, &KQColorWell::colorChosen, this, [this](const QColor &color) {
         editText(KQLocalized::text("Change Color"), [color](KQText &text, const KQLayoutContext &) {
@@ -93,26 +94,27 @@ void KQColorStyleSection::showText(const KQText &text)
 void KQColorStyleSection::styleToggled(Style choice, bool on)
 {
     static const char *const names[StyleCount] = {"Bold", "Italic", "Underline", "Strikethrough", "Outline"};
-    const bool edited = editText(KQLocalized::text(names[choice]), [choice, on](KQText &text, const KQLayoutContext &context) {
-        KQTextStyle style = text.fontDic();
-        if (choice == Bold || choice == Italic) {
-            const QString family = KQFontFaces::drawnFamily(style.font);
-            const QString drawnFace = KQFontFaces::drawnFace(style.font);
-            const QString face = choice == Bold ? KQFontFaces::withBold(family, drawnFace, on)
-                                                : KQFontFaces::withItalic(family, drawnFace, on);
-            // The family keeps the name it has (a profile's "Helvetica"); only the face changes.
-            setTextFont(text, KQFontFaces::textFont(style.font.family(), face, family), context);
-            return;
-        }
-        if (choice == Underline)
-            style.underlineStyle = on ? 1 : 0;
-        else if (choice == Strikethrough)
-            style.strikethroughStyle = on ? 1 : 0;
-        else
-            style.strokeWidth = on ? OutlineWidth : 0;
-        colorDecorations(style);
-        setTextStyle(text, style);
-    });
+    const bool edited = editText(
+        KQLocalized::text(names[choice]), [choice, on](KQText &text, const KQLayoutContext &context) {
+            KQTextStyle style = text.fontDic();
+            if (choice == Bold || choice == Italic) {
+                const QString family = KQFontFaces::drawnFamily(style.font);
+                const QString drawnFace = KQFontFaces::drawnFace(style.font);
+                const QString face = choice == Bold ? KQFontFaces::withBold(family, drawnFace, on)
+                                                    : KQFontFaces::withItalic(family, drawnFace, on);
+                // The family keeps the name it has (a profile's "Helvetica"); only the face changes.
+                setTextFont(text, KQFontFaces::textFont(style.font.family(), face, family), context);
+                return;
+            }
+            if (choice == Underline)
+                style.underlineStyle = on ? 1 : 0;
+            else if (choice == Strikethrough)
+                style.strikethroughStyle = on ? 1 : 0;
+            else
+                style.strokeWidth = on ? OutlineWidth : 0;
+            colorDecorations(style);
+            setTextStyle(text, style);
+        });
     if (edited && (choice == Bold || choice == Italic)) {
         KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOffset);
         KQNotificationCenter::defaultCenter().post(KQNotification::UpdateWaterAlignment);

@@ -52,7 +52,8 @@ void KQColorWell::paintEvent(QPaintEvent *)
         painter.fillRect(swatch, Qt::white);
         const int cell = 4;
         for (int y = swatch.top(); y < swatch.bottom(); y += cell) {
-            for (int x = swatch.left() + ((y - swatch.top()) / cell % 2) * cell; x < swatch.right(); x += 2 * cell)
+            for (int x = swatch.left() + ((y - swatch.top()) / cell % 2) * cell; x < swatch.right();
+                 x += 2 * cell)
                 painter.fillRect(QRect(x, y, cell, cell).intersected(swatch), Qt::lightGray);
         }
     }

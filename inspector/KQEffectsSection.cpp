@@ -79,8 +79,10 @@ void KQEffectsPopup::chooseSegment(int index)
 
 KQShadowControls KQEffectsPopup::shadowControls() const
 {
-    return {.offset = double(m_shadowOffset->value()), .blur = double(m_shadowBlur->value()),
-        .angle = double(m_shadowAngle->value()), .opacity = double(m_shadowOpacity->value()),
+    return {.offset = double(m_shadowOffset->value()),
+        .blur = double(m_shadowBlur->value()),
+        .angle = double(m_shadowAngle->value()),
+        .opacity = double(m_shadowOpacity->value()),
         .color = m_shadowColor->color()};
 }
 
@@ -134,19 +136,22 @@ KQEffectsSection::KQEffectsSection(KQEditController *controller, QWidget *parent
             [color](KQText &text, const KQLayoutContext &) { text.setGlowColor(color); });
     });
     connect(m_popup->glowBlur(), &KQValueControl::valueEdited, this, [this](int value) {
-        editText(KQLocalized::text("Change Glow"),
+        editText(
+            KQLocalized::text("Change Glow"),
             [value](KQText &text, const KQLayoutContext &) { text.setGlowBlur(value); },
             gestureOf(m_popup->glowBlur()));
     });
     connect(m_popup->glowWidth(), &KQValueControl::valueEdited, this, [this](int value) {
-        editText(KQLocalized::text("Change Glow"),
+        editText(
+            KQLocalized::text("Change Glow"),
             [value](KQText &text, const KQLayoutContext &) { text.setGlowWidth(value); },
             gestureOf(m_popup->glowWidth()));
     });
     connect(m_popup->shadowColor(), &KQColorWell::colorChosen, this, [this] { shadowEdited(0); });
-    for (KQValueControl *control : {m_popup->shadowAngle(), m_popup->shadowOffset(), m_popup->shadowBlur(),
-             m_popup->shadowOpacity()}) {
-        connect(control, &KQValueControl::valueEdited, this, [this, control] { shadowEdited(gestureOf(control)); });
+    for (KQValueControl *control :
+        {m_popup->shadowAngle(), m_popup->shadowOffset(), m_popup->shadowBlur(), m_popup->shadowOpacity()}) {
+        connect(control, &KQValueControl::valueEdited, this,
+            [this, control] { shadowEdited(gestureOf(control)); });
     }
 }
 
@@ -164,7 +169,9 @@ void KQEffectsSection::showText(const KQText &text)
     m_popup->glowWidth()->setValue(int(text.glowWidth()));
     m_popup->showShadow(KQShadowControls::of(text.shadow()));
     m_popup->showPage();
-    m_summary->setText(KQLocalized::text(text.isShadowEnable() ? "Shadow" : text.isGlowEnable() ? "Glow" : "No Effect"));
+    m_summary->setText(KQLocalized::text(text.isShadowEnable() ? "Shadow"
+            : text.isGlowEnable()                              ? "Glow"
+                                                               : "No Effect"));
 }
 
 void KQEffectsSection::effectChosen()
@@ -173,7 +180,9 @@ void KQEffectsSection::effectChosen()
     const bool glow = on && m_popup->chosenSegment() == 0;
     const bool shadow = on && m_popup->chosenSegment() == 1;
     m_popup->showPage();
-    editText(KQLocalized::text(shadow ? "Shadow" : glow ? "Glow" : "No Effect"),
+    editText(KQLocalized::text(shadow ? "Shadow"
+                     : glow           ? "Glow"
+                                      : "No Effect"),
         [glow, shadow](KQText &text, const KQLayoutContext &) {
             text.setGlowEnable(glow);
             text.setShadowEnable(shadow);
@@ -183,6 +192,7 @@ void KQEffectsSection::effectChosen()
 void KQEffectsSection::shadowEdited(int gestureId)
 {
     const KQShadow shadow = m_popup->shadowControls().shadow();
-    editText(KQLocalized::text("Change Shadow"),
+    editText(
+        KQLocalized::text("Change Shadow"),
         [shadow](KQText &text, const KQLayoutContext &) { text.setShadow(shadow); }, gestureId);
 }

@@ -46,8 +46,9 @@ QString nearestFace(const QString &family, const QString &face, const Want &want
     for (const QString &candidate : faces(family)) {
         if (isBold(family, candidate) != want.bold || isItalic(family, candidate) != want.italic)
             continue;
-        const std::tuple<int, int, qsizetype> score {std::abs(QFontDatabase::weight(family, candidate) - want.weight),
-            -sharedWords(candidate, like), candidate.size()};
+        const std::tuple<int, int, qsizetype> score {
+            std::abs(QFontDatabase::weight(family, candidate) - want.weight), -sharedWords(candidate, like),
+            candidate.size()};
         if (score < bestScore) {
             best = candidate;
             bestScore = score;
@@ -83,7 +84,8 @@ bool isBold(const QString &family, const QString &face)
 bool isItalic(const QString &family, const QString &face)
 {
     // Oblique faces slant too, though the database calls only italic ones italic.
-    return QFontDatabase::italic(family, face) || QFontDatabase::font(family, face, 12).style() != QFont::StyleNormal;
+    return QFontDatabase::italic(family, face)
+        || QFontDatabase::font(family, face, 12).style() != QFont::StyleNormal;
 }
 
 bool hasBoldFace(const QString &family)
@@ -111,7 +113,8 @@ QString regularFace(const QString &family)
 
 QString withBold(const QString &family, const QString &face, bool on)
 {
-    return nearestFace(family, face, {on, isItalic(family, face), on ? int(QFont::Bold) : int(QFont::Normal)}, face);
+    return nearestFace(
+        family, face, {on, isItalic(family, face), on ? int(QFont::Bold) : int(QFont::Normal)}, face);
 }
 
 QString withItalic(const QString &family, const QString &face, bool on)

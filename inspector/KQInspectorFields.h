@@ -35,7 +35,7 @@ Range rangeOf(Field field);
 struct Typed
 {
     QString text; // what the field shows now
-    int value;    // what it holds
+    int value; // what it holds
 };
 
 // What typed becomes in field: "75" in the glow blur gives "50", "abc" in the

@@ -17,9 +17,9 @@ class KQInspectorSection : public QWidget
 
 public:
     explicit KQInspectorSection(KQEditController *controller, QWidget *parent = nullptr)
-        : QWidget(parent), m_controller(controller)
-    {
-    }
+        : QWidget(parent)
+        , m_controller(controller)
+    { }
 
     // Shows selection's values; false when the section does not apply to
     // it, and the panel hides the section.

@@ -91,8 +91,8 @@ QPointF KQOffsetRule::shownOffsets(
     if (unit == KQPositionUnitPixel) {
         if (!context.hasUsableScale())
             return {};
-        return {KQShownWhole(d.x() / context.photoRatioOfSize),
-            KQShownWhole(d.y() / context.photoRatioOfSize)};
+        return {
+            KQShownWhole(d.x() / context.photoRatioOfSize), KQShownWhole(d.y() / context.photoRatioOfSize)};
     }
     if (!context.hasUsableCanvas())
         return {};

@@ -16,7 +16,8 @@ QPoint besideAnchor(const QWidget *anchor, const QSize &size)
     QPoint place(topLeft.x() - size.width() - 4, topLeft.y());
     if (place.x() < available.left())
         place.setX(std::min(topLeft.x() + anchor->width() + 4, available.right() - size.width()));
-    place.setY(std::clamp(place.y(), available.top(), std::max(available.top(), available.bottom() - size.height())));
+    place.setY(std::clamp(
+        place.y(), available.top(), std::max(available.top(), available.bottom() - size.height())));
     return place;
 }
 

@@ -22,11 +22,14 @@ KQStrokeSection::KQStrokeSection(KQEditController *controller, QWidget *parent)
     grid->addWidget(m_width, 1, 0, 1, 2);
     m_color->setToolTip(KQLocalized::text("Stroke Color"));
     connect(m_enable, &QCheckBox::toggled, this, [this](bool on) {
-        editText(KQLocalized::text("Stroke"), [on](KQText &text, const KQLayoutContext &) { text.setStrokeEnable(on); });
+        editText(KQLocalized::text("Stroke"),
+            [on](KQText &text, const KQLayoutContext &) { text.setStrokeEnable(on); });
     });
     connect(m_width, &KQValueControl::valueEdited, this, [this](int value) {
-        editText(KQLocalized::text("Change Stroke Width"),
-            [value](KQText &text, const KQLayoutContext &) { text.setStrokeWidth(value); }, gestureOf(m_width));
+        editText(
+            KQLocalized::text("Change Stroke Width"),
+            [value](KQText &text, const KQLayoutContext &) { text.setStrokeWidth(value); },
+            gestureOf(m_width));
     });
     connect(m_color, &KQColorWell::colorChosen, this, [this](const QColor &color) {
         editText(KQLocalized::text("Change Stroke Color"),

@@ -30,7 +30,8 @@ KQTextContentSection::KQTextContentSection(KQEditController *controller, QWidget
     // A name field has nothing to choose; a date or time field its format.
     , m_box(new KQTokenField(
           {.isEditable = true,
-              .offersMenu = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; }},
+              .offersMenu
+              = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; }},
           this))
     , m_fieldButton(new QToolButton(this))
     , m_fieldList(new KQFieldListPopup(this))

@@ -33,12 +33,15 @@ KQTextTypeSection::KQTextTypeSection(KQEditController *controller, QWidget *pare
     m_type->addItems({KQLocalized::text("Text"), KQLocalized::text("Script")});
     connect(m_type, &QComboBox::activated, this, &KQTextTypeSection::typeChosen);
     connect(m_size, &KQValueControl::valueEdited, this, [this](int value) {
-        editText(KQLocalized::text("Change Pattern Size"),
+        editText(
+            KQLocalized::text("Change Pattern Size"),
             [value](KQText &text, const KQLayoutContext &) { text.setTileHeight(value); }, gestureOf(m_size));
     });
     connect(m_spacing, &KQValueControl::valueEdited, this, [this](int value) {
-        editText(KQLocalized::text("Change Pattern Spacing"),
-            [value](KQText &text, const KQLayoutContext &) { text.setTileSpace(value); }, gestureOf(m_spacing));
+        editText(
+            KQLocalized::text("Change Pattern Spacing"),
+            [value](KQText &text, const KQLayoutContext &) { text.setTileSpace(value); },
+            gestureOf(m_spacing));
     });
 }
 
@@ -56,7 +59,8 @@ void KQTextTypeSection::showText(const KQText &text)
 
 void KQTextTypeSection::typeChosen(int type)
 {
-    KQSwitchTextType *operation = text() ? KQSwitchTextType::make(controller()->layout(), text(), type) : nullptr;
+    KQSwitchTextType *operation
+        = text() ? KQSwitchTextType::make(controller()->layout(), text(), type) : nullptr;
     if (!operation)
         return;
     controller()->perform(operation);

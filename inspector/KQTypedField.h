@@ -8,7 +8,7 @@ struct KQTypedText
 {
     enum Verdict {
         Refused, // the keystroke is undone
-        Waits,   // kept, waiting for more (a lone minus sign)
+        Waits, // kept, waiting for more (a lone minus sign)
         AsTyped, // the spin box judges it as it stands
         Becomes, // the field shows text and holds what text reads
     };

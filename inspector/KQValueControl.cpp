@@ -4,7 +4,6 @@
 #include <QSignalBlocker>
 #include <QSlider>
 
-
 KQValueField::KQValueField(KQInspectorFields::Field field, bool wraps, QWidget *parent)
     : KQTypedField<QSpinBox>(parent)
     , m_field(field)

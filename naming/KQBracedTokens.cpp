@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-KQTokenPieces KQPiecesOfBracedText(const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed)
+KQTokenPieces KQPiecesOfBracedText(
+    const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed)
 {
     KQTokenPieces pieces;
     QString literal;
@@ -25,7 +26,8 @@ KQTokenPieces KQPiecesOfBracedText(const QString &text, const std::function<KQTo
     return pieces;
 }
 
-QStringList KQUnknownBracedNames(const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed)
+QStringList KQUnknownBracedNames(
+    const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed)
 {
     QStringList unknown;
     for (qsizetype open = text.indexOf(u'{'); open >= 0; open = text.indexOf(u'{', open + 1)) {

@@ -12,12 +12,14 @@
 // or null when that is no token's name, in which case the braces and their
 // text stay literal. Adjacent literal text makes one piece; empty text gives
 // no pieces.
-KQTokenPieces KQPiecesOfBracedText(const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed);
+KQTokenPieces KQPiecesOfBracedText(
+    const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed);
 
 // The texts between braces in text that tokenNamed knows no token for, in
 // order: those KQPiecesOfBracedText keeps literal. Braces with nothing or
 // another "{" between them are not taken for a name.
-QStringList KQUnknownBracedNames(const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed);
+QStringList KQUnknownBracedNames(
+    const QString &text, const std::function<KQTokenPtr(const QString &)> &tokenNamed);
 
 // The one of names that name most likely misspells: the same but for letter
 // case, else the one fewest edits away (letter case aside) when that is at

@@ -8,8 +8,7 @@ class KQDateCreatedToken : public KQDateToken
 public:
     explicit KQDateCreatedToken(const KQTokenContext &context = {})
         : KQDateToken(context, Style::Date, QStringLiteral("C_DATE"))
-    {
-    }
+    { }
     static std::shared_ptr<KQDateCreatedToken> createDateCreatedToken(const KQTokenContext &context = {})
     {
         return std::make_shared<KQDateCreatedToken>(context);

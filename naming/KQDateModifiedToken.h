@@ -8,8 +8,7 @@ class KQDateModifiedToken : public KQDateToken
 public:
     explicit KQDateModifiedToken(const KQTokenContext &context = {})
         : KQDateToken(context, Style::Date, QStringLiteral("M_DATE"))
-    {
-    }
+    { }
     static std::shared_ptr<KQDateModifiedToken> createDateModifiedToken(const KQTokenContext &context = {})
     {
         return std::make_shared<KQDateModifiedToken>(context);

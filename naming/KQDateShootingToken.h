@@ -8,8 +8,7 @@ class KQDateShootingToken : public KQDateToken
 public:
     explicit KQDateShootingToken(const KQTokenContext &context = {})
         : KQDateToken(context, Style::Date, QStringLiteral("DATE"))
-    {
-    }
+    { }
     static std::shared_ptr<KQDateShootingToken> createDateShootingToken(const KQTokenContext &context = {})
     {
         return std::make_shared<KQDateShootingToken>(context);

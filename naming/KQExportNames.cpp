@@ -23,7 +23,7 @@ bool isUsableFileName(const QString &name)
 }
 
 QString tokenText(const KQToken &token, const QString &base, qint64 position, const KQNamedPhoto &photo,
-                  const QLocale &locale)
+    const QLocale &locale)
 {
     switch (token.kind()) {
     case KQTokenKind::Name:
@@ -60,22 +60,25 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
 KQNamedPhoto KQNamedPhoto::of(const KQImageBrowserItem &entry, const QVariantMap &properties)
 {
     return {.path = entry.path,
-            .fileAttributes = entry.fileAttributesDic,
-            .kind = entry.isFrame() ? Kind::Frame : Kind::File,
-            .shotAt = KQShootingMoment(properties),
-            .model = KQCameraModel(properties)};
+        .fileAttributes = entry.fileAttributesDic,
+        .kind = entry.isFrame() ? Kind::Frame : Kind::File,
+        .shotAt = KQShootingMoment(properties),
+        .model = KQCameraModel(properties)};
 }
 
 QDateTime KQShootingMoment(const QVariantMap &properties)
 {
     const QVariantMap exif = properties.value(KQImageProperties::ExifDictionary).toMap();
-    return QDateTime::fromString(exif.value(KQImageProperties::DateTimeOriginal).toString(),
-                                 QStringLiteral("yyyy:MM:dd HH:mm:ss"));
+    return QDateTime::fromString(
+        exif.value(KQImageProperties::DateTimeOriginal).toString(), QStringLiteral("yyyy:MM:dd HH:mm:ss"));
 }
 
 QString KQCameraModel(const QVariantMap &properties)
 {
-    return properties.value(KQImageProperties::TIFFDictionary).toMap().value(KQImageProperties::Model).toString();
+    return properties.value(KQImageProperties::TIFFDictionary)
+        .toMap()
+        .value(KQImageProperties::Model)
+        .toString();
 }
 
 QString KQPhotoBaseName(const QString &path, KQNamedPhoto::Kind kind)
@@ -105,8 +108,8 @@ QString KQMendedFileName(const QString &name, const QString &fallback)
     return QStringLiteral("untitled");
 }
 
-QStringList KQExportImageNames(const KQTokenPieces &pattern, const QList<KQNamedPhoto> &photos,
-                               const QLocale &locale)
+QStringList KQExportImageNames(
+    const KQTokenPieces &pattern, const QList<KQNamedPhoto> &photos, const QLocale &locale)
 {
     QStringList names;
     if (pattern.isEmpty())

@@ -19,7 +19,7 @@ class KQImageBrowserItem;
 struct KQNamedPhoto
 {
     enum class Kind {
-        File,  // path names a picture file
+        File, // path names a picture file
         Frame, // path names a frame below its file: the last component is the frame's name, without extension
     };
 
@@ -27,7 +27,7 @@ struct KQNamedPhoto
     QVariantMap fileAttributes; // creation and modification dates, KQFileAttributes keys
     Kind kind = Kind::File;
     QDateTime shotAt = {}; // the shooting moment; invalid when unknown
-    QString model = {};    // the camera model; empty when unknown
+    QString model = {}; // the camera model; empty when unknown
 
     // What the output name of the photo entry is made from; its shooting
     // moment and camera from properties, its image properties, when given.
@@ -64,8 +64,8 @@ QString KQMendedFileName(const QString &name, const QString &fallback);
 // fallback. Names are not made unique. Empty when pattern is empty.
 inline constexpr qsizetype KQMaximumModelInName = 64;
 
-QStringList KQExportImageNames(const KQTokenPieces &pattern, const QList<KQNamedPhoto> &photos,
-                               const QLocale &locale);
+QStringList KQExportImageNames(
+    const KQTokenPieces &pattern, const QList<KQNamedPhoto> &photos, const QLocale &locale);
 
 // The sample name shown under the pattern: each token's showName and each
 // literal string, in order, mended with fallback "untitled". Empty when

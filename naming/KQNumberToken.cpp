@@ -2,8 +2,10 @@
 
 namespace {
 
-const QStringList Titles = {QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("000"), QStringLiteral("0000")};
-const QStringList ShowNames = {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("0001")};
+const QStringList Titles
+    = {QStringLiteral("0"), QStringLiteral("00"), QStringLiteral("000"), QStringLiteral("0000")};
+const QStringList ShowNames
+    = {QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("001"), QStringLiteral("0001")};
 
 } // namespace
 

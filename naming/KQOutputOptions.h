@@ -23,10 +23,10 @@ struct KQOutputOptions
     KQImageWriteOptions writeOptions(double quality, const QVariantMap &properties) const
     {
         return {.quality = quality,
-                .properties = properties,
-                .strip = strip,
-                .fields = fields,
-                .keepsPngMetadata = keepsPngMetadata,
-                .tiffCompression = tiffCompression};
+            .properties = properties,
+            .strip = strip,
+            .fields = fields,
+            .keepsPngMetadata = keepsPngMetadata,
+            .tiffCompression = tiffCompression};
     }
 };

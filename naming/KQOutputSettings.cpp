@@ -38,7 +38,8 @@ constexpr OutputFormat Formats[] = {
 // The formats whose files are compressed at the quality chosen.
 bool hasQuality(const char *extension)
 {
-    return qstrcmp(extension, "jpg") == 0 || qstrcmp(extension, "webp") == 0 || qstrcmp(extension, "avif") == 0;
+    return qstrcmp(extension, "jpg") == 0 || qstrcmp(extension, "webp") == 0
+        || qstrcmp(extension, "avif") == 0;
 }
 
 constexpr int QualityAtStart = 85;
@@ -117,8 +118,7 @@ const QStringList &KQOutputSettings::formatTitles()
 const QStringList &KQOutputSettings::resizeWayTitles()
 {
     static const QStringList titles = {QStringLiteral("Keep Original Size"), QStringLiteral("By Width"),
-                                       QStringLiteral("By Height"), QStringLiteral("By Percentage"),
-                                       QStringLiteral("Fit Size")};
+        QStringLiteral("By Height"), QStringLiteral("By Percentage"), QStringLiteral("Fit Size")};
     return titles;
 }
 
@@ -127,13 +127,11 @@ KQOutputSettings::KQOutputSettings(KQDataManager &data, KQSettings &settings, co
     , m_settings(settings)
     , m_options(options)
     , m_observer(std::make_unique<QObject>())
-{
-}
+{ }
 
 KQOutputSettings::KQOutputSettings(KQDataManager &data, KQSettings &settings)
     : KQOutputSettings(data, settings, Options())
-{
-}
+{ }
 
 KQOutputSettings::~KQOutputSettings() = default;
 
@@ -141,17 +139,18 @@ void KQOutputSettings::windowDidLoad()
 {
     qualityChanged(QualityAtStart);
 
-    const KQTokenContext tokenContext{.locale = m_options.locale};
+    const KQTokenContext tokenContext {.locale = m_options.locale};
     auto created = KQDateCreatedToken::createDateCreatedToken(tokenContext);
     created->setName(QStringLiteral("Date Created"));
     auto modified = KQDateModifiedToken::createDateModifiedToken(tokenContext);
     modified->setName(QStringLiteral("Date Modified"));
     m_palette = {KQNameToken::createNameToken(tokenContext), KQNumberToken::createNumberToken(tokenContext),
-                 created, modified};
+        created, modified};
 
     const qint64 storedFormat = m_settings.intValue(KQSettingKeys::ExportFormat);
     formatChanged(formatTitles().value(storedFormat, formatTitles().first()));
-    const QString background = m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key)).toString();
+    const QString background
+        = m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key)).toString();
     backgroundChanged(QColor::fromString(background));
 
     m_pattern = {KQNameToken::createNameToken(tokenContext)};
@@ -161,7 +160,7 @@ void KQOutputSettings::windowDidLoad()
     KQNotificationCenter::defaultCenter().post(KQNotification::ResizingPhotoView);
 
     for (KQOutputField field : {KQOutputField::ByWidth, KQOutputField::ByHeight, KQOutputField::ByPercentage,
-                                KQOutputField::FitSizeWidth, KQOutputField::FitSizeHeight})
+             KQOutputField::FitSizeWidth, KQOutputField::FitSizeHeight})
         m_fieldValues[size_t(field)] = clamped(field, m_settings.intValue(settingOf(field)));
     const qint64 storedWay = m_settings.intValue(KQSettingKeys::ResizeStyle);
     const bool isKnownWay = storedWay >= 0 && storedWay < resizeWayTitles().size();
@@ -169,9 +168,10 @@ void KQOutputSettings::windowDidLoad()
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.removeObservers(m_observer.get());
-    center.addObserver(KQNotification::ExampleTextChange, m_observer.get(), [this](const QVariant &) { textChanged(); });
-    center.addObserver(KQNotification::ExportImageNames, m_observer.get(),
-                       [this](const QVariant &) { exportImageNames(); });
+    center.addObserver(
+        KQNotification::ExampleTextChange, m_observer.get(), [this](const QVariant &) { textChanged(); });
+    center.addObserver(
+        KQNotification::ExportImageNames, m_observer.get(), [this](const QVariant &) { exportImageNames(); });
 }
 
 void KQOutputSettings::formatChanged(const QString &title)

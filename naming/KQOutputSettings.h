@@ -117,7 +117,7 @@ private:
     Options m_options;
     std::unique_ptr<QObject> m_observer;
 
-    std::array<int, 6> m_fieldValues{};
+    std::array<int, 6> m_fieldValues {};
     int m_formatIndex = 0;
     bool m_isQualityEnabled = true;
     QColor m_backgroundColor = Qt::white;

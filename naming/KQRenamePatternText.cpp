@@ -30,7 +30,8 @@ KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
         token->setShowName(name);
         return token;
     }
-    static const QRegularExpression date(QStringLiteral("^Date (Created|Modified|Shot)(?::([0-3]|yyyy-MM-dd))?$"));
+    static const QRegularExpression date(
+        QStringLiteral("^Date (Created|Modified|Shot)(?::([0-3]|yyyy-MM-dd))?$"));
     const QRegularExpressionMatch match = date.match(name);
     if (!match.hasMatch())
         return nullptr;
@@ -67,7 +68,7 @@ QStringList KQRenamePatternText::unknownNames(const QString &text)
 
 const QStringList &KQRenamePatternText::tokenNames()
 {
-    static const QStringList names = {"Name",         "name",          "NAME",      "1",    "01", "001", "0001",
-                                      "Date Created", "Date Modified", "Date Shot", "Model"};
+    static const QStringList names = {"Name", "name", "NAME", "1", "01", "001", "0001", "Date Created",
+        "Date Modified", "Date Shot", "Model"};
     return names;
 }

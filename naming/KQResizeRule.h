@@ -22,10 +22,10 @@ enum KQResizeWay : unsigned {
 struct KQResizeRule
 {
     unsigned resizeWay = KQResizeKeepOriginalSize;
-    double outputWidth = 0;  // ways 1 and 4
+    double outputWidth = 0; // ways 1 and 4
     double outputHeight = 0; // ways 2 and 4
-    double percentage = 0;   // way 3
-    double edgeLength = 0;   // ways 5 and 6: the longer or the shorter side
+    double percentage = 0; // way 3
+    double edgeLength = 0; // ways 5 and 6: the longer or the shorter side
     // Never larger than the photo: a rule that would enlarge it keeps its size.
     bool neverEnlarges = false;
 

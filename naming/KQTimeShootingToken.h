@@ -8,8 +8,7 @@ class KQTimeShootingToken : public KQDateToken
 public:
     explicit KQTimeShootingToken(const KQTokenContext &context = {})
         : KQDateToken(context, Style::Time, QStringLiteral("TIME"))
-    {
-    }
+    { }
     static std::shared_ptr<KQTimeShootingToken> createTimeShootingToken(const KQTokenContext &context = {})
     {
         return std::make_shared<KQTimeShootingToken>(context);

@@ -54,14 +54,14 @@ KQTokenPtr newToken(const QString &className, const KQTokenContext &context)
 
 KQToken::KQToken(const KQTokenContext &context)
     : m_context(context)
-{
-}
+{ }
 
 KQToken::~KQToken() = default;
 
 void KQToken::initializeMenu()
 {
-    const QDateTime now = m_context.sampleMoment.isValid() ? m_context.sampleMoment : QDateTime::currentDateTime();
+    const QDateTime now
+        = m_context.sampleMoment.isValid() ? m_context.sampleMoment : QDateTime::currentDateTime();
     m_tokenMenu = buildMenu(now);
 }
 
@@ -87,7 +87,8 @@ QVariantMap KQToken::encode() const
     };
 }
 
-KQTokenPtr KQToken::decode(const QString &className, const QVariantMap &archive, const KQTokenContext &context)
+KQTokenPtr KQToken::decode(
+    const QString &className, const QVariantMap &archive, const KQTokenContext &context)
 {
     KQTokenPtr token = newToken(className, context);
     if (!token)

@@ -72,8 +72,8 @@ public:
     // A token of className rebuilt from archive: name, showName and usingLocal
     // from the archive (empty or 0 when missing or not of their type), a fresh
     // menu with fresh samples, index 0. Null for an unknown class name.
-    static KQTokenPtr decode(const QString &className, const QVariantMap &archive,
-                             const KQTokenContext &context = {});
+    static KQTokenPtr decode(
+        const QString &className, const QVariantMap &archive, const KQTokenContext &context = {});
 
 protected:
     explicit KQToken(const KQTokenContext &context);

@@ -40,7 +40,7 @@ QRectF ratioInGroup(const QRectF &member, const QRectF &group)
     const bool hasHeight = isPositive(group.height());
     const QPointF offset = member.center() - group.center();
     return {hasWidth ? offset.x() / group.width() : 0, hasHeight ? offset.y() / group.height() : 0,
-            hasWidth ? member.width() / group.width() : 0, hasHeight ? member.height() / group.height() : 0};
+        hasWidth ? member.width() / group.width() : 0, hasHeight ? member.height() / group.height() : 0};
 }
 
 // The rectangle ratio describes inside the group frame.
@@ -62,9 +62,8 @@ QList<KQOverlayPtr> withoutNull(QList<KQOverlayPtr> overlays)
 void clearPhotoEntries(KQOverlay &overlay)
 {
     const qsizetype longest = std::max({overlay.ratioOfFrameByAlignmentArray().size(),
-                                        overlay.oldRatioOfFrameByAlignmentArray().size(),
-                                        overlay.xPixelArray().size(), overlay.yPixelArray().size(),
-                                        overlay.wmAlignmentArray().size(), overlay.angleArray().size()});
+        overlay.oldRatioOfFrameByAlignmentArray().size(), overlay.xPixelArray().size(),
+        overlay.yPixelArray().size(), overlay.wmAlignmentArray().size(), overlay.angleArray().size()});
     for (qsizetype i = longest - 1; i >= 0; --i)
         overlay.removePhotoEntry(i);
     if (auto *text = dynamic_cast<KQText *>(&overlay))
@@ -102,7 +101,8 @@ KQGroup::KQGroup(const KQGroup &other)
         m_overlaysOfGroup.append(member->clone());
 }
 
-KQGroupPtr KQGroup::groupOverlayWithOverlays(const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context)
+KQGroupPtr KQGroup::groupOverlayWithOverlays(
+    const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context)
 {
     return std::make_shared<KQGroup>(overlays, context);
 }
@@ -128,7 +128,8 @@ void KQGroup::drawIncontext(QPainter &painter, const KQLayoutContext &context)
     painter.restore();
 }
 
-void KQGroup::drawIncontext(QPainter &painter, const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context)
+void KQGroup::drawIncontext(
+    QPainter &painter, const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context)
 {
     // Every member gets the painter as the group left it: one member's state
     // must not leak into the next.
@@ -139,8 +140,8 @@ void KQGroup::drawIncontext(QPainter &painter, const QList<KQOverlayPtr> &overla
     }
 }
 
-void KQGroup::updateContentsForPhoto(bool, bool isTokenName, const std::shared_ptr<KQPhoto> &photo,
-                                     const KQLayoutContext &)
+void KQGroup::updateContentsForPhoto(
+    bool, bool isTokenName, const std::shared_ptr<KQPhoto> &photo, const KQLayoutContext &)
 {
     updateOverlayFrameOfGroup();
     updateTextContentsAndImageFrameOfGroup(photo, isTokenName);
@@ -225,18 +226,19 @@ void KQGroup::updateTextContentsAndImageFrameOfGroup(const std::shared_ptr<KQPho
     }
 }
 
-void KQGroup::unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &editing, KQOverlayManager &manager,
-                                     const KQLayoutContext &context)
+void KQGroup::unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &editing,
+    KQOverlayManager &manager, const KQLayoutContext &context)
 {
     const QRectF group = frame();
     for (const KQOverlayPtr &member : m_overlaysOfGroup) {
         member->setAngle(member->angle() + changedAngle);
         const QRectF ratio = member->centerRatioOfFrame();
-        const QPointF inGroup = group.center() + QPointF(ratio.x() * group.width(), ratio.y() * group.height());
+        const QPointF inGroup
+            = group.center() + QPointF(ratio.x() * group.width(), ratio.y() * group.height());
         const QPointF shown = convertPointToPreview(inGroup);
         const QSizeF size = member->frame().size();
-        member->setFrame(QRectF(shown.x() - size.width() / 2, shown.y() - size.height() / 2, size.width(),
-                                size.height()));
+        member->setFrame(
+            QRectF(shown.x() - size.width() / 2, shown.y() - size.height() / 2, size.width(), size.height()));
         member->tracker().setFrame(member->frame());
 
         if (auto *nested = dynamic_cast<KQGroup *>(member.get())) {
@@ -256,8 +258,8 @@ void KQGroup::unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &e
     }
 }
 
-KQGroupPtr KQGroup::groupOverlays(const QList<KQOverlayPtr> &selection, KQOverlayManager &manager,
-                                  const KQLayoutContext &context)
+KQGroupPtr KQGroup::groupOverlays(
+    const QList<KQOverlayPtr> &selection, KQOverlayManager &manager, const KQLayoutContext &context)
 {
     const QList<KQOverlayPtr> members = withoutNull(selection);
     if (members.size() < 2)
@@ -271,8 +273,8 @@ KQGroupPtr KQGroup::groupOverlays(const QList<KQOverlayPtr> &selection, KQOverla
     return group;
 }
 
-bool KQGroup::ungroupOverlays(const KQGroupPtr &group, KQOverlayManager &manager, QList<KQOverlayPtr> &editing,
-                              const KQLayoutContext &context)
+bool KQGroup::ungroupOverlays(const KQGroupPtr &group, KQOverlayManager &manager,
+    QList<KQOverlayPtr> &editing, const KQLayoutContext &context)
 {
     if (!group)
         return false;

@@ -39,7 +39,8 @@ public:
     // on context's canvas (left as they are when context refuses them), then
     // the members' ratios. The angle starts at 0, the per-photo lists empty.
     KQGroup(const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context);
-    static KQGroupPtr groupOverlayWithOverlays(const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context);
+    static KQGroupPtr groupOverlayWithOverlays(
+        const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context);
 
     // A group holding clones of the members.
     KQOverlayPtr clone() const override;
@@ -50,14 +51,14 @@ public:
     void drawIncontext(QPainter &painter, const KQLayoutContext &context) override;
     // Draws overlays in order, each with its own angle and opacity; a group
     // among them turns about its own centre.
-    static void drawIncontext(QPainter &painter, const QList<KQOverlayPtr> &overlays,
-                              const KQLayoutContext &context);
+    static void drawIncontext(
+        QPainter &painter, const QList<KQOverlayPtr> &overlays, const KQLayoutContext &context);
 
     // Layout pass hooks: refit the members from the frame, then refresh the
     // member texts for photo (whatever refillTexts says); re-render the
     // member texts; refit the members from the frame.
     void updateContentsForPhoto(bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo,
-                                const KQLayoutContext &context) override;
+        const KQLayoutContext &context) override;
     void updateRenderedImages(const KQLayoutContext &context) override;
     void updateMemberFrames() override;
 
@@ -88,19 +89,19 @@ public:
     // with its new angle. So the last member ends up on top. The group itself
     // stays in manager's list (the caller removes it) and keeps its members.
     void unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &editing, KQOverlayManager &manager,
-                                const KQLayoutContext &context);
+        const KQLayoutContext &context);
 
     // What the inspector's group button does to the model: a group of the
     // selection (in selection order) with context.photoCount per-photo
     // entries holding its values and opacity 1, in front of manager's list in
     // place of its members. Null, and nothing changed, for fewer than two.
-    static KQGroupPtr groupOverlays(const QList<KQOverlayPtr> &selection, KQOverlayManager &manager,
-                                    const KQLayoutContext &context);
+    static KQGroupPtr groupOverlays(
+        const QList<KQOverlayPtr> &selection, KQOverlayManager &manager, const KQLayoutContext &context);
     // What the ungroup button does: dissolves group with its own angle as the
     // changed angle, then removes it from manager and from editing. False,
     // and nothing changed, for a null group.
-    static bool ungroupOverlays(const KQGroupPtr &group, KQOverlayManager &manager, QList<KQOverlayPtr> &editing,
-                                const KQLayoutContext &context);
+    static bool ungroupOverlays(const KQGroupPtr &group, KQOverlayManager &manager,
+        QList<KQOverlayPtr> &editing, const KQLayoutContext &context);
 
     // The members, first drawn first.
     const QList<KQOverlayPtr> &overlaysOfGroup() const { return m_overlaysOfGroup; }

@@ -42,8 +42,7 @@ QString withoutLastComponent(const QString &path)
 
 KQImage::KQImage(const QString &path)
     : m_imagePath(path)
-{
-}
+{ }
 
 KQOverlayPtr KQImage::clone() const
 {
@@ -71,8 +70,8 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
     const double widthOnSurface = std::max(1.0, std::ceil(target.width() * surfacePerUnit));
     const double heightOnSurface = std::max(1.0, std::ceil(target.height() * surfacePerUnit));
     QImage source = picture;
-    if (std::isfinite(widthOnSurface) && std::isfinite(heightOnSurface) && widthOnSurface * 2 < picture.width()
-        && heightOnSurface * 2 < picture.height()
+    if (std::isfinite(widthOnSurface) && std::isfinite(heightOnSurface)
+        && widthOnSurface * 2 < picture.width() && heightOnSurface * 2 < picture.height()
         && widthOnSurface * heightOnSurface <= double(KQImageSource::pixelLimit())) {
         const QSize onSurface {int(widthOnSurface), int(heightOnSurface)};
         if (m_reducedSourceKey != picture.cacheKey() || m_reduced.size() != onSurface) {
@@ -112,7 +111,7 @@ QSizeF KQImage::initialSizeOfPicture(const QSizeF &naturalSize, const QRectF &ca
 }
 
 QString KQImage::resolvedImagePath(const QString &imagePath, const QString &imageName, bool isFromFinder,
-                                   const QString &applicationSupportFolder, const QString &resourceFolder)
+    const QString &applicationSupportFolder, const QString &resourceFolder)
 {
     if (isFromFinder) {
         const QString file = lastComponent(imageName);

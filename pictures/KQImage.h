@@ -43,7 +43,7 @@ public:
     // resourceFolder/"Stickers"/<last component of imagePath>. Empty when a
     // component it needs is missing, ".", or "..".
     static QString resolvedImagePath(const QString &imagePath, const QString &imageName, bool isFromFinder,
-                                     const QString &applicationSupportFolder, const QString &resourceFolder);
+        const QString &applicationSupportFolder, const QString &resourceFolder);
 
     QString imagePath() const { return m_imagePath; }
     void setImagePath(const QString &path) { m_imagePath = path; }

@@ -5,9 +5,8 @@
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageSource.h"
 
-#include <avif/avif.h>
-
 #include <algorithm>
+#include <avif/avif.h>
 #include <cmath>
 #include <memory>
 
@@ -29,7 +28,8 @@ const uint8_t *bytes(const QByteArray &data)
 
 QString failure(avifResult result)
 {
-    return QStringLiteral("the AVIF encoder failed (%1)").arg(QString::fromLatin1(avifResultToString(result)));
+    return QStringLiteral("the AVIF encoder failed (%1)")
+        .arg(QString::fromLatin1(avifResultToString(result)));
 }
 
 } // namespace
@@ -44,8 +44,8 @@ bool KQAvifCodec::canWrite(const char *typeIdentifier) const
     return qstrcmp(typeIdentifier, KQImageType::AVIF) == 0;
 }
 
-QByteArray KQAvifCodec::write(const QImage &image, const char *, const KQImageWriteOptions &options,
-                              QString *error) const
+QByteArray KQAvifCodec::write(
+    const QImage &image, const char *, const KQImageWriteOptions &options, QString *error) const
 {
     if (image.isNull())
         return KQFail(error, QStringLiteral("there is no picture to write"), QByteArray());
@@ -92,7 +92,8 @@ QByteArray KQAvifCodec::write(const QImage &image, const char *, const KQImageWr
     // The run works on several photos at once: one thread each.
     encoder->maxThreads = 1;
     encoder->speed = std::clamp(options.avifSpeed, AVIF_SPEED_SLOWEST, AVIF_SPEED_FASTEST);
-    const int quantizer = int(std::lround((1.0 - std::clamp(options.quality, 0.0, 1.0)) * AVIF_QUANTIZER_WORST_QUALITY));
+    const int quantizer
+        = int(std::lround((1.0 - std::clamp(options.quality, 0.0, 1.0)) * AVIF_QUANTIZER_WORST_QUALITY));
     encoder->minQuantizer = encoder->maxQuantizer = quantizer;
     encoder->minQuantizerAlpha = encoder->maxQuantizerAlpha = quantizer;
 

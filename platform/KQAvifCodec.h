@@ -14,5 +14,5 @@ public:
     QStringList readableSuffixes() const override { return {}; }
     bool canWrite(const char *typeIdentifier) const override;
     QByteArray write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                     QString *error) const override;
+        QString *error) const override;
 };

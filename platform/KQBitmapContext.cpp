@@ -43,8 +43,8 @@ KQBitmapContext::KQBitmapContext(QImage image)
     : m_image(std::move(image))
     , m_painter(std::make_unique<QPainter>(&m_image))
 {
-    m_painter->setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing
-                              | QPainter::TextAntialiasing);
+    m_painter->setRenderHints(
+        QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::TextAntialiasing);
 }
 
 KQBitmapContext::~KQBitmapContext()

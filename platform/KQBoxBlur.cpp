@@ -141,7 +141,7 @@ bool blurBand(const QImage &input, int radius, const OutputPixels &output, int r
     const std::unique_ptr<Int4[]> sums(new (std::nothrow) Int4[outWidth]);
     if (!ring || !sums)
         return false;
-    std::fill_n(sums.get(), outWidth, Int4{0, 0, 0, 0});
+    std::fill_n(sums.get(), outWidth, Int4 {0, 0, 0, 0});
     const auto ringRow = [&](int y) { return ring.get() + rowLength * std::size_t(y % ringRows); };
 
     for (int y = std::max(0, rowBegin - radius); y < std::min(rowBegin, height); ++y) {
@@ -203,11 +203,11 @@ KQBlurredImage KQBoxBlur(const QImage &image, int radius)
 
     // Taken once here: scanLine() on a non-const image counts detaches, which
     // threads must not do at the same time.
-    const OutputPixels pixels{output.bits(), output.bytesPerLine(), output.width(), output.height()};
+    const OutputPixels pixels {output.bits(), output.bytesPerLine(), output.width(), output.height()};
     // Each band repeats up to r rows of work above it, so bands are kept
     // taller than the radius.
-    const int bands = std::min<qint64>(bandCount(outWidth * outHeight),
-                                       std::max<qint64>(1, outHeight / std::min(radius, height)));
+    const int bands = std::min<qint64>(
+        bandCount(outWidth * outHeight), std::max<qint64>(1, outHeight / std::min(radius, height)));
     std::atomic<bool> failed = false;
     runInBands(int(outHeight), bands, [&](int begin, int end) {
         if (!blurBand(input, radius, pixels, begin, end))

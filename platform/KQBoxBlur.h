@@ -14,11 +14,10 @@ struct KQBlurredImage
 // Box blur of a whole-number radius over premultiplied ARGB.
 //
 // Kernel: radius r averages every pixel over a box r pixels wide and r tall
-// (weights 1/r, applied horizontally and then vertically). A lit pixel spreads t = (r − 1) / 2 (truncated) pixels up and
-// to the left and r − 1 − t pixels down and to the right, so an odd radius is
-// centred and an even one lies half a pixel towards the bottom right. Outside
-// the input everything is transparent, so edges fade out and the result grows
-// by the kernel's reach: extent = (−t, −t, width + r − 1, height + r − 1). A
+// (weights 1/r, applied horizontally and then vertically). A lit pixel spreads t = (r − 1) / 2 (truncated)
+// pixels up and to the left and r − 1 − t pixels down and to the right, so an odd radius is centred and an
+// even one lies half a pixel towards the bottom right. Outside the input everything is transparent, so edges
+// fade out and the result grows by the kernel's reach: extent = (−t, −t, width + r − 1, height + r − 1). A
 // text glow is therefore placed by drawing the result at (−t, −t) at the size
 // of its extent.
 //

@@ -17,7 +17,7 @@ ValueKind valueKindOf(const KQCommandLineOption &row)
 
 QStringList namesOf(const KQCommandLineOption &row)
 {
-    return row.shortName.isEmpty() ? QStringList{row.name} : QStringList{row.shortName, row.name};
+    return row.shortName.isEmpty() ? QStringList {row.name} : QStringList {row.shortName, row.name};
 }
 
 // text in single quotes for a POSIX shell.
@@ -77,8 +77,12 @@ QString KQCommandLineCompletion::bash(const KQCommandLineOptions &options, const
             wordCases << QStringLiteral("        %1) words=%2 ;;")
                              .arg(names.join(u'|'), quoted(row.choices.join(u' ')));
             break;
-        case ValueKind::Files: fileOptions << names; break;
-        case ValueKind::Folders: folderOptions << names; break;
+        case ValueKind::Files:
+            fileOptions << names;
+            break;
+        case ValueKind::Folders:
+            folderOptions << names;
+            break;
         case ValueKind::None:
             // An optional value is attached ("--sharpen=0.6"): the next word is not it.
             if (!row.valueForm.isEmpty() && !row.isValueOptional)
@@ -122,8 +126,8 @@ complete -F %2 %1
         .arg(program, function, cases.join(u'\n'), quoted(words.join(u' ')));
 }
 
-QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const QString &program,
-                                     const QString &operandDescription)
+QString KQCommandLineCompletion::zsh(
+    const KQCommandLineOptions &options, const QString &program, const QString &operandDescription)
 {
     QStringList items;
     for (const KQCommandLineOption &row : options.rows()) {
@@ -147,20 +151,30 @@ QString KQCommandLineCompletion::zsh(const KQCommandLineOptions &options, const 
         if (takesValue) {
             QString action;
             switch (valueKindOf(row)) {
-            case ValueKind::Words: action = QStringLiteral("(%1)").arg(row.choices.join(u' ')); break;
-            case ValueKind::Files: action = QStringLiteral("_files"); break;
-            case ValueKind::Folders: action = QStringLiteral("_files -/"); break;
-            case ValueKind::None: action = QStringLiteral(" "); break;
+            case ValueKind::Words:
+                action = QStringLiteral("(%1)").arg(row.choices.join(u' '));
+                break;
+            case ValueKind::Files:
+                action = QStringLiteral("_files");
+                break;
+            case ValueKind::Folders:
+                action = QStringLiteral("_files -/");
+                break;
+            case ValueKind::None:
+                action = QStringLiteral(" ");
+                break;
             }
-            item += QStringLiteral("%1%2:%3")
-                        .arg(row.isValueOptional ? QStringLiteral("::") : QStringLiteral(":"),
-                             zshEscaped(row.valueForm, u':'), action);
+            item += QStringLiteral("%1%2:%3").arg(
+                row.isValueOptional ? QStringLiteral("::") : QStringLiteral(":"),
+                zshEscaped(row.valueForm, u':'), action);
         }
         // Options may come again: each watermark takes its own.
         const QString nameList = names.size() == 1 ? names.first() : u'{' + names.join(u',') + u'}';
         items << QStringLiteral("  '*'%1%2").arg(nameList, quoted(item));
     }
-    items << QStringLiteral("  %1").arg(quoted(QStringLiteral("*:%1:_files").arg(zshEscaped(operandDescription, u':'))));
-    return QStringLiteral("#compdef %1\n# zsh completion for %1, made from its option table\n\n_arguments -S \\\n%2\n")
+    items << QStringLiteral("  %1").arg(
+        quoted(QStringLiteral("*:%1:_files").arg(zshEscaped(operandDescription, u':'))));
+    return QStringLiteral(
+        "#compdef %1\n# zsh completion for %1, made from its option table\n\n_arguments -S \\\n%2\n")
         .arg(program, items.join(QStringLiteral(" \\\n")));
 }

@@ -103,7 +103,8 @@ QString KQCommandLineManual::manPage(const KQCommandLineOptions &options, const 
     page += QStringLiteral(".SH DESCRIPTION\n%1\n").arg(filled(description));
     for (const Section &section : sections) {
         if (section.title.isEmpty())
-            page += QStringLiteral(".PP\n%1\n").arg(section.isVerbatim ? verbatim(section.text) : filled(section.text));
+            page += QStringLiteral(".PP\n%1\n")
+                        .arg(section.isVerbatim ? verbatim(section.text) : filled(section.text));
     }
     page += QStringLiteral(".SH OPTIONS\n");
     for (const KQCommandLineOption &row : options.rows()) {
@@ -121,7 +122,7 @@ QString KQCommandLineManual::manPage(const KQCommandLineOptions &options, const 
             continue;
         page += QStringLiteral(".SH \"%1\"\n%2\n")
                     .arg(roffText(section.title.toUpper()),
-                         section.isVerbatim ? verbatim(section.text) : filled(section.text));
+                        section.isVerbatim ? verbatim(section.text) : filled(section.text));
     }
     return page;
 }

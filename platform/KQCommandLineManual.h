@@ -11,15 +11,15 @@ struct KQCommandLineManual
 {
     struct Section
     {
-        QString title = {};      // "Exit status"; none for one more paragraph of the description
-        QString text = {};       // lines as --help shows them
+        QString title = {}; // "Exit status"; none for one more paragraph of the description
+        QString text = {}; // lines as --help shows them
         bool isVerbatim = false; // kept line by line (examples) rather than filled
     };
 
-    QString program = {};         // "ovelin-batch"
-    QString summary = {};         // what it does in a few words, for the manual's NAME
-    QString synopsis = {};        // after the program's name: "[OPTION]... --out DIR PHOTO|FOLDER..."
-    QString description = {};     // paragraphs between blank lines, wrapped as --help shows them
+    QString program = {}; // "ovelin-batch"
+    QString summary = {}; // what it does in a few words, for the manual's NAME
+    QString synopsis = {}; // after the program's name: "[OPTION]... --out DIR PHOTO|FOLDER..."
+    QString description = {}; // paragraphs between blank lines, wrapped as --help shows them
     QList<Section> sections = {}; // after the options, in order
 
     // "Usage:" with the synopsis, the description, options.helpText() and the

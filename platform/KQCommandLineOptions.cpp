@@ -1,6 +1,6 @@
 #include "platform/KQCommandLineOptions.h"
-#include "platform/KQFailure.h"
 
+#include "platform/KQFailure.h"
 #include "platform/KQNativePath.h"
 
 #include <optional>
@@ -47,8 +47,7 @@ QString wrapped(const QString &text, qsizetype firstColumn)
 
 KQCommandLineOptions::KQCommandLineOptions(QList<KQCommandLineOption> rows)
     : m_rows(std::move(rows))
-{
-}
+{ }
 
 const KQCommandLineOption *KQCommandLineOptions::rowNamed(const QString &name) const
 {
@@ -60,8 +59,7 @@ const KQCommandLineOption *KQCommandLineOptions::rowNamed(const QString &name) c
 }
 
 bool KQCommandLineOptions::read(const QStringList &arguments,
-                                const std::function<void(const QString &operand)> &takeOperand,
-                                QString *error) const
+    const std::function<void(const QString &operand)> &takeOperand, QString *error) const
 {
     bool isAfterDashes = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -76,7 +74,8 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
         }
         QString name = argument;
         std::optional<QString> attached;
-        if (const qsizetype equals = argument.indexOf(u'='); argument.startsWith(QLatin1String("--")) && equals > 2) {
+        if (const qsizetype equals = argument.indexOf(u'=');
+            argument.startsWith(QLatin1String("--")) && equals > 2) {
             name = argument.left(equals);
             attached = argument.mid(equals + 1);
         }

@@ -12,7 +12,7 @@
 // in --help.
 struct KQCommandLineOption
 {
-    QString name = {};      // the long name with its dashes: "--out"
+    QString name = {}; // the long name with its dashes: "--out"
     QString shortName = {}; // "-o"; empty when there is none
     // How --help shows the value ("DIR", "X,Y"); empty for a switch, which
     // takes no value.
@@ -54,7 +54,7 @@ public:
     // the option as it was written in *error, for an unknown option, a value
     // missing or given to a switch, or a value its row refuses.
     bool read(const QStringList &arguments, const std::function<void(const QString &operand)> &takeOperand,
-              QString *error) const;
+        QString *error) const;
 
     // The table as --help shows it: every row in order, an option's names and
     // value form from column 2 (6 when it has no short name), its help from

@@ -45,11 +45,12 @@ QVariantMap attributes(const QString &path)
     if (KQNativePath::hasKeptBytes(path)) {
         // Read as QFileInfo reads them, by the name's own bytes.
         struct statx status;
-        if (::statx(AT_FDCWD, KQNativePath::toBytes(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME, &status)
+        if (::statx(AT_FDCWD, KQNativePath::toBytes(path).constData(), 0, STATX_BASIC_STATS | STATX_BTIME,
+                &status)
             != 0)
             return {};
         return attributesOf((status.stx_mask & STATX_BTIME) ? localTimeOf(status.stx_btime) : QDateTime(),
-                            localTimeOf(status.stx_mtime), qint64(status.stx_size));
+            localTimeOf(status.stx_mtime), qint64(status.stx_size));
     }
     const QFileInfo info(path);
     if (!info.exists())
@@ -140,7 +141,8 @@ QStringList folderEntries(const QString &folder, KQFolderListing listing)
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
             struct stat status;
-            isFolder = ::lstat(KQNativePath::toBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+            isFolder
+                = ::lstat(KQNativePath::toBytes(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
         }
         if (isFolder)
             enter(path);
@@ -216,8 +218,8 @@ Move moveWithoutReplacing(const QString &from, const QString &to, QString *error
 
 bool exchange(const QString &a, const QString &b, QString *error)
 {
-    if (::renameat2(AT_FDCWD, KQNativePath::toBytes(a).constData(), AT_FDCWD, KQNativePath::toBytes(b).constData(),
-                    RENAME_EXCHANGE)
+    if (::renameat2(AT_FDCWD, KQNativePath::toBytes(a).constData(), AT_FDCWD,
+            KQNativePath::toBytes(b).constData(), RENAME_EXCHANGE)
         == 0)
         return true;
     return KQFail(error, errorText(errno), false);

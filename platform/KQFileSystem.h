@@ -12,9 +12,9 @@ class QFile;
 
 // Keys of a file attributes dictionary (KQFileSystem::attributes).
 namespace KQFileAttributes {
-inline constexpr char CreationDate[] = "FileCreationDate";         // QDateTime
+inline constexpr char CreationDate[] = "FileCreationDate"; // QDateTime
 inline constexpr char ModificationDate[] = "FileModificationDate"; // QDateTime
-inline constexpr char Size[] = "FileSize";                         // qint64
+inline constexpr char Size[] = "FileSize"; // qint64
 } // namespace KQFileAttributes
 
 // What a listing of a folder takes in (KQFileSystem::folderEntries).

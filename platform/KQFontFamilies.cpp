@@ -4,7 +4,6 @@
 #include <QStringList>
 
 #include <fontconfig/fontconfig.h>
-
 #include <memory>
 
 namespace {
@@ -32,7 +31,8 @@ QString matchedFamily(const QString &family)
 
 bool isGeneric(const QString &family)
 {
-    static const QStringList generic = {"sans-serif", "sans", "serif", "monospace", "mono", "cursive", "fantasy"};
+    static const QStringList generic
+        = {"sans-serif", "sans", "serif", "monospace", "mono", "cursive", "fantasy"};
     return generic.contains(family.trimmed(), Qt::CaseInsensitive);
 }
 
@@ -69,7 +69,8 @@ QString resolve(const QString &family, QString *error)
             return substitute;
     }
     if (error)
-        *error = QStringLiteral("no font family “%1” is installed, nor one that stands in for it").arg(family);
+        *error
+            = QStringLiteral("no font family “%1” is installed, nor one that stands in for it").arg(family);
     return {};
 }
 

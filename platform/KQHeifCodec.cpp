@@ -89,8 +89,7 @@ public:
         , m_size(heif_image_handle_get_width(m_handle.get()), heif_image_handle_get_height(m_handle.get()))
         , m_metadata(KQImageMetadata::fromParts(tiffOfExifBlock(metadataBlock(m_handle.get(), "Exif")),
               metadataBlock(m_handle.get(), "mime", "application/rdf+xml"), iccProfile(m_handle.get())))
-    {
-    }
+    { }
 
     int imageCount() const override { return 1; }
 
@@ -183,22 +182,20 @@ std::unique_ptr<KQImageSource> KQHeifCodec::read(const QString &path, QString *e
     heif_error status
         = heif_context_read_from_memory_without_copy(context.get(), data.constData(), data.size(), nullptr);
     if (status.code != heif_error_Ok)
-        return KQFail(error,
-                      QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)),
-                      nullptr);
+        return KQFail(
+            error, QStringLiteral("not a readable HEIF file (%1)").arg(heifMessage(status)), nullptr);
     heif_image_handle *primary = nullptr;
     status = heif_context_get_primary_image_handle(context.get(), &primary);
     std::unique_ptr<heif_image_handle, HandleDeleter> handle(primary);
     if (status.code != heif_error_Ok || !handle)
         return KQFail(error,
-                      QStringLiteral("the HEIF file has no primary image (%1)").arg(heifMessage(status)),
-                      nullptr);
+            QStringLiteral("the HEIF file has no primary image (%1)").arg(heifMessage(status)), nullptr);
     return std::make_unique<HeifSource>(std::move(file), std::move(context), std::move(handle));
 }
 
 QStringList KQHeifCodec::readableSuffixes() const
 {
-    QStringList suffixes{"heic", "heif", "hif"};
+    QStringList suffixes {"heic", "heif", "hif"};
     if (heif_have_decoder_for_format(heif_compression_AV1))
         suffixes << "avif";
     return suffixes;

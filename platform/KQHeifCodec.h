@@ -14,5 +14,5 @@ public:
     QStringList readableSuffixes() const override;
     bool canWrite(const char *) const override { return false; }
     QByteArray write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                     QString *error) const override;
+        QString *error) const override;
 };

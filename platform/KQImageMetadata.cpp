@@ -7,9 +7,8 @@
 #include <QIODevice>
 #include <QVariantList>
 
-#include <exiv2/exiv2.hpp>
-
 #include <algorithm>
+#include <exiv2/exiv2.hpp>
 #include <functional>
 #include <iterator>
 #include <mutex>
@@ -55,20 +54,41 @@ constexpr char ExifPrefix[] = {'E', 'x', 'i', 'f', 0, 0};
 bool isStorageTag(uint16_t tag)
 {
     switch (tag) {
-    case 0x00fe: case 0x00ff: // NewSubfileType, SubfileType
-    case 0x0100: case 0x0101: // ImageWidth, ImageLength
-    case 0x0102: case 0x0103: // BitsPerSample, Compression
-    case 0x0106: case 0x0107: case 0x010a: // PhotometricInterpretation, Thresholding, FillOrder
-    case 0x0111: case 0x0115: // StripOffsets, SamplesPerPixel
-    case 0x0116: case 0x0117: // RowsPerStrip, StripByteCounts
-    case 0x011c: case 0x013d: case 0x0140: // PlanarConfiguration, Predictor, ColorMap
-    case 0x0142: case 0x0143: case 0x0144: case 0x0145: // tiles
-    case 0x014a: case 0x0152: // SubIFDs, ExtraSamples
-    case 0x0153: case 0x0154: case 0x0155: // sample format and range
-    case 0x015b: case 0x0201: case 0x0202: // JPEGTables, JPEGInterchangeFormat(Length)
-    case 0x0211: case 0x0212: case 0x0214: // YCbCrCoefficients, YCbCrSubSampling, ReferenceBlackWhite
-    case 0x02bc: case 0x83bb: // XMLPacket, IPTCNAA
-    case 0x8649: case 0x8773: // ImageResources, InterColorProfile
+    case 0x00fe:
+    case 0x00ff: // NewSubfileType, SubfileType
+    case 0x0100:
+    case 0x0101: // ImageWidth, ImageLength
+    case 0x0102:
+    case 0x0103: // BitsPerSample, Compression
+    case 0x0106:
+    case 0x0107:
+    case 0x010a: // PhotometricInterpretation, Thresholding, FillOrder
+    case 0x0111:
+    case 0x0115: // StripOffsets, SamplesPerPixel
+    case 0x0116:
+    case 0x0117: // RowsPerStrip, StripByteCounts
+    case 0x011c:
+    case 0x013d:
+    case 0x0140: // PlanarConfiguration, Predictor, ColorMap
+    case 0x0142:
+    case 0x0143:
+    case 0x0144:
+    case 0x0145: // tiles
+    case 0x014a:
+    case 0x0152: // SubIFDs, ExtraSamples
+    case 0x0153:
+    case 0x0154:
+    case 0x0155: // sample format and range
+    case 0x015b:
+    case 0x0201:
+    case 0x0202: // JPEGTables, JPEGInterchangeFormat(Length)
+    case 0x0211:
+    case 0x0212:
+    case 0x0214: // YCbCrCoefficients, YCbCrSubSampling, ReferenceBlackWhite
+    case 0x02bc:
+    case 0x83bb: // XMLPacket, IPTCNAA
+    case 0x8649:
+    case 0x8773: // ImageResources, InterColorProfile
         return true;
     default:
         return false;
@@ -296,16 +316,14 @@ void KQImageMetadata::readOrientation()
             if (value >= 1 && value <= 8)
                 m_orientation = int(value);
         }
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
 }
 
 QVariantMap KQImageMetadata::properties(QSize uprightSize) const
 {
     namespace P = KQImageProperties;
-    QVariantMap properties{{P::PixelWidth, uprightSize.width()},
-                           {P::PixelHeight, uprightSize.height()},
-                           {P::Orientation, m_orientation}};
+    QVariantMap properties {{P::PixelWidth, uprightSize.width()}, {P::PixelHeight, uprightSize.height()},
+        {P::Orientation, m_orientation}};
     QVariantMap exifDictionary;
     QVariantMap tiffDictionary;
     try {
@@ -314,8 +332,8 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
             if (const Exiv2::Exifdatum *datum = findExif(exif, key)) {
                 // From the rational itself: toFloat() would round 1/250 to single precision.
                 const Exiv2::Rational ratio = datum->toRational();
-                exifDictionary.insert(name, ratio.second != 0 ? double(ratio.first) / ratio.second
-                                                              : double(datum->toFloat()));
+                exifDictionary.insert(
+                    name, ratio.second != 0 ? double(ratio.first) / ratio.second : double(datum->toFloat()));
             }
         };
         number("Exif.Photo.ExposureTime", P::ExposureTime);
@@ -333,8 +351,7 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
             tiffDictionary.insert(P::Model, exifString(*datum));
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Make"))
             tiffDictionary.insert(P::Make, exifString(*datum));
-    } catch (const std::exception &) {
-    }
+    } catch (const std::exception &) { }
     if (!exifDictionary.isEmpty())
         properties.insert(P::ExifDictionary, exifDictionary);
     if (!tiffDictionary.isEmpty())
@@ -344,8 +361,8 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
     return properties;
 }
 
-QByteArray KQImageMetadata::embedInto(const QByteArray &encoded, QSize pixelSize, Pixels pixels,
-                                      QString *error) const
+QByteArray KQImageMetadata::embedInto(
+    const QByteArray &encoded, QSize pixelSize, Pixels pixels, QString *error) const
 {
     if (isEmpty())
         return encoded;
@@ -421,7 +438,8 @@ void eraseKey(Exiv2::XmpData &xmp, const char *key)
 
 void eraseKey(Exiv2::IptcData &iptc, const char *key)
 {
-    for (auto it = iptc.findKey(Exiv2::IptcKey(key)); it != iptc.end(); it = iptc.findKey(Exiv2::IptcKey(key)))
+    for (auto it = iptc.findKey(Exiv2::IptcKey(key)); it != iptc.end();
+         it = iptc.findKey(Exiv2::IptcKey(key)))
         iptc.erase(it);
 }
 
@@ -550,7 +568,8 @@ QByteArray KQImageMetadata::uprightExif(QSize pixelSize) const
     initialiseExiv2();
     try {
         Exiv2::ExifData exif;
-        const Exiv2::ByteOrder order = Exiv2::ExifParser::decode(exif, bytes(m_exif), uint32_t(m_exif.size()));
+        const Exiv2::ByteOrder order
+            = Exiv2::ExifParser::decode(exif, bytes(m_exif), uint32_t(m_exif.size()));
         keepPictureTags(exif);
         markUpright(exif, pixelSize);
         return encodeExif(exif, order);

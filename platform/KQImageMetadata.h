@@ -83,7 +83,7 @@ private:
 
     QByteArray m_exif; // TIFF-structured, without the "Exif\0\0" prefix
     QByteArray m_iptc; // IPTC IIM records
-    QByteArray m_xmp;  // XMP packet
-    QByteArray m_icc;  // ICC profile
+    QByteArray m_xmp; // XMP packet
+    QByteArray m_icc; // ICC profile
     int m_orientation = 1;
 };

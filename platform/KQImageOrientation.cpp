@@ -15,14 +15,22 @@ QImage rotated(const QImage &image, qreal degrees)
 QImage KQApplyOrientation(const QImage &image, int orientation)
 {
     switch (orientation) {
-    case 2: return image.mirrored(true, false);
-    case 3: return rotated(image, 180);
-    case 4: return image.mirrored(false, true);
-    case 5: return rotated(image, 90).mirrored(true, false);  // transpose
-    case 6: return rotated(image, 90);
-    case 7: return rotated(image, 90).mirrored(false, true);  // transverse
-    case 8: return rotated(image, 270);
-    default: return image;
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return rotated(image, 180);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return rotated(image, 90).mirrored(true, false); // transpose
+    case 6:
+        return rotated(image, 90);
+    case 7:
+        return rotated(image, 90).mirrored(false, true); // transverse
+    case 8:
+        return rotated(image, 270);
+    default:
+        return image;
     }
 }
 

@@ -64,7 +64,7 @@ Taps areaTaps(int sourceLength, int targetLength)
 // vectorises; the narrower horizontal step then works on one row per output row.
 template<int Channels>
 void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
-                   const Taps &columns, const Taps &rows, int firstRow, int endRow)
+    const Taps &columns, const Taps &rows, int firstRow, int endRow)
 {
     const size_t rowLength = size_t(source.width()) * Channels;
     std::vector<uint32_t> sums(rowLength);
@@ -106,16 +106,14 @@ void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetByte
 
 // Large pictures are resampled in bands of rows on a few threads: the canvas
 // waits for these thumbnails. work(firstRow, endRow) fills target rows.
-template<typename Work>
-void inBands(const QImage &source, const QImage &target, const Work &work)
+template<typename Work> void inBands(const QImage &source, const QImage &target, const Work &work)
 {
     const int bandCount = qint64(source.width()) * source.height() < 1000000
         ? 1
         : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
-    auto band = [&](int index) {
-        work(index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand));
-    };
+    auto band
+        = [&](int index) { work(index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand)); };
     std::vector<std::thread> threads;
     int nextBand = 1;
     try {
@@ -131,14 +129,13 @@ void inBands(const QImage &source, const QImage &target, const Work &work)
         thread.join();
 }
 
-template<int Channels>
-void downscale(const QImage &source, QImage &target)
+template<int Channels> void downscale(const QImage &source, QImage &target)
 {
     const Taps columns = areaTaps(source.width(), target.width());
     const Taps rows = areaTaps(source.height(), target.height());
     inBands(source, target, [&](int firstRow, int endRow) {
-        downscaleRows<Channels>(source, target.bits(), target.bytesPerLine(), target.width(), columns, rows,
-                                firstRow, endRow);
+        downscaleRows<Channels>(
+            source, target.bits(), target.bytesPerLine(), target.width(), columns, rows, firstRow, endRow);
     });
 }
 
@@ -210,16 +207,13 @@ constexpr int IntermediateBits = 6;
 // The integer types of one sample's sums: the first pass's in Sum, the rows
 // between the passes in Mid (IntermediateBits of fraction), the second
 // pass's in Acc.
-template<typename Sample>
-struct SampleMath;
-template<>
-struct SampleMath<uchar>
+template<typename Sample> struct SampleMath;
+template<> struct SampleMath<uchar>
 {
     using Sum = int32_t;
     using Mid = int16_t;
 };
-template<>
-struct SampleMath<uint16_t>
+template<> struct SampleMath<uint16_t>
 {
     using Sum = int64_t;
     using Mid = int32_t;
@@ -229,7 +223,7 @@ struct SampleMath<uint16_t>
 // along each row. Premultiplied pixels keep every colour at most their alpha.
 template<int Channels, bool IsPremultiplied, typename Sample = uchar>
 void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
-                 const SignedTaps &columns, const SignedTaps &rows, int firstRow, int endRow)
+    const SignedTaps &columns, const SignedTaps &rows, int firstRow, int endRow)
 {
     using Sum = typename SampleMath<Sample>::Sum;
     using Mid = typename SampleMath<Sample>::Mid;
@@ -266,7 +260,8 @@ void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesP
                     acc[c] += Sum(weight[k]) * pixel[c];
             int value[Channels];
             for (int c = 0; c < Channels; ++c)
-                value[c] = int(std::clamp<Sum>((acc[c] + (Sum(1) << (OutShift - 1))) >> OutShift, 0, MaxValue));
+                value[c]
+                    = int(std::clamp<Sum>((acc[c] + (Sum(1) << (OutShift - 1))) >> OutShift, 0, MaxValue));
             if constexpr (IsPremultiplied) {
                 for (int c = 0; c < Channels; ++c)
                     value[c] = std::min(value[c], value[AlphaChannel]);
@@ -283,8 +278,8 @@ void lanczos(const QImage &source, QImage &target)
     const SignedTaps columns = lanczosTaps(source.width(), target.width());
     const SignedTaps rows = lanczosTaps(source.height(), target.height());
     inBands(source, target, [&](int firstRow, int endRow) {
-        lanczosRows<Channels, IsPremultiplied, Sample>(source, target.bits(), target.bytesPerLine(),
-                                                       target.width(), columns, rows, firstRow, endRow);
+        lanczosRows<Channels, IsPremultiplied, Sample>(
+            source, target.bits(), target.bytesPerLine(), target.width(), columns, rows, firstRow, endRow);
     });
 }
 
@@ -320,7 +315,7 @@ QSize KQThumbnailSize(QSize size, int maxPixelSize)
         return size;
     const double scale = double(maxPixelSize) / largest;
     return QSize(std::clamp(int(std::lround(size.width() * scale)), 1, maxPixelSize),
-                 std::clamp(int(std::lround(size.height() * scale)), 1, maxPixelSize));
+        std::clamp(int(std::lround(size.height() * scale)), 1, maxPixelSize));
 }
 
 QImage KQDownscaleArea(const QImage &image, QSize size)

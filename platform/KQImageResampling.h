@@ -12,8 +12,8 @@ QSize KQThumbnailSize(QSize size, int maxPixelSize);
 // the source area it covers, so fine patterns turn into their average instead
 // of aliasing. Pictures with alpha are averaged premultiplied. The result is
 // Format_Grayscale8 for grey pictures, Format_RGB888 for Format_RGB888 ones,
-// Format_ARGB32_Premultiplied for pictures with alpha, Format_RGB32 otherwise. Null when image is null, size is
-// empty or size is larger than image in either direction.
+// Format_ARGB32_Premultiplied for pictures with alpha, Format_RGB32 otherwise. Null when image is null, size
+// is empty or size is larger than image in either direction.
 QImage KQDownscaleArea(const QImage &image, QSize size);
 
 // image resampled to size with a Lanczos-3 filter (sharper than area

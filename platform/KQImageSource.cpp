@@ -19,7 +19,7 @@
 namespace {
 
 constexpr qint64 DefaultPixelLimit = 1000000000LL;
-std::atomic<qint64> g_pixelLimit{DefaultPixelLimit};
+std::atomic<qint64> g_pixelLimit {DefaultPixelLimit};
 std::once_flag g_pixelLimitRead;
 
 void readPixelLimitSetting()
@@ -46,7 +46,8 @@ bool looksLikeText(const QByteArray &header)
     }
     QStringDecoder decoder(QStringDecoder::Utf8);
     const QString text = decoder.decode(header);
-    return !text.contains(QChar::ReplacementCharacter) || text.indexOf(QChar::ReplacementCharacter) >= text.size() - 1;
+    return !text.contains(QChar::ReplacementCharacter)
+        || text.indexOf(QChar::ReplacementCharacter) >= text.size() - 1;
 }
 
 } // namespace
@@ -133,13 +134,14 @@ std::unique_ptr<KQImageSource> KQImageSource::openFile(const QString &path, QStr
         if (!codec->canRead(header))
             continue;
         QString reason;
-        std::unique_ptr<KQImageSource> source = KQOpenWatchedImageSource(
-            [&](QString *error) { return codec->read(path, error); }, &reason);
+        std::unique_ptr<KQImageSource> source
+            = KQOpenWatchedImageSource([&](QString *error) { return codec->read(path, error); }, &reason);
         if (!source)
             return KQFail(error, reason, nullptr);
         return source;
     }
-    return KQFail(error, looksLikeText(header) ? QStringLiteral("not a picture: the file holds text")
-                                          : QStringLiteral("not a picture: no decoder knows its content"),
-                  nullptr);
+    return KQFail(error,
+        looksLikeText(header) ? QStringLiteral("not a picture: the file holds text")
+                              : QStringLiteral("not a picture: no decoder knows its content"),
+        nullptr);
 }

@@ -11,16 +11,14 @@
 class KQFileProbe;
 
 // The pixel format an opaque colour picture is wanted in.
-enum class KQOpaquePixels
-{
-    RGB32,  // Format_RGB32, 4 bytes a pixel: the fastest to draw on
+enum class KQOpaquePixels {
+    RGB32, // Format_RGB32, 4 bytes a pixel: the fastest to draw on
     RGB888, // Format_RGB888, 3 bytes a pixel: a quarter less memory
 };
 
 // How far a thumbnail is reduced.
-enum class KQReduction
-{
-    ToSize,    // to maxPixelSize exactly, by area averaging after the codec's own reduction
+enum class KQReduction {
+    ToSize, // to maxPixelSize exactly, by area averaging after the codec's own reduction
     CodecOnly, // only the codec's own reduction while decoding (a JPEG's DCT
                // scaling to the smallest scale whose largest side still
                // reaches maxPixelSize), no resampling after it: the caller

@@ -10,7 +10,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-
 namespace {
 
 // The types whose metadata exiv2 writes into what the encoder made; WebP
@@ -58,7 +57,7 @@ QByteArray pngWithChunks(const QByteArray &png, const QByteArray &icc, const QBy
             // Profile name, NUL, compression method 0 (zlib), the profile.
             if (!icc.isEmpty())
                 out += pngChunk(QByteArray("iCCP") + QByteArray("ICC Profile", 12) + '\0'
-                                + qCompress(icc).mid(4)); // qCompress puts a 4-byte length before the zlib stream
+                    + qCompress(icc).mid(4)); // qCompress puts a 4-byte length before the zlib stream
             out += extra;
         }
         pos = end;
@@ -74,7 +73,8 @@ QByteArray pngMetadataChunks(const KQImageMetadata &metadata, QSize pixelSize)
     if (const QByteArray exif = metadata.uprightExif(pixelSize); !exif.isEmpty())
         chunks += pngChunk(QByteArray("eXIf") + exif);
     if (const QByteArray xmp = metadata.uprightXmp(pixelSize); !xmp.isEmpty())
-        chunks += pngChunk(QByteArray("iTXt") + QByteArray("XML:com.adobe.xmp", 18) + QByteArray(4, '\0') + xmp);
+        chunks
+            += pngChunk(QByteArray("iTXt") + QByteArray("XML:com.adobe.xmp", 18) + QByteArray(4, '\0') + xmp);
     return chunks;
 }
 
@@ -86,8 +86,8 @@ QByteArray iccColourModel(const QByteArray &icc)
 
 } // namespace
 
-QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                         QString *error)
+QByteArray KQEncodeImage(
+    const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error)
 {
     const KQImageCodec *encoder = nullptr;
     for (const KQImageCodec *codec : KQImageCodec::all()) {
@@ -119,7 +119,8 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
         const QByteArray xmp = metadata.uprightXmp(image.size());
         if (exif.isEmpty() && xmp.isEmpty() && iccColourModel(icc) != "RGB ")
             return encoded;
-        return KQWebpWithMetadata(encoded, image.size(), iccColourModel(icc) == "RGB " ? icc : QByteArray(), exif, xmp);
+        return KQWebpWithMetadata(
+            encoded, image.size(), iccColourModel(icc) == "RGB " ? icc : QByteArray(), exif, xmp);
     }
     if (isPng) {
         // A PNG carries the colour profile, and the source's metadata only
@@ -128,15 +129,16 @@ QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier, const 
         const QByteArray fitting = iccColourModel(icc) == (isGrey ? "GRAY" : "RGB ") ? icc : QByteArray();
         const QByteArray extra = options.keepsPngMetadata
             ? pngMetadataChunks(metadata, image.size())
-            : pngMetadataChunks(KQImageMetadata().edited(KQMetadataStrip::None, options.fields), image.size());
+            : pngMetadataChunks(
+                KQImageMetadata().edited(KQMetadataStrip::None, options.fields), image.size());
         return fitting.isEmpty() && extra.isEmpty() ? encoded : pngWithChunks(encoded, fitting, extra);
     }
-    return metadata.embedInto(encoded, image.size(),
-                              isGrey ? KQImageMetadata::Pixels::Grey : KQImageMetadata::Pixels::RGB, error);
+    return metadata.embedInto(
+        encoded, image.size(), isGrey ? KQImageMetadata::Pixels::Grey : KQImageMetadata::Pixels::RGB, error);
 }
 
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,
-                  const KQImageWriteOptions &options, QString *error)
+    const KQImageWriteOptions &options, QString *error)
 {
     QString reason;
     const QByteArray encoded = KQEncodeImage(image, typeIdentifier, options, &reason);
@@ -147,17 +149,15 @@ bool KQWriteImage(const QImage &image, const QString &path, const char *typeIden
     // leaves no half file and whatever was there before untouched.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return KQFail(error,
-                      QStringLiteral("“%1” cannot be written: %2").arg(path, file.errorString()),
-                      false);
+        return KQFail(
+            error, QStringLiteral("“%1” cannot be written: %2").arg(path, file.errorString()), false);
     if (file.write(encoded) != encoded.size()) {
         const QString writeError = file.errorString();
         file.cancelWriting();
         return KQFail(error, QStringLiteral("“%1” cannot be written: %2").arg(path, writeError), false);
     }
     if (!file.commit())
-        return KQFail(error,
-                      QStringLiteral("“%1” cannot be completed: %2").arg(path, file.errorString()),
-                      false);
+        return KQFail(
+            error, QStringLiteral("“%1” cannot be completed: %2").arg(path, file.errorString()), false);
     return true;
 }

@@ -21,7 +21,7 @@ enum class KQTiffCompression { None, Lzw, Deflate, Jpeg };
 
 struct KQImageWriteOptions
 {
-    double quality = 0.85;  // JPEG, WebP and AVIF, 0 … 1
+    double quality = 0.85; // JPEG, WebP and AVIF, 0 … 1
     QVariantMap properties = {}; // source properties, whose metadata the outputs carry (see KQWriteImage)
     KQMetadataStrip strip = KQMetadataStrip::None;
     KQMetadataFields fields = {};
@@ -43,7 +43,7 @@ struct KQImageWriteOptions
 // is replaced only once the new one is complete. Returns false, with a reason
 // in *error when given, on failure.
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,
-                  const KQImageWriteOptions &options = {}, QString *error = nullptr);
+    const KQImageWriteOptions &options = {}, QString *error = nullptr);
 
 // The encoded bytes of image in the format of typeIdentifier, empty on failure.
 QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier,

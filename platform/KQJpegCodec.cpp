@@ -112,7 +112,8 @@ bool readHeader(tjhandle handle, const QByteArray &data, JpegHeader *header, QSt
 {
     int width = 0, height = 0, subsampling = 0, colourspace = 0;
     const bool isTurbo
-        = tjDecompressHeader3(handle, bytes(data), data.size(), &width, &height, &subsampling, &colourspace) == 0;
+        = tjDecompressHeader3(handle, bytes(data), data.size(), &width, &height, &subsampling, &colourspace)
+        == 0;
     if (!isTurbo) {
         const QString turboReason = turboMessage(handle);
         if (!KQJpegLibDecoder::readHeader(data, &width, &height, &colourspace, nullptr)) {
@@ -160,8 +161,7 @@ public:
         , m_needsLibjpeg(header.needsLibjpeg)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
         , m_restartDecoder(m_data)
-    {
-    }
+    { }
 
     int imageCount() const override { return 1; }
 
@@ -211,7 +211,7 @@ private:
     // those, so 1/2 and a larger resample beat 3/8 and a smaller one.
     tjscalingfactor scaleFor(int maxPixelSize) const
     {
-        tjscalingfactor best{1, 1};
+        tjscalingfactor best {1, 1};
         const int largest = std::max(m_size.width(), m_size.height());
         if (maxPixelSize <= 0 || largest <= maxPixelSize)
             return best;
@@ -249,7 +249,10 @@ private:
                           .arg(scaled.height());
             return {};
         }
-        const int pixelFormat = isGrey ? TJPF_GRAY : isCmyk ? TJPF_CMYK : isPacked ? TJPF_RGB : FourByteFormat;
+        const int pixelFormat = isGrey ? TJPF_GRAY
+            : isCmyk                   ? TJPF_CMYK
+            : isPacked                 ? TJPF_RGB
+                                       : FourByteFormat;
         using Samples = KQJpegRestartDecoder::Samples;
         const Samples samples = isGrey ? Samples::Grey
             : isCmyk                   ? Samples::CMYK
@@ -373,10 +376,12 @@ QByteArray KQJpegCodec::write(
         return KQFail(error, turboMessage(nullptr), QByteArray());
     unsigned char *jpeg = nullptr;
     unsigned long jpegSize = 0;
-    const int status
-        = tjCompress2(handle.get(), pixels.constBits(), pixels.width(), int(pixels.bytesPerLine()),
-            pixels.height(), isGrey ? TJPF_GRAY : isPacked ? TJPF_RGB : FourByteFormat, &jpeg, &jpegSize,
-            subsampling, quality, 0);
+    const int status = tjCompress2(handle.get(), pixels.constBits(), pixels.width(),
+        int(pixels.bytesPerLine()), pixels.height(),
+        isGrey         ? TJPF_GRAY
+            : isPacked ? TJPF_RGB
+                       : FourByteFormat,
+        &jpeg, &jpegSize, subsampling, quality, 0);
     QByteArray encoded;
     if (status == 0) {
         try {
@@ -387,9 +392,8 @@ QByteArray KQJpegCodec::write(
     }
     tjFree(jpeg);
     if (status != 0)
-        return KQFail(error,
-                      QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())),
-                      QByteArray());
+        return KQFail(error, QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())),
+            QByteArray());
     if (encoded.isEmpty())
         return KQFail(error, QStringLiteral("not enough memory for the encoded picture"), QByteArray());
     return encoded;

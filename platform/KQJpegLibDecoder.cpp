@@ -3,7 +3,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
 #include <jpeglib.h>
 #include <turbojpeg.h>
 
@@ -122,9 +121,9 @@ bool readHeaderOf(const unsigned char *data, unsigned long size, int *width, int
 }
 
 // Decodes into rows of bytesPerLine from pixels on; false after an error.
-bool decodeInto(const unsigned char *data, unsigned long size, unsigned scaleNumerator, unsigned scaleDenominator,
-    J_COLOR_SPACE outputSpace, unsigned char *pixels, size_t bytesPerLine, int width, int height,
-    ErrorManager &errors)
+bool decodeInto(const unsigned char *data, unsigned long size, unsigned scaleNumerator,
+    unsigned scaleDenominator, J_COLOR_SPACE outputSpace, unsigned char *pixels, size_t bytesPerLine,
+    int width, int height, ErrorManager &errors)
 {
     jpeg_decompress_struct info;
     ProgressMonitor progress;
@@ -165,10 +164,12 @@ const unsigned char *bytesOf(const QByteArray &data)
 
 } // namespace
 
-bool KQJpegLibDecoder::readHeader(const QByteArray &data, int *width, int *height, int *colourspace, QString *message)
+bool KQJpegLibDecoder::readHeader(
+    const QByteArray &data, int *width, int *height, int *colourspace, QString *message)
 {
     ErrorManager errors;
-    if (readHeaderOf(bytesOf(data), static_cast<unsigned long>(data.size()), width, height, colourspace, errors))
+    if (readHeaderOf(
+            bytesOf(data), static_cast<unsigned long>(data.size()), width, height, colourspace, errors))
         return true;
     if (message)
         *message = QString::fromLocal8Bit(errors.message);

@@ -16,9 +16,9 @@ namespace KQJpegLibDecoder {
 bool readHeader(const QByteArray &data, int *width, int *height, int *colourspace, QString *message);
 
 enum class Outcome {
-    Whole,   // decoded without a word
+    Whole, // decoded without a word
     Warning, // decoded, but the library warned (*message says what)
-    Failed,  // stopped by an error (*message); image may be partly written
+    Failed, // stopped by an error (*message); image may be partly written
 };
 
 // Decodes data (the whole file) scaled by scaleNumerator / scaleDenominator
@@ -26,7 +26,7 @@ enum class Outcome {
 // TJPF_GRAY, TJPF_RGB, TJPF_CMYK as stored, or the one matching
 // Format_RGB32). Progressive files of more than 500 scans are refused, as
 // TurboJPEG's TJFLAG_LIMITSCANS does.
-Outcome decode(const QByteArray &data, int scaleNumerator, int scaleDenominator, int pixelFormat, QImage &image,
-    QString *message);
+Outcome decode(const QByteArray &data, int scaleNumerator, int scaleDenominator, int pixelFormat,
+    QImage &image, QString *message);
 
 } // namespace KQJpegLibDecoder

@@ -2,14 +2,13 @@
 
 #include <QtEndian>
 
-#include <turbojpeg.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <turbojpeg.h>
 #include <vector>
 
 namespace {
@@ -80,15 +79,15 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
     Samples samples, QImage &image, int threadCount) const
 {
     const int pixelFormat = samples == Samples::Grey ? TJPF_GRAY
-        : samples == Samples::CMYK                  ? TJPF_CMYK
-        : samples == Samples::RGB888                ? TJPF_RGB
-        : Q_BYTE_ORDER == Q_LITTLE_ENDIAN           ? TJPF_BGRX
-                                                    : TJPF_XRGB;
+        : samples == Samples::CMYK                   ? TJPF_CMYK
+        : samples == Samples::RGB888                 ? TJPF_RGB
+        : Q_BYTE_ORDER == Q_LITTLE_ENDIAN            ? TJPF_BGRX
+                                                     : TJPF_XRGB;
     if (image.depth() != (samples == Samples::Grey ? 8 : samples == Samples::RGB888 ? 24 : 32))
         return false;
     if (!canSplit() || scaleNumerator >= scaleDenominator || threadCount < 2 || data.size() <= m_scanData)
         return false;
-    const tjscalingfactor scale{scaleNumerator, scaleDenominator};
+    const tjscalingfactor scale {scaleNumerator, scaleDenominator};
     if (image.width() != TJSCALED(m_width, scale) || image.height() != TJSCALED(m_height, scale))
         return false;
 
@@ -97,7 +96,7 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
     const int mcusPerRow = ceilDiv(m_width, m_mcuWidth);
     const int mcuRows = ceilDiv(m_height, m_mcuHeight);
     const qint64 intervalCount = (qint64(mcusPerRow) * mcuRows + m_restartInterval - 1) / m_restartInterval;
-    std::vector<qsizetype> intervalStarts{m_scanData};
+    std::vector<qsizetype> intervalStarts {m_scanData};
     std::vector<qsizetype> intervalEnds;
     const char *bytes = data.constData();
     const qsizetype size = data.size();
@@ -163,21 +162,21 @@ bool KQJpegRestartDecoder::decode(const QByteArray &data, int scaleNumerator, in
                 = {char(0xff), char(k + 1 < endInterval ? 0xd0 + (k - firstInterval) % 8 : 0xd9)};
             jpeg.append(marker, 2);
         }
-        pieces.push_back({std::move(jpeg), pixelTop * scaleNumerator / scaleDenominator,
-                          TJSCALED(pixelHeight, scale)});
+        pieces.push_back(
+            {std::move(jpeg), pixelTop * scaleNumerator / scaleDenominator, TJSCALED(pixelHeight, scale)});
     }
     if (pieces.back().firstRow + pieces.back().rowCount != image.height())
         return false;
 
     uchar *const pixels = image.bits(); // detached once here, before the threads write into it
     const qsizetype bytesPerLine = image.bytesPerLine();
-    std::atomic<bool> isWhole{true};
+    std::atomic<bool> isWhole {true};
     auto decodePiece = [&](const Piece &piece) {
         tjhandle handle = tjInitDecompress();
         const bool ok = handle
             && tjDecompress2(handle, reinterpret_cast<const unsigned char *>(piece.jpeg.constData()),
-                             piece.jpeg.size(), pixels + piece.firstRow * bytesPerLine, image.width(),
-                             int(bytesPerLine), piece.rowCount, pixelFormat, TJFLAG_LIMITSCANS)
+                   piece.jpeg.size(), pixels + piece.firstRow * bytesPerLine, image.width(),
+                   int(bytesPerLine), piece.rowCount, pixelFormat, TJFLAG_LIMITSCANS)
                 == 0;
         if (handle)
             tjDestroy(handle);

@@ -36,8 +36,8 @@ public:
 
 private:
     qsizetype m_frameHeader = -1; // SOF marker
-    qsizetype m_scanHeader = -1;  // SOS marker
-    qsizetype m_scanData = -1;    // first entropy-coded byte
+    qsizetype m_scanHeader = -1; // SOS marker
+    qsizetype m_scanData = -1; // first entropy-coded byte
     bool m_isBaseline = false;
     bool m_isOneScan = false;
     int m_restartInterval = 0; // in MCUs

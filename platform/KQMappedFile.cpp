@@ -10,7 +10,6 @@
 #include <limits>
 #include <mutex>
 #include <new>
-
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -24,11 +23,11 @@ namespace {
 // its reading. An entry changes only while nobody reads its mapping.
 struct Region
 {
-    std::atomic<bool> taken{false};
-    std::atomic<unsigned> sequence{0};
-    std::atomic<std::uintptr_t> begin{0};
-    std::atomic<std::uintptr_t> end{0};
-    std::atomic<std::atomic<bool> *> cutShort{nullptr};
+    std::atomic<bool> taken {false};
+    std::atomic<unsigned> sequence {0};
+    std::atomic<std::uintptr_t> begin {0};
+    std::atomic<std::uintptr_t> end {0};
+    std::atomic<std::atomic<bool> *> cutShort {nullptr};
 };
 
 // More than the workers and decoders ever hold at once; a file beyond them
@@ -71,8 +70,8 @@ void onBusError(int signal, siginfo_t *info, void *context)
             const std::uintptr_t page = address & ~(pageSize - 1);
             // The system call itself: the library's wrapper may be watched by
             // tools that are not ready for a signal handler.
-            const long zeros = syscall(SYS_mmap, page, end - page, PROT_READ,
-                                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+            const long zeros = syscall(
+                SYS_mmap, page, end - page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
             if (zeros == -1)
                 break;
             cutShort->store(true, std::memory_order_release);
@@ -196,8 +195,7 @@ KQMappedFile::~KQMappedFile()
 
 KQMappedFileWatch::KQMappedFileWatch()
     : m_cutShort(std::make_shared<std::atomic<bool>>(false))
-{
-}
+{ }
 
 KQMappedFileWatch::Scope::Scope(const KQMappedFileWatch &watch)
     : m_previous(currentWatch)

@@ -39,7 +39,8 @@ void KQNotificationCenter::post(const QString &name, const QVariant &object)
         deliver(name, object);
         return;
     }
-    QMetaObject::invokeMethod(app, [this, name, object] { deliver(name, object); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [this, name, object] { deliver(name, object); }, Qt::QueuedConnection);
 }
 
 void KQNotificationCenter::deliver(const QString &name, const QVariant &object)

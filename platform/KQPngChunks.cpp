@@ -32,9 +32,8 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
         if (check == KQPngCheck::StructureAndChecksums
             && KQPngCrc(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
             const QByteArray name(type, 4);
-            const bool isNamed = std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-            });
+            const bool isNamed = std::all_of(name.begin(), name.end(),
+                [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });
             return isNamed ? QStringLiteral("the PNG data is damaged: its %1 chunk fails its checksum")
                                  .arg(QString::fromLatin1(name))
                            : QStringLiteral("the PNG data is damaged: a chunk fails its checksum");
@@ -48,7 +47,7 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
 quint32 KQPngCrc(const char *data, qsizetype size)
 {
     static const std::array<quint32, 256> table = [] {
-        std::array<quint32, 256> t{};
+        std::array<quint32, 256> t {};
         for (quint32 n = 0; n < 256; ++n) {
             quint32 c = n;
             for (int k = 0; k < 8; ++k)

@@ -4,10 +4,9 @@
 #include <QString>
 
 // How much of PNG data KQPngChunkDamage looks at.
-enum class KQPngCheck
-{
-    Structure,              // chunk lengths and the end chunk: a walk over the chunk headers
-    StructureAndChecksums,  // and every chunk's CRC: a pass over all the data
+enum class KQPngCheck {
+    Structure, // chunk lengths and the end chunk: a walk over the chunk headers
+    StructureAndChecksums, // and every chunk's CRC: a pass over all the data
 };
 
 // What is wrong with the chunks of PNG data: "the PNG data ends early" (a
@@ -18,4 +17,7 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check = KQPngCheck::
 
 // The CRC-32 of a PNG chunk (over its type and data), as the format defines it.
 quint32 KQPngCrc(const char *data, qsizetype size);
-inline quint32 KQPngCrc(const QByteArray &bytes) { return KQPngCrc(bytes.constData(), bytes.size()); }
+inline quint32 KQPngCrc(const QByteArray &bytes)
+{
+    return KQPngCrc(bytes.constData(), bytes.size());
+}

@@ -39,8 +39,7 @@ public:
         , m_canJump(canJump)
         , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
-    {
-    }
+    { }
 
     int imageCount() const override { return m_count; }
 
@@ -185,7 +184,7 @@ private:
         const QString tiffError = KQTiffDiagnostics::takeLastError();
         return QStringLiteral("the %1 data is damaged or incomplete (%2)")
             .arg(QString::fromLatin1(reader.format()).toUpper(),
-                 reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
+                reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
     std::shared_ptr<const KQMappedFile> m_file;
@@ -225,8 +224,7 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
     QImageReader reader(&buffer);
     if (!reader.canRead() || isHandledElsewhere(reader.format()))
         return KQFail(error,
-                      QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()),
-                      nullptr);
+            QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()), nullptr);
     const int count = std::max(1, reader.imageCount());
     const bool canJump = count > 1 && reader.jumpToImage(1);
     const bool isTiff = reader.format() == "tiff";
@@ -249,8 +247,8 @@ bool KQQtImageCodec::canWrite(const char *typeIdentifier) const
         || qstrcmp(typeIdentifier, KQImageType::TIFF) == 0 || qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
 }
 
-QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                                 QString *error) const
+QByteArray KQQtImageCodec::write(
+    const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error) const
 {
     const char *format = qstrcmp(typeIdentifier, KQImageType::PNG) == 0 ? "png"
         : qstrcmp(typeIdentifier, KQImageType::BMP) == 0                ? "bmp"
@@ -264,15 +262,16 @@ QByteArray KQQtImageCodec::write(const QImage &image, const char *typeIdentifier
     constexpr int WebpLargestSide = 16383;
     if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
         return KQFail(error,
-                      QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
-                          .arg(WebpLargestSide)
-                          .arg(image.width())
-                          .arg(image.height()),
-                      QByteArray());
+            QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
+                .arg(WebpLargestSide)
+                .arg(image.width())
+                .arg(image.height()),
+            QByteArray());
     // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
     if (qstrcmp(format, "tiff") == 0
         && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))
-        return KQTiffWriter::encode(image, options.tiffCompression, int(std::lround(options.quality * 100)), error);
+        return KQTiffWriter::encode(
+            image, options.tiffCompression, int(std::lround(options.quality * 100)), error);
     KQTiffDiagnostics::install();
     QByteArray encoded;
     QBuffer buffer(&encoded);

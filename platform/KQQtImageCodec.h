@@ -14,7 +14,7 @@ public:
     QStringList readableSuffixes() const override;
     bool canWrite(const char *typeIdentifier) const override;
     QByteArray write(const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options,
-                     QString *error) const override;
+        QString *error) const override;
 
     // Sets Qt's own allocation limit of its decoders so that pictures up to
     // KQImageSource::pixelLimit() pixels at 16 bits per channel pass it.

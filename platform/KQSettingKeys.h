@@ -7,43 +7,61 @@ namespace KQSettingKeys {
 
 using S = KQSetting::Start;
 
-inline const KQSetting ByWidth{"ByWidth", QMetaType::LongLong, 2400};
-inline const KQSetting ByHeight{"ByHeight", QMetaType::LongLong, 2400};
-inline const KQSetting ByPercentage{"ByPercentage", QMetaType::LongLong, 50};
-inline const KQSetting FitSizeWidth{"FitSizeWidth", QMetaType::LongLong, 2400};
-inline const KQSetting FitSizeHeight{"FitSizeHeight", QMetaType::LongLong, 2400};
-inline const KQSetting ShowSaveInfo{"kShowSaveInfo", QMetaType::Bool, true};
-inline const KQSetting ShowRemoveProfileTip{"ShowRemoveProfileTip", QMetaType::Bool, true};
-inline const KQSetting ShowApplyProfileTip{"ShowApplyProfileTip", QMetaType::Bool, true};
-inline const KQSetting WatermarkAutoSnap{"WatermarkAutoSnap", QMetaType::Bool, true};
-inline const KQSetting WatermarkAutoSnapToObjects{"WatermarkAutoSnapToObjects", QMetaType::Bool, false};
-inline const KQSetting WatermarkAutoSnapToPhoto{"WatermarkAutoSnapToPhoto", QMetaType::Bool, true};
-inline const KQSetting WatermarkAuxiliaryLine{"WatermarkAuxiliaryLine", QMetaType::Bool, true};
+inline const KQSetting ByWidth {"ByWidth", QMetaType::LongLong, 2400};
+inline const KQSetting ByHeight {"ByHeight", QMetaType::LongLong, 2400};
+inline const KQSetting ByPercentage {"ByPercentage", QMetaType::LongLong, 50};
+inline const KQSetting FitSizeWidth {"FitSizeWidth", QMetaType::LongLong, 2400};
+inline const KQSetting FitSizeHeight {"FitSizeHeight", QMetaType::LongLong, 2400};
+inline const KQSetting ShowSaveInfo {"kShowSaveInfo", QMetaType::Bool, true};
+inline const KQSetting ShowRemoveProfileTip {"ShowRemoveProfileTip", QMetaType::Bool, true};
+inline const KQSetting ShowApplyProfileTip {"ShowApplyProfileTip", QMetaType::Bool, true};
+inline const KQSetting WatermarkAutoSnap {"WatermarkAutoSnap", QMetaType::Bool, true};
+inline const KQSetting WatermarkAutoSnapToObjects {"WatermarkAutoSnapToObjects", QMetaType::Bool, false};
+inline const KQSetting WatermarkAutoSnapToPhoto {"WatermarkAutoSnapToPhoto", QMetaType::Bool, true};
+inline const KQSetting WatermarkAuxiliaryLine {"WatermarkAuxiliaryLine", QMetaType::Bool, true};
 
-inline const KQSetting BatchControlOverlay{"BatchControlOverlay", QMetaType::Bool, true, S::EveryStart};
-inline const KQSetting TemplateZoom{"TemplateZoom", QMetaType::Double, 0.7, S::EveryStart};
-inline const KQSetting InitialToolTipDelay{"NSInitialToolTipDelay", QMetaType::LongLong, 50, S::EveryStart};
+inline const KQSetting BatchControlOverlay {"BatchControlOverlay", QMetaType::Bool, true, S::EveryStart};
+inline const KQSetting TemplateZoom {"TemplateZoom", QMetaType::Double, 0.7, S::EveryStart};
+inline const KQSetting InitialToolTipDelay {"NSInitialToolTipDelay", QMetaType::LongLong, 50, S::EveryStart};
 
-inline const KQSetting ExportFormat{"ExportFormat", QMetaType::LongLong, 0, S::Never};
-inline const KQSetting ResizeStyle{"ResizeStyle", QMetaType::LongLong, 0, S::Never};
+inline const KQSetting ExportFormat {"ExportFormat", QMetaType::LongLong, 0, S::Never};
+inline const KQSetting ResizeStyle {"ResizeStyle", QMetaType::LongLong, 0, S::Never};
 // "#rrggbb": what transparent photos are laid on in a format without alpha (JPEG, BMP).
-inline const KQSetting OutputBackground{"OutputBackground", QMetaType::QString, QStringLiteral("#ffffff"),
-                                        S::Never};
+inline const KQSetting OutputBackground {
+    "OutputBackground", QMetaType::QString, QStringLiteral("#ffffff"), S::Never};
 
 // Decoders refuse pictures above this many pixels before allocating them.
-inline const KQSetting DecodePixelLimit{"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};
+inline const KQSetting DecodePixelLimit {"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};
 // An import takes at most this many frames of one multi-frame file (GIF, TIFF).
 inline const KQSetting MaxFramesPerFile {"MaxFramesPerFile", QMetaType::LongLong, 1000LL, S::Never};
 
 // All settings written at start, in the order of the start-up table.
 inline const KQSetting *const startSettings[] = {
-    &ByWidth, &ByHeight, &ByPercentage, &FitSizeWidth, &FitSizeHeight, &ShowSaveInfo, &ShowRemoveProfileTip,
-    &ShowApplyProfileTip, &WatermarkAutoSnap, &WatermarkAutoSnapToObjects, &WatermarkAutoSnapToPhoto,
-    &WatermarkAuxiliaryLine, &BatchControlOverlay, &TemplateZoom, &InitialToolTipDelay,
+    &ByWidth,
+    &ByHeight,
+    &ByPercentage,
+    &FitSizeWidth,
+    &FitSizeHeight,
+    &ShowSaveInfo,
+    &ShowRemoveProfileTip,
+    &ShowApplyProfileTip,
+    &WatermarkAutoSnap,
+    &WatermarkAutoSnapToObjects,
+    &WatermarkAutoSnapToPhoto,
+    &WatermarkAuxiliaryLine,
+    &BatchControlOverlay,
+    &TemplateZoom,
+    &InitialToolTipDelay,
 };
 
 // The rate prompt's keys carry the application version.
-inline QString rateKey(const QString &version) { return version + "_RateKey"; }
-inline QString rateCountKey(const QString &version) { return version + "_RateCount"; }
+inline QString rateKey(const QString &version)
+{
+    return version + "_RateKey";
+}
+inline QString rateCountKey(const QString &version)
+{
+    return version + "_RateCount";
+}
 
 } // namespace KQSettingKeys

@@ -24,8 +24,7 @@ QString &overridePath()
 KQSettings::KQSettings()
     : m_store(overridePath().isEmpty() ? std::make_unique<QSettings>()
                                        : std::make_unique<QSettings>(overridePath(), QSettings::IniFormat))
-{
-}
+{ }
 
 KQSettings::~KQSettings() = default;
 

@@ -27,14 +27,14 @@ namespace KQTiffCmykDecoder {
 
 bool isCmykPage(const QByteArray &data, int page)
 {
-    KQTiffMemory reader{data};
+    KQTiffMemory reader {data};
     const auto tiff = reader.openPage(page);
     return tiff && isReadableCmyk(tiff.get());
 }
 
 QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *error)
 {
-    KQTiffMemory reader{data};
+    KQTiffMemory reader {data};
     const auto tiff = reader.openPage(page);
     if (!tiff || !isReadableCmyk(tiff.get()))
         return KQFail(error, QStringLiteral("the TIFF page is not 8-bit CMYK"), QImage());

@@ -1,10 +1,9 @@
 #include "platform/KQTiffDiagnostics.h"
 
-#include <tiffio.h>
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <tiffio.h>
 #include <utility>
 
 namespace {

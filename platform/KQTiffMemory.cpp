@@ -13,7 +13,8 @@ KQTiffMemory &memoryOf(thandle_t handle)
 tsize_t readProc(thandle_t handle, tdata_t buffer, tsize_t size)
 {
     KQTiffMemory &memory = memoryOf(handle);
-    const toff_t available = toff_t(memory.data.size()) - std::min<toff_t>(memory.position, memory.data.size());
+    const toff_t available
+        = toff_t(memory.data.size()) - std::min<toff_t>(memory.position, memory.data.size());
     const tsize_t count = tsize_t(std::min<toff_t>(available, toff_t(size)));
     std::memcpy(buffer, memory.data.constData() + memory.position, size_t(count));
     memory.position += toff_t(count);
@@ -64,8 +65,8 @@ void unmapProc(thandle_t, tdata_t, toff_t) { }
 
 TIFF *KQTiffMemory::open(const char *mode)
 {
-    return TIFFClientOpen("memory", mode, this, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc,
-                          unmapProc);
+    return TIFFClientOpen(
+        "memory", mode, this, readProc, writeProc, seekProc, closeProc, sizeProc, mapProc, unmapProc);
 }
 
 std::unique_ptr<TIFF, KQTiffMemory::Closer> KQTiffMemory::openPage(int page)

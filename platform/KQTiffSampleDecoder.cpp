@@ -33,15 +33,17 @@ struct Layout
     }
     bool hasAlpha() const
     {
-        return samples > colourChannels() && (alpha == EXTRASAMPLE_ASSOCALPHA || alpha == EXTRASAMPLE_UNASSALPHA);
+        return samples > colourChannels()
+            && (alpha == EXTRASAMPLE_ASSOCALPHA || alpha == EXTRASAMPLE_UNASSALPHA);
     }
     bool isFloat() const { return format == SAMPLEFORMAT_IEEEFP; }
     bool isSeparate() const { return planar == PLANARCONFIG_SEPARATE && samples > 1; }
     bool isWide() const { return bits == 32 || bits == 64; }
     bool isReadHere() const
     {
-        const bool isKnownSample = isFloat() ? bits == 16 || bits == 32 || bits == 64
-                                             : format == SAMPLEFORMAT_UINT && (bits == 8 || bits == 16 || bits == 32);
+        const bool isKnownSample = isFloat()
+            ? bits == 16 || bits == 32 || bits == 64
+            : format == SAMPLEFORMAT_UINT && (bits == 8 || bits == 16 || bits == 32);
         return colourChannels() > 0 && samples >= colourChannels() && isKnownSample;
     }
 };
@@ -94,7 +96,7 @@ QString photometricName(const Layout &layout)
 // "32-bit floating-point RGB in separate planes", for the reasons below.
 QString variantName(const Layout &layout)
 {
-    const QString format = layout.isFloat() ? QStringLiteral("floating-point")
+    const QString format = layout.isFloat()  ? QStringLiteral("floating-point")
         : layout.format == SAMPLEFORMAT_INT  ? QStringLiteral("signed integer")
         : layout.format == SAMPLEFORMAT_UINT ? QStringLiteral("integer")
                                              : QStringLiteral("sample format %1").arg(layout.format);
@@ -154,8 +156,7 @@ bool readSamples(TIFF *tiff, const Layout &layout, QImage &image)
         return false;
     const int bytesPerSample = layout.bits / 8;
     const int samplesInBlock = layout.isSeparate() ? 1 : layout.samples;
-    const qint64 blockBytes
-        = qint64(blockWidth) * blockHeight * samplesInBlock * bytesPerSample;
+    const qint64 blockBytes = qint64(blockWidth) * blockHeight * samplesInBlock * bytesPerSample;
     const tmsize_t bufferSize = isTiled ? TIFFTileSize(tiff) : TIFFStripSize(tiff);
     if (bufferSize < blockBytes)
         return false;
@@ -169,23 +170,25 @@ bool readSamples(TIFF *tiff, const Layout &layout, QImage &image)
         for (uint32_t top = 0; top < layout.height; top += blockHeight) {
             for (uint32_t left = 0; left < layout.width; left += blockWidth) {
                 const tmsize_t read = isTiled
-                    ? TIFFReadEncodedTile(tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(plane)),
-                          buffer.data(), bufferSize)
-                    : TIFFReadEncodedStrip(tiff, TIFFComputeStrip(tiff, top, uint16_t(plane)), buffer.data(),
-                          bufferSize);
+                    ? TIFFReadEncodedTile(
+                        tiff, TIFFComputeTile(tiff, left, top, 0, uint16_t(plane)), buffer.data(), bufferSize)
+                    : TIFFReadEncodedStrip(
+                        tiff, TIFFComputeStrip(tiff, top, uint16_t(plane)), buffer.data(), bufferSize);
                 if (read < 0)
                     return false;
                 const uint32_t rows = std::min(blockHeight, layout.height - top);
                 const uint32_t columns = std::min(blockWidth, layout.width - left);
                 for (uint32_t y = 0; y < rows; ++y) {
                     uchar *line = image.scanLine(int(top + y)) + qsizetype(left) * 4;
-                    const uchar *in = buffer.data() + qsizetype(y) * blockWidth * samplesInBlock * bytesPerSample;
+                    const uchar *in
+                        = buffer.data() + qsizetype(y) * blockWidth * samplesInBlock * bytesPerSample;
                     for (uint32_t x = 0; x < columns; ++x) {
                         for (int s = 0; s < samplesInBlock; ++s) {
                             const int channel = layout.isSeparate() ? plane : s;
                             if (channel >= usedSamples)
                                 continue;
-                            uchar value = toByte(in + (qsizetype(x) * samplesInBlock + s) * bytesPerSample, layout);
+                            uchar value
+                                = toByte(in + (qsizetype(x) * samplesInBlock + s) * bytesPerSample, layout);
                             if (channel < colours) {
                                 value = isInverted ? uchar(255 - value) : value;
                                 for (int c = channel; c < 3; c += colours) // grey fills all three
@@ -223,7 +226,7 @@ namespace KQTiffSampleDecoder {
 
 bool isForPage(const QByteArray &data, int page)
 {
-    KQTiffMemory reader{data};
+    KQTiffMemory reader {data};
     const auto tiff = reader.openPage(page);
     if (!tiff)
         return false;
@@ -233,7 +236,7 @@ bool isForPage(const QByteArray &data, int page)
 
 QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *error)
 {
-    KQTiffMemory reader{data};
+    KQTiffMemory reader {data};
     const auto opened = reader.openPage(page);
     TIFF *const tiff = opened.get();
     if (!tiff)
@@ -243,7 +246,9 @@ QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *erro
     if (layout.width == 0 || layout.height == 0 || layout.width > 1000000 || layout.height > 1000000
         || pixels > pixelLimit)
         return KQFail(error,
-            QStringLiteral("the TIFF page of %1 × %2 pixels cannot be decoded").arg(layout.width).arg(layout.height),
+            QStringLiteral("the TIFF page of %1 × %2 pixels cannot be decoded")
+                .arg(layout.width)
+                .arg(layout.height),
             QImage());
     char reason[1024] = "";
     const bool isReadHere = layout.isReadHere();
@@ -252,8 +257,8 @@ QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *erro
         return KQFail(error,
             QStringLiteral("the TIFF page holds %1, which cannot be read as RGB").arg(variantName(layout)),
             QImage());
-    const QImage::Format format = !isReadHere ? QImage::Format_ARGB32_Premultiplied
-        : !layout.hasAlpha()                  ? QImage::Format_RGBX8888
+    const QImage::Format format = !isReadHere    ? QImage::Format_ARGB32_Premultiplied
+        : !layout.hasAlpha()                     ? QImage::Format_RGBX8888
         : layout.alpha == EXTRASAMPLE_ASSOCALPHA ? QImage::Format_RGBA8888_Premultiplied
                                                  : QImage::Format_RGBA8888;
     QImage image;
@@ -261,7 +266,8 @@ QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *erro
         image = QImage(int(layout.width), int(layout.height), format);
         if (!image.isNull()) {
             image.fill(Qt::black); // opaque where the samples give no alpha
-            const bool isRead = isReadHere ? readSamples(tiff, layout, image) : readThroughRgba(tiff, layout, image);
+            const bool isRead
+                = isReadHere ? readSamples(tiff, layout, image) : readThroughRgba(tiff, layout, image);
             if (!isRead)
                 return KQFail(error,
                     QStringLiteral("the TIFF data (%1) is damaged or incomplete").arg(variantName(layout)),
@@ -272,7 +278,9 @@ QImage decode(const QByteArray &data, int page, qint64 pixelLimit, QString *erro
     }
     if (image.isNull())
         return KQFail(error,
-            QStringLiteral("not enough memory for a picture of %1 × %2 pixels").arg(layout.width).arg(layout.height),
+            QStringLiteral("not enough memory for a picture of %1 × %2 pixels")
+                .arg(layout.width)
+                .arg(layout.height),
             QImage());
     return image;
 }

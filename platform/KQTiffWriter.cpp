@@ -4,11 +4,10 @@
 #include "platform/KQTiffDiagnostics.h"
 #include "platform/KQTiffMemory.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <tiffio.h>
 #include <vector>
 
 namespace {
@@ -32,7 +31,8 @@ uint16_t compressionTag(KQTiffCompression compression)
 // not premultiplied, 8 or 16 bits.
 QImage samplesOf(const QImage &image, bool isDeep)
 {
-    const bool isGrey = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
+    const bool isGrey
+        = image.format() == QImage::Format_Grayscale8 || image.format() == QImage::Format_Grayscale16;
     if (isGrey)
         return image.convertToFormat(isDeep ? QImage::Format_Grayscale16 : QImage::Format_Grayscale8);
     if (image.hasAlphaChannel())
@@ -42,17 +42,20 @@ QImage samplesOf(const QImage &image, bool isDeep)
 
 } // namespace
 
-QByteArray KQTiffWriter::encode(const QImage &image, KQTiffCompression compression, int jpegQuality, QString *error)
+QByteArray KQTiffWriter::encode(
+    const QImage &image, KQTiffCompression compression, int jpegQuality, QString *error)
 {
     if (image.isNull())
         return KQFail(error, QStringLiteral("there is no picture to write"), QByteArray());
     const bool deep = isDeep(image);
     if (deep && compression == KQTiffCompression::Jpeg)
-        return KQFail(error, QStringLiteral("JPEG compression in a TIFF holds 8 bits a sample only"), QByteArray());
+        return KQFail(
+            error, QStringLiteral("JPEG compression in a TIFF holds 8 bits a sample only"), QByteArray());
     const QImage pixels = samplesOf(image, deep);
     if (pixels.isNull())
         return KQFail(error, QStringLiteral("not enough memory to convert the picture"), QByteArray());
-    const bool isGrey = pixels.format() == QImage::Format_Grayscale8 || pixels.format() == QImage::Format_Grayscale16;
+    const bool isGrey
+        = pixels.format() == QImage::Format_Grayscale8 || pixels.format() == QImage::Format_Grayscale16;
     const bool hasAlpha = pixels.hasAlphaChannel();
     const uint16_t samples = isGrey ? 1 : hasAlpha ? 4 : 3;
     const uint16_t bits = deep ? 16 : 8;
@@ -61,7 +64,7 @@ QByteArray KQTiffWriter::encode(const QImage &image, KQTiffCompression compressi
 
     KQTiffDiagnostics::install();
     KQTiffDiagnostics::takeLastError();
-    KQTiffMemory writer{.data = {}, .isWritable = true};
+    KQTiffMemory writer {.data = {}, .isWritable = true};
     TIFF *tiff = writer.open("w");
     if (!tiff)
         return KQFail(error, QStringLiteral("the TIFF encoder failed to start"), QByteArray());
@@ -74,7 +77,9 @@ QByteArray KQTiffWriter::encode(const QImage &image, KQTiffCompression compressi
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, scheme);
     TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
-                 isGrey ? PHOTOMETRIC_MINISBLACK : isYCbCr ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_RGB);
+        isGrey        ? PHOTOMETRIC_MINISBLACK
+            : isYCbCr ? PHOTOMETRIC_YCBCR
+                      : PHOTOMETRIC_RGB);
     if (hasAlpha) {
         const uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
@@ -114,9 +119,9 @@ QByteArray KQTiffWriter::encode(const QImage &image, KQTiffCompression compressi
     if (!isWritten || writer.data.isEmpty()) {
         const QString reason = KQTiffDiagnostics::takeLastError();
         return KQFail(error,
-                      QStringLiteral("the TIFF encoder failed (%1)")
-                          .arg(reason.isEmpty() ? QStringLiteral("no reason given") : reason),
-                      QByteArray());
+            QStringLiteral("the TIFF encoder failed (%1)")
+                .arg(reason.isEmpty() ? QStringLiteral("no reason given") : reason),
+            QByteArray());
     }
     return writer.data;
 }

@@ -124,8 +124,8 @@ void routePopplerMessages()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        Poppler::setDebugErrorFunction([](const QString &message, const QVariant &) { qCDebug(lcVectorFiles) << message; },
-                                       QVariant());
+        Poppler::setDebugErrorFunction(
+            [](const QString &message, const QVariant &) { qCDebug(lcVectorFiles) << message; }, QVariant());
     });
 }
 
@@ -149,8 +149,10 @@ std::optional<PdfPage> openPdfPage(const KQFileProbe &probe, VectorKind kind, QS
     if (result.document->numPages() < 1 || !(result.page = result.document->page(0))) {
         return KQFail(error, QStringLiteral("%1 has no readable page").arg(path), std::nullopt);
     }
-    if (page != 0 && (page < 0 || page >= result.document->numPages() || !(result.page = result.document->page(page))))
-        return KQFail(error, QStringLiteral("%1 has no readable page %2").arg(path).arg(page + 1), std::nullopt);
+    if (page != 0
+        && (page < 0 || page >= result.document->numPages() || !(result.page = result.document->page(page))))
+        return KQFail(
+            error, QStringLiteral("%1 has no readable page %2").arg(path).arg(page + 1), std::nullopt);
     result.points = result.page->pageSizeF();
     if (!checkPageSize(result.points, path, error))
         return std::nullopt;
@@ -168,7 +170,7 @@ bool deadlinePassed(const QVariant &deadlineNSecs)
 // file size cap and the pixel limit bound them, a child process would bound
 // their time too.
 QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, const QDeadlineTimer &deadline,
-                 QString *error, int page)
+    QString *error, int page)
 {
     const QString &path = probe.path();
     std::optional<PdfPage> pdf = openPdfPage(probe, kind, error, page);
@@ -184,8 +186,7 @@ QImage renderPdf(const KQFileProbe &probe, VectorKind kind, QSize pixelSize, con
     const double xDpi = pixelSize.width() * 72.0 / pdf->points.width();
     const double yDpi = pixelSize.height() * 72.0 / pdf->points.height();
     QImage image = pdf->page->renderToImage(xDpi, yDpi, 0, 0, pixelSize.width(), pixelSize.height(),
-                                            Poppler::Page::Rotate0, nullptr, nullptr, deadlinePassed,
-                                            QVariant(deadline.deadlineNSecs()));
+        Poppler::Page::Rotate0, nullptr, nullptr, deadlinePassed, QVariant(deadline.deadlineNSecs()));
     if (deadline.hasExpired()) {
         KQFail(error, QStringLiteral("%1 took longer than the time limit to draw").arg(path));
         return {};
@@ -208,8 +209,8 @@ QSizeF epsPageSize(const KQFileProbe &probe, QString *error)
     if (!checkFile(probe, error))
         return {};
     const QString &path = probe.path();
-    const std::unique_ptr<SpectreDocument, decltype(&spectre_document_free)> document(spectre_document_new(),
-                                                                                      spectre_document_free);
+    const std::unique_ptr<SpectreDocument, decltype(&spectre_document_free)> document(
+        spectre_document_new(), spectre_document_free);
     spectre_document_load(document.get(), QFile::encodeName(path).constData());
     const SpectreStatus status = spectre_document_status(document.get());
     if (status != SPECTRE_STATUS_SUCCESS) {
@@ -301,8 +302,8 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOpt
         const double dpi = pixels * 72.0 / points;
         return dpi >= minDpi ? pixels : int(pixels * std::ceil(minDpi / dpi));
     };
-    const QSize renderSize(renderPixels(pixelSize.width(), points.width()),
-                           renderPixels(pixelSize.height(), points.height()));
+    const QSize renderSize(
+        renderPixels(pixelSize.width(), points.width()), renderPixels(pixelSize.height(), points.height()));
     if (!checkPixelSize(renderSize, error))
         return {};
     const double xDpi = renderSize.width() * 72.0 / points.width();
@@ -414,7 +415,8 @@ QImage renderEps(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOpt
     }
     // Ghostscript rounds the page to whole pixels and prefers a high-resolution
     // bounding box; anything further off means it cropped another page.
-    const auto near = [](int actual, int expected) { return std::abs(actual - expected) <= std::max(2, expected / 50); };
+    const auto near
+        = [](int actual, int expected) { return std::abs(actual - expected) <= std::max(2, expected / 50); };
     if (!near(image.width(), renderSize.width()) || !near(image.height(), renderSize.height())) {
         KQFail(error,
             QStringLiteral("%1 could not be drawn: its page came out as %2 x %3 pixels instead of %4 x %5")
@@ -459,7 +461,8 @@ QSizeF naturalSizeOf(const KQFileProbe &probe, QString *error, int page)
     return {};
 }
 
-QImage rasterizeOf(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
+QImage rasterizeOf(
+    const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
 {
     const QDeadlineTimer deadline(std::max(0, options.timeLimitMs));
     if (!checkPixelSize(pixelSize, error))
@@ -504,14 +507,14 @@ QSizeF KQVectorRasterizer::naturalSize(const KQFileProbe &probe, QString *error,
     return size;
 }
 
-QImage KQVectorRasterizer::rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options,
-                                     QString *error)
+QImage KQVectorRasterizer::rasterize(
+    const QString &path, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
 {
     return rasterize(KQFileProbe::probe(path), pixelSize, options, error);
 }
 
-QImage KQVectorRasterizer::rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options,
-                                     QString *error)
+QImage KQVectorRasterizer::rasterize(
+    const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options, QString *error)
 {
     if (!KQNativePath::hasKeptBytes(probe.path()))
         return rasterizeOf(probe, pixelSize, options, error);

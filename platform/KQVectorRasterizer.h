@@ -65,9 +65,9 @@ public:
     // *error when given, when naturalSize fails, pixelSize is empty or above the
     // pixel limit, the render fails or runs out of time.
     static QImage rasterize(const QString &path, QSize pixelSize, const KQRasterizeOptions &options = {},
-                            QString *error = nullptr);
+        QString *error = nullptr);
     // The same for a file already probed: its type, whether it is a regular
     // file and its size are taken from the probe, not asked again.
     static QImage rasterize(const KQFileProbe &probe, QSize pixelSize, const KQRasterizeOptions &options = {},
-                            QString *error = nullptr);
+        QString *error = nullptr);
 };

@@ -17,8 +17,7 @@ public:
     WatchedSource(std::unique_ptr<KQImageSource> source, KQMappedFileWatch watch)
         : m_source(std::move(source))
         , m_watch(std::move(watch))
-    {
-    }
+    { }
 
     int imageCount() const override
     {

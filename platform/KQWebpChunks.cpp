@@ -27,19 +27,20 @@ QByteArray chunk(const char *type, const QByteArray &data)
 bool losslessHasAlpha(const QByteArray &data)
 {
     // Signature 0x2f, then 14 bits of width - 1, 14 of height - 1, one of alpha.
-    return data.size() >= 5 && quint8(data[0]) == 0x2f && (qFromLittleEndian<quint32>(data.constData() + 1) >> 28) & 1;
+    return data.size() >= 5 && quint8(data[0]) == 0x2f
+        && (qFromLittleEndian<quint32>(data.constData() + 1) >> 28) & 1;
 }
 
 } // namespace
 
 QByteArray KQWebpWithMetadata(const QByteArray &webp, QSize canvasSize, const QByteArray &icc,
-                              const QByteArray &exif, const QByteArray &xmp)
+    const QByteArray &exif, const QByteArray &xmp)
 {
     if (webp.size() < 20 || !webp.startsWith("RIFF") || webp.mid(8, 4) != "WEBP")
         return webp;
     quint8 flags = 0;
     QByteArray header; // the VP8X data when there is one
-    QByteArray image;  // every other chunk but metadata, as it stands
+    QByteArray image; // every other chunk but metadata, as it stands
     QByteArray ownIcc; // the encoder's profile, kept when none is given
     for (qsizetype pos = 12; pos < webp.size();) {
         if (pos + 8 > webp.size())
@@ -72,7 +73,8 @@ QByteArray KQWebpWithMetadata(const QByteArray &webp, QSize canvasSize, const QB
         header.replace(7, 3, side, 3);
     }
     flags &= quint8(~(IccFlag | ExifFlag | XmpFlag));
-    flags |= (profile.isEmpty() ? 0 : IccFlag) | (exif.isEmpty() ? 0 : ExifFlag) | (xmp.isEmpty() ? 0 : XmpFlag);
+    flags |= (profile.isEmpty() ? 0 : IccFlag) | (exif.isEmpty() ? 0 : ExifFlag)
+        | (xmp.isEmpty() ? 0 : XmpFlag);
     header[0] = char(flags);
 
     QByteArray body = QByteArray("WEBP") + chunk("VP8X", header);

@@ -40,15 +40,18 @@ QString checkRatioRect(const char *key, const QRectF &rect)
 
 QString checkFrame(const QRectF &frame)
 {
-    if (QString problem = check("frame", {frame.x(), frame.y()}, -maximumLength, maximumLength); !problem.isEmpty())
+    if (QString problem = check("frame", {frame.x(), frame.y()}, -maximumLength, maximumLength);
+        !problem.isEmpty())
         return problem;
-    if (QString problem = check("frame", {frame.width(), frame.height()}, 0, maximumLength); !problem.isEmpty())
+    if (QString problem = check("frame", {frame.width(), frame.height()}, 0, maximumLength);
+        !problem.isEmpty())
         return problem;
     // The frame's shape sets the width a watermark gets for its height.
     if (frame.width() > 0 && frame.height() > 0) {
         const double aspect = frame.width() / frame.height();
         if (aspect > maximumAspectRatio || aspect < 1 / maximumAspectRatio)
-            return QStringLiteral("the profile's “frame” is %1 × %2, more than %3 times as long one way as the other")
+            return QStringLiteral(
+                "the profile's “frame” is %1 × %2, more than %3 times as long one way as the other")
                 .arg(frame.width())
                 .arg(frame.height())
                 .arg(maximumAspectRatio);
@@ -64,7 +67,8 @@ QString checkText(const KQText &text)
         check("glowWidth", {text.glowWidth()}, -maximumEffect, maximumEffect),
         check("tileHeight", {text.tileHeight()}, -maximumEffect, maximumEffect),
         check("tileSpace", {text.tileSpace()}, -maximumEffect, maximumEffect),
-        check("scriptOrigin", {text.scriptOrigin().x(), text.scriptOrigin().y()}, -maximumLength, maximumLength),
+        check("scriptOrigin", {text.scriptOrigin().x(), text.scriptOrigin().y()}, -maximumLength,
+            maximumLength),
         check("textSizeOfScript", {text.textSizeOfScript().width(), text.textSizeOfScript().height()}, 0,
             maximumLength),
         checkRatioRect("limitRectRatio", text.limitRectRatio()),

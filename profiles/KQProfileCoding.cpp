@@ -4,15 +4,15 @@
 #include "core/Utility/KQColorUtility.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
-#include "profiles/archive/KQArchiveClassRegistry.h"
-#include "profiles/archive/KQCoding.h"
-#include "profiles/archive/KQKeyedArchiver.h"
-#include "profiles/archive/KQKeyedUnarchiver.h"
-#include "profiles/archive/KQAttributedText.h"
-#include "profiles/archive/KQArchivedText.h"
 #include "profiles/KQPackageMember.h"
 #include "profiles/KQProfileBounds.h"
 #include "profiles/KQVersionInfo.h"
+#include "profiles/archive/KQArchiveClassRegistry.h"
+#include "profiles/archive/KQArchivedText.h"
+#include "profiles/archive/KQAttributedText.h"
+#include "profiles/archive/KQCoding.h"
+#include "profiles/archive/KQKeyedArchiver.h"
+#include "profiles/archive/KQKeyedUnarchiver.h"
 #include "text/KQText.h"
 
 #include <QFileInfo>
@@ -39,8 +39,7 @@ class WatermarkCoding : public KQCoding
 public:
     explicit WatermarkCoding(const KQOverlay &overlay)
         : m_overlay(overlay)
-    {
-    }
+    { }
 
     QStringList archiveClasses() const override
     {
@@ -75,10 +74,12 @@ class TokenCoding : public KQCoding
 public:
     explicit TokenCoding(KQTokenPtr token)
         : m_token(std::move(token))
-    {
-    }
+    { }
     QStringList archiveClasses() const override { return {m_token->className(), QStringLiteral("KQToken")}; }
-    void encodeWithCoder(KQKeyedArchiver &coder) const override { KQProfileCoding::encodeToken(coder, *m_token); }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override
+    {
+        KQProfileCoding::encodeToken(coder, *m_token);
+    }
 
 private:
     KQTokenPtr m_token;
@@ -102,8 +103,7 @@ class OverlayManagerCoding : public KQCoding
 public:
     explicit OverlayManagerCoding(const QList<KQOverlayPtr> &overlays)
         : m_overlays(overlays)
-    {
-    }
+    { }
 
     QStringList archiveClasses() const override { return {QStringLiteral("KQOverlayManager")}; }
     void encodeWithCoder(KQKeyedArchiver &coder) const override
@@ -121,10 +121,12 @@ class VersionInfoCoding : public KQCoding
 public:
     explicit VersionInfoCoding(const KQVersionInfo &info)
         : m_info(info)
-    {
-    }
+    { }
     QStringList archiveClasses() const override { return {QStringLiteral("KQVersionInfo")}; }
-    void encodeWithCoder(KQKeyedArchiver &coder) const override { KQProfileCoding::encodeVersionInfo(coder, m_info); }
+    void encodeWithCoder(KQKeyedArchiver &coder) const override
+    {
+        KQProfileCoding::encodeVersionInfo(coder, m_info);
+    }
 
 private:
     const KQVersionInfo &m_info;
@@ -133,15 +135,13 @@ private:
 // --- reading ------------------------------------------------------------------
 
 // What the class factories hand back: the model object inside a KQCoding.
-template <class T>
-struct Decoded : KQCoding
+template<class T> struct Decoded : KQCoding
 {
     explicit Decoded(T decoded)
         : value(std::move(decoded))
-    {
-    }
+    { }
     QStringList archiveClasses() const override { return {}; }
-    void encodeWithCoder(KQKeyedArchiver &) const override {}
+    void encodeWithCoder(KQKeyedArchiver &) const override { }
 
     T value;
 };
@@ -173,7 +173,8 @@ double finiteOrZero(double value)
 
 QRectF finiteRect(const QRectF &rect)
 {
-    return {finiteOrZero(rect.x()), finiteOrZero(rect.y()), finiteOrZero(rect.width()), finiteOrZero(rect.height())};
+    return {finiteOrZero(rect.x()), finiteOrZero(rect.y()), finiteOrZero(rect.width()),
+        finiteOrZero(rect.height())};
 }
 
 float decodeFiniteFloat(KQKeyedUnarchiver &coder, const QString &key)
@@ -284,8 +285,10 @@ KQTextStorage storageFrom(const KQAttributedText &archive, const KQTextStyle &fa
         covered = run.start + run.length;
     }
     storage.appendString(archive.text.mid(covered), fallback);
-    if (!archive.runs.isEmpty() && archive.runs.first().start == 0 && archive.runs.first().attributes.alignment)
-        storage.setAlignment(textAlignmentOf(KQArchivedText::archiveAlignment(*archive.runs.first().attributes.alignment)));
+    if (!archive.runs.isEmpty() && archive.runs.first().start == 0
+        && archive.runs.first().attributes.alignment)
+        storage.setAlignment(
+            textAlignmentOf(KQArchivedText::archiveAlignment(*archive.runs.first().attributes.alignment)));
     return storage;
 }
 
@@ -300,11 +303,10 @@ QString pictureEscapingItsPackage(const KQImage &image)
     return KQPackageMember::escapeFrom(QFileInfo(stickers).path(), path);
 }
 
-template <class T>
+template<class T>
 KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext &context,
-                                                 const std::shared_ptr<DecodingBudget> &budget,
-                                                 void (*decode)(KQKeyedUnarchiver &, T &,
-                                                                const KQProfileDecodingContext &))
+    const std::shared_ptr<DecodingBudget> &budget,
+    void (*decode)(KQKeyedUnarchiver &, T &, const KQProfileDecodingContext &))
 {
     return [context, budget, decode](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
         if (!budget->take())
@@ -325,21 +327,24 @@ KQArchiveClassRegistry::Factory watermarkFactory(const KQProfileDecodingContext 
     };
 }
 
-KQArchiveClassRegistry registryWithBudget(const KQProfileDecodingContext &context,
-                                          const std::shared_ptr<DecodingBudget> &budget)
+KQArchiveClassRegistry registryWithBudget(
+    const KQProfileDecodingContext &context, const std::shared_ptr<DecodingBudget> &budget)
 {
     KQArchiveClassRegistry registry;
-    registry.registerClass(QStringLiteral("KQText"), watermarkFactory<KQText>(context, budget, &KQProfileCoding::decodeText));
-    registry.registerClass(QStringLiteral("KQImage"), watermarkFactory<KQImage>(context, budget, &KQProfileCoding::decodeImage));
-    registry.registerClass(QStringLiteral("KQGroup"), watermarkFactory<KQGroup>(context, budget, &KQProfileCoding::decodeGroup));
+    registry.registerClass(
+        QStringLiteral("KQText"), watermarkFactory<KQText>(context, budget, &KQProfileCoding::decodeText));
+    registry.registerClass(
+        QStringLiteral("KQImage"), watermarkFactory<KQImage>(context, budget, &KQProfileCoding::decodeImage));
+    registry.registerClass(
+        QStringLiteral("KQGroup"), watermarkFactory<KQGroup>(context, budget, &KQProfileCoding::decodeGroup));
     const KQTokenContext tokenContext = context.tokenContext;
-    registry.registerClass(QStringLiteral("KQToken"),
-                           [tokenContext](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
-                               KQTokenPtr token = KQProfileCoding::decodeToken(coder, tokenContext);
-                               if (!token)
-                                   return nullptr;
-                               return std::make_unique<DecodedToken>(std::move(token));
-                           });
+    registry.registerClass(
+        QStringLiteral("KQToken"), [tokenContext](KQKeyedUnarchiver &coder) -> std::unique_ptr<KQCoding> {
+            KQTokenPtr token = KQProfileCoding::decodeToken(coder, tokenContext);
+            if (!token)
+                return nullptr;
+            return std::make_unique<DecodedToken>(std::move(token));
+        });
     return registry;
 }
 
@@ -347,17 +352,17 @@ KQArchiveClassRegistry registryWithBudget(const KQProfileDecodingContext &contex
 
 namespace KQProfileCoding {
 
-std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo,
-                                       QString *error)
+std::optional<QByteArray> encodeLayout(
+    const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo, QString *error)
 {
     const VersionInfoCoding version(versionInfo);
     const OverlayManagerCoding manager(overlays);
     KQKeyedArchiver archiver;
     archiver.encodeDictionary(QStringLiteral("root"),
-                              {
-                                  {QStringLiteral("versionInfo"), KQKeyedArchiver::objectValue(&version)},
-                                  {QStringLiteral("overlayManager"), KQKeyedArchiver::objectValue(&manager)},
-                              });
+        {
+            {QStringLiteral("versionInfo"), KQKeyedArchiver::objectValue(&version)},
+            {QStringLiteral("overlayManager"), KQKeyedArchiver::objectValue(&manager)},
+        });
     return archiver.encodedData(error);
 }
 
@@ -374,17 +379,18 @@ KQDecodedLayout decodeLayout(const QByteArray &data, const KQProfileDecodingCont
     bool hasManager = false;
     bool hasList = false;
     size_t entries = 0;
-    unarchiver.decodeObject(QStringLiteral("root"), QStringLiteral("NSDictionary"), [&](KQKeyedUnarchiver &root) {
-        hasManager = root.decodeObject(QStringLiteral("overlayManager"), QStringLiteral("KQOverlayManager"),
-                                       [&](KQKeyedUnarchiver &manager) {
-                                           hasList = !manager.containsValue(OverlaysKey)
-                                               || manager.decodeObject(OverlaysKey, QStringLiteral("NSArray"),
-                                                                       [](KQKeyedUnarchiver &) {});
-                                           std::vector<KQArchivedItem> items = manager.decodeList(OverlaysKey);
-                                           entries = items.size();
-                                           overlays = watermarksOf(std::move(items));
-                                       });
-    });
+    unarchiver.decodeObject(
+        QStringLiteral("root"), QStringLiteral("NSDictionary"), [&](KQKeyedUnarchiver &root) {
+            hasManager = root.decodeObject(QStringLiteral("overlayManager"),
+                QStringLiteral("KQOverlayManager"), [&](KQKeyedUnarchiver &manager) {
+                    hasList = !manager.containsValue(OverlaysKey)
+                        || manager.decodeObject(
+                            OverlaysKey, QStringLiteral("NSArray"), [](KQKeyedUnarchiver &) {});
+                    std::vector<KQArchivedItem> items = manager.decodeList(OverlaysKey);
+                    entries = items.size();
+                    overlays = watermarksOf(std::move(items));
+                });
+        });
     if (budget->isExceeded)
         return {.overlays = {},
             .reason = QStringLiteral("the profile holds more than %1 watermarks").arg(maxWatermarks)};
@@ -432,7 +438,7 @@ void encodeOverlay(KQKeyedArchiver &coder, const KQOverlay &overlay)
     coder.encodeFloat(QStringLiteral("opacity"), overlay.opacity());
     const KQShadow &shadow = overlay.shadow();
     coder.encodeObject(QStringLiteral("shadow"), {QStringLiteral("KQShadow")},
-                       [&](KQKeyedArchiver &member) { encodeShadow(member, shadow); });
+        [&](KQKeyedArchiver &member) { encodeShadow(member, shadow); });
     coder.encodeInt(QStringLiteral("wmAlignment"), overlay.wmAlignment());
     coder.encodeFloat(QStringLiteral("xPixel"), overlay.xPixel());
     coder.encodeFloat(QStringLiteral("yPixel"), overlay.yPixel());
@@ -444,16 +450,18 @@ void encodeOverlay(KQKeyedArchiver &coder, const KQOverlay &overlay)
 
 void decodeOverlay(KQKeyedUnarchiver &coder, KQOverlay &overlay)
 {
-    overlay.setRatioOfFrameByAlignment(finiteRect(coder.decodeRect(QStringLiteral("ratioOfFrameByAlignment"))));
+    overlay.setRatioOfFrameByAlignment(
+        finiteRect(coder.decodeRect(QStringLiteral("ratioOfFrameByAlignment"))));
     overlay.setCenterRatioOfFrame(finiteRect(coder.decodeRect(QStringLiteral("centerRatioOfFrame"))));
     overlay.setAngle(decodeFiniteFloat(coder, QStringLiteral("angle")));
     overlay.setOpacity(decodeFiniteFloat(coder, QStringLiteral("opacity")));
     coder.decodeObject(QStringLiteral("shadow"), QStringLiteral("KQShadow"),
-                       [&](KQKeyedUnarchiver &member) { overlay.setShadow(decodeShadow(member)); });
+        [&](KQKeyedUnarchiver &member) { overlay.setShadow(decodeShadow(member)); });
     overlay.setWmAlignment(decodeAlignment(coder, QStringLiteral("wmAlignment")));
     overlay.setXPixel(decodeFiniteFloat(coder, QStringLiteral("xPixel")));
     overlay.setYPixel(decodeFiniteFloat(coder, QStringLiteral("yPixel")));
-    overlay.setOldRatioOfFrameByAlignment(finiteRect(coder.decodeRect(QStringLiteral("oldRatioOfFrameByAlignment"))));
+    overlay.setOldRatioOfFrameByAlignment(
+        finiteRect(coder.decodeRect(QStringLiteral("oldRatioOfFrameByAlignment"))));
     overlay.setOldXPixel(decodeFiniteFloat(coder, QStringLiteral("oldXPixel")));
     overlay.setOldYPixel(decodeFiniteFloat(coder, QStringLiteral("oldYPixel")));
     const QRectF frame = finiteRect(coder.decodeRect(QStringLiteral("frame")));
@@ -486,8 +494,8 @@ void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodi
             return;
         }
     }
-    image.setImagePath(KQImage::resolvedImagePath(storedPath, image.imageName(), image.isFromFinder(),
-                                                  context.userDataFolder, context.resourceFolder));
+    image.setImagePath(KQImage::resolvedImagePath(
+        storedPath, image.imageName(), image.isFromFinder(), context.userDataFolder, context.resourceFolder));
 }
 
 void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self, KQCodingList &keep)
@@ -584,8 +592,8 @@ void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingC
 
     const KQAttributedText storage = coder.decodeAttributedText(QStringLiteral("textStorage"));
     text.setTextStorage(storageFrom(storage, text.fontDic()));
-    text.setTextAlignment(
-        textAlignmentOf(KQArchivedText::textAlignmentFromArchive(coder.decodeInt(QStringLiteral("textAlignment")), storage)));
+    text.setTextAlignment(textAlignmentOf(
+        KQArchivedText::textAlignmentFromArchive(coder.decodeInt(QStringLiteral("textAlignment")), storage)));
 }
 
 void encodeGroup(KQKeyedArchiver &coder, const KQGroup &group, KQCodingList &keep)

@@ -73,8 +73,8 @@ inline constexpr qsizetype maxWatermarks = 10000;
 // "overlayManager", in the binary property-list form; null watermarks are
 // left out. nullopt, with the reason, when the property list cannot be
 // written.
-std::optional<QByteArray> encodeLayout(const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo,
-                                       QString *error = nullptr);
+std::optional<QByteArray> encodeLayout(
+    const QList<KQOverlayPtr> &overlays, const KQVersionInfo &versionInfo, QString *error = nullptr);
 
 // Reads an archive in the binary or XML property-list form. Unknown classes
 // and keys are skipped. A malformed, hostile (cycles, over-shared objects,

@@ -39,7 +39,8 @@ QList<KQProfileEntry> profilesIn(const QString &folder, const QString &group)
         QString name = QFileInfo(package).fileName();
         if (name.endsWith(QLatin1String(".ovlt")))
             name.chop(5);
-        entries << KQProfileEntry{.group = group, .name = name, .packagePath = package, .previewPath = preview};
+        entries << KQProfileEntry {
+            .group = group, .name = name, .packagePath = package, .previewPath = preview};
     }
     return entries;
 }
@@ -56,16 +57,17 @@ QList<KQProfileEntry> KQProfileLibrary::profiles(const KQProfileLocations &locat
 {
     QList<KQProfileEntry> entries;
     for (const QString &group : groupDirectory()) {
-        const QString folder = group == MyProfiles ? locations.myProfilesFolder()
-                                                   : locations.resourceFolder + QStringLiteral("/Profile/") + group;
+        const QString folder = group == MyProfiles
+            ? locations.myProfilesFolder()
+            : locations.resourceFolder + QStringLiteral("/Profile/") + group;
         if (group == MyProfiles ? !locations.userDataFolder.isEmpty() : !locations.resourceFolder.isEmpty())
             entries << profilesIn(folder, group);
     }
     return entries;
 }
 
-std::optional<KQProfileEntry> KQProfileLibrary::findProfile(const QString &pathOrName,
-                                                            const KQProfileLocations &locations, QString *error)
+std::optional<KQProfileEntry> KQProfileLibrary::findProfile(
+    const QString &pathOrName, const KQProfileLocations &locations, QString *error)
 {
     QFileInfo onDisk(pathOrName);
     if (onDisk.isFile() && onDisk.fileName() == QLatin1String("info.xml"))
@@ -74,8 +76,10 @@ std::optional<KQProfileEntry> KQProfileLibrary::findProfile(const QString &pathO
         QString name = onDisk.fileName();
         if (name.endsWith(QLatin1String(".ovlt")))
             name.chop(5);
-        return KQProfileEntry{.group = {}, .name = name, .packagePath = onDisk.absoluteFilePath(),
-                              .previewPath = previewBeside(onDisk.absoluteFilePath())};
+        return KQProfileEntry {.group = {},
+            .name = name,
+            .packagePath = onDisk.absoluteFilePath(),
+            .previewPath = previewBeside(onDisk.absoluteFilePath())};
     }
 
     QString group;
@@ -87,7 +91,7 @@ std::optional<KQProfileEntry> KQProfileLibrary::findProfile(const QString &pathO
     QList<KQProfileEntry> entries = profiles(locations);
     // The user's own profile wins over a built-in one of the same name.
     std::stable_partition(entries.begin(), entries.end(),
-                          [](const KQProfileEntry &entry) { return entry.group == MyProfiles; });
+        [](const KQProfileEntry &entry) { return entry.group == MyProfiles; });
     for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
         QList<KQProfileEntry> matches;
         for (const KQProfileEntry &entry : std::as_const(entries)) {
@@ -128,8 +132,8 @@ QString KQProfileLibrary::resourceFolderAmong(const QStringList &candidates)
     return {};
 }
 
-KQDecodedLayout KQProfileLibrary::readForBatch(const QString &packagePath, const QList<QSizeF> &photoSizes,
-                                               const KQProfileLocations &locations)
+KQDecodedLayout KQProfileLibrary::readForBatch(
+    const QString &packagePath, const QList<QSizeF> &photoSizes, const KQProfileLocations &locations)
 {
     KQLayoutContext context;
     const QSizeF first = photoSizes.value(0, QSizeF(4000, 3000));
@@ -137,9 +141,10 @@ KQDecodedLayout KQProfileLibrary::readForBatch(const QString &packagePath, const
     context.photoRatioOfSize = 1;
     context.photoCount = photoSizes.size();
     context.selectedPhoto = photoSizes.isEmpty() ? -1 : 0;
-    return KQProfilePackage::readProfile(packagePath, {.layout = context,
-                                                       .userDataFolder = locations.userDataFolder,
-                                                       .resourceFolder = locations.resourceFolder,
-                                                       .packageFolder = packagePath,
-                                                       .tokenContext = {}});
+    return KQProfilePackage::readProfile(packagePath,
+        {.layout = context,
+            .userDataFolder = locations.userDataFolder,
+            .resourceFolder = locations.resourceFolder,
+            .packageFolder = packagePath,
+            .tokenContext = {}});
 }

@@ -39,8 +39,8 @@ public:
     // disk, else a profile name: "Group/Name" or "Name", a user profile
     // before a built-in one, exact before case-insensitive. None, with the
     // reason in *error, when nothing or more than one profile matches.
-    static std::optional<KQProfileEntry> findProfile(const QString &pathOrName, const KQProfileLocations &locations,
-                                                     QString *error);
+    static std::optional<KQProfileEntry> findProfile(
+        const QString &pathOrName, const KQProfileLocations &locations, QString *error);
 
     // The first of candidates that holds a "Profile" or a "Stickers" folder;
     // empty when none does.
@@ -50,6 +50,6 @@ public:
     // photos of photoSizes (one per-photo entry each, placed by percentage):
     // the batch places them on every photo itself. Unreadable: no watermark
     // and the reason.
-    static KQDecodedLayout readForBatch(const QString &packagePath, const QList<QSizeF> &photoSizes,
-                                        const KQProfileLocations &locations);
+    static KQDecodedLayout readForBatch(
+        const QString &packagePath, const QList<QSizeF> &photoSizes, const KQProfileLocations &locations);
 };

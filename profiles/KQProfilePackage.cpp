@@ -82,7 +82,8 @@ bool putInPlace(const QString &built, const QString &target, QTemporaryDir &scra
     if (KQFileSystem::moveWithoutReplacing(aside, target) != KQFileSystem::Move::Moved) {
         scratch.setAutoRemove(false);
         KQFail(error,
-            QStringLiteral("the profile could not be moved to “%1”; the profile it was to replace is now at “%2”")
+            QStringLiteral(
+                "the profile could not be moved to “%1”; the profile it was to replace is now at “%2”")
                 .arg(target, aside));
     }
     return false;
@@ -130,8 +131,8 @@ QString KQProfilePackage::nameError(const QString &name)
     return {};
 }
 
-KQProfileSaveResult KQProfilePackage::saveProfile(const KQProfileSaveRequest &request,
-                                                  const KQProfileLocations &locations)
+KQProfileSaveResult KQProfilePackage::saveProfile(
+    const KQProfileSaveRequest &request, const KQProfileLocations &locations)
 {
     KQProfileSaveResult result;
     if (const QString problem = nameError(request.name); !problem.isEmpty()) {
@@ -191,14 +192,16 @@ KQProfileSaveResult KQProfilePackage::saveProfile(const KQProfileSaveRequest &re
     return result;
 }
 
-QImage KQProfilePackage::profilePreviewImage(const KQProfileSaveRequest &request, const QString &resourceFolder)
+QImage KQProfilePackage::profilePreviewImage(
+    const KQProfileSaveRequest &request, const QString &resourceFolder)
 {
     const QSize size(previewWidth, previewHeight);
     const std::unique_ptr<KQBitmapContext> preview = KQCreateBitmapContext(size.width(), size.height());
     if (!preview)
         return {};
     QPainter &painter = preview->painter();
-    const QImage background = KQCreateImageFromFile(resourceFolder + QStringLiteral("/profileBackground.jpg"));
+    const QImage background
+        = KQCreateImageFromFile(resourceFolder + QStringLiteral("/profileBackground.jpg"));
     if (background.isNull())
         painter.fillRect(QRect(QPoint(0, 0), size), QColor(96, 96, 96));
     else
@@ -210,11 +213,12 @@ QImage KQProfilePackage::profilePreviewImage(const KQProfileSaveRequest &request
 }
 
 bool KQProfilePackage::saveProfileImageToPath(const QString &packagePath, const KQProfileSaveRequest &request,
-                                              const QString &resourceFolder, QString *error)
+    const QString &resourceFolder, QString *error)
 {
     const QString path = packagePath + QLatin1Char('/') + packageNameOf(packagePath) + QStringLiteral(".jpg");
     QString reason;
-    const QByteArray bytes = KQEncodeImage(profilePreviewImage(request, resourceFolder), KQImageType::JPEG, {}, &reason);
+    const QByteArray bytes
+        = KQEncodeImage(profilePreviewImage(request, resourceFolder), KQImageType::JPEG, {}, &reason);
     if (bytes.isEmpty()) {
         return KQFail(
             error, QStringLiteral("the profile preview could not be encoded: %1").arg(reason), false);
@@ -222,8 +226,8 @@ bool KQProfilePackage::saveProfileImageToPath(const QString &packagePath, const 
     return KQFileSystem::writeFileAtomically(path, bytes, error);
 }
 
-bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const QList<KQOverlayPtr> &overlays,
-                                               QString *error, const QString &recordedPackagePath)
+bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
+    const QList<KQOverlayPtr> &overlays, QString *error, const QString &recordedPackagePath)
 {
     const QString folder = packagePath + QLatin1Char('/') + StickersFolder;
     if (!QDir().mkpath(folder)) {
@@ -250,7 +254,8 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
             ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
             : picture;
         const QByteArray bytes = KQEncodeImage(pixels, KQImageType::TIFF, {}, &reason);
-        if (bytes.isEmpty() || !KQFileSystem::writeFileAtomically(folder + QLatin1Char('/') + file, bytes, &reason)) {
+        if (bytes.isEmpty()
+            || !KQFileSystem::writeFileAtomically(folder + QLatin1Char('/') + file, bytes, &reason)) {
             problems
                 << QStringLiteral("the picture “%1” could not be copied: %2").arg(image->imagePath(), reason);
             return;
@@ -265,7 +270,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath, const
 }
 
 bool KQProfilePackage::saveProfileDataToPath(const QString &packagePath, const QList<KQOverlayPtr> &overlays,
-                                             const KQVersionInfo &versionInfo, QString *error)
+    const KQVersionInfo &versionInfo, QString *error)
 {
     const std::optional<QByteArray> data = KQProfileCoding::encodeLayout(overlays, versionInfo, error);
     if (!data)
@@ -285,23 +290,24 @@ KQDecodedLayout KQProfilePackage::readProfile(const QString &packageFolder, KQPr
         return {.overlays = {}, .reason = QStringLiteral("the profile's “%1” is too large").arg(ArchiveFile)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {.overlays = {}, .reason = QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString())};
+        return {.overlays = {},
+            .reason = QStringLiteral("“%1” cannot be read: %2").arg(path, file.errorString())};
     const QByteArray data = file.read(KQPropertyList::maxBytes + 1);
     context.packageFolder = packageFolder;
     return KQProfileCoding::decodeLayout(data, context);
 }
 
-KQDecodedLayout KQProfilePackage::performProfile(const QString &previewPath, KQOverlayManager &manager,
-                                                 const KQProfileApplyRequest &request)
+KQDecodedLayout KQProfilePackage::performProfile(
+    const QString &previewPath, KQOverlayManager &manager, const KQProfileApplyRequest &request)
 {
     const KQDecodedLayout decoded = readProfile(QFileInfo(previewPath).absolutePath(),
-                                                {
-                                                    .layout = request.context,
-                                                    .userDataFolder = request.locations.userDataFolder,
-                                                    .resourceFolder = request.locations.resourceFolder,
-                                                    .packageFolder = {},
-                                                    .tokenContext = request.tokenContext,
-                                                });
+        {
+            .layout = request.context,
+            .userDataFolder = request.locations.userDataFolder,
+            .resourceFolder = request.locations.resourceFolder,
+            .packageFolder = {},
+            .tokenContext = request.tokenContext,
+        });
     KQLayout layout(decoded.overlays, request.context);
     layout.updateOverlaysFrameByUnit(false);
     layout.updateTextContentsAndImageFrameOfGroup(true, false, request.photo);

@@ -108,14 +108,15 @@ public:
     // is built beside "My Profiles"' other packages under a hidden name and
     // then put in place in one step, replacing a package of the same name.
     // Posts "KQUpdateProfile" once the package is in place.
-    static KQProfileSaveResult saveProfile(const KQProfileSaveRequest &request, const KQProfileLocations &locations);
+    static KQProfileSaveResult saveProfile(
+        const KQProfileSaveRequest &request, const KQProfileLocations &locations);
 
     // Writes "<package name without .ovlt>.jpg" into packagePath: the layout
     // drawn for the request's photo on a 400 × 300 canvas with the field names
     // in braces, over resourceFolder/"profileBackground.jpg" (a plain grey
     // when it is missing). False, with the reason, when it cannot be written.
     static bool saveProfileImageToPath(const QString &packagePath, const KQProfileSaveRequest &request,
-                                       const QString &resourceFolder, QString *error = nullptr);
+        const QString &resourceFolder, QString *error = nullptr);
 
     // The preview picture saveProfileImageToPath writes.
     static QImage profilePreviewImage(const KQProfileSaveRequest &request, const QString &resourceFolder);
@@ -128,11 +129,11 @@ public:
     // elsewhere). A picture that cannot be read gets no copy and keeps its
     // imageName. False, with the reasons, when the folder or a copy failed.
     static bool saveFinderStickerTOPath(const QString &packagePath, const QList<KQOverlayPtr> &overlays,
-                                        QString *error = nullptr, const QString &recordedPackagePath = {});
+        QString *error = nullptr, const QString &recordedPackagePath = {});
 
     // Writes packagePath/"info.xml" atomically. False, with the reason, on failure.
     static bool saveProfileDataToPath(const QString &packagePath, const QList<KQOverlayPtr> &overlays,
-                                      const KQVersionInfo &versionInfo, QString *error = nullptr);
+        const KQVersionInfo &versionInfo, QString *error = nullptr);
 
     // The layout of the package at packageFolder (its "info.xml"), decoded for
     // context (whose packageFolder is set to packageFolder). A missing,
@@ -146,6 +147,6 @@ public:
     // leaves the list empty). Then sets "BatchControlOverlay" and posts
     // "overlaysChanged". The editor clears its selection before and redraws
     // after. Returns what was read, with the reason when nothing was.
-    static KQDecodedLayout performProfile(const QString &previewPath, KQOverlayManager &manager,
-                                          const KQProfileApplyRequest &request);
+    static KQDecodedLayout performProfile(
+        const QString &previewPath, KQOverlayManager &manager, const KQProfileApplyRequest &request);
 };

@@ -30,8 +30,8 @@ std::optional<QColor> functionalColor(QStringView token)
         }
     }
     const auto channel = [](float v) { return std::clamp(v, 0.0f, 255.0f) / 255.0f; };
-    return QColor::fromRgbF(
-        channel(channels[0]), channel(channels[1]), channel(channels[2]), std::clamp(channels[3], 0.0f, 1.0f));
+    return QColor::fromRgbF(channel(channels[0]), channel(channels[1]), channel(channels[2]),
+        std::clamp(channels[3], 0.0f, 1.0f));
 }
 
 } // namespace
@@ -41,7 +41,8 @@ std::optional<QColor> KQSVGColor(QStringView text)
     const QStringView token = text.left(text.indexOf(u';')).trimmed();
     if (token == u"none")
         return std::nullopt;
-    if (token.size() == 4 && token.front() == u'#' && std::all_of(token.begin() + 1, token.end(), isHexDigit)) {
+    if (token.size() == 4 && token.front() == u'#'
+        && std::all_of(token.begin() + 1, token.end(), isHexDigit)) {
         const QString expanded = QStringLiteral("#%1%1%2%2%3%3").arg(token[1]).arg(token[2]).arg(token[3]);
         return colorFromHexString(expanded);
     }

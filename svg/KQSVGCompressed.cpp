@@ -2,9 +2,8 @@
 
 #include "platform/KQFailure.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <zlib.h>
 
 namespace KQSVGCompressed {
 
@@ -27,7 +26,8 @@ std::optional<QByteArray> gunzip(const QByteArray &data, qint64 maximumBytes, QS
     QString failure;
     while (true) {
         if (out.size() > maximumBytes) {
-            failure = QStringLiteral("the compressed document expands to more than %1 bytes").arg(maximumBytes);
+            failure
+                = QStringLiteral("the compressed document expands to more than %1 bytes").arg(maximumBytes);
             break;
         }
         const qsizetype before = out.size();

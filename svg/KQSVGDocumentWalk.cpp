@@ -107,8 +107,9 @@ const KQSVGAttributes &KQSVGDocumentWalk::propertiesOf(int index)
         return element.attributes;
     cached = element.attributes;
     if (!m_styleSheet.isEmpty()) {
-        for (const auto &[name, value] : m_styleSheet.declarationsFor(element.name,
-                 element.attributes.value(QStringLiteral("id")), element.attributes.value(QStringLiteral("class"))))
+        for (const auto &[name, value] :
+            m_styleSheet.declarationsFor(element.name, element.attributes.value(QStringLiteral("id")),
+                element.attributes.value(QStringLiteral("class"))))
             cached->insert(name, value);
     }
     const QString style = element.attributes.value(styleKey);
@@ -198,7 +199,8 @@ void KQSVGDocumentWalk::walkElement(int index, const Context &parent)
         drawShape(index, properties, context);
         return;
     }
-    walkContents(parent, context, [&](const Context &layered) { drawContainer(index, properties, parent, layered); });
+    walkContents(
+        parent, context, [&](const Context &layered) { drawContainer(index, properties, parent, layered); });
 }
 
 void KQSVGDocumentWalk::walkContents(
@@ -242,7 +244,8 @@ void KQSVGDocumentWalk::drawContainer(
         const std::optional<KQSVGLength> h = KQSVGLength::read(properties.value(QStringLiteral("height")));
         const KQSVGViewport viewport = KQSVGViewport::of(
             w ? std::optional(w->resolved(parent.viewport.width())) : std::optional(parent.viewport.width()),
-            h ? std::optional(h->resolved(parent.viewport.height())) : std::optional(parent.viewport.height()),
+            h ? std::optional(h->resolved(parent.viewport.height()))
+              : std::optional(parent.viewport.height()),
             KQSVGViewport::viewBoxOf(properties), properties.value(QStringLiteral("preserveAspectRatio")));
         context.transform = viewport.viewTransform * QTransform::fromTranslate(x, y) * context.transform;
         context.viewport = viewport.viewBox.size();
@@ -251,7 +254,8 @@ void KQSVGDocumentWalk::drawContainer(
         // The first child that asks for nothing this reader lacks.
         for (const int child : element.children) {
             const KQSVGAttributes &a = m_elements[child].attributes;
-            if (a.contains(QStringLiteral("requiredExtensions")) || m_elements[child].name == u"foreignObject")
+            if (a.contains(QStringLiteral("requiredExtensions"))
+                || m_elements[child].name == u"foreignObject")
                 continue;
             const QString languages = a.value(QStringLiteral("systemLanguage"));
             if (!languages.isNull() && !languages.contains(QStringLiteral("en")))
@@ -279,7 +283,8 @@ void KQSVGDocumentWalk::drawUse(int index, const KQSVGAttributes &properties, co
     }
     m_usedElements += m_elements[target].subtreeSize;
     if (m_usedElements > m_limits.maximumUseElements) {
-        refuse(QStringLiteral("\"use\" elements copy more than %1 elements").arg(m_limits.maximumUseElements));
+        refuse(
+            QStringLiteral("\"use\" elements copy more than %1 elements").arg(m_limits.maximumUseElements));
         return;
     }
     Context inner = context;
@@ -293,10 +298,10 @@ void KQSVGDocumentWalk::drawUse(int index, const KQSVGAttributes &properties, co
         const KQSVGAttributes &symbol = propertiesOf(target);
         const std::optional<KQSVGLength> w = KQSVGLength::read(properties.value(QStringLiteral("width")));
         const std::optional<KQSVGLength> h = KQSVGLength::read(properties.value(QStringLiteral("height")));
-        const KQSVGViewport viewport = KQSVGViewport::of(
-            w ? w->resolved(context.viewport.width()) : context.viewport.width(),
-            h ? h->resolved(context.viewport.height()) : context.viewport.height(), KQSVGViewport::viewBoxOf(symbol),
-            symbol.value(QStringLiteral("preserveAspectRatio")));
+        const KQSVGViewport viewport
+            = KQSVGViewport::of(w ? w->resolved(context.viewport.width()) : context.viewport.width(),
+                h ? h->resolved(context.viewport.height()) : context.viewport.height(),
+                KQSVGViewport::viewBoxOf(symbol), symbol.value(QStringLiteral("preserveAspectRatio")));
         inner.transform = viewport.viewTransform * inner.transform;
         inner.viewport = viewport.viewBox.size();
         inner.style = inner.style.inheritedBy(symbol, percentageBaseOf(inner.viewport));
@@ -403,8 +408,9 @@ std::shared_ptr<const KQSVGGradient> KQSVGDocumentWalk::buildGradient(int index)
     const std::optional<QTransform> transform = KQSVGTransform(attribute(u"gradientTransform"));
     std::shared_ptr<KQSVGGradient> gradient;
     if (kind == u"linearGradient") {
-        gradient = std::make_shared<KQSVGLinearGradient>(m_elements[index].attributes.value(QStringLiteral("id")),
-            transform, QPointF(coordinate(u"x1", "0%", viewport.width()), coordinate(u"y1", "0%", viewport.height())),
+        gradient = std::make_shared<KQSVGLinearGradient>(
+            m_elements[index].attributes.value(QStringLiteral("id")), transform,
+            QPointF(coordinate(u"x1", "0%", viewport.width()), coordinate(u"y1", "0%", viewport.height())),
             QPointF(coordinate(u"x2", "100%", viewport.width()), coordinate(u"y2", "0%", viewport.height())));
     } else {
         const double cx = coordinate(u"cx", "50%", viewport.width());
@@ -423,8 +429,8 @@ std::shared_ptr<const KQSVGGradient> KQSVGDocumentWalk::buildGradient(int index)
     gradient->setUnits(boundingBox ? KQSVGGradient::Units::BoundingBox : KQSVGGradient::Units::UserSpace);
     const QString spread = attribute(u"spreadMethod");
     gradient->setSpread(spread == u"reflect" ? QGradient::ReflectSpread
-            : spread == u"repeat"           ? QGradient::RepeatSpread
-                                            : QGradient::PadSpread);
+            : spread == u"repeat"            ? QGradient::RepeatSpread
+                                             : QGradient::PadSpread);
 
     // The stops of the nearest gradient in the chain that has any.
     for (const int i : std::as_const(chain)) {

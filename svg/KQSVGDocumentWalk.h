@@ -68,9 +68,11 @@ private:
     void walkElement(int index, const Context &parent);
     // Walks a container's contents through draw, on a layer of its own when
     // the container has an opacity of its own.
-    void walkContents(const Context &parent, Context &context, const std::function<void(const Context &)> &draw);
+    void walkContents(
+        const Context &parent, Context &context, const std::function<void(const Context &)> &draw);
     void walkChildren(int index, const Context &context);
-    void drawContainer(int index, const KQSVGAttributes &properties, const Context &parent, const Context &layered);
+    void drawContainer(
+        int index, const KQSVGAttributes &properties, const Context &parent, const Context &layered);
     void drawUse(int index, const KQSVGAttributes &properties, const Context &context);
     void drawShape(int index, const KQSVGAttributes &properties, const Context &context);
     void countSkippedEffects(const KQSVGAttributes &properties);

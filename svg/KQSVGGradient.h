@@ -4,8 +4,8 @@
 
 #include <QBrush>
 #include <QGradient>
-#include <QRectF>
 #include <QList>
+#include <QRectF>
 #include <QString>
 #include <QTransform>
 

@@ -10,23 +10,24 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
-#include <cmath>
 
-std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(const QString &path, const KQSVGLimits &limits,
-                                                               QString *error)
+std::optional<KQSVGImage> KQSVGImage::imageWithContentsOfFile(
+    const QString &path, const KQSVGLimits &limits, QString *error)
 {
     return fromParser(*KQSVGParser::initWithSVGDocument(path, limits), limits, error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::imageWithData(const QByteArray &data, const KQSVGLimits &limits,
-                                                    QString *error)
+std::optional<KQSVGImage> KQSVGImage::imageWithData(
+    const QByteArray &data, const KQSVGLimits &limits, QString *error)
 {
     return fromParser(*KQSVGParser::initWithSVGData(data, limits), limits, error);
 }
 
-std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error)
+std::optional<KQSVGImage> KQSVGImage::fromParser(
+    KQSVGParser &parser, const KQSVGLimits &limits, QString *error)
 {
     QElapsedTimer reading;
     reading.start();
@@ -42,14 +43,15 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(KQSVGParser &parser, const KQSV
     image.m_skipped = parser.skipped();
     image.m_layers = parser.layers();
     // Outer layers open first: by first path, then the longer one.
-    std::stable_sort(image.m_layers.begin(), image.m_layers.end(), [](const KQSVGLayer &a, const KQSVGLayer &b) {
-        return a.firstPath != b.firstPath ? a.firstPath < b.firstPath : a.endPath > b.endPath;
-    });
+    std::stable_sort(
+        image.m_layers.begin(), image.m_layers.end(), [](const KQSVGLayer &a, const KQSVGLayer &b) {
+            return a.firstPath != b.firstPath ? a.firstPath < b.firstPath : a.endPath > b.endPath;
+        });
     image.m_scale = 1.0;
     image.m_fillBounds = {.maximumAntialiasedRowWork = limits.maximumAntialiasedRowWork,
         .maximumCrossings = limits.maximumCrossings};
-    image.m_drawingTimeLimit
-        = std::max(std::chrono::milliseconds(0), limits.timeLimit - std::chrono::milliseconds(reading.elapsed()));
+    image.m_drawingTimeLimit = std::max(
+        std::chrono::milliseconds(0), limits.timeLimit - std::chrono::milliseconds(reading.elapsed()));
     return image;
 }
 
@@ -121,7 +123,9 @@ KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTime
     std::vector<OpenLayer> open;
     qint64 pixelsLeft = maximumLayerPixels;
     const auto surfaceOf = [painter](const std::vector<OpenLayer> &layers) {
-        return layers.empty() ? painter : layers.back().painter ? layers.back().painter.get() : layers.back().below;
+        return layers.empty()       ? painter
+            : layers.back().painter ? layers.back().painter.get()
+                                    : layers.back().below;
     };
     qsizetype nextLayer = 0;
     Drawing drawing = Drawing::Complete;
@@ -175,7 +179,8 @@ QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
         return KQFail(error, QStringLiteral("the picture has no size"), QImage());
     if (!(size.width() > 0) || !(size.height() > 0))
         return KQFail(error,
-            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()), QImage());
+            QStringLiteral("cannot draw a picture of %1 × %2 pixels").arg(size.width()).arg(size.height()),
+            QImage());
     // The pixel count is checked before the context is asked for, so that an
     // absurd size is refused rather than attempted.
     if (std::ceil(size.width()) * std::ceil(size.height()) > double(KQImageSource::pixelLimit()))
@@ -195,12 +200,14 @@ QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
         return context->takeImage();
     case Drawing::OutOfTime:
         return KQFail(error,
-            QStringLiteral("reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
+            QStringLiteral(
+                "reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
                 .arg(m_drawingTimeLimit.count()),
             QImage());
     case Drawing::TooIntricate:
         break;
     }
-    return KQFail(error, QStringLiteral("a shape of the picture has too many crossing edges to be drawn at this size"),
+    return KQFail(error,
+        QStringLiteral("a shape of the picture has too many crossing edges to be drawn at this size"),
         QImage());
 }

@@ -82,7 +82,8 @@ public:
 private:
     KQSVGImage() = default;
     // Parses the document of parser; none when it is refused.
-    static std::optional<KQSVGImage> fromParser(KQSVGParser &parser, const KQSVGLimits &limits, QString *error);
+    static std::optional<KQSVGImage> fromParser(
+        KQSVGParser &parser, const KQSVGLimits &limits, QString *error);
     Drawing drawPaths(QPainter *painter, const QDeadlineTimer &deadline) const;
 
     QList<KQStyledBezierPath> m_styledPaths;

@@ -15,7 +15,10 @@ struct KQSVGLength
     // None when text does not start with a number or has an unknown unit.
     static std::optional<KQSVGLength> read(QStringView text);
     // The length in user units; a percentage of percentageBase.
-    double resolved(double percentageBase) const { return isPercentage ? value * percentageBase / 100.0 : value; }
+    double resolved(double percentageBase) const
+    {
+        return isPercentage ? value * percentageBase / 100.0 : value;
+    }
 };
 
 // text read as a length resolved against percentageBase; fallback when it cannot be read.

@@ -83,7 +83,8 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
     else if (file.error() != QFileDevice::NoError)
         failure = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
     else if (KQSVGCompressed::isGzip(data)) {
-        std::optional<QByteArray> expanded = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &reason);
+        std::optional<QByteArray> expanded
+            = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &reason);
         if (expanded)
             data = std::move(*expanded);
         else
@@ -99,12 +100,14 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
     return parser;
 }
 
-std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(const QByteArray &compressedOrPlain, const KQSVGLimits &limits)
+std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(
+    const QByteArray &compressedOrPlain, const KQSVGLimits &limits)
 {
     QByteArray data = compressedOrPlain;
     QString failure;
     if (KQSVGCompressed::isGzip(data) && data.size() <= limits.maximumBytes) {
-        std::optional<QByteArray> expanded = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &failure);
+        std::optional<QByteArray> expanded
+            = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &failure);
         data = expanded.value_or(QByteArray());
     }
     std::unique_ptr<KQSVGParser> parser(new KQSVGParser(data, limits));
@@ -146,7 +149,8 @@ bool KQSVGParser::parseSVGDocument()
     // The reader's cost for one element grows with the square of its
     // attributes, all inside one step that no deadline can interrupt.
     if (KQSVGTagScan::hasTagWithMoreAttributesThan(m_data, m_limits.maximumAttributesPerElement))
-        refuse(QStringLiteral("an element has more than %1 attributes").arg(m_limits.maximumAttributesPerElement));
+        refuse(QStringLiteral("an element has more than %1 attributes")
+                   .arg(m_limits.maximumAttributesPerElement));
     int elementCount = 0;
     int current = -1; // the element being read
     int depth = 0;

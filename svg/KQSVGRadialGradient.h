@@ -9,9 +9,8 @@
 class KQSVGRadialGradient : public KQSVGGradient
 {
 public:
-    KQSVGRadialGradient(
-        QString identifier, std::optional<QTransform> gradientTransform, QPointF position, double radius,
-        std::optional<QPointF> focalPoint = std::nullopt);
+    KQSVGRadialGradient(QString identifier, std::optional<QTransform> gradientTransform, QPointF position,
+        double radius, std::optional<QPointF> focalPoint = std::nullopt);
 
     QPointF position() const { return m_position; }
     double radius() const { return m_radius; }

@@ -71,7 +71,8 @@ std::optional<KQSVGPaint> KQSVGPaint::read(QStringView text, const QColor &curre
         QStringView target = text.sliced(4, (close < 0 ? text.size() : close) - 4).trimmed();
         if (target.size() >= 2 && (target.front() == u'"' || target.front() == u'\''))
             target = target.sliced(1, target.size() - 2);
-        KQSVGPaint paint {.kind = Kind::Reference, .reference = target.startsWith(u'#') ? target.sliced(1).toString() : QString()};
+        KQSVGPaint paint {.kind = Kind::Reference,
+            .reference = target.startsWith(u'#') ? target.sliced(1).toString() : QString()};
         if (close >= 0) {
             const QStringView rest = text.sliced(close + 1).trimmed();
             if (rest.compare(u"currentColor", Qt::CaseInsensitive) == 0)
@@ -99,7 +100,8 @@ KQSVGStyle KQSVGStyle::inheritedBy(const KQSVGAttributes &p, double percentageBa
         return v == inheritValue ? QString() : v;
     };
 
-    if (const QString v = valueOf(colorKey); !v.isEmpty() && v.compare(u"currentColor", Qt::CaseInsensitive) != 0) {
+    if (const QString v = valueOf(colorKey);
+        !v.isEmpty() && v.compare(u"currentColor", Qt::CaseInsensitive) != 0) {
         if (const std::optional<QColor> c = KQSVGColor(v))
             style.color = *c;
     }
@@ -115,8 +117,8 @@ KQSVGStyle KQSVGStyle::inheritedBy(const KQSVGAttributes &p, double percentageBa
         style.opacity *= *o;
     if (const auto width = KQSVGLength::read(valueOf(strokeWidthKey)); width && width->value >= 0)
         style.strokeWidth = width->resolved(percentageBase);
-    if (const auto limit = KQSVGLength::read(valueOf(strokeMiterlimitKey)); limit && !limit->isPercentage
-        && limit->value >= 1)
+    if (const auto limit = KQSVGLength::read(valueOf(strokeMiterlimitKey));
+        limit && !limit->isPercentage && limit->value >= 1)
         style.miterLimit = limit->value;
     if (const auto offset = KQSVGLength::read(valueOf(strokeDashoffsetKey)))
         style.dashOffset = offset->resolved(percentageBase);

@@ -52,7 +52,8 @@ void KQSVGStyleSheet::addRules(QStringView css)
             break;
         const qsizetype close = text.indexOf(u'}', open);
         const QStringView selectors = QStringView(text).sliced(i, open - i).trimmed();
-        const QStringView body = QStringView(text).sliced(open + 1, (close < 0 ? text.size() : close) - open - 1);
+        const QStringView body
+            = QStringView(text).sliced(open + 1, (close < 0 ? text.size() : close) - open - 1);
         i = close < 0 ? text.size() : close + 1;
         if (selectors.startsWith(u'@')) {
             // An at-rule's block may hold rules of its own; none of them applies here.

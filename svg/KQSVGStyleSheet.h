@@ -21,7 +21,8 @@ public:
 
     // The declarations that apply to an element, weakest first (by
     // specificity, then by order in the sheets).
-    Declarations declarationsFor(const QString &elementName, const QString &identifier, const QString &classes) const;
+    Declarations declarationsFor(
+        const QString &elementName, const QString &identifier, const QString &classes) const;
 
     // "name: value; …" split into pairs, names and values trimmed, "!important" dropped.
     static Declarations parseDeclarations(QStringView text);

@@ -61,7 +61,8 @@ KQSVGViewport KQSVGViewport::of(std::optional<double> width, std::optional<doubl
     return viewport;
 }
 
-QTransform KQSVGViewport::viewTransformOf(const QRectF &viewBox, const QSizeF &size, QStringView preserveAspectRatio)
+QTransform KQSVGViewport::viewTransformOf(
+    const QRectF &viewBox, const QSizeF &size, QStringView preserveAspectRatio)
 {
     const QStringView text = preserveAspectRatio.trimmed();
     double sx = size.width() / viewBox.width();

@@ -35,5 +35,6 @@ struct KQSVGViewport
     static std::optional<QRectF> viewBoxOf(const KQSVGAttributes &attributes);
     // The mapping of viewBox into a viewport of size by preserveAspectRatio
     // ("none", "x{Min,Mid,Max}Y{Min,Mid,Max}", each with "meet" or "slice").
-    static QTransform viewTransformOf(const QRectF &viewBox, const QSizeF &size, QStringView preserveAspectRatio);
+    static QTransform viewTransformOf(
+        const QRectF &viewBox, const QSizeF &size, QStringView preserveAspectRatio);
 };

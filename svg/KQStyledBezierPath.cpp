@@ -61,7 +61,8 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         if (m_style.opacity || partOpacity != 1.0)
             painter->setOpacity(opacity * partOpacity);
     };
-    const QSize surface = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
+    const QSize surface
+        = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
     const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
     // Whether outline can be filled within the bounds, antialiased only
     // while that is cheap: past it the plain fill's jagged edges hardly show
@@ -72,7 +73,8 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         const KQFillCost cost = KQFillCost::of(outline, painter->worldTransform(), surface);
         if (cost.crossings > bounds->maximumCrossings)
             return false;
-        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased && cost.rowWork <= bounds->maximumAntialiasedRowWork);
+        painter->setRenderHint(
+            QPainter::Antialiasing, wasAntialiased && cost.rowWork <= bounds->maximumAntialiasedRowWork);
         return true;
     };
 

@@ -53,11 +53,10 @@ public:
     // inside the clip, under the transform and with the opacity as global alpha
     // (each of fill, gradient and stroke gets it on its own, times its own
     // opacity), the plain fill, then the gradient, then the stroke when its
-    // width is above 0. Gradients in bounding-box units cover the outline's bounds. Does nothing for a null or inactive
-    // painter; leaves the painter's state as it found it. With bounds, the
-    // fill and the stroke are weighed by KQFillCost on the painter's device:
-    // past maximumAntialiasedRowWork one is filled without antialiasing, past
-    // maximumCrossings it is not drawn, and nothing after it: false then.
+    // width is above 0. Gradients in bounding-box units cover the outline's bounds. Does nothing for a null
+    // or inactive painter; leaves the painter's state as it found it. With bounds, the fill and the stroke
+    // are weighed by KQFillCost on the painter's device: past maximumAntialiasedRowWork one is filled without
+    // antialiasing, past maximumCrossings it is not drawn, and nothing after it: false then.
     struct FillBounds
     {
         double maximumAntialiasedRowWork = 0;

@@ -18,8 +18,26 @@ namespace {
 bool isCommandLetter(QChar c)
 {
     switch (c.unicode()) {
-    case 'M': case 'm': case 'L': case 'l': case 'C': case 'c': case 'V': case 'v': case 'H': case 'h':
-    case 'A': case 'a': case 'S': case 's': case 'Q': case 'q': case 'T': case 't': case 'Z': case 'z':
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'C':
+    case 'c':
+    case 'V':
+    case 'v':
+    case 'H':
+    case 'h':
+    case 'A':
+    case 'a':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
+    case 'T':
+    case 't':
+    case 'Z':
+    case 'z':
         return true;
     default:
         return false;
@@ -160,9 +178,9 @@ bool addSegment(KQSVGScanner &scanner, PathState &state, QChar letter, bool firs
         if (!readNumbers(scanner, v, count))
             return false;
         state.ensureSubpath();
-        const QPointF c1 = command == 'C' ? origin + QPointF(v[0], v[1])
+        const QPointF c1 = command == 'C'                      ? origin + QPointF(v[0], v[1])
             : (state.previous == 'C' || state.previous == 'S') ? 2 * state.current - state.lastCubicControl
-                                                                 : state.current;
+                                                               : state.current;
         const QPointF c2 = origin + QPointF(v[count - 4], v[count - 3]);
         const QPointF end = origin + QPointF(v[count - 2], v[count - 1]);
         state.path.cubicTo(c1, c2, end);
@@ -177,8 +195,9 @@ bool addSegment(KQSVGScanner &scanner, PathState &state, QChar letter, bool firs
             return false;
         state.ensureSubpath();
         const QPointF control = command == 'Q' ? origin + QPointF(v[0], v[1])
-            : (state.previous == 'Q' || state.previous == 'T') ? 2 * state.current - state.lastQuadraticControl
-                                                                 : state.current;
+            : (state.previous == 'Q' || state.previous == 'T')
+            ? 2 * state.current - state.lastQuadraticControl
+            : state.current;
         const QPointF end = origin + QPointF(v[count - 2], v[count - 1]);
         const QPointF start = state.current;
         state.path.cubicTo(start + 2.0 / 3.0 * (control - start), end + 2.0 / 3.0 * (control - end), end);
@@ -223,8 +242,12 @@ std::optional<QPainterPath> KQStyledBezierPathFactory::outlineOfElement(
     const QString &name, const KQSVGAttributes &a, const QSizeF &viewport)
 {
     const double diagonal = std::hypot(viewport.width(), viewport.height()) / std::numbers::sqrt2;
-    const auto x = [&](const char16_t *key) { return KQSVGLengthValue(a.value(QString::fromUtf16(key)), viewport.width()); };
-    const auto y = [&](const char16_t *key) { return KQSVGLengthValue(a.value(QString::fromUtf16(key)), viewport.height()); };
+    const auto x = [&](const char16_t *key) {
+        return KQSVGLengthValue(a.value(QString::fromUtf16(key)), viewport.width());
+    };
+    const auto y = [&](const char16_t *key) {
+        return KQSVGLengthValue(a.value(QString::fromUtf16(key)), viewport.height());
+    };
     QPainterPath path;
     if (name == u"path")
         return pathWithAttributes(a);
@@ -274,7 +297,8 @@ std::optional<KQStyledBezierPath> KQStyledBezierPathFactory::styledPathFromEleme
     if (!outline)
         return std::nullopt;
     KQSVGAttributes properties = attributes;
-    for (const auto &[key, value] : KQSVGStyleSheet::parseDeclarations(attributes.value(QStringLiteral("style"))))
+    for (const auto &[key, value] :
+        KQSVGStyleSheet::parseDeclarations(attributes.value(QStringLiteral("style"))))
         properties.insert(key, value);
     const KQSVGStyle style = KQSVGStyle().inheritedBy(properties, 100);
     KQStyledBezierPath::Style paints;
@@ -283,8 +307,8 @@ std::optional<KQStyledBezierPath> KQStyledBezierPathFactory::styledPathFromEleme
     return styledPath(std::move(*outline), name, style, paints);
 }
 
-KQStyledBezierPath KQStyledBezierPathFactory::styledPath(
-    QPainterPath outline, const QString &elementName, const KQSVGStyle &style, KQStyledBezierPath::Style paints) const
+KQStyledBezierPath KQStyledBezierPathFactory::styledPath(QPainterPath outline, const QString &elementName,
+    const KQSVGStyle &style, KQStyledBezierPath::Style paints) const
 {
     const auto colorOf = [&](const KQSVGPaint &paint) -> std::optional<QColor> {
         if (paint.kind == KQSVGPaint::Kind::CurrentColor)
@@ -416,7 +440,8 @@ std::optional<QPainterPath> KQStyledBezierPathFactory::pathWithAttributes(const 
         commandListForCommandString(pathData, m_limits.maximumPathCommandsPerShape), budget, &segments);
     if (segments > budget) {
         m_limitReason = segments > m_limits.maximumPathCommandsPerShape
-            ? QStringLiteral("a shape has more than %1 path commands").arg(m_limits.maximumPathCommandsPerShape)
+            ? QStringLiteral("a shape has more than %1 path commands")
+                  .arg(m_limits.maximumPathCommandsPerShape)
             : QStringLiteral("more than %1 path commands").arg(m_limits.maximumPathCommands);
         return std::nullopt;
     }
@@ -450,7 +475,8 @@ bool KQStyledBezierPathFactory::takePathCommands(qint64 count)
     if (isOverLimit())
         return false;
     if (count > m_limits.maximumPathCommandsPerShape) {
-        m_limitReason = QStringLiteral("a shape has more than %1 path commands").arg(m_limits.maximumPathCommandsPerShape);
+        m_limitReason = QStringLiteral("a shape has more than %1 path commands")
+                            .arg(m_limits.maximumPathCommandsPerShape);
         return false;
     }
     if (count > m_remainingPathCommands) {
@@ -483,7 +509,8 @@ QList<double> KQStyledBezierPathFactory::boundedDashes(
     const double segments = outlineLength / patternLength * double(lengths.size());
     if (segments <= double(m_limits.maximumDashSegments))
         return lengths;
-    qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is stroked solid",
+    qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is "
+             "stroked solid",
         qPrintable(elementName), segments, static_cast<long long>(m_limits.maximumDashSegments));
     return {};
 }

@@ -74,7 +74,8 @@ private:
     // then on) when they are too many for one shape or for what is left.
     bool takePathCommands(qint64 count);
     // lengths, or none when they would cut path's stroke into too many dashes.
-    QList<double> boundedDashes(const QPainterPath &path, const QString &elementName, QList<double> lengths) const;
+    QList<double> boundedDashes(
+        const QPainterPath &path, const QString &elementName, QList<double> lengths) const;
 
     KQSVGLimits m_limits;
     qint64 m_remainingPathCommands;

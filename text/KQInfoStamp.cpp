@@ -187,4 +187,3 @@ QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, boo
     }
     return result;
 }
-

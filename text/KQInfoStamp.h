@@ -42,4 +42,3 @@ QString KQCappedFieldValue(const QString &value);
 // The text pieces stand for on photo: literal strings as they are, each
 // token replaced by its KQInfoStampValue, a null token by nothing.
 QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, bool isTokenName);
-

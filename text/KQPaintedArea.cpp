@@ -10,7 +10,7 @@ KQPaintedArea KQPaintedAreaOf(const QPainter &painter)
     // Pictures count their size in pixels, widgets in device-independent units.
     const bool countsPixels = device->devType() == QInternal::Image || device->devType() == QInternal::Pixmap;
     const QRectF deviceRect(0, 0, device->width() / (countsPixels ? devicePixelRatio : 1.0),
-                            device->height() / (countsPixels ? devicePixelRatio : 1.0));
+        device->height() / (countsPixels ? devicePixelRatio : 1.0));
     QRectF area = painter.combinedTransform().inverted().mapRect(deviceRect);
     if (painter.hasClipping())
         area &= painter.clipBoundingRect();

@@ -13,8 +13,7 @@ bool isPositive(double value)
     return std::isfinite(value) && value > 0;
 }
 
-template <typename T>
-void setAt(QList<T> &list, qsizetype index, const T &value)
+template<typename T> void setAt(QList<T> &list, qsizetype index, const T &value)
 {
     if (index >= 0 && index < list.size())
         list[index] = value;
@@ -47,7 +46,7 @@ KQText::KQText(const QString &string, const KQLayoutContext &context, const QRec
     updateRenderTextImage(context);
     const QRectF f = frame();
     setFrame(QRectF((previewFrame.width() - f.width()) * 0.5, (previewFrame.height() - f.height()) * 0.5,
-                    f.width(), f.height()));
+        f.width(), f.height()));
     tracker().setFrame(frame());
     m_textArray = {string};
 }
@@ -119,13 +118,13 @@ bool KQText::updateTextFrameOfGroup()
 KQTextRange KQText::selectedRange() const
 {
     const qsizetype length = m_textStorage.length();
-    return length > 0 ? KQTextRange{0, length} : KQTextRange{KQTextRange::notFound, 0};
+    return length > 0 ? KQTextRange {0, length} : KQTextRange {KQTextRange::notFound, 0};
 }
 
 // --- layout passes ---------------------------------------------------------
 
-void KQText::updateContentsForPhoto(bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo,
-                                    const KQLayoutContext &)
+void KQText::updateContentsForPhoto(
+    bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo, const KQLayoutContext &)
 {
     if (!refillTexts)
         return;
@@ -151,8 +150,8 @@ void KQText::fillPhotoEntries(qsizetype count)
 void KQText::insertPhotoEntry(qsizetype index, qsizetype copyOf)
 {
     KQOverlay::insertPhotoEntry(index, copyOf);
-    const QPointF value =
-        copyOf >= 0 && copyOf < m_scriptOriginArray.size() ? m_scriptOriginArray.at(copyOf) : m_scriptOrigin;
+    const QPointF value = copyOf >= 0 && copyOf < m_scriptOriginArray.size() ? m_scriptOriginArray.at(copyOf)
+                                                                             : m_scriptOrigin;
     m_scriptOriginArray.insert(std::clamp<qsizetype>(index, 0, m_scriptOriginArray.size()), value);
 }
 

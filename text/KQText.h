@@ -96,7 +96,8 @@ public:
     // Fills the fields of pieces in for photo (their names in braces when
     // isTokenName), hands the string to updateText, and keeps pieces as
     // textArray. The caller refits and re-renders.
-    void updateTextString(const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces, bool isTokenName);
+    void updateTextString(
+        const std::shared_ptr<KQPhoto> &photo, const KQTokenPieces &pieces, bool isTokenName);
     // The whole text, (0, length); (notFound, 0) for an empty text.
     KQTextRange selectedRange() const;
 
@@ -122,7 +123,7 @@ public:
     // With refillTexts: updateTextString for photo from a copy of textArray,
     // then updateTextFrame.
     void updateContentsForPhoto(bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &photo,
-                                const KQLayoutContext &context) override;
+        const KQLayoutContext &context) override;
     // updateRenderTextImage.
     void updateRenderedImages(const KQLayoutContext &context) override;
 
@@ -213,12 +214,12 @@ private:
     struct RenderPlan;
     std::optional<RenderPlan> renderPlan(const KQLayoutContext &context);
     QImage renderPasses(const RenderPlan &plan, const QRectF &rect, const QSize &pixels) const;
-    void drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect, const QList<QPointF> &copies,
-                    const std::optional<QSizeF> &tile) const;
+    void drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect,
+        const QList<QPointF> &copies, const std::optional<QSizeF> &tile) const;
     void renderSeenPart(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadow);
     void drawPattern(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadow);
-    void drawSeenPattern(QPainter &painter, const KQLayoutContext &context, const QRectF &anchor,
-                         const KQShadowStyle *shadow);
+    void drawSeenPattern(
+        QPainter &painter, const KQLayoutContext &context, const QRectF &anchor, const KQShadowStyle *shadow);
 
     QImage m_textImage;
     QRectF m_textImageRect;
@@ -249,7 +250,7 @@ private:
     KQTokenPieces m_textArray;
     KQTextStorage m_textStorage;
     QList<QPointF> m_scriptOriginArray;
-    QPointF m_scriptOrigin{0, 0};
-    QSizeF m_textSizeOfScript{0, 0};
+    QPointF m_scriptOrigin {0, 0};
+    QSizeF m_textSizeOfScript {0, 0};
     QRectF m_limitRectRatio;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<KQPatternTile> KQPatternTileOf(const QSizeF &naturalSize, const QRectF &canvas, double tileHeight,
-                                             double tileSpace)
+std::optional<KQPatternTile> KQPatternTileOf(
+    const QSizeF &naturalSize, const QRectF &canvas, double tileHeight, double tileSpace)
 {
     const double cw = canvas.width(), ch = canvas.height();
     if (!(naturalSize.width() > 0) || !(naturalSize.height() > 0) || !(cw > 0) || !(ch > 0))
@@ -20,8 +20,8 @@ std::optional<KQPatternTile> KQPatternTileOf(const QSizeF &naturalSize, const QR
     return tile;
 }
 
-KQPatternGrid KQPatternGridOf(const QRectF &canvas, const QSizeF &tileSize, const QPointF &scriptOrigin,
-                              const QSizeF &textSizeOfScript)
+KQPatternGrid KQPatternGridOf(
+    const QRectF &canvas, const QSizeF &tileSize, const QPointF &scriptOrigin, const QSizeF &textSizeOfScript)
 {
     const double cw = canvas.width(), ch = canvas.height();
     const double side = 1.2 * double(std::sqrt(float(cw * cw + ch * ch)));
@@ -34,7 +34,7 @@ KQPatternGrid KQPatternGridOf(const QRectF &canvas, const QSizeF &tileSize, cons
     const double qx = (side - cw) / (2 * tw);
     const double dx = (std::floor(1 + qx) - qx) * tw;
     grid.anchor = QRectF(grid.frame.x() - dx + scriptOrigin.x() * textSizeOfScript.width(),
-                         grid.frame.y() - dy + scriptOrigin.y() * textSizeOfScript.height(), tw, th);
+        grid.frame.y() - dy + scriptOrigin.y() * textSizeOfScript.height(), tw, th);
     return grid;
 }
 

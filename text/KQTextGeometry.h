@@ -25,8 +25,8 @@ struct KQPatternTile
 
 // None when the natural size or the canvas has no positive side, or the
 // result is not a finite, positive tile.
-std::optional<KQPatternTile> KQPatternTileOf(const QSizeF &naturalSize, const QRectF &canvas, double tileHeight,
-                                             double tileSpace);
+std::optional<KQPatternTile> KQPatternTileOf(
+    const QSizeF &naturalSize, const QRectF &canvas, double tileHeight, double tileSpace);
 
 // Where a pattern is drawn: frame is the square of side 1.2 × the canvas
 // diagonal (taken in single precision) centred on the canvas, which covers
@@ -40,7 +40,7 @@ struct KQPatternGrid
 };
 
 KQPatternGrid KQPatternGridOf(const QRectF &canvas, const QSizeF &tileSize, const QPointF &scriptOrigin,
-                              const QSizeF &textSizeOfScript);
+    const QSizeF &textSizeOfScript);
 
 // The glow's box blur: radius = glowBlur truncated (negative counts as 0),
 // and the blurred image is drawn with its top left at origin (−t, −t),

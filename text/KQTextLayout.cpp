@@ -76,17 +76,17 @@ struct Piece
 
 // The bars of one decoration style: single, thick (twice the thickness) or
 // double (two single bars with a gap of one thickness).
-void addBars(QList<Bar> &bars, int style, double left, double right, double y, double thickness,
-             const QColor &color)
+void addBars(
+    QList<Bar> &bars, int style, double left, double right, double y, double thickness, const QColor &color)
 {
     if (style == 0 || right <= left)
         return;
     if ((style & 0xF) == 9) {
-        bars << Bar{QRectF(left, y - thickness, right - left, thickness), color}
-             << Bar{QRectF(left, y + thickness, right - left, thickness), color};
+        bars << Bar {QRectF(left, y - thickness, right - left, thickness), color}
+             << Bar {QRectF(left, y + thickness, right - left, thickness), color};
     } else {
         const double t = (style & 0xF) == 2 ? thickness * 2 : thickness;
-        bars << Bar{QRectF(left, y - t / 2, right - left, t), color};
+        bars << Bar {QRectF(left, y - t / 2, right - left, t), color};
     }
 }
 
@@ -149,11 +149,11 @@ KQTextLayout::KQTextLayout(const KQTextStorage &text)
         // The font of the line: that of its first character, or of the one
         // before an empty line.
         const int fontIndex = std::clamp(stop > start ? start : start - 1, 0, int(string.size()) - 1);
-        const auto owner = std::find_if(spans.cbegin(), spans.cend(), [&](const Span &s) {
-            return fontIndex >= s.from && fontIndex < s.from + s.length;
-        });
-        auto layout = std::make_unique<QTextLayout>(cappedLine(QStringView(string).sliced(start, stop - start)),
-                                                    layoutFont(owner->attributes.font), pointDevice());
+        const auto owner = std::find_if(spans.cbegin(), spans.cend(),
+            [&](const Span &s) { return fontIndex >= s.from && fontIndex < s.from + s.length; });
+        auto layout
+            = std::make_unique<QTextLayout>(cappedLine(QStringView(string).sliced(start, stop - start)),
+                layoutFont(owner->attributes.font), pointDevice());
         layout->setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         for (const Span &s : spans) {
@@ -187,9 +187,9 @@ KQTextLayout::KQTextLayout(const KQTextStorage &text)
     d->usedSize = QSizeF(widest, y);
 
     for (LaidOutLine &l : lines) {
-        const double shift = text.alignment() == KQTextAlignmentRight    ? widest - l.width
-                           : text.alignment() == KQTextAlignmentCenter ? (widest - l.width) / 2
-                                                                       : 0;
+        const double shift = text.alignment() == KQTextAlignmentRight ? widest - l.width
+            : text.alignment() == KQTextAlignmentCenter               ? (widest - l.width) / 2
+                                                                      : 0;
         QTextLine line = l.layout->lineAt(0);
         if (!line.isValid())
             continue;
@@ -217,12 +217,12 @@ KQTextLayout::KQTextLayout(const KQTextStorage &text)
             const double baseline = line.y() + line.ascent();
             const double thickness = metrics.lineWidth() > 0 ? metrics.lineWidth() : piece.pointSize / 20;
             const QColor foreground = orDefault(s.attributes.foregroundColor, Qt::black);
-            addBars(piece.underlines, s.attributes.underlineStyle, std::min(left, right), std::max(left, right),
-                    baseline + metrics.underlinePos(), thickness,
-                    orDefault(s.attributes.underlineColor, foreground));
+            addBars(piece.underlines, s.attributes.underlineStyle, std::min(left, right),
+                std::max(left, right), baseline + metrics.underlinePos(), thickness,
+                orDefault(s.attributes.underlineColor, foreground));
             addBars(piece.strikethroughs, s.attributes.strikethroughStyle, std::min(left, right),
-                    std::max(left, right), baseline - metrics.strikeOutPos(), thickness,
-                    orDefault(s.attributes.strikethroughColor, foreground));
+                std::max(left, right), baseline - metrics.strikeOutPos(), thickness,
+                orDefault(s.attributes.strikethroughColor, foreground));
             d->inkBounds |= piece.glyphs.boundingRect();
             for (const Bar &bar : piece.underlines + piece.strikethroughs)
                 d->inkBounds |= bar.rect;
@@ -336,8 +336,9 @@ void KQTextLayout::drawText(QPainter &painter) const
         if (a.strokeWidth <= 0)
             fillInDevice(painter, piece, foreground);
         if (a.strokeWidth != 0)
-            strokeInDevice(painter, piece, outlinePen(orDefault(a.strokeColor, foreground),
-                                                             std::fabs(a.strokeWidth) / 100 * piece.pointSize));
+            strokeInDevice(painter, piece,
+                outlinePen(
+                    orDefault(a.strokeColor, foreground), std::fabs(a.strokeWidth) / 100 * piece.pointSize));
         for (const Bar &bar : piece.underlines + piece.strikethroughs)
             painter.fillRect(bar.rect, bar.color);
     }

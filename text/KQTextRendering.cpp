@@ -1,11 +1,10 @@
-#include "text/KQText.h"
-
 #include "core/KQLayoutContext.h"
 #include "core/KQShadowPainter.h"
 #include "platform/KQBitmapContext.h"
 #include "platform/KQBoxBlur.h"
 #include "platform/KQImageSource.h"
 #include "text/KQPaintedArea.h"
+#include "text/KQText.h"
 #include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
 
@@ -66,7 +65,7 @@ struct Passes
 void setSurfaceTransform(QPainter &painter, const QRectF &rect, const QSize &pixels)
 {
     painter.setTransform(QTransform::fromTranslate(-rect.x(), -rect.y())
-                         * QTransform::fromScale(pixels.width() / rect.width(), pixels.height() / rect.height()));
+        * QTransform::fromScale(pixels.width() / rect.width(), pixels.height() / rect.height()));
 }
 
 void drawStrokeInContext(QPainter &painter, const Passes &passes, double width, const QColor &color)
@@ -95,10 +94,10 @@ void drawTextInContext(QPainter &painter, const Passes &passes)
 // surface of its own at one pixel per unit, box-blurred, and drawn back by the
 // blurred image's extent (which starts at (−t, −t)).
 void drawGlowInContext(QPainter &painter, const Passes &passes, double glowBlur, double glowWidth,
-                       const QColor &glowColor, const std::optional<QSizeF> &tile)
+    const QColor &glowColor, const std::optional<QSizeF> &tile)
 {
     const QSize pixels(std::max(1, int(std::lround(passes.rect.width()))),
-                       std::max(1, int(std::lround(passes.rect.height()))));
+        std::max(1, int(std::lround(passes.rect.height()))));
     const std::unique_ptr<KQBitmapContext> surface = makeSurface(pixels);
     if (!surface)
         return;
@@ -109,8 +108,9 @@ void drawGlowInContext(QPainter &painter, const Passes &passes, double glowBlur,
     if (blurred.image.isNull())
         return;
     const double unitX = passes.rect.width() / pixels.width(), unitY = passes.rect.height() / pixels.height();
-    const QRectF target(passes.rect.x() + blurred.extent.x() * unitX, passes.rect.y() + blurred.extent.y() * unitY,
-                        double(float(blurred.extent.width() * unitX)), double(float(blurred.extent.height() * unitY)));
+    const QRectF target(passes.rect.x() + blurred.extent.x() * unitX,
+        passes.rect.y() + blurred.extent.y() * unitY, double(float(blurred.extent.width() * unitX)),
+        double(float(blurred.extent.height() * unitY)));
     for (const QPointF &copy : copiesReaching(target, passes.rect, tile))
         painter.drawImage(target.translated(copy), blurred.image);
 }
@@ -157,9 +157,9 @@ std::optional<PixelRect> onWholePixels(const QRectF &rect, const QPointF &at, do
     if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)
         || right - left > 1e9 || bottom - top > 1e9 || (right - left) * (bottom - top) > 1e15)
         return std::nullopt;
-    return PixelRect{.rect = QRectF(left / pixelsPerUnit - at.x(), top / pixelsPerUnit - at.y(),
-                                    (right - left) / pixelsPerUnit, (bottom - top) / pixelsPerUnit),
-                     .pixels = QSize(int(right - left), int(bottom - top))};
+    return PixelRect {.rect = QRectF(left / pixelsPerUnit - at.x(), top / pixelsPerUnit - at.y(),
+                          (right - left) / pixelsPerUnit, (bottom - top) / pixelsPerUnit),
+        .pixels = QSize(int(right - left), int(bottom - top))};
 }
 
 // How far the effects carry what lies outside the painted area into it, in
@@ -168,13 +168,15 @@ std::optional<PixelRect> onWholePixels(const QRectF &rect, const QPointF &at, do
 // twice its deviation, measured on the surface). At most half the area's
 // longer side: effects wider than that are hostile, and what they would
 // carry in is left out rather than rendered at many times the output's size.
-double effectsReachOf(const QPainter &painter, const QRectF &area, double glowRadius, const KQShadowStyle *shadow)
+double effectsReachOf(
+    const QPainter &painter, const QRectF &area, double glowRadius, const KQShadowStyle *shadow)
 {
     const double most = std::max(area.width(), area.height()) / 2;
     double reach = glowRadius;
     if (shadow) {
         const double surfacePerUnit = std::sqrt(std::fabs(painter.worldTransform().determinant()));
-        const double onSurface = std::hypot(shadow->offset.x(), shadow->offset.y()) + 3 * std::max(0.0, shadow->blur);
+        const double onSurface
+            = std::hypot(shadow->offset.x(), shadow->offset.y()) + 3 * std::max(0.0, shadow->blur);
         reach += isPositive(surfacePerUnit) ? onSurface / surfacePerUnit : most;
     }
     return std::min(reach, most) + 4;
@@ -197,13 +199,13 @@ std::optional<DeviceLayer> deviceLayerUnder(const QPainter &painter, const KQPai
     if (rect.isEmpty())
         return std::nullopt;
     const double devicePixelRatio = painter.device()->devicePixelRatioF();
-    std::unique_ptr<KQBitmapContext> surface = makeSurface(
-        QSize(int(std::ceil(rect.width() * devicePixelRatio)), int(std::ceil(rect.height() * devicePixelRatio))));
+    std::unique_ptr<KQBitmapContext> surface = makeSurface(QSize(
+        int(std::ceil(rect.width() * devicePixelRatio)), int(std::ceil(rect.height() * devicePixelRatio))));
     if (!surface)
         return std::nullopt;
     surface->painter().setTransform(toDevice * QTransform::fromTranslate(-rect.x(), -rect.y())
-                                    * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
-    return DeviceLayer{.surface = std::move(surface), .rect = rect};
+        * QTransform::fromScale(devicePixelRatio, devicePixelRatio));
+    return DeviceLayer {.surface = std::move(surface), .rect = rect};
 }
 
 // Draws the layer back where it lies, over its shadow when there is one.
@@ -259,7 +261,8 @@ std::optional<KQText::RenderPlan> KQText::renderPlan(const KQLayoutContext &cont
     const bool isPattern = m_textType == 1;
     double textHeight = m_frameSize.height();
     if (isPattern) {
-        const std::optional<KQPatternTile> tile = KQPatternTileOf(n, context.canvasFrame, m_tileHeight, m_tileSpace);
+        const std::optional<KQPatternTile> tile
+            = KQPatternTileOf(n, context.canvasFrame, m_tileHeight, m_tileSpace);
         if (!tile)
             return std::nullopt;
         m_textSizeOfScript = m_frameSize = tile->size;
@@ -282,7 +285,7 @@ std::optional<KQText::RenderPlan> KQText::renderPlan(const KQLayoutContext &cont
     if (m_isGlowEnable)
         outlineReach = std::max(outlineReach, std::fabs(m_glowWidth) / 3 * 0.25);
     const double reach = outlineReach / 100 * layout.largestPointSize() / 2 * scale
-                       + (m_isGlowEnable ? KQGlowPlacementOf(plan.glowBlur).radius : 0) + 1;
+        + (m_isGlowEnable ? KQGlowPlacementOf(plan.glowBlur).radius : 0) + 1;
     plan.ink = scaled(layout.inkBounds(), scale).adjusted(-reach, -reach, reach, reach);
 
     QRectF rect(QPointF(0, 0), m_frameSize);
@@ -291,7 +294,7 @@ std::optional<KQText::RenderPlan> KQText::renderPlan(const KQLayoutContext &cont
         if (m_frameSize.width() * pixelsPerUnit > 1e9 || m_frameSize.height() * pixelsPerUnit > 1e9)
             return std::nullopt;
         plan.pixels = QSize(std::max(1, int(std::lround(m_frameSize.width() * pixelsPerUnit))),
-                            std::max(1, int(std::lround(m_frameSize.height() * pixelsPerUnit))));
+            std::max(1, int(std::lround(m_frameSize.height() * pixelsPerUnit))));
     } else {
         // Room for what reaches beyond the frame.
         rect |= plan.ink;
@@ -318,12 +321,12 @@ QImage KQText::renderPasses(const RenderPlan &plan, const QRectF &rect, const QS
     return image;
 }
 
-void KQText::drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect, const QList<QPointF> &copies,
-                        const std::optional<QSizeF> &tile) const
+void KQText::drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect,
+    const QList<QPointF> &copies, const std::optional<QSizeF> &tile) const
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const Passes passes{.layout = *plan.layout, .scale = plan.scale, .rect = rect, .copies = copies};
+    const Passes passes {.layout = *plan.layout, .scale = plan.scale, .rect = rect, .copies = copies};
     if (m_isGlowEnable)
         drawGlowInContext(painter, passes, plan.glowBlur, m_glowWidth, m_glowColor, tile);
     if (m_isStrokeEnable)
@@ -384,7 +387,7 @@ void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
         const QRectF f = frame();
         const double kx = f.width() / m_frameSize.width(), ky = f.height() / m_frameSize.height();
         const QRectF target(f.x() + m_textImageCover.x() * kx, f.y() + m_textImageCover.y() * ky,
-                            m_textImageCover.width() * kx, m_textImageCover.height() * ky);
+            m_textImageCover.width() * kx, m_textImageCover.height() * ky);
         if (shadowStyle)
             KQDrawImageWithShadow(painter, m_textImage, target, *shadowStyle, &m_shadowCache);
         else
@@ -395,7 +398,8 @@ void KQText::drawIncontext(QPainter &painter, const KQLayoutContext &context)
     painter.restore();
 }
 
-void KQText::renderSeenPart(QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadowStyle)
+void KQText::renderSeenPart(
+    QPainter &painter, const KQLayoutContext &context, const KQShadowStyle *shadowStyle)
 {
     const KQPaintedArea painted = KQPaintedAreaOf(painter);
     if (painted.area.isEmpty())
@@ -429,7 +433,8 @@ void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, cons
 {
     if (!context.hasUsableCanvas() || !isPositive(m_frameSize.width()) || !isPositive(m_frameSize.height()))
         return;
-    const KQPatternGrid grid = KQPatternGridOf(context.canvasFrame, m_frameSize, m_scriptOrigin, m_textSizeOfScript);
+    const KQPatternGrid grid
+        = KQPatternGridOf(context.canvasFrame, m_frameSize, m_scriptOrigin, m_textSizeOfScript);
     setFrame(grid.frame);
     tracker().setFrame(grid.frame);
 
@@ -446,8 +451,9 @@ void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, cons
     QImage tile = m_textImage;
     tile.setDevicePixelRatio(1);
     QBrush brush(tile);
-    brush.setTransform(QTransform::fromScale(m_frameSize.width() / tile.width(), m_frameSize.height() / tile.height())
-                       * QTransform::fromTranslate(grid.anchor.x(), grid.anchor.y()));
+    brush.setTransform(
+        QTransform::fromScale(m_frameSize.width() / tile.width(), m_frameSize.height() / tile.height())
+        * QTransform::fromTranslate(grid.anchor.x(), grid.anchor.y()));
     if (!shadowStyle) {
         painter.fillRect(area, brush);
         return;
@@ -462,8 +468,8 @@ void KQText::drawPattern(QPainter &painter, const KQLayoutContext &context, cons
     drawDeviceLayer(painter, *layer, shadowStyle);
 }
 
-void KQText::drawSeenPattern(QPainter &painter, const KQLayoutContext &context, const QRectF &anchor,
-                             const KQShadowStyle *shadowStyle)
+void KQText::drawSeenPattern(
+    QPainter &painter, const KQLayoutContext &context, const QRectF &anchor, const KQShadowStyle *shadowStyle)
 {
     // A tile larger than the canvas is not rendered whole: the tiles' copies
     // within reach of the painted area are drawn straight onto one layer of

@@ -1,7 +1,6 @@
 #include "text/KQTextStorage.h"
 
-KQTextStorage::KQTextStorage(const QString &string, const KQTextStyle &attributes,
-                                   KQTextAlignment alignment)
+KQTextStorage::KQTextStorage(const QString &string, const KQTextStyle &attributes, KQTextAlignment alignment)
     : m_alignment(alignment)
 {
     appendString(string, attributes);

@@ -39,7 +39,7 @@ public:
     KQTextStorage() = default;
     // One run of string (none for an empty string) with attributes.
     KQTextStorage(const QString &string, const KQTextStyle &attributes,
-                     KQTextAlignment alignment = KQTextAlignmentLeft);
+        KQTextAlignment alignment = KQTextAlignmentLeft);
 
     const QList<KQTextStorageRun> &runs() const { return m_runs; }
     // Appends a string run; an empty string adds nothing.

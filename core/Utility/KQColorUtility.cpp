@@ -45,7 +45,8 @@ qint64 KQPackShadowColor(const std::optional<QColor> &color)
     if (isNone(color))
         return 0;
     const QColor rgb = color->toRgb();
-    const std::int64_t value = ((byteOf(rgb.blueF()) * 256 + byteOf(rgb.greenF())) * 256) + byteOf(rgb.redF());
+    const std::int64_t value
+        = ((byteOf(rgb.blueF()) * 256 + byteOf(rgb.greenF())) * 256) + byteOf(rgb.redF());
     return widenedFromInt32(value);
 }
 
@@ -60,15 +61,17 @@ qint64 KQPackTextColor(const std::optional<QColor> &color)
     if (isNone(color))
         return 0;
     const QColor rgb = color->toRgb();
-    const std::int64_t value =
-        (((byteOf(rgb.alphaF()) * 256 + byteOf(rgb.redF())) * 256 + byteOf(rgb.greenF())) * 256) + byteOf(rgb.blueF());
+    const std::int64_t value
+        = (((byteOf(rgb.alphaF()) * 256 + byteOf(rgb.redF())) * 256 + byteOf(rgb.greenF())) * 256)
+        + byteOf(rgb.blueF());
     return widenedFromInt32(value);
 }
 
 QColor KQUnpackTextColor(qint64 value)
 {
     const auto v = std::uint32_t(value & 0xFFFFFFFF);
-    return QColor::fromRgbF(byteComponent(v, 16), byteComponent(v, 8), byteComponent(v, 0), byteComponent(v, 24));
+    return QColor::fromRgbF(
+        byteComponent(v, 16), byteComponent(v, 8), byteComponent(v, 0), byteComponent(v, 24));
 }
 
 std::optional<QColor> KQColorToPlatformColor(const std::optional<QColor> &color)

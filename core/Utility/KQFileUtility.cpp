@@ -88,8 +88,8 @@ QStringList KQFilesInFolder(const QString &folder, const QString &extension, boo
 {
     QStringList files;
     const QString wanted = extension.toLower();
-    const QStringList entries = KQFileSystem::folderEntries(
-        folder, {.depth = includeSubfolders ? KQFolderListing::Depth::Subfolders : KQFolderListing::Depth::TopLevel});
+    const QStringList entries = KQFileSystem::folderEntries(folder,
+        {.depth = includeSubfolders ? KQFolderListing::Depth::Subfolders : KQFolderListing::Depth::TopLevel});
     for (const QString &path : entries) {
         // Like QDir without System: no dangling links, devices, pipes or sockets.
         const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);

@@ -248,7 +248,7 @@ void KQLayerList::angleChosen(int degrees)
 
     if (m_angleGesture == 0)
         m_angleGesture = m_edit->history().newGestureId();
-    m_edit->history().push(
-        KQPlaceOverlays::turn(m_edit->layout(), selection, degrees / 180.0 * std::numbers::pi, m_angleGesture));
+    m_edit->history().push(KQPlaceOverlays::turn(
+        m_edit->layout(), selection, degrees / 180.0 * std::numbers::pi, m_angleGesture));
     m_edit->select(selection, this);
 }

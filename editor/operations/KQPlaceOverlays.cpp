@@ -44,17 +44,20 @@ KQPlaceOverlays *KQPlaceOverlays::record(const KQEditedLayout &layout, Verb verb
 KQPlaceOverlays *KQPlaceOverlays::turn(
     const KQEditedLayout &layout, const QList<KQOverlayPtr> &overlays, double radians, int gestureId)
 {
-    return record(layout, Rotate, overlays, [&] {
-        KQLayoutContext context = layout.context();
-        for (const KQOverlayPtr &overlay : overlays) {
-            overlay->setAngle(radians);
-            // Recording the ratio writes the angle entries too; the anchor
-            // held meanwhile keeps it from moving to the nearest one.
-            context.oldAlignment = overlay->wmAlignment();
-            overlay->updateAlignmentAndRatio(context);
-            overlay->updateOffsetPixel(context);
-        }
-    }, gestureId);
+    return record(
+        layout, Rotate, overlays,
+        [&] {
+            KQLayoutContext context = layout.context();
+            for (const KQOverlayPtr &overlay : overlays) {
+                overlay->setAngle(radians);
+                // Recording the ratio writes the angle entries too; the anchor
+                // held meanwhile keeps it from moving to the nearest one.
+                context.oldAlignment = overlay->wmAlignment();
+                overlay->updateAlignmentAndRatio(context);
+                overlay->updateOffsetPixel(context);
+            }
+        },
+        gestureId);
 }
 
 void KQPlaceOverlays::undo()

@@ -35,8 +35,8 @@ public:
 
     // One step done by a field or a button: takes the states of overlays,
     // runs change (which places them), and returns the step to push.
-    static KQPlaceOverlays *record(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
-        const std::function<void()> &change, int gestureId = 0);
+    static KQPlaceOverlays *record(const KQEditedLayout &layout, Verb verb,
+        const QList<KQOverlayPtr> &overlays, const std::function<void()> &change, int gestureId = 0);
     // Turns every watermark of overlays to radians (about its centre) and
     // writes the angle to the per-photo entries the all-photos / this-photo
     // switch names; each keeps its anchor. The "Rotate" step to push.

@@ -26,7 +26,8 @@ void placeByUnit(KQText &text, const KQLayoutContext &context)
 
 } // namespace
 
-KQSwitchTextType::KQSwitchTextType(const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type)
+KQSwitchTextType::KQSwitchTextType(
+    const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type)
     : KQOperation(layout, KQLocalized::text("Text Type"))
     , m_text(text)
     , m_type(type)
@@ -34,14 +35,16 @@ KQSwitchTextType::KQSwitchTextType(const KQEditedLayout &layout, const std::shar
     setTouched({text});
 }
 
-KQSwitchTextType *KQSwitchTextType::make(const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type)
+KQSwitchTextType *KQSwitchTextType::make(
+    const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type)
 {
     if (!text || text->textType() == type || (type != 0 && type != 1))
         return nullptr;
     return new KQSwitchTextType(layout, text, type);
 }
 
-bool KQSwitchTextType::switchText(KQText &text, qint32 type, KQOverlayManager &list, const KQLayoutContext &context)
+bool KQSwitchTextType::switchText(
+    KQText &text, qint32 type, KQOverlayManager &list, const KQLayoutContext &context)
 {
     const qsizetype index = list.indexOfOverlay(&text);
     if (text.textType() == type || index < 0 || !context.hasUsableCanvas())

@@ -18,7 +18,8 @@ class KQSwitchTextType : public KQOperation
 public:
     // Switches text (in layout's list) to type, 0 single text or 1 pattern;
     // null when it has that type already.
-    static KQSwitchTextType *make(const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type);
+    static KQSwitchTextType *make(
+        const KQEditedLayout &layout, const std::shared_ptr<KQText> &text, qint32 type);
 
     // The switch itself. To a pattern: the single text's ratio, frame and
     // per-photo ratios are kept aside, the letters keep their height (at most

@@ -77,10 +77,11 @@ bool KQTextLook::operator==(const KQTextLook &other) const
 {
     // The storage follows from the pieces and attributes.
     return pieces == other.pieces && tokenFormats == other.tokenFormats && fontDic == other.fontDic
-        && alignment == other.alignment && lineCounts == other.lineCounts && oldLineCounts == other.oldLineCounts
-        && isStrokeEnable == other.isStrokeEnable && strokeWidth == other.strokeWidth
-        && strokeColor == other.strokeColor && isGlowEnable == other.isGlowEnable && glowBlur == other.glowBlur
-        && glowWidth == other.glowWidth && glowColor == other.glowColor && isShadowEnable == other.isShadowEnable
-        && shadow == other.shadow && textType == other.textType && tileHeight == other.tileHeight
-        && tileSpace == other.tileSpace && textSizeOfScript == other.textSizeOfScript;
+        && alignment == other.alignment && lineCounts == other.lineCounts
+        && oldLineCounts == other.oldLineCounts && isStrokeEnable == other.isStrokeEnable
+        && strokeWidth == other.strokeWidth && strokeColor == other.strokeColor
+        && isGlowEnable == other.isGlowEnable && glowBlur == other.glowBlur && glowWidth == other.glowWidth
+        && glowColor == other.glowColor && isShadowEnable == other.isShadowEnable && shadow == other.shadow
+        && textType == other.textType && tileHeight == other.tileHeight && tileSpace == other.tileSpace
+        && textSizeOfScript == other.textSizeOfScript;
 }

@@ -95,7 +95,9 @@ std::optional<KQAlertRequest> endOfRunAlert(const KQImportResult &result)
         informative << KQImportText("EmptyPictures").arg(problemLines(result.emptyPhotos));
     if (!result.partlyDrawnPictures.isEmpty())
         informative << KQImportText("PartlyDrawn").arg(problemLines(result.partlyDrawnPictures));
-    const char *title = isRepeated ? "can'tAddRepeatedly" : isNotOpened ? "NotOpenedTitle" : "PartlyDrawnTitle";
+    const char *title = isRepeated ? "can'tAddRepeatedly"
+        : isNotOpened              ? "NotOpenedTitle"
+                                   : "PartlyDrawnTitle";
     return KQAlertRequest {.message = KQImportText(title),
         .informativeText = informative.join(QStringLiteral("\n\n")),
         .buttons = {KQImportText("OK")}};

@@ -73,9 +73,8 @@ void KQAlert::open(QWidget *parent, const KQAlertRequest &request, std::function
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const QList<QAbstractButton *> made = fill(*box, request);
-    QObject::connect(box, &QMessageBox::finished, box, [box, made, request, answered = std::move(answered)] {
-        answered(answerOf(*box, made, request));
-    });
+    QObject::connect(box, &QMessageBox::finished, box,
+        [box, made, request, answered = std::move(answered)] { answered(answerOf(*box, made, request)); });
     box->open();
 }
 

@@ -69,15 +69,17 @@ constexpr Entry table[] = {
     KQ_TEXT("delete no source file image",
         "Photos whose files were moved or deleted have been removed from the batch."),
     KQ_TEXT("No Picture Title", "A photo file is gone"),
-    KQ_TEXT("No Picture", "“%1” was moved or deleted and is left out. Other missing files of this run are left out "
-                          "without asking."),
+    KQ_TEXT("No Picture",
+        "“%1” was moved or deleted and is left out. Other missing files of this run are left out "
+        "without asking."),
     // Export
     KQ_TEXT("PhotoBiggerTitle", "Very large output"),
     KQ_TEXT("PhotoBigger", "Some outputs will be larger than %1 × %2 pixels. Go on?"),
     KQ_TEXT("Continue", "Continue"),
     KQ_TEXT("NameRepetitionTitle", "A file of that name exists"),
-    KQ_TEXT("NameRepetition", "“%1” is in the output folder already. Rename the new files, stop, or replace the files "
-                              "there? The answer holds for the rest of this run."),
+    KQ_TEXT("NameRepetition",
+        "“%1” is in the output folder already. Rename the new files, stop, or replace the files "
+        "there? The answer holds for the rest of this run."),
     KQ_TEXT("Stop", "Stop"),
     KQ_TEXT("FileNameHasExistedTitle", "A file of that name exists"),
     KQ_TEXT("FileNameHasExisted", "Replace it, or keep both?"),
@@ -205,7 +207,8 @@ constexpr Entry table[] = {
     KQ_TEXT("Pixel", "Pixel"),
     KQ_TEXT("OffsetX", "X:"),
     KQ_TEXT("OffsetY", "Y:"),
-    KQ_TEXT("SelectWatermarkHint", "Select a watermark on the photo, or add a text or a sticker, to edit it here."),
+    KQ_TEXT("SelectWatermarkHint",
+        "Select a watermark on the photo, or add a text or a sticker, to edit it here."),
     // The sticker popover
     KQ_TEXT("FromFile", "From file…"),
     // What an operation acts on

@@ -8,9 +8,9 @@
 // copied. Sizes are percentages of the photo, so a layout fits any photo.
 // The same files come out of every run (no dates, no random numbers).
 
+#include "batch/KQLayoutBuilder.h"
 #include "core/KQLayout.h"
 #include "core/KQLayoutContext.h"
-#include "batch/KQLayoutBuilder.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "profiles/KQProfilePackage.h"
@@ -49,7 +49,8 @@ KQLayoutText::Shadow softShadow(double offset = 6, double blur = 6, double opaci
     return {.offset = offset, .blur = blur, .angle = 135, .opacity = opacity, .color = Qt::black};
 }
 
-KQLayoutText text(const QString &content, const char *family, const QString &face, KQLayoutPlacement placement)
+KQLayoutText text(
+    const QString &content, const char *family, const QString &face, KQLayoutPlacement placement)
 {
     KQLayoutText result;
     result.text = content;
@@ -66,8 +67,7 @@ public:
     explicit Layout(QString stickerFolder)
         : m_stickers(std::move(stickerFolder))
         , m_layout({designSize})
-    {
-    }
+    { }
 
     void add(const KQLayoutText &wanted)
     {
@@ -80,7 +80,8 @@ public:
     void addSticker(const QString &file, const KQLayoutPlacement &placement)
     {
         QString error;
-        if (!m_layout.addImage({.path = m_stickers + QLatin1Char('/') + file, .placement = placement}, &error))
+        if (!m_layout.addImage(
+                {.path = m_stickers + QLatin1Char('/') + file, .placement = placement}, &error))
             fail(error);
         auto *image = static_cast<KQImage *>(m_layout.overlays().first().get());
         image->setFromFinder(false);
@@ -130,139 +131,136 @@ QList<Design> designs()
     };
 
     // --- Text -----------------------------------------------------------
-    list << Design{"Text", "Classic Copyright", plain([](Layout &l) {
-                       KQLayoutText t = text("© Your Name", serif, "Roman",
-                                            {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 4.4,
-                                             .opacity = 90});
-                       t.stroke = KQLayoutText::Stroke{.width = 6, .color = QColor(0, 0, 0, 150)};
-                       t.shadow = softShadow(5, 6, 45);
-                       l.add(t);
-                   })};
-    list << Design{"Text", "Centered Signature", plain([](Layout &l) {
-                       KQLayoutText t = text("Your Name", script, {},
-                                            {.anchor = KQAlignmentBottomCenter, .offset = {0, 4}, .height = 8,
-                                             .opacity = 88});
-                       t.shadow = softShadow(4, 8, 50);
-                       l.add(t);
-                   })};
-    list << Design{"Text", "Bold Corner", plain([](Layout &l) {
-                       KQLayoutText t = text("YOUR STUDIO", sans, "Bold",
-                                            {.anchor = KQAlignmentTopLeft, .offset = {3, 3.5}, .height = 4.5,
-                                             .opacity = 92});
-                       t.shadow = softShadow(8, 8, 60);
-                       l.add(t);
-                   })};
-    list << Design{"Text", "Minimal Caption", plain([](Layout &l) {
-                       KQLayoutText t = text("Photo · Your Name", sans, "Regular",
-                                            {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3,
-                                             .opacity = 85});
-                       t.shadow = softShadow(6, 4, 75);
-                       l.add(t);
-                   })};
+    list << Design {
+        "Text", "Classic Copyright", plain([](Layout &l) {
+            KQLayoutText t = text("© Your Name", serif, "Roman",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 4.4, .opacity = 90});
+            t.stroke = KQLayoutText::Stroke {.width = 6, .color = QColor(0, 0, 0, 150)};
+            t.shadow = softShadow(5, 6, 45);
+            l.add(t);
+        })};
+    list << Design {
+        "Text", "Centered Signature", plain([](Layout &l) {
+            KQLayoutText t = text("Your Name", script, {},
+                {.anchor = KQAlignmentBottomCenter, .offset = {0, 4}, .height = 8, .opacity = 88});
+            t.shadow = softShadow(4, 8, 50);
+            l.add(t);
+        })};
+    list << Design {"Text", "Bold Corner", plain([](Layout &l) {
+                        KQLayoutText t = text("YOUR STUDIO", sans, "Bold",
+                            {.anchor = KQAlignmentTopLeft, .offset = {3, 3.5}, .height = 4.5, .opacity = 92});
+                        t.shadow = softShadow(8, 8, 60);
+                        l.add(t);
+                    })};
+    list << Design {
+        "Text", "Minimal Caption", plain([](Layout &l) {
+            KQLayoutText t = text("Photo · Your Name", sans, "Regular",
+                {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3, .opacity = 85});
+            t.shadow = softShadow(6, 4, 75);
+            l.add(t);
+        })};
 
     // --- Script (patterns over the whole photo) -------------------------
-    list << Design{"Script", "Diagonal Preview", plain([](Layout &l) {
-                       KQLayoutText t = text("© PREVIEW", sans, "Bold", {.opacity = 28, .angle = -30});
-                       t.pattern = KQLayoutText::Pattern{.size = 14, .spacing = 45};
-                       t.stroke = KQLayoutText::Stroke{.width = 4, .color = QColor(0, 0, 0, 120)};
-                       l.add(t);
-                   })};
-    list << Design{"Script", "Light Proof", plain([](Layout &l) {
-                       KQLayoutText t = text("PROOF", gothic, "Book", {.opacity = 22, .angle = -30});
-                       t.pattern = KQLayoutText::Pattern{.size = 18, .spacing = 40};
-                       l.add(t);
-                   })};
-    list << Design{"Script", "Bold Sample", plain([](Layout &l) {
-                       KQLayoutText t = text("SAMPLE", sans, "Bold", {.opacity = 30, .angle = -35});
-                       t.pattern = KQLayoutText::Pattern{.size = 34, .spacing = 85};
-                       t.stroke = KQLayoutText::Stroke{.width = 5, .color = QColor(0, 0, 0, 140)};
-                       l.add(t);
-                   })};
-    list << Design{"Script", "Confidential", plain([](Layout &l) {
-                       KQLayoutText t = text("CONFIDENTIAL", sans, "Regular", {.opacity = 26, .angle = -30});
-                       t.pattern = KQLayoutText::Pattern{.size = 8, .spacing = 22};
-                       t.stroke = KQLayoutText::Stroke{.width = 3, .color = QColor(0, 0, 0, 110)};
-                       l.add(t);
-                   })};
+    list << Design {"Script", "Diagonal Preview", plain([](Layout &l) {
+                        KQLayoutText t = text("© PREVIEW", sans, "Bold", {.opacity = 28, .angle = -30});
+                        t.pattern = KQLayoutText::Pattern {.size = 14, .spacing = 45};
+                        t.stroke = KQLayoutText::Stroke {.width = 4, .color = QColor(0, 0, 0, 120)};
+                        l.add(t);
+                    })};
+    list << Design {"Script", "Light Proof", plain([](Layout &l) {
+                        KQLayoutText t = text("PROOF", gothic, "Book", {.opacity = 22, .angle = -30});
+                        t.pattern = KQLayoutText::Pattern {.size = 18, .spacing = 40};
+                        l.add(t);
+                    })};
+    list << Design {"Script", "Bold Sample", plain([](Layout &l) {
+                        KQLayoutText t = text("SAMPLE", sans, "Bold", {.opacity = 30, .angle = -35});
+                        t.pattern = KQLayoutText::Pattern {.size = 34, .spacing = 85};
+                        t.stroke = KQLayoutText::Stroke {.width = 5, .color = QColor(0, 0, 0, 140)};
+                        l.add(t);
+                    })};
+    list << Design {"Script", "Confidential", plain([](Layout &l) {
+                        KQLayoutText t = text("CONFIDENTIAL", sans, "Regular", {.opacity = 26, .angle = -30});
+                        t.pattern = KQLayoutText::Pattern {.size = 8, .spacing = 22};
+                        t.stroke = KQLayoutText::Stroke {.width = 3, .color = QColor(0, 0, 0, 110)};
+                        l.add(t);
+                    })};
 
     // --- Text & Image ---------------------------------------------------
-    list << Design{"Text & Image", "Copyright Seal", [](Layout &l) {
-                       l.addSticker("copyright-seal-white.png",
-                                    {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 11, .opacity = 85});
-                       KQLayoutText t = text("Your Name", serif, "Roman",
-                                            {.anchor = KQAlignmentBottomRight, .offset = {12.5, 6.2}, .height = 4.2,
-                                             .opacity = 90});
-                       t.shadow = softShadow(5, 6, 50);
-                       l.add(t);
-                       return grouped(l.overlays(), 0.9);
-                   }};
-    list << Design{"Text & Image", "Camera Studio", [](Layout &l) {
-                       l.addSticker("mark-camera-white.png",
-                                    {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 3}, .height = 6, .opacity = 85});
-                       KQLayoutText t = text("YOUR STUDIO", gothic, "Demi",
-                                            {.anchor = KQAlignmentBottomLeft, .offset = {10.5, 4.2}, .height = 3.4,
-                                             .opacity = 90});
-                       t.shadow = softShadow(6, 6, 55);
-                       l.add(t);
-                       return grouped(l.overlays(), 0.9);
-                   }};
-    list << Design{"Text & Image", "Signature and Year", plain([](Layout &l) {
-                       l.addSticker("signature-photography-white.png",
-                                    {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.5}, .height = 9, .opacity = 88});
-                       KQLayoutText t = text("© 2025", sans, "Regular",
-                                            {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 3,
-                                             .opacity = 85});
-                       t.shadow = softShadow(6, 4, 75);
-                       l.add(t);
-                   })};
-    list << Design{"Text & Image", "Sample Ribbon", plain([](Layout &l) {
-                       l.addSticker("ribbon-sample-red.png",
-                                    {.anchor = KQAlignmentTopRight, .offset = {0, 0}, .height = 26, .opacity = 95});
-                       KQLayoutText t = text("yourstudio.com", sans, "Regular",
-                                            {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 2.6,
-                                             .opacity = 85});
-                       t.shadow = softShadow(6, 4, 75);
-                       l.add(t);
-                   })};
+    list << Design {
+        "Text & Image", "Copyright Seal", [](Layout &l) {
+            l.addSticker("copyright-seal-white.png",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 11, .opacity = 85});
+            KQLayoutText t = text("Your Name", serif, "Roman",
+                {.anchor = KQAlignmentBottomRight, .offset = {12.5, 6.2}, .height = 4.2, .opacity = 90});
+            t.shadow = softShadow(5, 6, 50);
+            l.add(t);
+            return grouped(l.overlays(), 0.9);
+        }};
+    list << Design {
+        "Text & Image", "Camera Studio", [](Layout &l) {
+            l.addSticker("mark-camera-white.png",
+                {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 3}, .height = 6, .opacity = 85});
+            KQLayoutText t = text("YOUR STUDIO", gothic, "Demi",
+                {.anchor = KQAlignmentBottomLeft, .offset = {10.5, 4.2}, .height = 3.4, .opacity = 90});
+            t.shadow = softShadow(6, 6, 55);
+            l.add(t);
+            return grouped(l.overlays(), 0.9);
+        }};
+    list << Design {
+        "Text & Image", "Signature and Year", plain([](Layout &l) {
+            l.addSticker("signature-photography-white.png",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.5}, .height = 9, .opacity = 88});
+            KQLayoutText t = text("© 2025", sans, "Regular",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 3, .opacity = 85});
+            t.shadow = softShadow(6, 4, 75);
+            l.add(t);
+        })};
+    list << Design {
+        "Text & Image", "Sample Ribbon", plain([](Layout &l) {
+            l.addSticker("ribbon-sample-red.png",
+                {.anchor = KQAlignmentTopRight, .offset = {0, 0}, .height = 26, .opacity = 95});
+            KQLayoutText t = text("yourstudio.com", sans, "Regular",
+                {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 2.6, .opacity = 85});
+            t.shadow = softShadow(6, 4, 75);
+            l.add(t);
+        })};
 
     // --- Info Stamp -----------------------------------------------------
-    list << Design{"Info Stamp", "Camera Line", plain([](Layout &l) {
-                       KQLayoutText t = text("{MODEL}  ·  {FOCAL} mm  ·  f/{FNUMBER}  ·  {EXPOSURE} s  ·  ISO {ISO}",
-                                            sans, "Regular",
-                                            {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3,
-                                             .opacity = 88});
-                       t.shadow = softShadow(6, 4, 80);
-                       l.add(t);
-                   })};
-    list << Design{"Info Stamp", "Date and Time", plain([](Layout &l) {
-                       KQLayoutText t = text("{DATE}   {TIME}", "DejaVu Sans Mono", "Book",
-                                            {.anchor = KQAlignmentBottomRight, .offset = {2.5, 2.5}, .height = 2.6,
-                                             .opacity = 90});
-                       t.color = QColor(255, 176, 64);
-                       t.glow = KQLayoutText::Glow{.width = 20, .blur = 8, .color = QColor(0, 0, 0, 170)};
-                       l.add(t);
-                   })};
-    list << Design{"Info Stamp", "File Name and Counter", plain([](Layout &l) {
-                       KQLayoutText t = text("{NAME}  ·  #{COUNTER}", sans, "Regular",
-                                            {.anchor = KQAlignmentTopLeft, .offset = {2.5, 2.5}, .height = 3,
-                                             .opacity = 85});
-                       t.stroke = KQLayoutText::Stroke{.width = 8, .color = QColor(0, 0, 0, 160)};
-                       l.add(t);
-                   })};
-    list << Design{"Info Stamp", "Full EXIF Block", [](Layout &l) {
-                       KQLayoutText top = text("{MODEL}", sans, "Bold",
-                                              {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.4}, .height = 3.4,
-                                               .opacity = 100});
-                       top.shadow = softShadow(6, 4, 80);
-                       l.add(top);
-                       KQLayoutText bottom = text("{FOCAL} mm   f/{FNUMBER}   {EXPOSURE} s   ISO {ISO}   {DATE}", sans,
-                                                 "Regular",
-                                                 {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 2.8,
-                                                  .opacity = 100});
-                       bottom.shadow = softShadow(6, 4, 80);
-                       l.add(bottom);
-                       return grouped(l.overlays(), 0.9);
-                   }};
+    list << Design {
+        "Info Stamp", "Camera Line", plain([](Layout &l) {
+            KQLayoutText t = text("{MODEL}  ·  {FOCAL} mm  ·  f/{FNUMBER}  ·  {EXPOSURE} s  ·  ISO {ISO}",
+                sans, "Regular",
+                {.anchor = KQAlignmentBottomLeft, .offset = {2.5, 2.5}, .height = 3, .opacity = 88});
+            t.shadow = softShadow(6, 4, 80);
+            l.add(t);
+        })};
+    list << Design {
+        "Info Stamp", "Date and Time", plain([](Layout &l) {
+            KQLayoutText t = text("{DATE}   {TIME}", "DejaVu Sans Mono", "Book",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 2.5}, .height = 2.6, .opacity = 90});
+            t.color = QColor(255, 176, 64);
+            t.glow = KQLayoutText::Glow {.width = 20, .blur = 8, .color = QColor(0, 0, 0, 170)};
+            l.add(t);
+        })};
+    list << Design {"Info Stamp", "File Name and Counter", plain([](Layout &l) {
+                        KQLayoutText t = text("{NAME}  ·  #{COUNTER}", sans, "Regular",
+                            {.anchor = KQAlignmentTopLeft, .offset = {2.5, 2.5}, .height = 3, .opacity = 85});
+                        t.stroke = KQLayoutText::Stroke {.width = 8, .color = QColor(0, 0, 0, 160)};
+                        l.add(t);
+                    })};
+    list << Design {
+        "Info Stamp", "Full EXIF Block", [](Layout &l) {
+            KQLayoutText top = text("{MODEL}", sans, "Bold",
+                {.anchor = KQAlignmentBottomRight, .offset = {2.5, 6.4}, .height = 3.4, .opacity = 100});
+            top.shadow = softShadow(6, 4, 80);
+            l.add(top);
+            KQLayoutText bottom
+                = text("{FOCAL} mm   f/{FNUMBER}   {EXPOSURE} s   ISO {ISO}   {DATE}", sans, "Regular",
+                    {.anchor = KQAlignmentBottomRight, .offset = {2.5, 3}, .height = 2.8, .opacity = 100});
+            bottom.shadow = softShadow(6, 4, 80);
+            l.add(bottom);
+            return grouped(l.overlays(), 0.9);
+        }};
     return list;
 }
 
@@ -305,8 +303,11 @@ int main(int argc, char **argv)
         if (!QDir().mkpath(package + QStringLiteral("/Stickers")))
             Layout::fail(QStringLiteral("cannot create %1").arg(package));
         QString error;
-        const KQProfileSaveRequest request{.name = design.name, .overlays = overlays, .context = designContext(),
-                                           .photoIndex = 0, .photo = nullptr};
+        const KQProfileSaveRequest request {.name = design.name,
+            .overlays = overlays,
+            .context = designContext(),
+            .photoIndex = 0,
+            .photo = nullptr};
         if (!KQProfilePackage::saveProfileImageToPath(package, request, resources, &error))
             Layout::fail(error);
         forgetStickerFolders(overlays);

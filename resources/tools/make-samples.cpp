@@ -71,7 +71,10 @@ public:
     {
         return {tag, 5, 1, little(numerator) + little(denominator)};
     }
-    static Entry undefined(quint16 tag, const QByteArray &bytes) { return {tag, 7, quint32(bytes.size()), bytes}; }
+    static Entry undefined(quint16 tag, const QByteArray &bytes)
+    {
+        return {tag, 7, quint32(bytes.size()), bytes};
+    }
 
     // IFD0 entries, then EXIF IFD entries, each sorted by tag.
     static QByteArray build(std::vector<Entry> ifd0, const std::vector<Entry> &exif)
@@ -87,8 +90,7 @@ public:
     }
 
 private:
-    template<typename T>
-    static QByteArray little(T value)
+    template<typename T> static QByteArray little(T value)
     {
         QByteArray bytes(sizeof(T), '\0');
         qToLittleEndian(value, bytes.data());
@@ -135,14 +137,15 @@ QByteArray exifOf(const Shot &shot, QSize size)
     using E = ExifBlock;
     return E::build(
         {E::ascii(0x010F, shot.make), E::ascii(0x0110, shot.model), E::shortValue(0x0112, 1),
-         E::ascii(0x0131, QStringLiteral("ovelin-make-samples")), E::ascii(0x0132, shot.dateTime),
-         E::ascii(0x8298, QStringLiteral("Ovelin sample photo, free to use"))},
+            E::ascii(0x0131, QStringLiteral("ovelin-make-samples")), E::ascii(0x0132, shot.dateTime),
+            E::ascii(0x8298, QStringLiteral("Ovelin sample photo, free to use"))},
         {E::rational(0x829A, 1, quint32(shot.exposureDenominator)),
-         E::rational(0x829D, quint32(std::lround(shot.fNumber * 10)), 10), E::shortValue(0x8827, quint16(shot.iso)),
-         E::undefined(0x9000, "0232"), E::ascii(0x9003, shot.dateTime), E::ascii(0x9004, shot.dateTime),
-         E::rational(0x920A, quint32(std::lround(shot.focalLength * 10)), 10),
-         E::longValue(0xA002, quint32(size.width())), E::longValue(0xA003, quint32(size.height())),
-         E::ascii(0xA434, shot.lens)});
+            E::rational(0x829D, quint32(std::lround(shot.fNumber * 10)), 10),
+            E::shortValue(0x8827, quint16(shot.iso)), E::undefined(0x9000, "0232"),
+            E::ascii(0x9003, shot.dateTime), E::ascii(0x9004, shot.dateTime),
+            E::rational(0x920A, quint32(std::lround(shot.focalLength * 10)), 10),
+            E::longValue(0xA002, quint32(size.width())), E::longValue(0xA003, quint32(size.height())),
+            E::ascii(0xA434, shot.lens)});
 }
 
 // --- drawing helpers --------------------------------------------------------------
@@ -206,7 +209,8 @@ void clouds(QPainter &painter, QSize size, int count, double top, double bottom,
         const QPointF centre(random.bounded(size.width()), top + random.generateDouble() * (bottom - top));
         const double w = size.width() * (0.08 + 0.18 * random.generateDouble());
         for (int puff = 0; puff < 7; ++puff) {
-            const QPointF at = centre + QPointF((random.generateDouble() - 0.5) * w, (random.generateDouble() - 0.5) * w * 0.15);
+            const QPointF at = centre
+                + QPointF((random.generateDouble() - 0.5) * w, (random.generateDouble() - 0.5) * w * 0.15);
             painter.save();
             painter.translate(at);
             painter.scale(1, 0.35);
@@ -226,7 +230,7 @@ void grain(QImage &image, int strength, quint32 seed)
             const int n = int(random.bounded(2 * strength + 1)) - strength;
             const QRgb p = line[x];
             line[x] = qRgb(std::clamp(qRed(p) + n, 0, 255), std::clamp(qGreen(p) + n, 0, 255),
-                           std::clamp(qBlue(p) + n, 0, 255));
+                std::clamp(qBlue(p) + n, 0, 255));
         }
     }
 }
@@ -247,7 +251,7 @@ void reflect(QImage &image, int horizon, QColor water)
     QColor tint = water;
     tint.setAlpha(110);
     fillVertical(painter, QRectF(0, horizon, image.width(), image.height() - horizon),
-                 {{0, QColor(water.red(), water.green(), water.blue(), 70)}, {1, tint}});
+        {{0, QColor(water.red(), water.green(), water.blue(), 70)}, {1, tint}});
 }
 
 // --- the scenes -------------------------------------------------------------------
@@ -260,7 +264,7 @@ QImage alpineLake(QSize size)
     const int w = size.width(), h = size.height();
     const int horizon = int(h * 0.62);
     fillVertical(painter, QRectF(0, 0, w, horizon),
-                 {{0, QColor(38, 92, 168)}, {0.55, QColor(120, 170, 220)}, {1, QColor(236, 222, 200)}});
+        {{0, QColor(38, 92, 168)}, {0.55, QColor(120, 170, 220)}, {1, QColor(236, 222, 200)}});
     glow(painter, QPointF(w * 0.72, h * 0.2), h * 0.45, QColor(255, 244, 214, 120));
     glow(painter, QPointF(w * 0.72, h * 0.2), h * 0.05, QColor(255, 252, 240, 255));
     clouds(painter, size, 9, h * 0.05, h * 0.3, QColor(255, 255, 255, 60), 7);
@@ -270,8 +274,8 @@ QImage alpineLake(QSize size)
         double base, roughness;
         QColor top, bottom;
     } ranges[] = {{0.32, 0.38, QColor(150, 170, 200), QColor(176, 190, 210)},
-                  {0.43, 0.30, QColor(92, 112, 140), QColor(130, 146, 160)},
-                  {0.55, 0.12, QColor(46, 70, 60), QColor(70, 96, 70)}};
+        {0.43, 0.30, QColor(92, 112, 140), QColor(130, 146, 160)},
+        {0.55, 0.12, QColor(46, 70, 60), QColor(70, 96, 70)}};
     quint32 seed = 11;
     for (const auto &range : ranges) {
         const std::vector<double> line = ridge(w, h * range.base, h * range.roughness, seed++);
@@ -312,8 +316,8 @@ QImage harbourAtDusk(QSize size)
     const int w = size.width(), h = size.height();
     const int horizon = int(h * 0.58);
     fillVertical(painter, QRectF(0, 0, w, horizon),
-                 {{0, QColor(44, 34, 92)}, {0.5, QColor(170, 80, 110)}, {0.85, QColor(246, 150, 80)},
-                  {1, QColor(252, 200, 120)}});
+        {{0, QColor(44, 34, 92)}, {0.5, QColor(170, 80, 110)}, {0.85, QColor(246, 150, 80)},
+            {1, QColor(252, 200, 120)}});
     glow(painter, QPointF(w * 0.35, horizon - h * 0.02), w * 0.6, QColor(255, 190, 110, 110));
     glow(painter, QPointF(w * 0.35, horizon - h * 0.02), w * 0.07, QColor(255, 236, 190, 255));
     clouds(painter, size, 7, h * 0.12, h * 0.42, QColor(120, 60, 110, 70), 31);
@@ -366,15 +370,15 @@ QImage meadow(QSize size)
     painter.setRenderHint(QPainter::Antialiasing);
     const int w = size.width(), h = size.height();
     fillVertical(painter, QRectF(0, 0, w, h),
-                 {{0, QColor(60, 130, 210)}, {0.5, QColor(170, 210, 240)}, {1, QColor(200, 230, 240)}});
+        {{0, QColor(60, 130, 210)}, {0.5, QColor(170, 210, 240)}, {1, QColor(200, 230, 240)}});
     clouds(painter, size, 12, h * 0.05, h * 0.4, QColor(255, 255, 255, 110), 51);
     const struct
     {
         double base, roughness;
         QColor near, far;
     } hills[] = {{0.50, 0.10, QColor(110, 150, 90), QColor(140, 170, 120)},
-                 {0.62, 0.12, QColor(80, 140, 60), QColor(110, 160, 80)},
-                 {0.76, 0.10, QColor(60, 120, 40), QColor(96, 150, 50)}};
+        {0.62, 0.12, QColor(80, 140, 60), QColor(110, 160, 80)},
+        {0.76, 0.10, QColor(60, 120, 40), QColor(96, 150, 50)}};
     quint32 seed = 61;
     for (const auto &hill : hills) {
         const std::vector<double> line = ridge(w, h * hill.base, h * hill.roughness, seed++);
@@ -390,7 +394,8 @@ QImage meadow(QSize size)
         const double r = h * (0.025 + 0.03 * random.generateDouble()) * (base / h);
         painter.fillRect(QRectF(x - r * 0.12, base - r * 1.5, r * 0.24, r * 1.6), QColor(70, 50, 30));
         for (int leaf = 0; leaf < 9; ++leaf) {
-            const QPointF at(x + (random.generateDouble() - 0.5) * r * 1.6, base - r * 2 + (random.generateDouble() - 0.5) * r);
+            const QPointF at(x + (random.generateDouble() - 0.5) * r * 1.6,
+                base - r * 2 + (random.generateDouble() - 0.5) * r);
             QRadialGradient shade(at - QPointF(r * 0.2, r * 0.2), r * 0.8);
             shade.setColorAt(0, QColor(90, 150, 60));
             shade.setColorAt(1, QColor(30, 80, 30));
@@ -399,7 +404,8 @@ QImage meadow(QSize size)
             painter.drawEllipse(at, r * 0.7, r * 0.7);
         }
     }
-    const QColor petals[] = {QColor(250, 240, 120), QColor(255, 255, 255), QColor(220, 90, 140), QColor(240, 150, 60)};
+    const QColor petals[]
+        = {QColor(250, 240, 120), QColor(255, 255, 255), QColor(220, 90, 140), QColor(240, 150, 60)};
     for (int i = 0; i < 2500; ++i) {
         const double y = h * (0.8 + 0.2 * random.generateDouble());
         const double r = 1.5 + (y / h - 0.8) * 40 * random.generateDouble();
@@ -447,8 +453,8 @@ bool writeSample(const QImage &image, const Shot &shot, const QString &path)
     const KQImageMetadata metadata = KQImageMetadata::fromParts(exifOf(shot, image.size()), {}, icc);
     QString error;
     if (!KQWriteImage(image, path, KQImageType::JPEG,
-                      {.quality = 0.88, .properties = {{KQImageProperties::SourceMetadata, metadata.pack()}}},
-                      &error)) {
+            {.quality = 0.88, .properties = {{KQImageProperties::SourceMetadata, metadata.pack()}}},
+            &error)) {
         std::fprintf(stderr, "ovelin-make-samples: %s: %s\n", qPrintable(path), qPrintable(error));
         return false;
     }
@@ -468,29 +474,41 @@ int main(int argc, char **argv)
         return 2;
     }
     if (!QFontDatabase::hasFamily(QStringLiteral("Nimbus Sans"))) {
-        std::fprintf(stderr, "ovelin-make-samples: font family \"Nimbus Sans\" is missing (fonts-urw-base35)\n");
+        std::fprintf(
+            stderr, "ovelin-make-samples: font family \"Nimbus Sans\" is missing (fonts-urw-base35)\n");
         return 1;
     }
     const QDir resources(QString::fromLocal8Bit(argv[1]));
     if (!QDir().mkpath(resources.filePath(QStringLiteral("samples"))))
         return 1;
 
-    const bool isWritten
-        = writeSample(alpineLake({3000, 2000}),
-                      {.model = QStringLiteral("S1 Mark II"), .lens = QStringLiteral("24-70mm F2.8"),
-                       .dateTime = QStringLiteral("2025:07:14 09:41:27"), .exposureDenominator = 320,
-                       .fNumber = 8, .iso = 100, .focalLength = 35},
-                      resources.filePath(QStringLiteral("samples/alpine-lake.jpg")))
+    const bool isWritten = writeSample(alpineLake({3000, 2000}),
+                               {.model = QStringLiteral("S1 Mark II"),
+                                   .lens = QStringLiteral("24-70mm F2.8"),
+                                   .dateTime = QStringLiteral("2025:07:14 09:41:27"),
+                                   .exposureDenominator = 320,
+                                   .fNumber = 8,
+                                   .iso = 100,
+                                   .focalLength = 35},
+                               resources.filePath(QStringLiteral("samples/alpine-lake.jpg")))
         && writeSample(harbourAtDusk({2000, 3000}),
-                       {.model = QStringLiteral("S1 Mark II"), .lens = QStringLiteral("85mm F1.8"),
-                        .dateTime = QStringLiteral("2025:09:02 20:12:03"), .exposureDenominator = 60,
-                        .fNumber = 2, .iso = 800, .focalLength = 85},
-                       resources.filePath(QStringLiteral("samples/harbour-at-dusk.jpg")))
+            {.model = QStringLiteral("S1 Mark II"),
+                .lens = QStringLiteral("85mm F1.8"),
+                .dateTime = QStringLiteral("2025:09:02 20:12:03"),
+                .exposureDenominator = 60,
+                .fNumber = 2,
+                .iso = 800,
+                .focalLength = 85},
+            resources.filePath(QStringLiteral("samples/harbour-at-dusk.jpg")))
         && writeSample(meadow({2400, 1600}),
-                       {.model = QStringLiteral("Pocket P3"), .lens = QStringLiteral("6.8mm"),
-                        .dateTime = QStringLiteral("2025:05:23 13:05:50"), .exposureDenominator = 1000,
-                        .fNumber = 4, .iso = 64, .focalLength = 6.8},
-                       resources.filePath(QStringLiteral("samples/meadow.jpg")));
+            {.model = QStringLiteral("Pocket P3"),
+                .lens = QStringLiteral("6.8mm"),
+                .dateTime = QStringLiteral("2025:05:23 13:05:50"),
+                .exposureDenominator = 1000,
+                .fNumber = 4,
+                .iso = 64,
+                .focalLength = 6.8},
+            resources.filePath(QStringLiteral("samples/meadow.jpg")));
     if (!isWritten)
         return 1;
     const QString logoPath = resources.filePath(QStringLiteral("logo.png"));

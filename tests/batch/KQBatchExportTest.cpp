@@ -1,13 +1,14 @@
-#include "batch/KQBatchControl.h"
 #include "batch/KQBatchExport.h"
+
+#include "batch/KQBatchControl.h"
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
+#include "batch/KQLayoutBuilder.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "batch/KQLayoutBuilder.h"
 #include "import/KQPhotoImporter.h"
 #include "platform/KQBitmapContext.h"
 #include "platform/KQImageSource.h"
@@ -22,9 +23,8 @@
 #include <QPainter>
 #include <QTransform>
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <variant>
 
 namespace {
@@ -52,7 +52,8 @@ QImage detailedPhoto(int width, int height, int seed = 0)
 QString writePicture(const QString &path, const QImage &image, const char *type = KQImageType::JPEG)
 {
     QString error;
-    EXPECT_TRUE(KQWriteImage(image, path, type, {.quality = 0.9, .properties = {}}, &error)) << error.toStdString();
+    EXPECT_TRUE(KQWriteImage(image, path, type, {.quality = 0.9, .properties = {}}, &error))
+        << error.toStdString();
     return path;
 }
 
@@ -120,7 +121,7 @@ struct PhotoList
 };
 
 KQBatchSummary runJob(KQBatchJob job, KQBatchQuestions &questions, KQBatchProgress *progress = nullptr,
-                      KQBatchControl *control = nullptr)
+    KQBatchControl *control = nullptr)
 {
     return KQBatchExport(std::move(job), questions, progress, control).savePhotos();
 }
@@ -146,8 +147,10 @@ TEST(KQBatchExport, outputSizesFollowTheRuleAndImagesRoundThem)
     };
     const Case cases[] = {
         {"by width", {.resizeWay = KQResizeByWidth, .outputWidth = 80}, {400, 300}, {80, 60}},
-        {"fit shrinks", {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100}, {400, 300}, {100, 75}},
-        {"fit enlarges", {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100}, {40, 30}, {100, 75}},
+        {"fit shrinks", {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100}, {400, 300},
+            {100, 75}},
+        {"fit enlarges", {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100}, {40, 30},
+            {100, 75}},
         {"by height, portrait", {.resizeWay = KQResizeByHeight, .outputHeight = 101}, {300, 400}, {76, 101}},
         {"by percentage", {.resizeWay = KQResizeByPercentage, .percentage = 25}, {402, 300}, {101, 75}},
     };
@@ -155,7 +158,7 @@ TEST(KQBatchExport, outputSizesFollowTheRuleAndImagesRoundThem)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = writePicture(sources.filePath(QString("%1.jpg").arg(c.name)),
-                                          detailedPhoto(c.photo.width(), c.photo.height()));
+            detailedPhoto(c.photo.width(), c.photo.height()));
         PhotoList list({file});
         KQBatchJob job = list.job(out.path());
         job.resizeRule = c.rule;
@@ -174,9 +177,9 @@ TEST(KQBatchExport, sizesOfAnUnknownRuleFollowThePhotoBefore)
     for (int i = 0; i < 2; ++i) {
         auto photo = std::make_shared<KQPhoto>();
         photo->setPhotoSize({4000, 3000});
-        job.photos << KQBatchPhoto{.photo = photo, .entry = std::make_shared<KQImageBrowserItem>()};
+        job.photos << KQBatchPhoto {.photo = photo, .entry = std::make_shared<KQImageBrowserItem>()};
     }
-    EXPECT_EQ(KQBatchOutputSizes(job), (QList<QSizeF>{{500, 500}, {500, 500}}));
+    EXPECT_EQ(KQBatchOutputSizes(job), (QList<QSizeF> {{500, 500}, {500, 500}}));
     job.resizeRule = {.resizeWay = KQResizeByWidth, .outputWidth = 800};
     EXPECT_EQ(KQBatchOutputSizes(job).first(), QSizeF(800, 600));
 }
@@ -211,9 +214,9 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
     const Case cases[] = {
         {Answer::Cancel, KQBatchExport::Mode::Write, End::Declined, {}},
         {Answer::LeaveOut, KQBatchExport::Mode::Write, End::Completed,
-         {Outcome::Written, Outcome::SkippedOversized, Outcome::SkippedOversized, Outcome::Written}},
+            {Outcome::Written, Outcome::SkippedOversized, Outcome::SkippedOversized, Outcome::Written}},
         {Answer::Continue, KQBatchExport::Mode::DryRun, End::Completed,
-         {Outcome::Written, Outcome::Written, Outcome::Written, Outcome::Written}},
+            {Outcome::Written, Outcome::Written, Outcome::Written, Outcome::Written}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.answer));
@@ -228,7 +231,7 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
             outcomes << result.outcome;
         EXPECT_EQ(outcomes, c.outcomes);
         if (c.answer == Answer::LeaveOut) {
-            EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+            EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "b.jpg"}));
             EXPECT_EQ(summary.results[1].sourcePath, files[1]);
             EXPECT_TRUE(summary.results[1].reason.contains("30000 × 20000"))
                 << summary.results[1].reason.toStdString();
@@ -247,8 +250,9 @@ TEST(KQBatchExport, asksOnceAboutOversizedOutputsAndLeavesOutOnlyThoseWhenAsked)
     answers.photoBigger = Answer::LeaveOut;
     const KQBatchSummary summary = runJob(job, answers);
     ASSERT_EQ(summary.results.size(), 1);
-    EXPECT_EQ(summary.results[0].reason, "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), "
-                                         "more than 400,000,000 pixels");
+    EXPECT_EQ(summary.results[0].reason,
+        "left out: the output would be 24000 × 18000 pixels (the photo is 40 × 30), "
+        "more than 400,000,000 pixels");
 }
 
 TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
@@ -275,14 +279,16 @@ TEST(KQBatchExport, aRunNeverWritesOverAFileItWroteItself)
             TemporaryFolder sources, out;
             QStringList files;
             for (int i = 0; i < 3; ++i)
-                files << writePicture(sources.filePath(QString("p%1.jpg").arg(i)), detailedPhoto(40 + i, 30, i));
+                files << writePicture(
+                    sources.filePath(QString("p%1.jpg").arg(i)), detailedPhoto(40 + i, 30, i));
             if (c.isThereBefore)
                 QFile::copy(files[0], out.filePath("a.jpg"));
             PhotoList list(files, {"a", "a", "a"});
             for (const KQBatchExport::Mode mode : {KQBatchExport::Mode::DryRun, KQBatchExport::Mode::Write}) {
                 Answers answers;
                 answers.nameRepetition = c.answer;
-                const KQBatchSummary summary = KQBatchExport(list.job(out.path(), {}, jobs), answers).savePhotos(mode);
+                const KQBatchSummary summary
+                    = KQBatchExport(list.job(out.path(), {}, jobs), answers).savePhotos(mode);
                 EXPECT_EQ(answers.nameRepetitionAsked, c.asked);
                 EXPECT_EQ(summary.end, End::Completed);
                 EXPECT_EQ(namesOf(summary.results), c.names);
@@ -310,7 +316,7 @@ TEST(KQBatchExport, stopAtAnExistingFileKeepsWhatWasWritten)
     EXPECT_EQ(summary.reason, out.filePath("b.jpg"));
     EXPECT_EQ(summary.writtenCount(), 1);
     EXPECT_EQ(summary.notReachedCount(), 2);
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "b.jpg"}));
     EXPECT_EQ(fileBytes(out.filePath("b.jpg")), fileBytes(a));
 }
 
@@ -330,7 +336,7 @@ TEST(KQBatchExport, missingSourceIsAskedOnceAndSkipped)
     EXPECT_EQ(summary.writtenCount(), 2);
     EXPECT_EQ(summary.missingCount(), 2);
     EXPECT_EQ(summary.results[1].outcome, Outcome::SkippedMissing);
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "c.jpg"}));
 }
 
 TEST(KQBatchExport, cancelKeepsWrittenFilesAndLeavesNoTemporaryFile)
@@ -348,7 +354,8 @@ TEST(KQBatchExport, cancelKeepsWrittenFilesAndLeavesNoTemporaryFile)
     TemporaryFolder sources, out;
     QStringList files;
     for (int i = 0; i < 12; ++i)
-        files << writePicture(sources.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0'))), detailedPhoto(300, 200, i));
+        files << writePicture(
+            sources.filePath(QString("p%1.jpg").arg(i, 2, 10, QChar('0'))), detailedPhoto(300, 200, i));
     PhotoList list(files);
     KQBatchControl control;
     CancelAfterTwo progress;
@@ -357,8 +364,9 @@ TEST(KQBatchExport, cancelKeepsWrittenFilesAndLeavesNoTemporaryFile)
     const KQBatchSummary summary = runJob(list.job(out.path(), {}, 4), answers, &progress, &control);
     EXPECT_EQ(summary.end, End::Cancelled);
     EXPECT_EQ(summary.writtenCount(), 2);
-    const QStringList everything = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(everything, (QStringList{"p00.jpg", "p01.jpg"}));
+    const QStringList everything
+        = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_EQ(everything, (QStringList {"p00.jpg", "p01.jpg"}));
     for (const QString &name : everything)
         EXPECT_FALSE(KQImageSource::open(out.filePath(name))->decodeImage(0).isNull());
 }
@@ -385,7 +393,8 @@ TEST(KQBatchExport, neverWritesOntoAPhotoOfTheBatch)
 {
     // The output folder is the photos' own folder, reached directly and through a link.
     for (const bool isThroughLink : {false, true}) {
-        for (const auto answer : {KQBatchQuestions::NameRepetition::Replace, KQBatchQuestions::NameRepetition::Rename}) {
+        for (const auto answer :
+            {KQBatchQuestions::NameRepetition::Replace, KQBatchQuestions::NameRepetition::Rename}) {
             SCOPED_TRACE(isThroughLink);
             TemporaryFolder folder, elsewhere;
             const QString a = writePicture(folder.filePath("a.jpg"), detailedPhoto(40, 30, 1));
@@ -399,13 +408,14 @@ TEST(KQBatchExport, neverWritesOntoAPhotoOfTheBatch)
             PhotoList list({a, b});
             KQLayoutBuilder layout(list.photoSizes());
             QString error;
-            const QString logo = writePicture(elsewhere.filePath("logo.png"), detailedPhoto(20, 10), KQImageType::PNG);
+            const QString logo
+                = writePicture(elsewhere.filePath("logo.png"), detailedPhoto(20, 10), KQImageType::PNG);
             ASSERT_TRUE(layout.addImage({.path = logo}, &error));
             Answers answers;
             answers.nameRepetition = answer;
             const KQBatchSummary summary = runJob(list.job(out, layout.overlays(), 2), answers);
             EXPECT_EQ(answers.nameRepetitionAsked, 1);
-            EXPECT_EQ(namesOf(summary.results), (QStringList{"a_001.jpg", "b_001.jpg"}));
+            EXPECT_EQ(namesOf(summary.results), (QStringList {"a_001.jpg", "b_001.jpg"}));
             EXPECT_EQ(fileBytes(a), originalA);
             EXPECT_EQ(fileBytes(b), originalB);
         }
@@ -430,7 +440,7 @@ TEST(KQBatchExport, aPhotoThatCannotBeDecodedFailsWithItsReasonAndLeavesNothing)
     EXPECT_FALSE(summary.results[0].reason.isEmpty());
     EXPECT_EQ(summary.firstWrittenPath(), out.filePath("good.jpg"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"good.jpg"});
+        QStringList {"good.jpg"});
 }
 
 TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)
@@ -438,10 +448,12 @@ TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)
     TemporaryFolder sources, out;
     // A camera JPEG with EXIF and a wide-gamut profile, and a PNG without metadata.
     const QString camera = writePicture(sources.filePath("camera.jpg"), detailedPhoto(64, 48));
-    ASSERT_TRUE(TestMetadata::set(camera, {{"Exif.Image.Model", "KQ-1 Camera"}, {"Exif.Image.Orientation", "1"}}));
+    ASSERT_TRUE(
+        TestMetadata::set(camera, {{"Exif.Image.Model", "KQ-1 Camera"}, {"Exif.Image.Orientation", "1"}}));
     const QByteArray wideGamut = QColorSpace(QColorSpace::DisplayP3).iccProfile();
     ASSERT_TRUE(TestMetadata::setIccProfile(camera, wideGamut));
-    const QString plain = writePicture(sources.filePath("plain.png"), detailedPhoto(64, 48), KQImageType::PNG);
+    const QString plain
+        = writePicture(sources.filePath("plain.png"), detailedPhoto(64, 48), KQImageType::PNG);
 
     struct Case
     {
@@ -450,13 +462,12 @@ TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)
         bool hasExif;
         bool hasProfile;
     };
-    const Case cases[] = {{"jpg", "\xff\xd8\xff", true, true},
-                          {"tiff", "II*", true, true},
-                          {"png", "\x89PNG", false, true},
-                          {"bmp", "BM", false, false}};
+    const Case cases[] = {{"jpg", "\xff\xd8\xff", true, true}, {"tiff", "II*", true, true},
+        {"png", "\x89PNG", false, true}, {"bmp", "BM", false, false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.format);
-        PhotoList list({camera, plain}, {QString("camera-%1").arg(c.format), QString("plain-%1").arg(c.format)});
+        PhotoList list(
+            {camera, plain}, {QString("camera-%1").arg(c.format), QString("plain-%1").arg(c.format)});
         list.data.setExportFormat(c.format);
         Answers answers;
         const KQBatchSummary summary = runJob(list.job(out.path()), answers);
@@ -488,7 +499,7 @@ TEST(KQBatchExport, transparentPhotosLieOnTheBackgroundInFormatsWithoutAlpha)
     {
         const char *format;
         QColor background;
-        QColor clear;    // where the photo is transparent
+        QColor clear; // where the photo is transparent
         QColor halfBlue; // where it is half transparent blue
     };
     const QColor grey(80, 80, 80);
@@ -506,8 +517,9 @@ TEST(KQBatchExport, transparentPhotosLieOnTheBackgroundInFormatsWithoutAlpha)
         Answers answers;
         const KQBatchSummary summary = runJob(list.job(out.path()), answers);
         ASSERT_EQ(summary.writtenCount(), 1);
-        const QImage written = KQImageSource::open(summary.firstWrittenPath())->decodeImage(0).convertToFormat(
-            QImage::Format_ARGB32);
+        const QImage written = KQImageSource::open(summary.firstWrittenPath())
+                                   ->decodeImage(0)
+                                   .convertToFormat(QImage::Format_ARGB32);
         EXPECT_TRUE(TestImages::colourNear(written, 5, 5, c.clear, 6));
         EXPECT_TRUE(TestImages::colourNear(written, 5, 24, c.halfBlue, 6));
         EXPECT_TRUE(TestImages::colourNear(written, 50, 5, Qt::red, 6));
@@ -526,7 +538,7 @@ TEST(KQBatchExport, jpegOfAPngSourceUsesTheChosenQuality)
         const KQBatchSummary summary = runJob(list.job(out.path()), answers);
         ASSERT_EQ(summary.writtenCount(), 1);
         EXPECT_EQ(fileBytes(summary.firstWrittenPath()),
-                  KQEncodeImage(pixels, KQImageType::JPEG, {.quality = quality, .properties = {}}));
+            KQEncodeImage(pixels, KQImageType::JPEG, {.quality = quality, .properties = {}}));
     }
 }
 
@@ -537,21 +549,25 @@ TEST(KQBatchExport, filesAreTheSameWhateverTheNumberOfWorkers)
     for (int i = 0; i < 10; ++i) {
         const QImage photo = detailedPhoto(120 + 37 * i, 90 + 23 * (i % 4), i);
         files << writePicture(sources.filePath(QString("p%1.%2").arg(i).arg(i % 3 ? "jpg" : "png")), photo,
-                              i % 3 ? KQImageType::JPEG : KQImageType::PNG);
+            i % 3 ? KQImageType::JPEG : KQImageType::PNG);
     }
     PhotoList list(files, QStringList(10, "same"));
     KQLayoutBuilder layout(list.photoSizes());
     QString error;
     const QString logo = writePicture(sources.filePath("logo.png"), detailedPhoto(50, 20), KQImageType::PNG);
     ASSERT_TRUE(layout.addImage({.path = logo, .placement = {.angle = 15}}, &error));
-    ASSERT_TRUE(layout.addImage({.path = logo, .placement = {.anchor = KQAlignmentCenter, .height = 30}}, &error));
-    ASSERT_TRUE(layout.addText({.text = "{NAME} #{COUNTER}", .stroke = KQLayoutText::Stroke{.width = 30},
-                                .placement = {.anchor = KQAlignmentTopLeft, .height = 12}},
-                               &error));
-    ASSERT_TRUE(layout.addText({.text = "© glow", .glow = KQLayoutText::Glow{.width = 40, .blur = 20},
-                                .placement = {.anchor = KQAlignmentBottomLeft, .height = 15, .angle = -10}},
-                               &error));
-    ASSERT_TRUE(layout.addText({.text = "pattern", .pattern = KQLayoutText::Pattern{.size = 20}}, &error));
+    ASSERT_TRUE(
+        layout.addImage({.path = logo, .placement = {.anchor = KQAlignmentCenter, .height = 30}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "{NAME} #{COUNTER}",
+                                   .stroke = KQLayoutText::Stroke {.width = 30},
+                                   .placement = {.anchor = KQAlignmentTopLeft, .height = 12}},
+        &error));
+    ASSERT_TRUE(
+        layout.addText({.text = "© glow",
+                           .glow = KQLayoutText::Glow {.width = 40, .blur = 20},
+                           .placement = {.anchor = KQAlignmentBottomLeft, .height = 15, .angle = -10}},
+            &error));
+    ASSERT_TRUE(layout.addText({.text = "pattern", .pattern = KQLayoutText::Pattern {.size = 20}}, &error));
     list.data.setResizeWay(KQResizeByWidth);
     list.data.setOutputWidth(150);
 
@@ -580,7 +596,8 @@ TEST(KQBatchExport, watermarkKeepsItsDistanceFromTheAnchorOnEveryOutput)
         {"portrait", {300, 400}, 1, {}, {300, 400}},
         {"turned by its tag", {400, 300}, 6, {}, {300, 400}},
         {"panorama reduced", {1200, 300}, 1, {.resizeWay = KQResizeByWidth, .outputWidth = 600}, {600, 150}},
-        {"enlarged", {160, 120}, 1, {.resizeWay = KQResizeFitSize, .outputWidth = 500, .outputHeight = 500}, {500, 375}},
+        {"enlarged", {160, 120}, 1, {.resizeWay = KQResizeFitSize, .outputWidth = 500, .outputHeight = 500},
+            {500, 375}},
     };
     TemporaryFolder sources, out;
     QImage red(40, 20, QImage::Format_RGB32);
@@ -593,16 +610,19 @@ TEST(KQBatchExport, watermarkKeepsItsDistanceFromTheAnchorOnEveryOutput)
             black.fill(Qt::black);
             const QString file = writePicture(sources.filePath(QString("%1.jpg").arg(c.name)), black);
             if (c.orientation != 1) {
-                ASSERT_TRUE(TestMetadata::set(file, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
+                ASSERT_TRUE(
+                    TestMetadata::set(file, {{"Exif.Image.Orientation", QString::number(c.orientation)}}));
             }
             PhotoList list({file}, {QString("%1-%2").arg(c.name).arg(unit)});
             list.data.setExportFormat("png");
             const QSizeF photo = list.photoSizes().first();
             // 5 % from the bottom right, 10 % of the height; in pixel unit the same distance in photo pixels.
-            KQLayoutPlacement placement{.offset = {5, 5}, .height = 10, .opacity = 100};
+            KQLayoutPlacement placement {.offset = {5, 5}, .height = 10, .opacity = 100};
             if (unit == KQPositionUnitPixel)
                 placement = {.offset = {0.05 * photo.width(), 0.05 * photo.height()},
-                             .offsetUnit = KQPositionUnitPixel, .height = 10, .opacity = 100};
+                    .offsetUnit = KQPositionUnitPixel,
+                    .height = 10,
+                    .opacity = 100};
             KQLayoutBuilder layout(list.photoSizes());
             QString error;
             ASSERT_TRUE(layout.addImage({.path = logo, .placement = placement}, &error));
@@ -648,17 +668,18 @@ TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWrit
         QString warning; // empty for none
     };
     const Case cases[] = {
-        {"in its corner", KQLayoutText{.text = "© me"}, ""},
-        {"pushed off the photo", KQLayoutText{.text = "© me", .placement = {.offset = {-40, -40}}},
-         "the text “© me” lies outside the photo"},
+        {"in its corner", KQLayoutText {.text = "© me"}, ""},
+        {"pushed off the photo", KQLayoutText {.text = "© me", .placement = {.offset = {-40, -40}}},
+            "the text “© me” lies outside the photo"},
         {"wider than the photo",
-         KQLayoutText{.text = "© 2025 A. Photographer, all rights reserved",
-                      .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 10}},
-         "the text “© 2025 A. Photographer,…” is cut at the photo's edge"},
+            KQLayoutText {.text = "© 2025 A. Photographer, all rights reserved",
+                .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 10}},
+            "the text “© 2025 A. Photographer,…” is cut at the photo's edge"},
         {"turned in its corner",
-         KQLayoutImage{.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
-         "the picture “logo” is cut at the photo's edge"},
-        {"a pattern covers the photo", KQLayoutText{.text = "© me", .pattern = KQLayoutText::Pattern{}}, ""},
+            KQLayoutImage {.path = logo, .placement = {.offset = {0, 0}, .height = 20, .angle = 45}},
+            "the picture “logo” is cut at the photo's edge"},
+        {"a pattern covers the photo", KQLayoutText {.text = "© me", .pattern = KQLayoutText::Pattern {}},
+            ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -674,7 +695,8 @@ TEST(KQBatchExport, watermarksThatDoNotShowWholeAreWarnedOfAndTheFileIsStillWrit
             const KQBatchSummary summary
                 = KQBatchExport(list.job(out.path(), layout.overlays()), answers).savePhotos(mode);
             ASSERT_EQ(summary.writtenCount(), 1);
-            EXPECT_EQ(summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList{c.warning});
+            EXPECT_EQ(
+                summary.results[0].warnings, c.warning.isEmpty() ? QStringList() : QStringList {c.warning});
             EXPECT_EQ(summary.warnedCount(), c.warning.isEmpty() ? 0 : 1);
         }
     }
@@ -690,7 +712,7 @@ TEST(KQBatchExport, workersAreFewerWhenMemoryWouldNotHoldThem)
         auto entry = std::make_shared<KQImageBrowserItem>();
         entry->repType = KQRepresentationType::Path;
         entry->path = "p.jpg";
-        job.photos << KQBatchPhoto{.photo = photo, .entry = entry};
+        job.photos << KQBatchPhoto {.photo = photo, .entry = entry};
     }
     const QList<QSizeF> full = KQBatchOutputSizes(job);
     EXPECT_EQ(KQBatchExport::workerCount(job, full, 8, -1), 8);
@@ -725,9 +747,10 @@ TEST(KQBatchExport, dryRunNamesEveryPhotoAsTheRunWouldAndWritesNothing)
     QFile::copy(first, out.filePath("a.jpg"));
     PhotoList list({first, second}, {"a", "a"});
     Answers answers;
-    const KQBatchSummary summary = KQBatchExport(list.job(out.path()), answers).savePhotos(KQBatchExport::Mode::DryRun);
-    EXPECT_EQ(namesOf(summary.results), (QStringList{"a_001.jpg", "a_002.jpg"}));
-    EXPECT_EQ(out.entries(), QStringList{"a.jpg"});
+    const KQBatchSummary summary
+        = KQBatchExport(list.job(out.path()), answers).savePhotos(KQBatchExport::Mode::DryRun);
+    EXPECT_EQ(namesOf(summary.results), (QStringList {"a_001.jpg", "a_002.jpg"}));
+    EXPECT_EQ(out.entries(), QStringList {"a.jpg"});
 }
 
 TEST(KQBatchExport, refusesAMissingFolderOrAnUnknownFormat)
@@ -760,22 +783,29 @@ TEST(KQBatchRenderer, watermarksOnPackedPixelsMatchThoseOnFourBytePixels)
     PhotoList list({colour, grey});
     KQLayoutBuilder layout(list.photoSizes());
     QString error;
-    ASSERT_TRUE(layout.addText({.text = "Pattern", .color = QColor(40, 90, 250), .pattern = KQLayoutText::Pattern{},
-                                .placement = {.opacity = 30, .angle = 20}},
+    ASSERT_TRUE(layout.addText({.text = "Pattern",
+                                   .color = QColor(40, 90, 250),
+                                   .pattern = KQLayoutText::Pattern {},
+                                   .placement = {.opacity = 30, .angle = 20}},
         &error))
         << error.toStdString();
-    ASSERT_TRUE(layout.addText({.text = "© Ovelin", .color = QColor(250, 220, 30),
-                                .stroke = KQLayoutText::Stroke{.width = 30, .color = Qt::black},
-                                .shadow = KQLayoutText::Shadow{.opacity = 70},
-                                .placement = {.height = 12, .opacity = 90}},
+    ASSERT_TRUE(layout.addText({.text = "© Ovelin",
+                                   .color = QColor(250, 220, 30),
+                                   .stroke = KQLayoutText::Stroke {.width = 30, .color = Qt::black},
+                                   .shadow = KQLayoutText::Shadow {.opacity = 70},
+                                   .placement = {.height = 12, .opacity = 90}},
         &error))
         << error.toStdString();
-    ASSERT_TRUE(layout.addText({.text = "glow", .color = Qt::red, .glow = KQLayoutText::Glow{.color = Qt::green},
-                                .placement = {.anchor = KQAlignmentBottomLeft, .height = 10, .opacity = 100}},
-        &error))
+    ASSERT_TRUE(
+        layout.addText({.text = "glow",
+                           .color = Qt::red,
+                           .glow = KQLayoutText::Glow {.color = Qt::green},
+                           .placement = {.anchor = KQAlignmentBottomLeft, .height = 10, .opacity = 100}},
+            &error))
         << error.toStdString();
     ASSERT_TRUE(layout.addImage(
-        {.path = logoPath, .placement = {.anchor = KQAlignmentTopLeft, .height = 20, .opacity = 60, .angle = 15}},
+        {.path = logoPath,
+            .placement = {.anchor = KQAlignmentTopLeft, .height = 20, .opacity = 60, .angle = 15}},
         &error))
         << error.toStdString();
     TemporaryFolder out;
@@ -821,8 +851,8 @@ TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirSh
         QByteArray name;
         const char *type;
     };
-    const Fixture fixtures[] = {
-        {"\xff-jpeg.jpg", KQImageType::JPEG}, {"caf\xe9.png", KQImageType::PNG}, {"\xfe.tif", KQImageType::TIFF}};
+    const Fixture fixtures[] = {{"\xff-jpeg.jpg", KQImageType::JPEG}, {"caf\xe9.png", KQImageType::PNG},
+        {"\xfe.tif", KQImageType::TIFF}};
     for (const Fixture &fixture : fixtures) {
         const QString plain = writePicture(sources.filePath("plain"), detailedPhoto(40, 30), fixture.type);
         const QByteArray named = QFile::encodeName(sources.path()) + '/' + fixture.name;
@@ -835,7 +865,7 @@ TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirSh
     EXPECT_EQ(problems, QStringList());
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(KQBatchInput::picturePaths({files.first()}, KQBatchInput::Folders::TopLevelOnly, &problems),
-              files.mid(0, 1));
+        files.mid(0, 1));
     EXPECT_EQ(problems, QStringList());
 
     PhotoList list(files);
@@ -844,8 +874,9 @@ TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirSh
     EXPECT_EQ(summary.writtenCount(), 3);
     QStringList names = namesOf(summary.results);
     names.sort();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("caf\uFFFD.jpg"), QStringLiteral("\uFFFD-jpeg.jpg"),
-                                  QStringLiteral("\uFFFD.jpg")}));
+    EXPECT_EQ(names,
+        (QStringList {QStringLiteral("caf\uFFFD.jpg"), QStringLiteral("\uFFFD-jpeg.jpg"),
+            QStringLiteral("\uFFFD.jpg")}));
     for (const KQBatchPhotoResult &result : summary.results) {
         const auto written = KQImageSource::open(result.outputPath);
         ASSERT_TRUE(written) << result.outputPath.toStdString();

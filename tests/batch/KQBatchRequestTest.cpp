@@ -1,9 +1,10 @@
 #include "batch/KQBatchRequest.h"
+
 #include "platform/KQImageWriter.h"
 #include "profiles/KQProfileLibrary.h"
-#include "text/KQText.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
+#include "text/KQText.h"
 
 #include <QDir>
 
@@ -11,11 +12,13 @@
 
 namespace {
 
-const KQProfileLocations BuiltIn{.userDataFolder = {}, .resourceFolder = QStringLiteral(OVELIN_RESOURCES_DIR)};
+const KQProfileLocations BuiltIn {
+    .userDataFolder = {}, .resourceFolder = QStringLiteral(OVELIN_RESOURCES_DIR)};
 
 QString writePhoto(const QString &path, int width, int height, const char *type = KQImageType::JPEG)
 {
-    EXPECT_TRUE(KQWriteImage(TestImages::quadrants(width, height), path, type, {.quality = 0.9, .properties = {}}));
+    EXPECT_TRUE(
+        KQWriteImage(TestImages::quadrants(width, height), path, type, {.quality = 0.9, .properties = {}}));
     return path;
 }
 
@@ -37,7 +40,8 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
     writePhoto(sources.filePath("folder/a.png"), 100, 100, KQImageType::PNG);
     const QString single = writePhoto(sources.filePath("c.jpg"), 200, 300);
     QString error;
-    const std::optional<KQProfileEntry> profile = KQProfileLibrary::findProfile("Text/Bold Corner", BuiltIn, &error);
+    const std::optional<KQProfileEntry> profile
+        = KQProfileLibrary::findProfile("Text/Bold Corner", BuiltIn, &error);
     ASSERT_TRUE(profile) << error.toStdString();
 
     const KQPreparedBatch prepared = KQBatchRequest{
@@ -57,7 +61,8 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
     ASSERT_TRUE(prepared.isReady()) << prepared.reason.toStdString();
     ASSERT_EQ(prepared.problems.size(), 2) << prepared.problems.join('\n').toStdString();
     EXPECT_TRUE(prepared.problems[0].startsWith("/nonexistent/photo.jpg: "));
-    EXPECT_TRUE(prepared.problems[1].startsWith("given more than once")) << prepared.problems[1].toStdString();
+    EXPECT_TRUE(prepared.problems[1].startsWith("given more than once"))
+        << prepared.problems[1].toStdString();
 
     const KQBatchJob &job = prepared.job;
     EXPECT_EQ(namesOf(job), QStringList({"A", "B", "C"}));
@@ -79,7 +84,8 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
         EXPECT_EQ(overlay->wmAlignmentArray().size(), 3);
 
     ASSERT_EQ(prepared.profile.overlays.size(), overlays.size());
-    EXPECT_NE(prepared.profile.overlays.first(), overlays.first()) << "the job must have watermarks of its own";
+    EXPECT_NE(prepared.profile.overlays.first(), overlays.first())
+        << "the job must have watermarks of its own";
     EXPECT_EQ(prepared.profile.photo->path, job.photos[0].photo->path);
     EXPECT_EQ(prepared.profile.context.canvasFrame, QRectF(0, 0, 100, 100));
     EXPECT_EQ(prepared.profile.context.photoCount, 3);
@@ -87,7 +93,7 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
 
 TEST(KQBatchRequest, withoutPhotosBuildsTheLayoutForAFourToThreePhoto)
 {
-    const KQPreparedBatch prepared = KQBatchRequest{.watermarks = {KQLayoutText{.text = "©"}}}.prepare();
+    const KQPreparedBatch prepared = KQBatchRequest {.watermarks = {KQLayoutText {.text = "©"}}}.prepare();
 
     ASSERT_TRUE(prepared.isReady()) << prepared.reason.toStdString();
     EXPECT_TRUE(prepared.problems.isEmpty());
@@ -108,8 +114,9 @@ TEST(KQBatchRequest, aWatermarkOrProfileThatCannotBeReadGivesTheReason)
         const char *reason;
     };
     const Case cases[] = {
-        {{.watermarks = {KQLayoutImage{.path = "/nonexistent/logo.png"}}}, "/nonexistent/logo.png"},
-        {{.watermarks = {KQLayoutText{.text = "a", .fontFamily = "No Such Family Anywhere"}}}, "No Such Family"},
+        {{.watermarks = {KQLayoutImage {.path = "/nonexistent/logo.png"}}}, "/nonexistent/logo.png"},
+        {{.watermarks = {KQLayoutText {.text = "a", .fontFamily = "No Such Family Anywhere"}}},
+            "No Such Family"},
         {{.profilePackage = "/nonexistent/Mine.ovlt", .locations = BuiltIn}, "cannot read the profile"},
     };
     for (const Case &c : cases) {
@@ -130,8 +137,8 @@ QList<QRectF> framesBehindTheFront(const KQBatchJob &job, qsizetype position)
     const KQBatchPhoto &photo = job.photos[position];
     const QSizeF outputSize = KQBatchOutputSizes(job)[position];
     KQLayout layout = job.layout.copy();
-    layout.setContext(*KQLayoutContext::forOutputImage(job.layout.context(), photo.photo->index(), outputSize,
-                                                       photo.photo->photoSize().width()));
+    layout.setContext(*KQLayoutContext::forOutputImage(
+        job.layout.context(), photo.photo->index(), outputSize, photo.photo->photoSize().width()));
     layout.layOutPhoto(photo.photo->index(), photo.photo, false);
     QList<QRectF> frames;
     for (qsizetype i = 1; i < layout.overlays().size(); ++i)
@@ -145,17 +152,19 @@ TEST(KQBatchRequest, aProfileKeepsItsPlaceBesideAWatermarkPlacedInPixels)
 {
     TemporaryFolder sources;
     const QStringList photos = {writePhoto(sources.filePath("wide.jpg"), 600, 400),
-                                writePhoto(sources.filePath("tall.jpg"), 300, 500)};
+        writePhoto(sources.filePath("tall.jpg"), 300, 500)};
     for (const KQProfileEntry &entry : KQProfileLibrary::profiles(BuiltIn)) {
         SCOPED_TRACE(entry.name.toStdString());
         auto prepare = [&](KQPositionUnit unit) {
-            return KQBatchRequest{
+            return KQBatchRequest {
                 .inputs = photos,
-                .watermarks = {KQLayoutText{.text = "©", .placement = {.offset = {5, 5}, .offsetUnit = unit}}},
+                .watermarks
+                = {KQLayoutText {.text = "©", .placement = {.offset = {5, 5}, .offsetUnit = unit}}},
                 .profilePackage = entry.packagePath,
                 .locations = BuiltIn,
                 .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 250, .outputHeight = 250},
-            }.prepare();
+            }
+                .prepare();
         };
         const KQPreparedBatch byRatio = prepare(KQPositionUnitPercentage);
         const KQPreparedBatch byPixels = prepare(KQPositionUnitPixel);
@@ -165,8 +174,10 @@ TEST(KQBatchRequest, aProfileKeepsItsPlaceBesideAWatermarkPlacedInPixels)
             const QList<QRectF> frames = framesBehindTheFront(byPixels.job, position);
             ASSERT_EQ(frames.size(), expected.size());
             for (qsizetype i = 0; i < frames.size(); ++i) {
-                EXPECT_NEAR(frames[i].x(), expected[i].x(), 0.01) << "photo " << position << ", watermark " << i;
-                EXPECT_NEAR(frames[i].y(), expected[i].y(), 0.01) << "photo " << position << ", watermark " << i;
+                EXPECT_NEAR(frames[i].x(), expected[i].x(), 0.01)
+                    << "photo " << position << ", watermark " << i;
+                EXPECT_NEAR(frames[i].y(), expected[i].y(), 0.01)
+                    << "photo " << position << ", watermark " << i;
             }
         }
     }

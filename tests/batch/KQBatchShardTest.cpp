@@ -1,8 +1,7 @@
 #include "batch/KQBatchShard.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 TEST(KQBatchShard, sharesFollowEachOtherCoverEveryPhotoAndDifferByOneAtMost)
 {
@@ -11,7 +10,7 @@ TEST(KQBatchShard, sharesFollowEachOtherCoverEveryPhotoAndDifferByOneAtMost)
             SCOPED_TRACE(testing::Message() << photos << " photos in " << count << " shares");
             qsizetype next = 0, smallest = photos, largest = 0;
             for (int number = 1; number <= count; ++number) {
-                const KQBatchShard shard{.number = number, .count = count};
+                const KQBatchShard shard {.number = number, .count = count};
                 EXPECT_EQ(shard.begin(photos), next);
                 next = shard.end(photos);
                 smallest = std::min(smallest, shard.end(photos) - shard.begin(photos));
@@ -30,6 +29,7 @@ TEST(KQBatchShard, readsKOfNAndRefusesEverythingElse)
     EXPECT_EQ(shard->number, 3);
     EXPECT_EQ(shard->count, 12);
     EXPECT_TRUE(KQBatchShard::parse("1/1")->isWhole());
-    for (const char *bad : {"", "3", "0/4", "5/4", "-1/4", "1/0", "1/4/2", "a/b", "1.5/4", "99999999/99999999"})
+    for (const char *bad :
+        {"", "3", "0/4", "5/4", "-1/4", "1/0", "1/4/2", "a/b", "1.5/4", "99999999/99999999"})
         EXPECT_FALSE(KQBatchShard::parse(bad)) << bad;
 }

@@ -19,7 +19,7 @@ QImage step(QImage::Format format, QColor dark, QColor light)
 TEST(KQSharpenImage, steepensAnEdgeAndLeavesFlatAreasAlone)
 {
     for (const QImage::Format format :
-         {QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_RGBX64}) {
+        {QImage::Format_RGB888, QImage::Format_Grayscale8, QImage::Format_RGB32, QImage::Format_RGBX64}) {
         SCOPED_TRACE(format);
         QImage image = step(format, QColor(80, 80, 80), QColor(160, 160, 160));
         ASSERT_TRUE(KQSharpenImage(image, 1, 1));
@@ -32,7 +32,8 @@ TEST(KQSharpenImage, steepensAnEdgeAndLeavesFlatAreasAlone)
 
 TEST(KQSharpenImage, keepsAlphaAndPremultipliedColourBelowIt)
 {
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64_Premultiplied}) {
+    for (const QImage::Format format :
+        {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGBA64_Premultiplied}) {
         SCOPED_TRACE(format);
         QImage image = step(format, QColor(0, 0, 0, 255), QColor(255, 255, 255, 128));
         ASSERT_TRUE(KQSharpenImage(image, 3, 2));

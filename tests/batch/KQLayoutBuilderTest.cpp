@@ -1,20 +1,21 @@
+#include "batch/KQLayoutBuilder.h"
+
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchQuestions.h"
 #include "core/KQDataManager.h"
-#include "text/KQInfoStampText.h"
-#include "text/KQText.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
-#include "batch/KQLayoutBuilder.h"
-#include "naming/KQRenamePatternText.h"
 #include "import/KQPhotoImporter.h"
 #include "naming/KQExportNames.h"
+#include "naming/KQRenamePatternText.h"
 #include "naming/KQToken.h"
 #include "platform/KQImageSource.h"
-#include "profiles/archive/KQArchivedFont.h"
 #include "platform/KQImageWriter.h"
+#include "profiles/archive/KQArchivedFont.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestMetadata.h"
+#include "text/KQInfoStampText.h"
+#include "text/KQText.h"
 
 #include <QFontDatabase>
 
@@ -30,7 +31,9 @@ QString described(const KQTokenPieces &pieces)
         if (const auto *literal = std::get_if<QString>(&piece))
             text += '"' + *literal + '"';
         else
-            text += QString("<%1:%2>").arg(std::get<KQTokenPtr>(piece)->name()).arg(std::get<KQTokenPtr>(piece)->index());
+            text += QString("<%1:%2>")
+                        .arg(std::get<KQTokenPtr>(piece)->name())
+                        .arg(std::get<KQTokenPtr>(piece)->index());
     }
     return text;
 }
@@ -68,7 +71,7 @@ TEST(KQInfoStampText, readsFieldsInBracesAndKeepsTheRestLiteral)
         {"© {MODEL} f/{FNUMBER}", R"("© "<MODEL:0>" f/"<FNUMBER:0>)"},
         {"{DATE:2} {TIME:3}{C_DATE}{M_DATE:1}", R"(<DATE:2>" "<TIME:3><C_DATE:0><M_DATE:1>)"},
         {"{NAME} #{COUNTER} ISO {ISO} {FOCAL}mm {EXPOSURE}s",
-         R"(<NAME:0>" #"<COUNTER:0>" ISO "<ISO:0>" "<FOCAL:0>"mm "<EXPOSURE:0>"s")"},
+            R"(<NAME:0>" #"<COUNTER:0>" ISO "<ISO:0>" "<FOCAL:0>"mm "<EXPOSURE:0>"s")"},
         // Formats belong to dates and times; unknown names and open braces stay text.
         {"{NAME:1} {model} {DATE:4} {ISO", R"("{NAME:1} {model} {DATE:4} {ISO")"},
         {"", ""},
@@ -80,11 +83,11 @@ TEST(KQInfoStampText, readsFieldsInBracesAndKeepsTheRestLiteral)
 TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
 {
     const QLocale locale(QLocale::English, QLocale::UnitedStates);
-    QVariantMap attributes{{"FileCreationDate", QDateTime(QDate(2024, 3, 9), QTime(10, 0))},
-                           {"FileModificationDate", QDateTime(QDate(2025, 12, 31), QTime(23, 0))}};
+    QVariantMap attributes {{"FileCreationDate", QDateTime(QDate(2024, 3, 9), QTime(10, 0))},
+        {"FileModificationDate", QDateTime(QDate(2025, 12, 31), QTime(23, 0))}};
     const QList<KQNamedPhoto> photos = {{"/p/Beach.Day.jpg", attributes, KQNamedPhoto::Kind::File,
-                                         QDateTime(QDate(2023, 8, 1), QTime(7, 0)), " Cam X "},
-                                        {"/p/x.png", attributes}};
+                                            QDateTime(QDate(2023, 8, 1), QTime(7, 0)), " Cam X "},
+        {"/p/x.png", attributes}};
     const struct
     {
         const char *pattern;
@@ -96,12 +99,16 @@ TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
         {"{Date Created:2} {Date Modified:1}", {"03-09-2024 12 31", "03-09-2024 12 31"}},
         {"{Date Modified:3}", {"12-31-2025", "12-31-2025"}},
         // Shooting date and camera from the photo's metadata; nothing without it.
-        {"{Date Shot:yyyy-MM-dd}_{Model}_{Date Created:yyyy-MM-dd}", {"2023-08-01_Cam X_2024-03-09", "__2024-03-09"}},
+        {"{Date Shot:yyyy-MM-dd}_{Model}_{Date Created:yyyy-MM-dd}",
+            {"2023-08-01_Cam X_2024-03-09", "__2024-03-09"}},
         {"{Date Shot:1}", {"08 01", "x"}},
-        {"{Number}{name:1}{Date Created:4}", {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},
+        {"{Number}{name:1}{Date Created:4}",
+            {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(KQExportImageNames(KQRenamePatternText::parse(c.pattern, {.locale = locale}), photos, locale), c.names)
+        EXPECT_EQ(
+            KQExportImageNames(KQRenamePatternText::parse(c.pattern, {.locale = locale}), photos, locale),
+            c.names)
             << c.pattern;
 }
 
@@ -110,7 +117,8 @@ TEST(KQLayoutBuilder, refusesTextsItCannotDraw)
     KQLayoutBuilder layout({{100, 100}});
     QString error;
     EXPECT_FALSE(layout.addText({.text = ""}, &error));
-    EXPECT_FALSE(layout.addText({.text = "a", .glow = KQLayoutText::Glow{}, .shadow = KQLayoutText::Shadow{}}, &error));
+    EXPECT_FALSE(layout.addText(
+        {.text = "a", .glow = KQLayoutText::Glow {}, .shadow = KQLayoutText::Shadow {}}, &error));
     EXPECT_TRUE(error.contains("not both"));
     EXPECT_FALSE(layout.addText({.text = "a", .fontFamily = "No Such Family Anywhere"}, &error));
     EXPECT_FALSE(layout.addText({.text = "a", .fontStyle = "Wobbly"}, &error));
@@ -140,9 +148,9 @@ TEST(KQLayoutBuilder, putsPatternsBehindEveryOtherWatermark)
     ASSERT_TRUE(KQWriteImage(logo, folder.filePath("logo.png"), KQImageType::PNG));
     KQLayoutBuilder layout({{100, 100}, {200, 100}});
     QString error;
-    ASSERT_TRUE(layout.addText({.text = "first pattern", .pattern = KQLayoutText::Pattern{}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "first pattern", .pattern = KQLayoutText::Pattern {}}, &error));
     ASSERT_TRUE(layout.addImage({.path = folder.filePath("logo.png")}, &error));
-    ASSERT_TRUE(layout.addText({.text = "second pattern", .pattern = KQLayoutText::Pattern{}}, &error));
+    ASSERT_TRUE(layout.addText({.text = "second pattern", .pattern = KQLayoutText::Pattern {}}, &error));
     ASSERT_TRUE(layout.addText({.text = "single"}, &error));
     const QList<KQOverlayPtr> &overlays = layout.overlays();
     ASSERT_EQ(overlays.size(), 4);
@@ -191,10 +199,10 @@ TEST(KQLayoutBuilder, aFieldTextGrowsAboutItsAnchorOnEveryOutput)
     KQLayoutBuilder layout(sizes);
     QString error;
     ASSERT_TRUE(layout.addText({.text = "{MODEL}",
-                                .color = Qt::white,
-                                .stroke = KQLayoutText::Stroke{.width = 20, .color = Qt::white},
-                                .placement = {.offset = {5, 5}, .height = 10, .opacity = 100}},
-                               &error))
+                                   .color = Qt::white,
+                                   .stroke = KQLayoutText::Stroke {.width = 20, .color = Qt::white},
+                                   .placement = {.offset = {5, 5}, .height = 10, .opacity = 100}},
+        &error))
         << error.toStdString();
     NoQuestions answers;
     const KQBatchSummary summary
@@ -219,9 +227,10 @@ TEST(KQLayoutBuilder, sizesByTheShortSideAndCapsTheWidth)
     // A landscape and a portrait: the frame's height in each photo's heights.
     KQLayoutBuilder layout({{4000, 2000}, {2000, 4000}});
     QString error;
-    ASSERT_TRUE(layout.addText({.text = "short side", .placement = {.height = 5, .isHeightOfShortSide = true}}, &error));
-    ASSERT_TRUE(layout.addText({.text = "a rather long line of text", .placement = {.height = 20, .maxWidth = 50}},
-                               &error));
+    ASSERT_TRUE(layout.addText(
+        {.text = "short side", .placement = {.height = 5, .isHeightOfShortSide = true}}, &error));
+    ASSERT_TRUE(layout.addText(
+        {.text = "a rather long line of text", .placement = {.height = 20, .maxWidth = 50}}, &error));
     const QList<QRectF> &capped = layout.overlays()[0]->ratioOfFrameByAlignmentArray();
     const QList<QRectF> &bySide = layout.overlays()[1]->ratioOfFrameByAlignmentArray();
     EXPECT_DOUBLE_EQ(bySide[0].height(), 0.05);
@@ -236,7 +245,7 @@ TEST(KQLayoutBuilder, capsTheWidthOfAFieldTextByItsValueOnEachPhoto)
 {
     auto photoOf = [](const QString &model) {
         auto photo = std::make_shared<KQPhoto>();
-        photo->propertiesDic = {{"{TIFF}", QVariantMap{{"Model", model}}}};
+        photo->propertiesDic = {{"{TIFF}", QVariantMap {{"Model", model}}}};
         return photo;
     };
     KQLayoutBuilder layout({{2000, 3000}, {2000, 3000}});

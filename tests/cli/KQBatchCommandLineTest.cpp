@@ -1,8 +1,7 @@
 #include "cli/KQBatchCommandLine.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <map>
 
 namespace {
@@ -15,14 +14,14 @@ const KQLayoutText &lastText(const KQBatchOptions &options)
 const KQLayoutPlacement &lastPlacement(const KQBatchOptions &options)
 {
     return std::visit([](const auto &watermark) -> const KQLayoutPlacement & { return watermark.placement; },
-                      options.watermarks.last());
+        options.watermarks.last());
 }
 
 // A valid use of an option and what it must leave in the options.
 struct Use
 {
     QStringList before; // what the option needs in front of it
-    QString value;      // empty for a switch
+    QString value; // empty for a switch
     std::function<bool(const KQBatchOptions &)> isTaken;
 };
 
@@ -32,47 +31,67 @@ const std::map<QString, Use> &validUses()
     static const std::map<QString, Use> uses = {
         {"--recursive", {{}, {}, [](auto &o) { return o.isRecursive; }}},
         {"--text", {{}, "© {MODEL}", [](auto &o) { return lastText(o).text == "© {MODEL}"; }}},
-        {"--image", {{}, "logo.png", [](auto &o) {
-             const auto &image = std::get<KQLayoutImage>(o.watermarks.last());
-             return image.path == "logo.png" && image.placement.height == 10;
-         }}},
-        {"--anchor", {{"--image", "a.png"}, "Top_Left", [](auto &o) {
-             return lastPlacement(o).anchor == KQAlignmentTopLeft;
-         }}},
-        {"--offset", {{"--image", "a.png"}, "20px,10PX", [](auto &o) {
-             return lastPlacement(o).offset == QPointF(20, 10) && lastPlacement(o).offsetUnit == KQPositionUnitPixel;
-         }}},
+        {"--image",
+            {{}, "logo.png",
+                [](auto &o) {
+                    const auto &image = std::get<KQLayoutImage>(o.watermarks.last());
+                    return image.path == "logo.png" && image.placement.height == 10;
+                }}},
+        {"--anchor",
+            {{"--image", "a.png"}, "Top_Left",
+                [](auto &o) { return lastPlacement(o).anchor == KQAlignmentTopLeft; }}},
+        {"--offset",
+            {{"--image", "a.png"}, "20px,10PX",
+                [](auto &o) {
+                    return lastPlacement(o).offset == QPointF(20, 10)
+                        && lastPlacement(o).offsetUnit == KQPositionUnitPixel;
+                }}},
         {"--height", {{"--text", "a"}, "7.5%", [](auto &o) { return lastPlacement(o).height == 7.5; }}},
         {"--opacity", {{"--text", "a"}, "60", [](auto &o) { return lastPlacement(o).opacity == 60; }}},
         {"--angle", {{"--text", "a"}, "-30", [](auto &o) { return lastPlacement(o).angle == -30; }}},
-        {"--font", {{"--text", "a"}, "Nimbus Sans:Bold", [](auto &o) {
-             return lastText(o).fontFamily == "Nimbus Sans" && lastText(o).fontStyle == "Bold";
-         }}},
-        {"--color", {{"--text", "a"}, "#ff0000", [](auto &o) { return lastText(o).color == QColor(Qt::red); }}},
-        {"--stroke", {{"--text", "a"}, "30,blue", [](auto &o) {
-             const auto &stroke = lastText(o).stroke;
-             return stroke && stroke->width == 30 && stroke->color == QColor(Qt::blue);
-         }}},
-        {"--glow", {{"--text", "a"}, "20,4", [](auto &o) {
-             return lastText(o).glow && lastText(o).glow->width == 20 && lastText(o).glow->blur == 4;
-         }}},
-        {"--shadow", {{"--text", "a"}, "10,5,-90,40,white", [](auto &o) {
-             const auto &shadow = lastText(o).shadow;
-             return shadow && shadow->offset == 10 && shadow->blur == 5 && shadow->angle == 270
-                 && shadow->opacity == 40 && shadow->color == QColor(Qt::white);
-         }}},
-        {"--pattern", {{"--text", "a"}, "20,30", [](auto &o) {
-             return lastText(o).pattern && lastText(o).pattern->size == 20 && lastText(o).pattern->spacing == 30;
-         }}},
+        {"--font",
+            {{"--text", "a"}, "Nimbus Sans:Bold",
+                [](auto &o) {
+                    return lastText(o).fontFamily == "Nimbus Sans" && lastText(o).fontStyle == "Bold";
+                }}},
+        {"--color",
+            {{"--text", "a"}, "#ff0000", [](auto &o) { return lastText(o).color == QColor(Qt::red); }}},
+        {"--stroke",
+            {{"--text", "a"}, "30,blue",
+                [](auto &o) {
+                    const auto &stroke = lastText(o).stroke;
+                    return stroke && stroke->width == 30 && stroke->color == QColor(Qt::blue);
+                }}},
+        {"--glow",
+            {{"--text", "a"}, "20,4",
+                [](auto &o) {
+                    return lastText(o).glow && lastText(o).glow->width == 20 && lastText(o).glow->blur == 4;
+                }}},
+        {"--shadow",
+            {{"--text", "a"}, "10,5,-90,40,white",
+                [](auto &o) {
+                    const auto &shadow = lastText(o).shadow;
+                    return shadow && shadow->offset == 10 && shadow->blur == 5 && shadow->angle == 270
+                        && shadow->opacity == 40 && shadow->color == QColor(Qt::white);
+                }}},
+        {"--pattern",
+            {{"--text", "a"}, "20,30",
+                [](auto &o) {
+                    return lastText(o).pattern && lastText(o).pattern->size == 20
+                        && lastText(o).pattern->spacing == 30;
+                }}},
         {"--out", {{}, "there", [](auto &o) { return o.outputFolder == "there"; }}},
         {"--format", {{}, "TIF", [](auto &o) { return o.format == "tiff"; }}},
         {"--quality", {{}, "90", [](auto &o) { return o.quality == 90; }}},
-        {"--resize", {{}, "fit:1200x800", [](auto &o) {
-             return o.resize.resizeWay == KQResizeFitSize && o.resize.outputWidth == 1200
-                 && o.resize.outputHeight == 800;
-         }}},
+        {"--resize",
+            {{}, "fit:1200x800",
+                [](auto &o) {
+                    return o.resize.resizeWay == KQResizeFitSize && o.resize.outputWidth == 1200
+                        && o.resize.outputHeight == 800;
+                }}},
         {"--name", {{}, "{name}_{001}", [](auto &o) { return o.namePattern == "{name}_{001}"; }}},
-        {"--on-exists", {{}, "Replace", [](auto &o) { return o.onExists == KQBatchOptions::OnExists::Replace; }}},
+        {"--on-exists",
+            {{}, "Replace", [](auto &o) { return o.onExists == KQBatchOptions::OnExists::Replace; }}},
         {"--background", {{}, "#102030", [](auto &o) { return o.background == QColor(0x10, 0x20, 0x30); }}},
         {"--allow-large", {{}, {}, [](auto &o) { return o.isLargeAllowed; }}},
         {"--jobs", {{}, "3", [](auto &o) { return o.jobs == 3; }}},
@@ -81,18 +100,22 @@ const std::map<QString, Use> &validUses()
         {"--verbose", {{}, {}, [](auto &o) { return o.isVerbose; }}},
         {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
         {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
-        {"--save-profile", {{"--text", "a"}, "Mine", [](auto &o) {
-             return o.isSaveProfile && o.saveProfileName == "Mine";
-         }}},
+        {"--save-profile",
+            {{"--text", "a"}, "Mine",
+                [](auto &o) { return o.isSaveProfile && o.saveProfileName == "Mine"; }}},
         // Metadata and formats.
         {"--strip", {{}, "GPS", [](auto &o) { return o.outputOptions.strip == KQMetadataStrip::Gps; }}},
-        {"--set", {{"--set", "Artist=A"}, "keywords=sea, sky,sea", [](auto &o) {
-             return o.outputOptions.fields.artist == "A" && o.outputOptions.fields.keywords == QStringList{"sea", "sky"};
-         }}},
-        {"--keep-metadata", {{"--format", "png"}, {}, [](auto &o) { return o.outputOptions.keepsPngMetadata; }}},
-        {"--tiff-compression", {{"--format", "tiff"}, "Deflate", [](auto &o) {
-             return o.outputOptions.tiffCompression == KQTiffCompression::Deflate;
-         }}},
+        {"--set",
+            {{"--set", "Artist=A"}, "keywords=sea, sky,sea",
+                [](auto &o) {
+                    return o.outputOptions.fields.artist == "A"
+                        && o.outputOptions.fields.keywords == QStringList {"sea", "sky"};
+                }}},
+        {"--keep-metadata",
+            {{"--format", "png"}, {}, [](auto &o) { return o.outputOptions.keepsPngMetadata; }}},
+        {"--tiff-compression",
+            {{"--format", "tiff"}, "Deflate",
+                [](auto &o) { return o.outputOptions.tiffCompression == KQTiffCompression::Deflate; }}},
         {"--depth", {{"--format", "png"}, "16", [](auto &o) { return o.outputOptions.keepsDeepSamples; }}},
         {"--all-pages", {{}, {}, [](auto &o) { return o.takesAllPages; }}},
         {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
@@ -102,14 +125,20 @@ const std::map<QString, Use> &validUses()
 
         {"--keep-tree", {{"-r"}, {}, [](auto &o) { return o.keepsTree; }}},
         {"--no-enlarge", {{"--resize", "long:100"}, {}, [](auto &o) { return o.resize.neverEnlarges; }}},
-        {"--sharpen", {{}, "0.8,2", [](auto &o) { return o.sharpening.amount == 0.8 && o.sharpening.radius == 2; }}},
-        {"--align", {{"--text", "a\\nb"}, "Right", [](auto &o) {
-             return lastText(o).alignment == KQLayoutText::Alignment::Right && lastText(o).text == "a\nb";
-         }}},
+        {"--sharpen",
+            {{}, "0.8,2", [](auto &o) { return o.sharpening.amount == 0.8 && o.sharpening.radius == 2; }}},
+        {"--align",
+            {{"--text", "a\\nb"}, "Right",
+                [](auto &o) {
+                    return lastText(o).alignment == KQLayoutText::Alignment::Right
+                        && lastText(o).text == "a\nb";
+                }}},
         {"--max-width", {{"--text", "a"}, "80%", [](auto &o) { return lastPlacement(o).maxWidth == 80; }}},
-        {"--replace", {{"--profile", "P"}, "Your Name=A. B=C", [](auto &o) {
-             return o.replacements == QList<std::pair<QString, QString>>{{"Your Name", "A. B=C"}};
-         }}},
+        {"--replace",
+            {{"--profile", "P"}, "Your Name=A. B=C",
+                [](auto &o) {
+                    return o.replacements == QList<std::pair<QString, QString>> {{"Your Name", "A. B=C"}};
+                }}},
         {"--list-fonts", {{}, {}, [](auto &o) { return o.isListFonts; }}},
     };
     return uses;
@@ -137,8 +166,9 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
         const auto use = validUses().find(row.name);
         ASSERT_NE(use, validUses().end()) << "no valid use of this option in validUses()";
         EXPECT_EQ(use->second.value.isEmpty(), row.valueForm.isEmpty());
-        EXPECT_TRUE(help.contains(row.isValueOptional ? QStringLiteral(" %1[=%2]").arg(row.name, row.valueForm)
-                                                      : QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
+        EXPECT_TRUE(help.contains(row.isValueOptional
+                ? QStringLiteral(" %1[=%2]").arg(row.name, row.valueForm)
+                : QStringLiteral(" %1 %2").arg(row.name, row.valueForm).trimmed()));
 
         // By its name, by its short name, and with the value attached.
         QStringList spellings = {row.name};
@@ -151,11 +181,12 @@ TEST(KQBatchCommandLine, everyOptionOfTheTableTakesAValidValueAndShowsInTheHelp)
                 // An optional value comes attached only.
                 if (!isAttached && row.isValueOptional)
                     continue;
-                QStringList arguments = QStringList{"p.jpg", "--out", "x"} + use->second.before;
+                QStringList arguments = QStringList {"p.jpg", "--out", "x"} + use->second.before;
                 if (isAttached)
                     arguments << spelling + u'=' + use->second.value;
                 else
-                    arguments << spelling << (row.valueForm.isEmpty() ? QStringList() : QStringList{use->second.value});
+                    arguments << spelling
+                              << (row.valueForm.isEmpty() ? QStringList() : QStringList {use->second.value});
                 SCOPED_TRACE(arguments.join(' ').toStdString());
                 QString error;
                 const std::optional<KQBatchOptions> options = parse(arguments, &error);
@@ -171,14 +202,15 @@ TEST(KQBatchCommandLine, placementAndStyleGoToTheWatermarkGivenLast)
 {
     QString error;
     const std::optional<KQBatchOptions> options = parse(
-        {"--text", "a", "--color", "red", "--image", "b.png", "--out", "x", "--anchor", "top", "p.jpg"}, &error);
+        {"--text", "a", "--color", "red", "--image", "b.png", "--out", "x", "--anchor", "top", "p.jpg"},
+        &error);
     ASSERT_TRUE(options) << error.toStdString();
     ASSERT_EQ(options->watermarks.size(), 2);
     const auto &text = std::get<KQLayoutText>(options->watermarks[0]);
     EXPECT_EQ(text.color, QColor(Qt::red));
     EXPECT_EQ(text.placement.anchor, KQAlignmentBottomRight);
     EXPECT_EQ(std::get<KQLayoutImage>(options->watermarks[1]).placement.anchor, KQAlignmentTopCenter);
-    EXPECT_EQ(options->inputs, QStringList{"p.jpg"});
+    EXPECT_EQ(options->inputs, QStringList {"p.jpg"});
 }
 
 TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
@@ -243,7 +275,8 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--depth", "16"}, "--depth 16 is for PNG and TIFF"},
         {{"--depth", "16", "--format", "webp"}, "--depth 16 is for PNG and TIFF"},
         {{"--tiff-compression", "lzw", "--format", "png"}, "--tiff-compression needs --format tiff"},
-        {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"}, "--tiff-compression jpeg holds 8 bits"},
+        {{"--tiff-compression", "jpeg", "--depth", "16", "--format", "tiff"},
+            "--tiff-compression jpeg holds 8 bits"},
         {{"--keep-metadata"}, "--keep-metadata is for PNG"},
         {{"--set", "Artist=A", "--format", "bmp"}, "--set: BMP files hold no metadata"},
         {{"--shard", "5/4"}, "--shard takes K/N with 1 ≤ K ≤ N"},
@@ -251,7 +284,7 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--shard", "2"}, "--shard takes K/N"},
     };
     for (const Case &c : cases) {
-        const QStringList arguments = QStringList{"--out", "x", "p.jpg"} + c.arguments;
+        const QStringList arguments = QStringList {"--out", "x", "p.jpg"} + c.arguments;
         SCOPED_TRACE(arguments.join(' ').toStdString());
         QString error;
         EXPECT_FALSE(parse(arguments, &error));
@@ -264,9 +297,9 @@ TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
     QString error;
     std::optional<KQBatchOptions> options
         = parse({"--no-enlarge", "--resize", "short:1080", "--sharpen", "--on-exists", "skip", "--text",
-                 "{DATE:yyyy-MM-dd}", "--height", "4s%", "--name", "{Date Shot:yyyy-MM-dd}_{Model}", "--out", "x",
-                 "p.jpg"},
-                &error);
+                    "{DATE:yyyy-MM-dd}", "--height", "4s%", "--name", "{Date Shot:yyyy-MM-dd}_{Model}",
+                    "--out", "x", "p.jpg"},
+            &error);
     ASSERT_TRUE(options) << error.toStdString();
     EXPECT_EQ(options->resize.resizeWay, KQResizeByShortEdge);
     EXPECT_EQ(options->resize.edgeLength, 1080);
@@ -277,5 +310,5 @@ TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
     EXPECT_EQ(options->onExists, KQBatchOptions::OnExists::Skip);
     EXPECT_EQ(lastPlacement(*options).height, 4);
     EXPECT_TRUE(lastPlacement(*options).isHeightOfShortSide);
-    EXPECT_EQ(options->inputs, QStringList{"p.jpg"});
+    EXPECT_EQ(options->inputs, QStringList {"p.jpg"});
 }

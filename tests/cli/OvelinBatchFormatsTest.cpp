@@ -25,11 +25,10 @@ QString cameraPhoto(const TemporaryFolder &folder)
 {
     const QString path = folder.filePath("photo.jpg");
     EXPECT_TRUE(KQWriteImage(TestImages::quadrants(64, 48), path, KQImageType::JPEG));
-    EXPECT_TRUE(TestMetadata::set(path, {{"Exif.Image.Model", "TestCam"},
-                                         {"Exif.Image.Artist", "Old Name"},
-                                         {"Exif.GPSInfo.GPSLatitudeRef", "N"},
-                                         {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 0/1"},
-                                         {"Xmp.dc.title", "Harbour"}}));
+    EXPECT_TRUE(TestMetadata::set(path,
+        {{"Exif.Image.Model", "TestCam"}, {"Exif.Image.Artist", "Old Name"},
+            {"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "48/1 51/1 0/1"},
+            {"Xmp.dc.title", "Harbour"}}));
     QFile profile("/usr/share/color/icc/ghostscript/a98.icc");
     EXPECT_TRUE(profile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(TestMetadata::setIccProfile(path, profile.readAll()));
@@ -48,8 +47,8 @@ TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThe
 {
     TemporaryFolder sources;
     const QString photo = cameraPhoto(sources);
-    const QStringList tags{"GPSLatitude", "Model", "EXIF:Artist", "EXIF:Copyright", "XPKeywords", "IPTC:By-line",
-                           "IPTC:Keywords", "XMP:Creator", "XMP:Rights", "XMP:Subject", "XMP:Title"};
+    const QStringList tags {"GPSLatitude", "Model", "EXIF:Artist", "EXIF:Copyright", "XPKeywords",
+        "IPTC:By-line", "IPTC:Keywords", "XMP:Creator", "XMP:Rights", "XMP:Subject", "XMP:Title"};
     struct Case
     {
         QStringList format;
@@ -66,9 +65,9 @@ TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.extension);
         TemporaryFolder out;
-        const OvelinBatchFinished finished = runOvelinBatch(
-            c.format + QStringList{"--strip", "gps", "--set", "Artist=Åsa Berg", "--set", "Copyright=© 2026 Åsa",
-                                   "--set", "Keywords=sea, harbour", "--out", out.path(), photo});
+        const OvelinBatchFinished finished = runOvelinBatch(c.format
+            + QStringList {"--strip", "gps", "--set", "Artist=Åsa Berg", "--set", "Copyright=© 2026 Åsa",
+                "--set", "Keywords=sea, harbour", "--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         const QString output = out.filePath(QStringLiteral("photo.%1").arg(c.extension));
         QString error;
@@ -76,8 +75,9 @@ TEST(OvelinBatchFormats, stripAndSetReachExifIptcAndXmpOfEveryFormatThatHoldsThe
         ASSERT_EQ(rows.size(), 1) << error.toStdString();
         const QString iptc = c.hasIptc ? "Åsa Berg" : "-";
         const QString iptcKeywords = c.hasIptc ? "sea, harbour" : "-";
-        EXPECT_EQ(rows[0], (QStringList{"-", "TestCam", "Åsa Berg", "© 2026 Åsa", "sea;harbour", iptc, iptcKeywords,
-                                        "Åsa Berg", "© 2026 Åsa", "sea, harbour", "Harbour"}));
+        EXPECT_EQ(rows[0],
+            (QStringList {"-", "TestCam", "Åsa Berg", "© 2026 Åsa", "sea;harbour", iptc, iptcKeywords,
+                "Åsa Berg", "© 2026 Åsa", "sea, harbour", "Harbour"}));
         // The profile is no metadata: it stays.
         EXPECT_EQ(decoded(output).size(), QSize(64, 48));
     }
@@ -89,16 +89,18 @@ TEST(OvelinBatchFormats, stripAllKeepsTheColourProfileAndPngKeepsOnlyItWithoutKe
     const QString photo = cameraPhoto(sources);
     const QByteArray profile = TestMetadata::iccProfile(photo);
     for (const QStringList &arguments :
-         {QStringList{"--strip", "all", "--format", "jpg"}, QStringList{"--format", "png"}}) {
+        {QStringList {"--strip", "all", "--format", "jpg"}, QStringList {"--format", "png"}}) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         TemporaryFolder out;
-        const OvelinBatchFinished finished = runOvelinBatch(arguments + QStringList{"--out", out.path(), photo});
+        const OvelinBatchFinished finished
+            = runOvelinBatch(arguments + QStringList {"--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         const QString output = out.filePath(arguments.contains("png") ? "photo.png" : "photo.jpg");
         QString error;
-        const QList<QStringList> rows = ReferenceTools::exiftoolTable({output}, {"Model", "XMP:Title", "GPSLatitude"}, &error);
+        const QList<QStringList> rows
+            = ReferenceTools::exiftoolTable({output}, {"Model", "XMP:Title", "GPSLatitude"}, &error);
         ASSERT_EQ(rows.size(), 1) << error.toStdString();
-        EXPECT_EQ(rows[0], (QStringList{"-", "-", "-"}));
+        EXPECT_EQ(rows[0], (QStringList {"-", "-", "-"}));
         EXPECT_EQ(TestMetadata::iccProfile(output), profile);
     }
 }
@@ -119,7 +121,7 @@ TEST(OvelinBatchFormats, webpAndAvifOutputsHaveTheirExtensionsAndDecode)
         EXPECT_TRUE(TestImages::colourNear(back, 5, 25, Qt::white, 40));
         EXPECT_TRUE(TestImages::colourNear(back, 34, 25, Qt::blue, 40));
     }
-    EXPECT_EQ(out.entries(), (QStringList{"beach.avif", "beach.webp"}));
+    EXPECT_EQ(out.entries(), (QStringList {"beach.avif", "beach.webp"}));
 }
 
 TEST(OvelinBatchFormats, sixteenBitPhotosStaySixteenBitOnlyWithDepth16)
@@ -146,7 +148,7 @@ TEST(OvelinBatchFormats, sixteenBitPhotosStaySixteenBitOnlyWithDepth16)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         TemporaryFolder out;
         const OvelinBatchFinished finished = runOvelinBatch(
-            c.arguments + QStringList{"--text", "©", "--resize", "percent:50", "--out", out.path(), photo});
+            c.arguments + QStringList {"--text", "©", "--resize", "percent:50", "--out", out.path(), photo});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         QImageReader reader(out.filePath(c.output));
         const QImage written = reader.read();
@@ -175,13 +177,15 @@ TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
     TemporaryFolder firstOnly, every;
     const OvelinBatchFinished first = runOvelinBatch({"--out", firstOnly.path(), pdf});
     ASSERT_EQ(first.status, 0) << first.err.toStdString();
-    EXPECT_EQ(firstOnly.entries(), QStringList{"leaflet.jpg"});
+    EXPECT_EQ(firstOnly.entries(), QStringList {"leaflet.jpg"});
 
-    const OvelinBatchFinished all = runOvelinBatch({"--all-pages", "--name", "{Name}-{1}", "--out", every.path(), pdf});
+    const OvelinBatchFinished all
+        = runOvelinBatch({"--all-pages", "--name", "{Name}-{1}", "--out", every.path(), pdf});
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
-    ASSERT_EQ(every.entries(), (QStringList{"leaflet_page01-1.jpg", "leaflet_page02-2.jpg"}));
+    ASSERT_EQ(every.entries(), (QStringList {"leaflet_page01-1.jpg", "leaflet_page02-2.jpg"}));
     EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page01-1.jpg")), 50, 50, Qt::red, 30));
-    EXPECT_TRUE(TestImages::colourNear(decoded(every.filePath("leaflet_page02-2.jpg")), 50, 50, Qt::blue, 30));
+    EXPECT_TRUE(
+        TestImages::colourNear(decoded(every.filePath("leaflet_page02-2.jpg")), 50, 50, Qt::blue, 30));
 
     const OvelinBatchFinished help = runOvelinBatch({"--help"});
     EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));

@@ -24,16 +24,16 @@ struct Finished
     QString err;
 };
 
-Finished runBatch(const QStringList &arguments, const QProcessEnvironment &environment
-                                                    = QProcessEnvironment::systemEnvironment())
+Finished runBatch(const QStringList &arguments,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(OVELIN_BATCH_EXECUTABLE), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardOutput()),
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 QString saveBytes(const TemporaryFolder &folder, const QString &name, const QByteArray &bytes)
@@ -84,10 +84,10 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
         {"cut.jpg", jpeg.left(jpeg.size() / 2), "the JPEG data ends early"},
         {"bad-end-checksum.png", png, "the PNG data is damaged: its IEND chunk fails its checksum"},
         {"huge-view-box.svg",
-         R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e9 1e9"><rect width="9" height="9"/></svg>)",
-         "the SVG document is refused: the view box is larger than 1000000 units"},
+            R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e9 1e9"><rect width="9" height="9"/></svg>)",
+            "the SVG document is refused: the view box is larger than 1000000 units"},
     };
-    QStringList arguments{"--json", "--text", "x", "--out", out.path()};
+    QStringList arguments {"--json", "--text", "x", "--out", out.path()};
     for (const Case &c : cases)
         arguments << saveBytes(sources, c.name, c.bytes);
     const Finished finished = runBatch(arguments);
@@ -106,10 +106,12 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
 TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
 {
     TemporaryFolder sources;
-    const QString photo = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(8, 8), KQImageType::JPEG));
+    const QString photo
+        = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(8, 8), KQImageType::JPEG));
     const Finished finished = runBatch({"--out", photo + "/out", photo});
     EXPECT_EQ(finished.status, 2);
-    EXPECT_TRUE(finished.err.contains(QStringLiteral("cannot make the output folder %1/out: Not a directory").arg(photo)))
+    EXPECT_TRUE(finished.err.contains(
+        QStringLiteral("cannot make the output folder %1/out: Not a directory").arg(photo)))
         << finished.err.toStdString();
 }
 
@@ -141,13 +143,14 @@ TEST(OvelinBatchMessages, theJsonSummaryListsThePicturesDrawnInPart)
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const JsonRun run = jsonLines(finished.out);
     EXPECT_EQ(run.summary.value("notes").toArray(),
-        QJsonArray{QStringLiteral("%1: drawn without its text").arg(partly)});
+        QJsonArray {QStringLiteral("%1: drawn without its text").arg(partly)});
     EXPECT_EQ(run.summary.value("written").toInt(), 2);
     EXPECT_EQ(run.summary.value("inputsSkipped").toInt(), 0);
     EXPECT_EQ(run.photos.value(partly).value("status").toString(), "written");
     EXPECT_FALSE(run.photos.value(partly).contains("warnings"));
 
-    const Finished clean = runBatch({"--json", "--on-exists", "replace", "--out", out.path(), "--format", "png", whole});
+    const Finished clean
+        = runBatch({"--json", "--on-exists", "replace", "--out", out.path(), "--format", "png", whole});
     ASSERT_EQ(clean.status, 0) << clean.err.toStdString();
     EXPECT_FALSE(jsonLines(clean.out).summary.contains("notes")) << clean.out.toStdString();
 }
@@ -195,27 +198,31 @@ TEST(OvelinBatchMessages, theImportIsShownAndCountedInTheRunsTime)
 
     // Under a terminal (script gives it one) the photos being read are counted.
     QProcess terminal;
-    terminal.start("script", {"-qec",
-                              QStringLiteral("'%1' --dry-run --out '%2' '%3'")
-                                  .arg(QStringLiteral(OVELIN_BATCH_EXECUTABLE), out.path(), sources.path()),
-                              "/dev/null"});
+    terminal.start("script",
+        {"-qec",
+            QStringLiteral("'%1' --dry-run --out '%2' '%3'")
+                .arg(QStringLiteral(OVELIN_BATCH_EXECUTABLE), out.path(), sources.path()),
+            "/dev/null"});
     ASSERT_TRUE(terminal.waitForFinished(60000));
     const QString screen = QString::fromLocal8Bit(terminal.readAllStandardOutput());
-    EXPECT_TRUE(screen.contains("reading photos: 1  " + sources.filePath("logo")))
-        << screen.toStdString();
+    EXPECT_TRUE(screen.contains("reading photos: 1  " + sources.filePath("logo"))) << screen.toStdString();
     EXPECT_TRUE(screen.contains("20/20")) << screen.toStdString();
 }
 
 TEST(OvelinBatchMessages, aFontThatIsNotInstalledIsDrawnWithItsStandInAndVerboseNamesIt)
 {
     TemporaryFolder sources, out;
-    const QString photo = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(80, 60), KQImageType::JPEG));
-    const Finished finished
-        = runBatch({"--verbose", "--text", "© {NAME}", "--font", "Helvetica:Bold", "--out", out.path(), photo});
+    const QString photo
+        = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(80, 60), KQImageType::JPEG));
+    const Finished finished = runBatch(
+        {"--verbose", "--text", "© {NAME}", "--font", "Helvetica:Bold", "--out", out.path(), photo});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-    EXPECT_TRUE(finished.err.contains("the text “© {NAME}” is drawn in Nimbus Sans Bold")) << finished.err.toStdString();
+    EXPECT_TRUE(finished.err.contains("the text “© {NAME}” is drawn in Nimbus Sans Bold"))
+        << finished.err.toStdString();
 
-    const Finished refused = runBatch({"--text", "x", "--font", "No Such Family 42", "--out", out.path(), photo});
+    const Finished refused
+        = runBatch({"--text", "x", "--font", "No Such Family 42", "--out", out.path(), photo});
     EXPECT_EQ(refused.status, 2);
-    EXPECT_TRUE(refused.err.contains("no font family “No Such Family 42” is installed")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("no font family “No Such Family 42” is installed"))
+        << refused.err.toStdString();
 }

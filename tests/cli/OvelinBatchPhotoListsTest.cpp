@@ -64,10 +64,12 @@ TEST(OvelinBatchPhotoLists, photosComeFromTheStandardInputAndFromListFilesInOrde
         (photos[0] + "\n").toUtf8());
     EXPECT_EQ(lines.status, 0) << lines.err.toStdString();
     const QString out = folder.filePath("out");
-    EXPECT_EQ(lines.out, QStringLiteral("%1 -> %5/001.jpg\n%2 -> %5/002.jpg\n%3 -> %5/003.jpg\n%4 -> %5/004.jpg\n")
-                             .arg(photos[0], photos[2], photos[3], photos[1], out));
+    EXPECT_EQ(lines.out,
+        QStringLiteral("%1 -> %5/001.jpg\n%2 -> %5/002.jpg\n%3 -> %5/003.jpg\n%4 -> %5/004.jpg\n")
+            .arg(photos[0], photos[2], photos[3], photos[1], out));
 
-    const OvelinBatchFinished nul = runOvelinBatch({"-0", "--out", out, "-"}, (photos[0] + '\0' + photos[1] + '\0').toUtf8());
+    const OvelinBatchFinished nul
+        = runOvelinBatch({"-0", "--out", out, "-"}, (photos[0] + '\0' + photos[1] + '\0').toUtf8());
     EXPECT_EQ(nul.status, 0) << nul.err.toStdString();
     EXPECT_EQ(QDir(out).entryList(QDir::Files), QStringList({"photo 0.jpg", "photo 1.jpg"}));
 }
@@ -83,7 +85,8 @@ TEST(OvelinBatchPhotoLists, aListThatCannotBeReadIsABadCommandLine)
         QString message;
     };
     const Case cases[] = {
-        {{"@" + folder.filePath("gone.txt")}, "cannot read the list of photos " + folder.filePath("gone.txt") + ": "},
+        {{"@" + folder.filePath("gone.txt")},
+            "cannot read the list of photos " + folder.filePath("gone.txt") + ": "},
         {{"@" + folder.path()}, "it is a folder"},
         {{"@"}, "@ needs the list file's name"},
         {{"-", "-"}, "- (the standard input) can be given once"},
@@ -91,7 +94,8 @@ TEST(OvelinBatchPhotoLists, aListThatCannotBeReadIsABadCommandLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.inputs.join(' ').toStdString());
-        const OvelinBatchFinished run = runOvelinBatch(QStringList{"--out", folder.filePath("out")} + c.inputs);
+        const OvelinBatchFinished run
+            = runOvelinBatch(QStringList {"--out", folder.filePath("out")} + c.inputs);
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }

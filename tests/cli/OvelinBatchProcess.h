@@ -26,6 +26,6 @@ inline OvelinBatchFinished runOvelinBatch(const QStringList &arguments, const QB
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(120000)); // an AVIF encode takes a while
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardOutput()),
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }

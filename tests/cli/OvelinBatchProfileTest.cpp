@@ -29,8 +29,8 @@ Finished run(const QString &dataFolder, const QStringList &arguments)
     process.start(QStringLiteral(OVELIN_BATCH_EXECUTABLE), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardOutput()),
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 QString writeGreyPhoto(const QString &path, int width, int height)
@@ -65,11 +65,12 @@ TEST(OvelinBatchProfiles, aBuiltInProfileByNameMarksThePhotoWhereItsLayoutSays)
     const Finished listed = run(data.path(), {"--list-profiles"});
     EXPECT_EQ(listed.status, 0) << listed.err.toStdString();
     for (const char *profile : {"Text/Bold Corner", "Script/Diagonal Preview", "Text & Image/Copyright Seal",
-                                "Info Stamp/Camera Line"})
+             "Info Stamp/Camera Line"})
         EXPECT_TRUE(listed.out.split('\n').contains(profile)) << profile;
 
     // White capitals 3 % in from the top-left corner, nothing elsewhere.
-    const Finished finished = run(data.path(), {"--profile", "Bold Corner", "--format", "png", "--out", out.path(), photo});
+    const Finished finished
+        = run(data.path(), {"--profile", "Bold Corner", "--format", "png", "--out", out.path(), photo});
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     const QImage written = decoded(out.filePath("grey.png"));
     ASSERT_EQ(written.size(), QSize(800, 600));
@@ -94,8 +95,9 @@ TEST(OvelinBatchProfiles, aSavedBuiltLayoutComesBackByNameWithItsPictureCopied)
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains("cannot start with a dot")) << refused.err.toStdString();
 
-    const Finished saved = run(data.path(), {"--image", logo, "--anchor", "bottom-right", "--offset", "5,5",
-                                             "--height", "10", "--opacity", "100", "--save-profile", "Red Logo"});
+    const Finished saved = run(data.path(),
+        {"--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height", "10", "--opacity", "100",
+            "--save-profile", "Red Logo"});
     ASSERT_EQ(saved.status, 0) << saved.err.toStdString();
     const QString package = data.filePath("Ovelin/My Profiles/Red Logo.ovlt");
     EXPECT_TRUE(QFile::exists(package + "/Red Logo.jpg"));
@@ -105,8 +107,9 @@ TEST(OvelinBatchProfiles, aSavedBuiltLayoutComesBackByNameWithItsPictureCopied)
 
     EXPECT_TRUE(run(data.path(), {"--list-profiles"}).out.split('\n').contains("My Profiles/Red Logo"));
     // A quick text is drawn over the profile's watermarks.
-    const Finished applied = run(data.path(), {"--profile", "Red Logo", "--text", "X", "--anchor", "top-left",
-                                               "--format", "png", "--out", out.path(), photo});
+    const Finished applied = run(data.path(),
+        {"--profile", "Red Logo", "--text", "X", "--anchor", "top-left", "--format", "png", "--out",
+            out.path(), photo});
     ASSERT_EQ(applied.status, 0) << applied.err.toStdString();
     const QImage written = decoded(out.filePath("grey.png"));
     // 10 % of 600 = 60 px square, 5 % (40 px, 30 px) in from the bottom right.
@@ -121,9 +124,9 @@ TEST(OvelinBatchProfiles, replaceChangesAProfilesTextAndRefusesOneNoTextHolds)
     TemporaryFolder data, sources, plain, replaced;
     const QString photo = writeGreyPhoto(sources.filePath("grey.png"), 800, 600);
     const QStringList common = {"--profile", "Centered Signature", "--format", "png", photo};
-    ASSERT_EQ(run(data.path(), QStringList{"--out", plain.path()} + common).status, 0);
+    ASSERT_EQ(run(data.path(), QStringList {"--out", plain.path()} + common).status, 0);
     const Finished finished
-        = run(data.path(), QStringList{"--replace", "Your Name=W", "--out", replaced.path()} + common);
+        = run(data.path(), QStringList {"--replace", "Your Name=W", "--out", replaced.path()} + common);
     ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
     // One short letter in place of the name: far less ink.
     const QRect whole(0, 0, 800, 600);
@@ -132,7 +135,8 @@ TEST(OvelinBatchProfiles, replaceChangesAProfilesTextAndRefusesOneNoTextHolds)
     EXPECT_GT(after, 0);
     EXPECT_LT(after, before / 2);
 
-    const Finished refused = run(data.path(), QStringList{"--replace", "Nobody=W", "--out", replaced.path()} + common);
+    const Finished refused
+        = run(data.path(), QStringList {"--replace", "Nobody=W", "--out", replaced.path()} + common);
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains("no text of the profile holds “Nobody”")) << refused.err.toStdString();
 }

@@ -18,7 +18,8 @@ namespace {
 QString writePhotos(const TemporaryFolder &folder)
 {
     const QString photos = folder.filePath("photos");
-    const QStringList paths = {"a/p1.jpg", "a/p2.png", "a/p3.jpg", "b/p1.jpg", "b/p2.png", "b/p3.jpg", "p1.jpg"};
+    const QStringList paths
+        = {"a/p1.jpg", "a/p2.png", "a/p3.jpg", "b/p1.jpg", "b/p2.png", "b/p3.jpg", "p1.jpg"};
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QString path = photos + u'/' + paths[i];
         QDir().mkpath(QFileInfo(path).path());
@@ -60,7 +61,7 @@ TEST(OvelinBatchShard, fourShardsInAnyOrderWriteIntoOneFolderWhatOneRunWrites)
     };
     const Case cases[] = {
         {"names that repeat, counters in the watermark",
-         {"--name", "{name}", "--text", "{COUNTER} {NAME}", "--height", "20"}},
+            {"--name", "{name}", "--text", "{COUNTER} {NAME}", "--height", "20"}},
         {"counters in the names", {"--name", "{001}-{name}", "--format", "png"}},
         {"a tree kept, existing outputs skipped", {"--keep-tree", "--on-exists", "skip", "--name", "{name}"}},
     };
@@ -70,17 +71,20 @@ TEST(OvelinBatchShard, fourShardsInAnyOrderWriteIntoOneFolderWhatOneRunWrites)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         const QString whole = folder.filePath(QStringLiteral("whole-%1").arg(&c - cases));
-        const OvelinBatchFinished one = runOvelinBatch(c.options + QStringList{"-r", "--out", whole, photos});
+        const OvelinBatchFinished one
+            = runOvelinBatch(c.options + QStringList {"-r", "--out", whole, photos});
         ASSERT_EQ(one.status, 0) << one.err.toStdString();
         const std::map<QString, QByteArray> expected = filesIn(whole);
         ASSERT_EQ(expected.size(), 7u);
 
         for (const QList<int> &order : orders) {
-            const QString shared = whole + QStringLiteral("-shards-%1%2%3%4").arg(order[0]).arg(order[1]).arg(order[2]).arg(order[3]);
+            const QString shared = whole
+                + QStringLiteral("-shards-%1%2%3%4").arg(order[0]).arg(order[1]).arg(order[2]).arg(order[3]);
             qint64 photoCount = 0;
             for (const int shard : order) {
-                const OvelinBatchFinished run = runOvelinBatch(
-                    c.options + QStringList{"-r", "--json", "--shard", QStringLiteral("%1/4").arg(shard), "--out", shared, photos});
+                const OvelinBatchFinished run = runOvelinBatch(c.options
+                    + QStringList {"-r", "--json", "--shard", QStringLiteral("%1/4").arg(shard), "--out",
+                        shared, photos});
                 SCOPED_TRACE(QStringLiteral("shard %1: %2").arg(shard).arg(run.err).toStdString());
                 ASSERT_EQ(run.status, 0);
                 const QJsonObject summary = summaryOf(run.out);
@@ -88,7 +92,8 @@ TEST(OvelinBatchShard, fourShardsInAnyOrderWriteIntoOneFolderWhatOneRunWrites)
                 photoCount += summary.value("photos").toInteger();
             }
             EXPECT_EQ(photoCount, 7);
-            EXPECT_EQ(filesIn(shared), expected) << "shards in the order " << order[0] << order[1] << order[2] << order[3];
+            EXPECT_EQ(filesIn(shared), expected)
+                << "shards in the order " << order[0] << order[1] << order[2] << order[3];
         }
     }
 }

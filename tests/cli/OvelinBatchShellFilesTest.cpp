@@ -84,8 +84,8 @@ TEST(OvelinBatchShellFiles, helpManualPageAndCompletionsEachHaveEveryOption)
     const OvelinBatchFinished help = runOvelinBatch({"--help"});
     ASSERT_EQ(help.status, 0);
     QSet<QString> helped;
-    static const QRegularExpression optionLine(QStringLiteral("^  (?:(-\\w), |    )(--[\\w-]+)"),
-                                               QRegularExpression::MultilineOption);
+    static const QRegularExpression optionLine(
+        QStringLiteral("^  (?:(-\\w), |    )(--[\\w-]+)"), QRegularExpression::MultilineOption);
     for (auto match = optionLine.globalMatch(help.out); match.hasNext();) {
         const QRegularExpressionMatch option = match.next();
         helped << option.captured(2);
@@ -95,8 +95,8 @@ TEST(OvelinBatchShellFiles, helpManualPageAndCompletionsEachHaveEveryOption)
     EXPECT_EQ(helped, optionNames());
 
     // The page reads without a warning, and shows each option with its value.
-    const ReferenceTools::Output page = ReferenceTools::run(
-        "groff", {"-man", "-Tutf8", "-P-cbou", "-ww", Folder + "/ovelin-batch.1"});
+    const ReferenceTools::Output page
+        = ReferenceTools::run("groff", {"-man", "-Tutf8", "-P-cbou", "-ww", Folder + "/ovelin-batch.1"});
     ASSERT_TRUE(page.isRun);
     EXPECT_EQ(page.standardError, "");
     for (const KQCommandLineOption &row : optionRows()) {
@@ -105,8 +105,9 @@ TEST(OvelinBatchShellFiles, helpManualPageAndCompletionsEachHaveEveryOption)
                                                       : u' ' + row.valueForm;
         const QString shown = (row.shortName.isEmpty() ? QString() : row.shortName + ", ") + row.name + value;
         // A short one shares its line with its help.
-        const QRegularExpression entry(QStringLiteral("^       %1( |\n)").arg(QRegularExpression::escape(shown)),
-                                       QRegularExpression::MultilineOption);
+        const QRegularExpression entry(
+            QStringLiteral("^       %1( |\n)").arg(QRegularExpression::escape(shown)),
+            QRegularExpression::MultilineOption);
         EXPECT_TRUE(entry.match(page.standardOutput).hasMatch()) << shown.toStdString();
     }
 
@@ -118,7 +119,7 @@ TEST(OvelinBatchShellFiles, completionsOfferTheChoicesOfAValue)
 {
     // The rows that style a watermark take their value once there is one.
     KQBatchOptions options;
-    options.watermarks << KQLayoutText{.text = "a"};
+    options.watermarks << KQLayoutText {.text = "a"};
     const KQCommandLineOptions table = KQBatchCommandLine::optionTable(options);
     bool isAnyZshChecked = false;
     for (const KQCommandLineOption &row : table.rows()) {

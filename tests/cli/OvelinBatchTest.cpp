@@ -12,10 +12,9 @@
 #include <QPainter>
 #include <QProcess>
 
-#include <gtest/gtest.h>
-
 #include <csignal>
 #include <cstdio>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -41,8 +40,8 @@ Finished run(const QStringList &arguments)
     start(process, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+        QString::fromLocal8Bit(process.readAllStandardOutput()),
+        QString::fromLocal8Bit(process.readAllStandardError())};
 }
 
 QString writePhoto(const QString &path, int width, int height, const char *type = KQImageType::JPEG)
@@ -72,7 +71,8 @@ QByteArray fileBytes(const QString &path)
 // Every entry of folder, hidden ones too.
 QStringList everything(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -125,12 +125,12 @@ TEST(OvelinBatch, writesEveryPhotoOfFoldersWithTheLayoutNamesAndSize)
     const QString logo = sources.filePath("logo.png");
     ASSERT_TRUE(KQWriteImage(red, logo, KQImageType::PNG));
 
-    const Finished finished = run({"-r", "--text", "{NAME} #{COUNTER}", "--anchor", "top-left", "--stroke", "20",
-                                   "--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height",
-                                   "10", "--opacity", "100", "--resize", "fit:200x200", "--name", "{NAME}-{001}",
-                                   "--format", "png", "--json", "--out", out.path(), sources.filePath("trip")});
+    const Finished finished = run({"-r", "--text", "{NAME} #{COUNTER}", "--anchor", "top-left", "--stroke",
+        "20", "--image", logo, "--anchor", "bottom-right", "--offset", "5,5", "--height", "10", "--opacity",
+        "100", "--resize", "fit:200x200", "--name", "{NAME}-{001}", "--format", "png", "--json", "--out",
+        out.path(), sources.filePath("trip")});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"BEACH-001.png", "HARBOUR-002.png"}));
+    EXPECT_EQ(out.entries(), (QStringList {"BEACH-001.png", "HARBOUR-002.png"}));
     EXPECT_EQ(sizeOf(out.filePath("BEACH-001.png")), QSize(200, 150));
     EXPECT_EQ(sizeOf(out.filePath("HARBOUR-002.png")), QSize(150, 200));
 
@@ -161,16 +161,17 @@ TEST(OvelinBatch, anExistingFileStopsTheRunUnlessOnExistsSaysOtherwise)
     const Finished stopped = run({"--out", out.path(), a, b});
     EXPECT_EQ(stopped.status, 1);
     EXPECT_TRUE(stopped.err.contains("--on-exists")) << stopped.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "b.jpg"}));
     EXPECT_EQ(fileBytes(out.filePath("b.jpg")), existing);
 
     const Finished renamed = run({"--on-exists", "rename", "--out", out.path(), a, b});
     EXPECT_EQ(renamed.status, 0) << renamed.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "b.jpg", "b_001.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "a_001.jpg", "b.jpg", "b_001.jpg"}));
 
     const Finished planned = run({"--on-exists", "rename", "--dry-run", "--out", out.path(), a, b});
     EXPECT_EQ(planned.status, 0);
-    EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n").arg(a, out.filePath("a_002.jpg"), b, out.filePath("b_002.jpg")));
+    EXPECT_EQ(planned.out,
+        QString("%1 -> %2\n%3 -> %4\n").arg(a, out.filePath("a_002.jpg"), b, out.filePath("b_002.jpg")));
     EXPECT_EQ(out.entries().size(), 4);
 }
 
@@ -181,18 +182,19 @@ TEST(OvelinBatch, twoCameraFoldersOfOneNameKeepBothPhotos)
     QDir(sources.path()).mkpath("cameraB");
     writePhoto(sources.filePath("cameraA/IMG_0001.jpg"), 60, 40);
     writePhoto(sources.filePath("cameraB/IMG_0001.jpg"), 40, 60);
-    for (const QStringList answer : {QStringList{}, QStringList{"--on-exists", "replace"}}) {
+    for (const QStringList answer : {QStringList {}, QStringList {"--on-exists", "replace"}}) {
         SCOPED_TRACE(answer.join(' ').toStdString());
         TemporaryFolder out;
-        const QStringList common = answer + QStringList{"-r", "--out", out.path(), sources.path()};
-        const Finished planned = run(QStringList{"--dry-run"} + common);
+        const QStringList common = answer + QStringList {"-r", "--out", out.path(), sources.path()};
+        const Finished planned = run(QStringList {"--dry-run"} + common);
         EXPECT_EQ(planned.status, 0) << planned.err.toStdString();
-        EXPECT_EQ(planned.out, QString("%1 -> %2\n%3 -> %4\n")
-                                   .arg(sources.filePath("cameraA/IMG_0001.jpg"), out.filePath("IMG_0001.jpg"),
-                                        sources.filePath("cameraB/IMG_0001.jpg"), out.filePath("IMG_0001_001.jpg")));
-        const Finished finished = run(QStringList{"--json"} + common);
+        EXPECT_EQ(planned.out,
+            QString("%1 -> %2\n%3 -> %4\n")
+                .arg(sources.filePath("cameraA/IMG_0001.jpg"), out.filePath("IMG_0001.jpg"),
+                    sources.filePath("cameraB/IMG_0001.jpg"), out.filePath("IMG_0001_001.jpg")));
+        const Finished finished = run(QStringList {"--json"} + common);
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-        EXPECT_EQ(out.entries(), (QStringList{"IMG_0001.jpg", "IMG_0001_001.jpg"}));
+        EXPECT_EQ(out.entries(), (QStringList {"IMG_0001.jpg", "IMG_0001_001.jpg"}));
         EXPECT_EQ(sizeOf(out.filePath("IMG_0001_001.jpg")), QSize(40, 60));
         const QString last = finished.out.trimmed().split('\n').last();
         const QJsonObject summary = QJsonDocument::fromJson(last.toUtf8()).object()["summary"].toObject();
@@ -217,11 +219,12 @@ TEST(OvelinBatch, oversizedPhotosAreLeftOutNamedWithTheirSizeAndTheOthersWritten
         << finished.err.toStdString();
     EXPECT_TRUE(finished.err.contains("wrote 2 of 3 photos")) << finished.err.toStdString();
     EXPECT_TRUE(finished.err.contains("--allow-large")) << finished.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "b.jpg"}));
 
     // Allowed, it is planned like the others (writing it would take gigabytes).
     TemporaryFolder elsewhere;
-    const Finished allowed = run({"--allow-large", "--dry-run", "--json", "--out", elsewhere.path(), a, huge, b});
+    const Finished allowed
+        = run({"--allow-large", "--dry-run", "--json", "--out", elsewhere.path(), a, huge, b});
     EXPECT_EQ(allowed.status, 0) << allowed.err.toStdString();
     const QJsonObject second = QJsonDocument::fromJson(allowed.out.split('\n').value(1).toUtf8()).object();
     EXPECT_EQ(second["status"].toString(), "planned");
@@ -237,11 +240,14 @@ TEST(OvelinBatch, transparentPhotosAsJpegLieOnTheBackgroundColour)
     ASSERT_TRUE(KQWriteImage(clear, png, KQImageType::PNG));
     for (const QString colour : {"", "#2050a0"}) {
         SCOPED_TRACE(colour.toStdString());
-        const QStringList background = colour.isEmpty() ? QStringList() : QStringList{"--background", colour};
-        const Finished finished = run(background + QStringList{"--on-exists", "replace", "--out", out.path(), png});
+        const QStringList background
+            = colour.isEmpty() ? QStringList() : QStringList {"--background", colour};
+        const Finished finished
+            = run(background + QStringList {"--on-exists", "replace", "--out", out.path(), png});
         EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
         const QImage written = KQImageSource::open(out.filePath("cut-out.jpg"))->decodeImage(0);
-        EXPECT_TRUE(TestImages::colourNear(written, 20, 15, colour.isEmpty() ? QColor(Qt::white) : QColor(colour), 4));
+        EXPECT_TRUE(TestImages::colourNear(
+            written, 20, 15, colour.isEmpty() ? QColor(Qt::white) : QColor(colour), 4));
     }
 }
 
@@ -249,16 +255,17 @@ TEST(OvelinBatch, aWatermarkOffThePhotoIsWarnedOfWithExitZero)
 {
     TemporaryFolder sources, out;
     const QString photo = writePhoto(sources.filePath("portrait.jpg"), 60, 80);
-    const QStringList layout = {"--text", "gone", "--offset", "-40,-40", "--text", "kept", "--anchor", "top-left"};
-    const Finished json = run(layout + QStringList{"--json", "--out", out.path(), photo});
+    const QStringList layout
+        = {"--text", "gone", "--offset", "-40,-40", "--text", "kept", "--anchor", "top-left"};
+    const Finished json = run(layout + QStringList {"--json", "--out", out.path(), photo});
     EXPECT_EQ(json.status, 0) << json.err.toStdString();
     const QStringList lines = json.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["warnings"].toArray(),
-              QJsonArray{"the text “gone” lies outside the photo"});
+        QJsonArray {"the text “gone” lies outside the photo"});
     EXPECT_EQ(QJsonDocument::fromJson(lines[1].toUtf8()).object()["summary"].toObject()["warned"].toInt(), 1);
 
-    const Finished text = run(layout + QStringList{"--on-exists", "replace", "--out", out.path(), photo});
+    const Finished text = run(layout + QStringList {"--on-exists", "replace", "--out", out.path(), photo});
     EXPECT_EQ(text.status, 0);
     EXPECT_TRUE(text.err.contains(photo + ": warning: the text “gone” lies outside the photo"))
         << text.err.toStdString();
@@ -272,7 +279,7 @@ TEST(OvelinBatch, aFolderWrittenIntoItselfKeepsItsPhotos)
     const QByteArray original = fileBytes(a);
     const Finished finished = run({"--on-exists", "replace", "--out", folder.path(), folder.path()});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-    EXPECT_EQ(folder.entries(), (QStringList{"a.jpg", "a_001.jpg"}));
+    EXPECT_EQ(folder.entries(), (QStringList {"a.jpg", "a_001.jpg"}));
     EXPECT_EQ(fileBytes(a), original);
 }
 
@@ -290,7 +297,7 @@ TEST(OvelinBatch, failedAndMissingPhotosAreReportedWithExitOne)
     EXPECT_TRUE(finished.err.contains(cut + ": ")) << finished.err.toStdString();
     EXPECT_TRUE(finished.err.contains("gone.jpg: no such file")) << finished.err.toStdString();
     EXPECT_TRUE(finished.err.contains("wrote 1 of 2 photos")) << finished.err.toStdString();
-    EXPECT_EQ(everything(out.path()), QStringList{"good.jpg"});
+    EXPECT_EQ(everything(out.path()), QStringList {"good.jpg"});
 }
 
 TEST(OvelinBatch, interruptedOrKilledRunsLeaveOnlyCompleteFiles)
@@ -303,7 +310,7 @@ TEST(OvelinBatch, interruptedOrKilledRunsLeaveOnlyCompleteFiles)
         SCOPED_TRACE(signal);
         TemporaryFolder out;
         QProcess process;
-        start(process, QStringList{"--jobs", "2", "--format", "tiff", "--out", out.path()} + photos);
+        start(process, QStringList {"--jobs", "2", "--format", "tiff", "--out", out.path()} + photos);
         while (process.state() == QProcess::Running && out.entries().size() < 2)
             process.waitForFinished(5);
         ASSERT_EQ(process.state(), QProcess::Running) << "the run ended before it could be interrupted";
@@ -328,11 +335,12 @@ TEST(OvelinBatch, framesAndVectorFilesBecomeOnePhotoEach)
     TemporaryFolder out;
     const QString data = QStringLiteral(OVELIN_TEST_DATA_DIR);
     const Finished finished = run({"--format", "png", "--resize", "width:300", "--out", out.path(),
-                                   data + "/platform/two-pages-red-blue.tif", data + "/svg/sample-logo.svg"});
+        data + "/platform/two-pages-red-blue.tif", data + "/svg/sample-logo.svg"});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
     const QStringList written = out.entries();
-    EXPECT_EQ(written, (QStringList{"sample-logo.png", "two-pages-red-blue_frame01.png",
-                                    "two-pages-red-blue_frame02.png"}));
+    EXPECT_EQ(written,
+        (QStringList {
+            "sample-logo.png", "two-pages-red-blue_frame01.png", "two-pages-red-blue_frame02.png"}));
     for (const QString &name : written)
         EXPECT_EQ(sizeOf(out.filePath(name)).width(), 300) << name.toStdString();
     const QImage blue = KQImageSource::open(out.filePath("two-pages-red-blue_frame02.png"))->decodeImage(0);
@@ -348,14 +356,14 @@ TEST(OvelinBatch, aWriteThatFailsIsReportedAndLeavesNoPartialFile)
     QProcess process;
     process.setProgram("bash");
     process.setArguments({"-c", "trap '' XFSZ; ulimit -f 64; exec \"$0\" \"$@\"", OVELIN_BATCH_EXECUTABLE,
-                          "--format", "bmp", "--out", out.path(), large, small});
+        "--format", "bmp", "--out", out.path(), large, small});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
     EXPECT_TRUE(err.contains(large + ": cannot write the file: File too large")) << err.toStdString();
     EXPECT_TRUE(err.contains("wrote 1 of 2 photos")) << err.toStdString();
-    EXPECT_EQ(everything(out.path()), QStringList{"small.bmp"});
+    EXPECT_EQ(everything(out.path()), QStringList {"small.bmp"});
 }
 
 TEST(OvelinBatch, aPhotoWhoseNameIsNotUtf8IsWrittenFromAFolderAndFromItsName)
@@ -371,14 +379,14 @@ TEST(OvelinBatch, aPhotoWhoseNameIsNotUtf8IsWrittenFromAFolderAndFromItsName)
     TemporaryFolder fromFolder;
     const Finished finished = run({"--out", fromFolder.path(), sources.path()});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-    EXPECT_EQ(everything(fromFolder.path()), (QStringList{shown, "ok.jpg"}));
+    EXPECT_EQ(everything(fromFolder.path()), (QStringList {shown, "ok.jpg"}));
 
     // The name itself, through a shell: QProcess would write it as UTF-8.
     TemporaryFolder fromName;
     QProcess process;
     process.setProgram("bash");
     process.setArguments({"-c", "exec \"$0\" --json --out \"$1\" \"$2/$(printf 'caf\\351.jpg')\"",
-                          OVELIN_BATCH_EXECUTABLE, fromName.path(), sources.path()});
+        OVELIN_BATCH_EXECUTABLE, fromName.path(), sources.path()});
     process.start();
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
@@ -390,7 +398,7 @@ TEST(OvelinBatch, aPhotoWhoseNameIsNotUtf8IsWrittenFromAFolderAndFromItsName)
     EXPECT_EQ(parsed.error, QJsonParseError::NoError) << lines.first().toStdString();
     EXPECT_EQ(photo.value("source").toString(), sources.filePath(shown));
     EXPECT_EQ(photo.value("output").toString(), fromName.filePath(shown));
-    EXPECT_EQ(everything(fromName.path()), QStringList{shown});
+    EXPECT_EQ(everything(fromName.path()), QStringList {shown});
     EXPECT_EQ(sizeOf(fromName.filePath(shown)), QSize(40, 30));
 }
 
@@ -402,7 +410,7 @@ TEST(OvelinBatch, skipLeavesExistingOutputsAloneOnARerun)
     writePhoto(sources.filePath("more/a.jpg"), 40, 60); // a second "a": its output is a variant
     const QStringList command = {"-r", "--on-exists", "skip", "--json", "--out", out.path(), sources.path()};
     ASSERT_EQ(run(command).status, 0);
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "a_001.jpg"}));
     const QByteArray first = fileBytes(out.filePath("a.jpg"));
     QFile::remove(out.filePath("a_001.jpg"));
     const QString b = writePhoto(sources.filePath("b.jpg"), 60, 40);
@@ -410,13 +418,14 @@ TEST(OvelinBatch, skipLeavesExistingOutputsAloneOnARerun)
     // The run after adding a photo writes what is missing, under the names the first run gave.
     const Finished again = run(command);
     EXPECT_EQ(again.status, 0) << again.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"a.jpg", "a_001.jpg", "b.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"a.jpg", "a_001.jpg", "b.jpg"}));
     EXPECT_EQ(fileBytes(out.filePath("a.jpg")), first);
     EXPECT_EQ(sizeOf(out.filePath("a_001.jpg")), QSize(40, 60));
     const QStringList lines = again.out.trimmed().split('\n');
     ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["status"].toString(), "skipped");
-    EXPECT_EQ(QJsonDocument::fromJson(lines[0].toUtf8()).object()["output"].toString(), out.filePath("a.jpg"));
+    EXPECT_EQ(
+        QJsonDocument::fromJson(lines[0].toUtf8()).object()["output"].toString(), out.filePath("a.jpg"));
     const QJsonObject summary = QJsonDocument::fromJson(lines[3].toUtf8()).object()["summary"].toObject();
     EXPECT_EQ(summary["written"].toInt(), 2);
     EXPECT_EQ(summary["skipped"].toInt(), 1);
@@ -442,8 +451,8 @@ TEST(OvelinBatch, keepTreeMirrorsTheSubFoldersAndNeverLeavesTheOutputFolder)
     const Finished finished = run({"-r", "--keep-tree", "--out", out.path(), sources.filePath("trip")});
     EXPECT_EQ(finished.status, 1);
     EXPECT_TRUE(finished.err.contains("is not a folder")) << finished.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"day1", "day2", "linked", "top.jpg"}));
-    EXPECT_EQ(everything(out.filePath("day1")), QStringList{"IMG_1.jpg"});
+    EXPECT_EQ(out.entries(), (QStringList {"day1", "day2", "linked", "top.jpg"}));
+    EXPECT_EQ(everything(out.filePath("day1")), QStringList {"IMG_1.jpg"});
     EXPECT_EQ(sizeOf(out.filePath("day2/IMG_1.jpg")), QSize(40, 60));
     EXPECT_TRUE(everything(elsewhere.path()).isEmpty());
 
@@ -469,7 +478,7 @@ TEST(OvelinBatch, sizeRulesFollowTheLongOrShortSideAndNeverEnlargeWhenAsked)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.options.join(' ').toStdString());
         const Finished finished
-            = run(c.options + QStringList{"--on-exists", "replace", "--out", out.path(), portrait, small});
+            = run(c.options + QStringList {"--on-exists", "replace", "--out", out.path(), portrait, small});
         ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
         EXPECT_EQ(sizeOf(out.filePath("portrait.jpg")), c.portrait);
         EXPECT_EQ(sizeOf(out.filePath("small.jpg")), c.small);
@@ -481,8 +490,8 @@ TEST(OvelinBatch, sharpeningAddsDetailToShrunkPhotosOnly)
     TemporaryFolder sources, plain, sharp;
     const QString photo = writePhoto(sources.filePath("p.png"), 400, 300, KQImageType::PNG);
     const QStringList common = {"--format", "png", "--resize", "width:200", photo};
-    ASSERT_EQ(run(QStringList{"--out", plain.path()} + common).status, 0);
-    ASSERT_EQ(run(QStringList{"--sharpen=1,1", "--out", sharp.path()} + common).status, 0);
+    ASSERT_EQ(run(QStringList {"--out", plain.path()} + common).status, 0);
+    ASSERT_EQ(run(QStringList {"--sharpen=1,1", "--out", sharp.path()} + common).status, 0);
     const QImage soft = KQImageSource::open(plain.filePath("p.png"))->decodeImage(0);
     const QImage crisp = KQImageSource::open(sharp.filePath("p.png"))->decodeImage(0);
     ASSERT_EQ(soft.size(), crisp.size());
@@ -498,7 +507,9 @@ TEST(OvelinBatch, sharpeningAddsDetailToShrunkPhotosOnly)
 
     // A photo kept at its size is not sharpened.
     ASSERT_EQ(run({"--out", plain.path(), "--on-exists", "replace", "--format", "png", photo}).status, 0);
-    ASSERT_EQ(run({"--out", sharp.path(), "--on-exists", "replace", "--format", "png", "--sharpen", photo}).status, 0);
+    ASSERT_EQ(
+        run({"--out", sharp.path(), "--on-exists", "replace", "--format", "png", "--sharpen", photo}).status,
+        0);
     EXPECT_EQ(fileBytes(plain.filePath("p.png")), fileBytes(sharp.filePath("p.png")));
 }
 
@@ -506,14 +517,13 @@ TEST(OvelinBatch, namesTakeTheShootingDateAndCameraAndRefuseUnknownFields)
 {
     TemporaryFolder sources, out;
     const QString shot = writePhoto(sources.filePath("shot.jpg"), 60, 40);
-    ASSERT_TRUE(TestMetadata::set(shot, {{"Exif.Photo.DateTimeOriginal", "2024:05:17 09:30:00"},
-                                         {"Exif.Image.Model", "Cam/Era X1 "}}));
+    ASSERT_TRUE(TestMetadata::set(
+        shot, {{"Exif.Photo.DateTimeOriginal", "2024:05:17 09:30:00"}, {"Exif.Image.Model", "Cam/Era X1 "}}));
     const QString bare = writePhoto(sources.filePath("bare.jpg"), 60, 40);
-    const Finished finished
-        = run({"--name", "{Date Shot:yyyy-MM-dd}_{Model}_{name}", "--text", "{DATE:yyyy-MM-dd}\\n{MODEL}",
-               "--align", "center", "--out", out.path(), shot, bare});
+    const Finished finished = run({"--name", "{Date Shot:yyyy-MM-dd}_{Model}_{name}", "--text",
+        "{DATE:yyyy-MM-dd}\\n{MODEL}", "--align", "center", "--out", out.path(), shot, bare});
     EXPECT_EQ(finished.status, 0) << finished.err.toStdString();
-    EXPECT_EQ(out.entries(), (QStringList{"2024-05-17_Cam-Era X1_shot.jpg", "__bare.jpg"}));
+    EXPECT_EQ(out.entries(), (QStringList {"2024-05-17_Cam-Era X1_shot.jpg", "__bare.jpg"}));
 
     const Finished refused = run({"--name", "{Date Shoot}", "--out", out.path(), shot});
     EXPECT_EQ(refused.status, 2);

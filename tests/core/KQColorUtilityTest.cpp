@@ -21,7 +21,8 @@ void expectColour(const QColor &color, int r, int g, int b, int a = 255)
 
 TEST(KQColorPacking, packsShadowColoursRedInTheLowestByteWithoutAlpha)
 {
-    const struct {
+    const struct
+    {
         std::optional<QColor> color;
         qint64 packed;
     } cases[] = {
@@ -43,7 +44,8 @@ TEST(KQColorPacking, packsShadowColoursRedInTheLowestByteWithoutAlpha)
 
 TEST(KQColorPacking, packsTextColoursAlphaFirstAndWidensTheSign)
 {
-    const struct {
+    const struct
+    {
         QColor color;
         qint64 packed;
     } cases[] = {
@@ -88,16 +90,14 @@ TEST(KQColorConversion, interfaceColoursDropAlphaAndDrawingColoursKeepIt)
 
 TEST(colorFromHexString, skipsTheFirstCharacterAndReadsHexadecimal)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         int r, g, b;
     } cases[] = {
-        {"#FF8000", 255, 128, 0},
-        {"FF8000", 15, 128, 0}, // the first F is skipped: 0xF8000
+        {"#FF8000", 255, 128, 0}, {"FF8000", 15, 128, 0}, // the first F is skipped: 0xF8000
         {"#abc", 0, 0x0A, 0xBC}, // not a short form
-        {"#", 0, 0, 0},
-        {"#zz", 0, 0, 0},
-        {"# 0x00ff00", 0, 255, 0},
+        {"#", 0, 0, 0}, {"#zz", 0, 0, 0}, {"# 0x00ff00", 0, 255, 0},
         {"#1FFFFFFFFF", 255, 255, 255}, // too large: saturates
     };
     for (const auto &c : cases) {

@@ -1,4 +1,5 @@
 #include "core/Utility/KQFileUtility.h"
+
 #include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
@@ -32,9 +33,20 @@ TEST(KQFileTypeCode, mapsLowerCasedExtensionsAndDefaultsToJpeg)
         const char *path;
         int code;
     } cases[] = {
-        {"photo.JPG", 3}, {"scan.TIF", 0}, {"scan.tiff", 0}, {"a.bmp", 1},  {"a.gif", 2},    {"a.png", 4},
-        {"a.eps", 8},     {"a.ai", 9},     {"logo.svg", 10}, {"a.PDF", 11}, {"image.jpeg", 3}, {"clip.mov", 3},
-        {"noext", 3},     {"", 3},
+        {"photo.JPG", 3},
+        {"scan.TIF", 0},
+        {"scan.tiff", 0},
+        {"a.bmp", 1},
+        {"a.gif", 2},
+        {"a.png", 4},
+        {"a.eps", 8},
+        {"a.ai", 9},
+        {"logo.svg", 10},
+        {"a.PDF", 11},
+        {"image.jpeg", 3},
+        {"clip.mov", 3},
+        {"noext", 3},
+        {"", 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.path);
@@ -102,9 +114,9 @@ TEST(KQFilesInFolder, filtersByExtensionCaseInsensitivelyAndSkipsHiddenFiles)
     touch(folder.filePath("top.jpg"));
 
     const QStringList xml = KQFilesInFolder(folder.path(), "XML", true);
-    EXPECT_EQ(xml, QStringList{folder.filePath("Group/Profile one/info.xml")});
+    EXPECT_EQ(xml, QStringList {folder.filePath("Group/Profile one/info.xml")});
     EXPECT_TRUE(KQFilesInFolder(folder.path(), "xml", false).isEmpty());
-    EXPECT_EQ(KQFilesInFolder(folder.path(), "jpg", false), QStringList{folder.filePath("top.jpg")});
+    EXPECT_EQ(KQFilesInFolder(folder.path(), "jpg", false), QStringList {folder.filePath("top.jpg")});
 
     const QStringList all = KQFilesInFolder(folder.path(), "*", false);
     EXPECT_TRUE(all.contains(folder.filePath("Group"))); // folders count too
@@ -122,6 +134,6 @@ TEST(KQPicturesInFolder, findsPicturesAtAnyDepth)
 
     QStringList found = KQPicturesInFolder(folder.path());
     found.sort();
-    EXPECT_EQ(found, (QStringList{folder.filePath("a/b/deep.png"), folder.filePath("top.png")}));
+    EXPECT_EQ(found, (QStringList {folder.filePath("a/b/deep.png"), folder.filePath("top.png")}));
     EXPECT_TRUE(KQPicturesInFolder(folder.filePath("missing")).isEmpty());
 }

@@ -1,4 +1,5 @@
 #include "core/KQLayout.h"
+
 #include "core/KQDataManager.h"
 #include "core/KQPhoto.h"
 #include "core/KQPhotoManager.h"
@@ -24,7 +25,7 @@ class GrowingText : public KQOverlay
 public:
     KQOverlayPtr clone() const override { return KQOverlayPtr(new GrowingText(*this)); }
     void updateContentsForPhoto(bool refillTexts, bool isTokenName, const std::shared_ptr<KQPhoto> &,
-                                const KQLayoutContext &) override
+        const KQLayoutContext &) override
     {
         log << (refillTexts ? "refill" : "keep") + QString(isTokenName ? " names" : "");
         if (refillTexts) {
@@ -89,11 +90,12 @@ TEST(KQLayout, placesByTheUnitOfItsCanvas)
     overlay->updateAlignmentAndRatio(shown);
     overlay->updateOffsetPixel(shown);
 
-    const struct {
+    const struct
+    {
         KQLayoutContext context;
         double fromRight;
     } cases[] = {
-        {canvas(1000, 500, 0.5, KQPositionUnitPixel), 50},  // output image 1000 pixels wide
+        {canvas(1000, 500, 0.5, KQPositionUnitPixel), 50}, // output image 1000 pixels wide
         {canvas(2000, 1000, 1.0, KQPositionUnitPixel), 100}, // canvas at 100 %
         {canvas(1000, 500, 0.5, KQPositionUnitPercentage), 50},
         {canvas(4000, 1000, 2.0, KQPositionUnitPercentage), 200},
@@ -123,11 +125,11 @@ TEST(KQLayout, aRefilledTextGrowsAboutItsAnchor)
     layout.layOutPhoto(0, std::make_shared<KQPhoto>(), false);
     EXPECT_NEAR(text->frame().right(), 980, 1e-9);
     EXPECT_NEAR(text->frame().width(), 600, 1e-9);
-    EXPECT_EQ(text->log, (QStringList{"refill", "render 1000"}));
+    EXPECT_EQ(text->log, (QStringList {"refill", "render 1000"}));
 
     text->log.clear();
     layout.updateTextContentsAndImageFrameOfGroup(false, true, nullptr);
-    EXPECT_EQ(text->log, QStringList{"keep names"});
+    EXPECT_EQ(text->log, QStringList {"keep names"});
 }
 
 TEST(KQLayout, aCopyIsLaidOutWithoutTouchingTheOriginal)
@@ -187,8 +189,8 @@ TEST(KQLayoutContext, readsTheEditorsStateOnceAndMakesOutputCanvases)
     EXPECT_FALSE(editor.batchControlOverlay);
     EXPECT_EQ(editor.oldAlignment, KQAlignmentTopRight);
 
-    const std::optional<KQLayoutContext> output =
-        KQLayoutContext::forOutputImage(editor, 0, QSizeF(1600, 1200), 3200);
+    const std::optional<KQLayoutContext> output
+        = KQLayoutContext::forOutputImage(editor, 0, QSizeF(1600, 1200), 3200);
     ASSERT_TRUE(output);
     EXPECT_EQ(output->canvasFrame, QRectF(0, 0, 1600, 1200));
     EXPECT_EQ(output->photoRatioOfSize, 0.5);
@@ -224,7 +226,7 @@ TEST(KQLayout, readsNothingButItsOwnContext)
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
 
     EXPECT_EQ(overlay->wmAlignment(), KQAlignmentBottomRight);
-    EXPECT_EQ(overlay->xPixelArray(), (QList<float>{-50, -50})); // batch editing, as the context says
+    EXPECT_EQ(overlay->xPixelArray(), (QList<float> {-50, -50})); // batch editing, as the context says
     EXPECT_NEAR(overlay->frame().right(), 3000 - 150, 1e-9);
     EXPECT_NEAR(overlay->frame().bottom(), 2000 - 180, 1e-9);
 }

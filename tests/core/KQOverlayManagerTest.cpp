@@ -10,8 +10,7 @@ public:
     explicit Named(QString name, bool isPattern = false)
         : name(std::move(name))
         , isPattern(isPattern)
-    {
-    }
+    { }
     KQOverlayPtr clone() const override { return KQOverlayPtr(new Named(*this)); }
     bool isRepeatedPatternText() const override { return isPattern; }
     QString name;
@@ -63,7 +62,8 @@ TEST(KQOverlayManager, putsANewWatermarkInFront)
 
 TEST(KQOverlayManager, movesTheSelectionOneStepKeepingTheOthersInOrder)
 {
-    const struct {
+    const struct
+    {
         const char *selected;
         int delta;
         const char *expected;

@@ -1,9 +1,9 @@
-#include "core/KQLayoutContext.h"
 #include "core/KQOverlay.h"
 
-#include <gtest/gtest.h>
+#include "core/KQLayoutContext.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -55,9 +55,9 @@ struct Placement
 
     static Placement of(const KQOverlay &o)
     {
-        return {o.frame(), o.tracker().frame(), o.ratioOfFrameByAlignment(), o.xPixel(), o.yPixel(), o.wmAlignment(),
-                o.ratioOfFrameByAlignmentArray(), o.xPixelArray(), o.yPixelArray(), o.angleArray(),
-                o.wmAlignmentArray(), o.originRatio()};
+        return {o.frame(), o.tracker().frame(), o.ratioOfFrameByAlignment(), o.xPixel(), o.yPixel(),
+            o.wmAlignment(), o.ratioOfFrameByAlignmentArray(), o.xPixelArray(), o.yPixelArray(),
+            o.angleArray(), o.wmAlignmentArray(), o.originRatio()};
     }
     bool operator==(const Placement &) const = default;
 };
@@ -78,7 +78,8 @@ TEST(KQOverlayPlacement, worksTheExampleFromLandscapeEditorToOutputImage)
 
 TEST(KQOverlayPlacement, takesTheNearestAnchorAndTheHighestOnATie)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         QRectF frame;
         KQAlignment expected;
@@ -103,7 +104,8 @@ TEST(KQOverlayPlacement, takesTheNearestAnchorAndTheHighestOnATie)
 
 TEST(KQOverlayPlacement, overridesWinInTheOrderUnionOffsetHeld)
 {
-    const struct {
+    const struct
+    {
         KQAlignment unionAlignment, offsetAlignment, held, expected;
     } cases[] = {
         {KQAlignmentNone, KQAlignmentNone, KQAlignmentNone, KQAlignmentBottomRight},
@@ -121,7 +123,8 @@ TEST(KQOverlayPlacement, overridesWinInTheOrderUnionOffsetHeld)
         overlay->updateAlignmentAndRatio(context);
         EXPECT_EQ(overlay->wmAlignment(), c.expected);
         // The ratio is measured from the anchor in force.
-        const QPointF offset = KQAnchorPoint(overlay->frame(), c.expected) - KQAnchorPoint({0, 0, 1000, 600}, c.expected);
+        const QPointF offset
+            = KQAnchorPoint(overlay->frame(), c.expected) - KQAnchorPoint({0, 0, 1000, 600}, c.expected);
         EXPECT_NEAR(overlay->ratioOfFrameByAlignment().x(), offset.x() / 1000, 1e-12);
         EXPECT_NEAR(overlay->ratioOfFrameByAlignment().y(), offset.y() / 600, 1e-12);
     }
@@ -134,7 +137,8 @@ TEST(KQOverlayPlacement, percentageUnitKeepsFivePercentFromTheCornerOnEveryShape
     ASSERT_TRUE(overlay->updateAlignmentAndRatio(canvas(3000, 2000)));
     ASSERT_EQ(overlay->wmAlignment(), KQAlignmentBottomRight);
 
-    const struct {
+    const struct
+    {
         double w, h;
     } photos[] = {{1200, 1800}, {3000, 2000}, {640, 480}};
     for (const auto &p : photos) {
@@ -158,13 +162,14 @@ TEST(KQOverlayPlacement, pixelUnitKeepsTheDistanceInPhotoPixels)
     EXPECT_DOUBLE_EQ(overlay->xPixel(), -100);
     EXPECT_DOUBLE_EQ(overlay->yPixel(), -50);
 
-    const struct {
+    const struct
+    {
         double w, h, ratio, fromRight, fromBottom;
     } cases[] = {
-        {1000, 500, 0.5, 50, 25},     // output image of half the photo's width
-        {2000, 1000, 1.0, 100, 50},   // the canvas at 100 %
-        {1200, 1800, 1.0, 100, 50},   // a portrait photo, same pixels
-        {4000, 2000, 2.0, 200, 100},  // enlarged output
+        {1000, 500, 0.5, 50, 25}, // output image of half the photo's width
+        {2000, 1000, 1.0, 100, 50}, // the canvas at 100 %
+        {1200, 1800, 1.0, 100, 50}, // a portrait photo, same pixels
+        {4000, 2000, 2.0, 200, 100}, // enlarged output
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " at " << c.ratio);
@@ -214,7 +219,7 @@ TEST(KQOverlayPlacement, anEditGoesToEveryPhotoOrOnlyToTheEditedOne)
             const bool edited = batch || i == 2;
             EXPECT_EQ(overlay->wmAlignmentArray().at(i), edited ? KQAlignmentBottomRight : KQAlignmentNone);
             EXPECT_EQ(overlay->ratioOfFrameByAlignmentArray().at(i),
-                      edited ? overlay->ratioOfFrameByAlignment() : QRectF());
+                edited ? overlay->ratioOfFrameByAlignment() : QRectF());
             EXPECT_EQ(overlay->xPixelArray().at(i), edited ? -50.0f : 0.0f);
             EXPECT_EQ(overlay->angleArray().at(i), edited ? 0.5f : 0.25f);
         }
@@ -239,17 +244,18 @@ TEST(KQOverlayPlacement, aPatternTextCoversTheCanvasAndWritesOnlyItsOriginAndAng
     text.setFrame({100, 100, 50, 20});
     text.updateAlignmentAndRatio(context);
     text.updateOffsetPixel(context);
-    EXPECT_EQ(text.storedAt, (QList<qsizetype>{0, 1, 2}));
+    EXPECT_EQ(text.storedAt, (QList<qsizetype> {0, 1, 2}));
     EXPECT_EQ(text.ratioOfFrameByAlignmentArray(), ratiosBefore);
-    EXPECT_EQ(text.xPixelArray(), (QList<float>{0, 0, 0}));
-    EXPECT_EQ(text.angleArray(), (QList<float>{1, 1, 1}));
+    EXPECT_EQ(text.xPixelArray(), (QList<float> {0, 0, 0}));
+    EXPECT_EQ(text.angleArray(), (QList<float> {1, 1, 1}));
 }
 
 TEST(KQOverlayPlacement, refusesCanvasesFramesAndScalesWithoutPositiveSize)
 {
     const double nan = std::nan("");
     const double inf = INFINITY;
-    const struct {
+    const struct
+    {
         const char *what;
         QRectF frame;
         QRectF ratio;
@@ -386,9 +392,9 @@ TEST(KQOverlayPhotoEntries, keepsOneEntryPerPhotoThroughEdits)
     context.photoCount = 12;
     overlay->finishDecoding(context); // as a profile loaded with 12 photos in the list
     ASSERT_EQ(overlay->ratioOfFrameByAlignmentArray().size(), 12);
-    for (const qsizetype size : {overlay->oldRatioOfFrameByAlignmentArray().size(), overlay->xPixelArray().size(),
-                                 overlay->yPixelArray().size(), overlay->wmAlignmentArray().size(),
-                                 overlay->angleArray().size()})
+    for (const qsizetype size :
+        {overlay->oldRatioOfFrameByAlignmentArray().size(), overlay->xPixelArray().size(),
+            overlay->yPixelArray().size(), overlay->wmAlignmentArray().size(), overlay->angleArray().size()})
         EXPECT_EQ(size, 12);
     EXPECT_EQ(overlay->ratioOfFrameByAlignmentArray().count(QRectF(0.1, 0.2, 0.3, 0.4)), 12);
     EXPECT_EQ(overlay->frame().height(), 400); // placed on the canvas by ratio

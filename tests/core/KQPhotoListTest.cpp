@@ -8,7 +8,6 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
-
 #include <thread>
 #include <vector>
 
@@ -80,7 +79,7 @@ TEST_F(PhotoList, removingRenumbersThePhotos)
     EXPECT_EQ(data.itemAtIndex(2)->path, "/p/3.jpg");
 
     data.removePhotosWithIndexSet({0, 3});
-    EXPECT_EQ(photoPaths(), (QStringList{"/p/1.jpg", "/p/3.jpg"}));
+    EXPECT_EQ(photoPaths(), (QStringList {"/p/1.jpg", "/p/3.jpg"}));
     EXPECT_EQ(data.itemAtIndex(1)->path, "/p/3.jpg");
 
     data.removeAllPhotos();
@@ -115,7 +114,7 @@ TEST_F(PhotoList, draggingKeepsTheSelectionOnTheSelectedPhoto)
     auto moved = photos.photoAtIndex(4);
     photos.removePhoto(moved);
     photos.insertDraggingPhoto(moved, 0);
-    EXPECT_EQ(photoPaths(), (QStringList{"/p/4.jpg", "/p/0.jpg", "/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}));
+    EXPECT_EQ(photoPaths(), (QStringList {"/p/4.jpg", "/p/0.jpg", "/p/1.jpg", "/p/2.jpg", "/p/3.jpg"}));
     EXPECT_EQ(photos.selectedPhoto(), 3);
     EXPECT_EQ(photos.photoAtIndex(3), selected);
 }
@@ -161,7 +160,7 @@ TEST_F(PhotoList, staysInStepUnderConcurrentUse)
 {
     constexpr int perThread = 200;
     std::vector<std::thread> threads;
-    std::atomic<bool> done{false};
+    std::atomic<bool> done {false};
     for (int t = 0; t < 3; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < perThread; ++i) {

@@ -1,7 +1,6 @@
 #include "core/Utility/KQQuartzUtility.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -78,5 +77,5 @@ TEST(KQDirectionAngle, snapsToQuarterTurnsWithinTolerance)
     const QPointF c(0, 0);
     EXPECT_NEAR(KQDirectionAngle({10, 0.5}, c, 0.1), pi / 2, 1e-9);
     EXPECT_NEAR(KQDirectionAngle({-0.2, 10}, c, 0.1), 0, 1e-9); // just short of 2π snaps to 0
-    EXPECT_GT(KQDirectionAngle({10, 5}, c, 0.1), 1.0);          // far from any quarter: unchanged
+    EXPECT_GT(KQDirectionAngle({10, 5}, c, 0.1), 1.0); // far from any quarter: unchanged
 }

@@ -1,12 +1,12 @@
-#include "core/KQShadow.h"
 #include "core/KQShadowPainter.h"
+
+#include "core/KQShadow.h"
 
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -44,7 +44,7 @@ TEST(KQShadowPainter, castsTheLayersShapeDownAndRightUnderTheLayer)
 {
     const QImage image = drawn({.offset = {10, -10}, .blur = 0, .color = Qt::black});
     EXPECT_EQ(image.pixel(35, 35), qRgba(255, 255, 255, 255)); // the layer on top
-    EXPECT_EQ(image.pixel(45, 45), qRgba(0, 0, 0, 255));       // shadow only
+    EXPECT_EQ(image.pixel(45, 45), qRgba(0, 0, 0, 255)); // shadow only
     EXPECT_EQ(alphaAt(image, 15, 15), 0);
     EXPECT_EQ(alphaAt(image, 25, 45), 0);
     EXPECT_EQ(alphaAt(image, 45, 25), 0);
@@ -52,7 +52,8 @@ TEST(KQShadowPainter, castsTheLayersShapeDownAndRightUnderTheLayer)
 
 TEST(KQShadowPainter, blendsByTheShadowAlphaAndThePaintersOpacity)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         QColor colour;
         double opacity;
@@ -113,7 +114,7 @@ TEST(KQShadowPainter, aCachedShadowIsTheOneDrawnWithoutCacheForEveryStyle)
     const KQShadowStyle styles[] = {
         {.offset = {10, -10}, .blur = 8, .color = Qt::black},
         {.offset = {10, -10}, .blur = 8, .color = Qt::black}, // from the cache
-        {.offset = {4, -4}, .blur = 8, .color = Qt::black},   // the offset needs no new blur
+        {.offset = {4, -4}, .blur = 8, .color = Qt::black}, // the offset needs no new blur
         {.offset = {10, -10}, .blur = 2, .color = Qt::black},
         {.offset = {10, -10}, .blur = 2, .color = Qt::red},
         {.offset = {10, -10}, .blur = 300, .color = Qt::red}, // made on a reduced copy
@@ -152,15 +153,18 @@ TEST(KQShadowPainter, aBlurWiderThanTheEditorsRangeStillFallsOffAsAGaussian)
     surface.fill(Qt::transparent);
     QPainter painter(&surface);
     // The layer itself lies off the surface: only its shadow shows, centred on (500, 500).
-    KQDrawImageWithShadow(painter, layer, {-300, -300, 100, 100}, {.offset = {750, -750}, .blur = 200, .color = Qt::black});
+    KQDrawImageWithShadow(
+        painter, layer, {-300, -300, 100, 100}, {.offset = {750, -750}, .blur = 200, .color = Qt::black});
     painter.end();
     // What a Gaussian of deviation 100 leaves of a 100-wide side at distance d from its middle.
     const auto share = [](double d) {
         const double k = 100 * std::numbers::sqrt2;
         return (std::erf((d + 50) / k) - std::erf((d - 50) / k)) / 2;
     };
-    for (const QPoint at : {QPoint(500, 500), QPoint(550, 500), QPoint(550, 550), QPoint(650, 420), QPoint(800, 500)}) {
+    for (const QPoint at :
+        {QPoint(500, 500), QPoint(550, 500), QPoint(550, 550), QPoint(650, 420), QPoint(800, 500)}) {
         SCOPED_TRACE(testing::Message() << at.x() << ", " << at.y());
-        EXPECT_NEAR(alphaAt(surface, at.x(), at.y()), 255 * share(at.x() - 500.5) * share(at.y() - 500.5), 2.5);
+        EXPECT_NEAR(
+            alphaAt(surface, at.x(), at.y()), 255 * share(at.x() - 500.5) * share(at.y() - 500.5), 2.5);
     }
 }

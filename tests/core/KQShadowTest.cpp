@@ -1,8 +1,8 @@
 #include "core/KQShadow.h"
+
 #include "core/KQShadowControls.h"
 
 #include <cmath>
-
 #include <gtest/gtest.h>
 
 TEST(KQShadow, startsBlackAtHalfAlphaWithBlurFiveAngle45Offset10)
@@ -23,7 +23,8 @@ TEST(KQShadow, startsBlackAtHalfAlphaWithBlurFiveAngle45Offset10)
 
 TEST(KQShadow, offsetPointsAlongTheAngleWithYUp)
 {
-    const struct {
+    const struct
+    {
         float angle, offset, reference;
         double dx, dy;
     } cases[] = {
@@ -50,13 +51,15 @@ TEST(KQShadow, offsetPointsAlongTheAngleWithYUp)
 // from the right and the opacity in its colour.
 TEST(KQShadowControls, mapToTheShadowAndBack)
 {
-    const struct {
+    const struct
+    {
         double shownAngle;
         float storedAngle;
     } angles[] = {{0, 270}, {90, 0}, {135, 45}, {180, 90}, {359, 269}, {360, 270}};
     for (const auto &c : angles) {
         SCOPED_TRACE(c.shownAngle);
-        const KQShadowControls controls {.offset = 12, .blur = 7, .angle = c.shownAngle, .opacity = 70, .color = Qt::red};
+        const KQShadowControls controls {
+            .offset = 12, .blur = 7, .angle = c.shownAngle, .opacity = 70, .color = Qt::red};
         const KQShadow shadow = controls.shadow();
         EXPECT_EQ(shadow.angle(), c.storedAngle);
         EXPECT_EQ(shadow.offset(), 12.0f);

@@ -1,7 +1,6 @@
 #include "core/KQTracker.h"
 
 #include <gtest/gtest.h>
-
 #include <numbers>
 
 namespace {
@@ -20,8 +19,8 @@ KQTracker trackerOn(const QRectF &frame)
 TEST(KQTracker, placesHandlesClockwiseFromTheTopLeftAndRotationAbove)
 {
     const KQTracker tracker = trackerOn({10, 20, 100, 50});
-    const QPointF expected[] = {{10, 20},  {60, 20}, {110, 20}, {110, 45}, {110, 70},
-                                {60, 70}, {10, 70}, {10, 45},  {60, 4},   {0, 0}};
+    const QPointF expected[] = {
+        {10, 20}, {60, 20}, {110, 20}, {110, 45}, {110, 70}, {60, 70}, {10, 70}, {10, 45}, {60, 4}, {0, 0}};
     for (KQTrackerNode node = 0; node <= KQTrackerNodeNone; ++node) {
         SCOPED_TRACE(node);
         EXPECT_EQ(tracker.positionOfNode(node), expected[node]);
@@ -33,14 +32,15 @@ TEST(KQTracker, placesHandlesClockwiseFromTheTopLeftAndRotationAbove)
 TEST(KQTracker, hitsHandleSquaresWithTheFarEdgesLeftOut)
 {
     const KQTracker tracker = trackerOn({10, 20, 100, 50});
-    const struct {
+    const struct
+    {
         QPointF point;
         KQTrackerNode node;
     } cases[] = {
         {{10, 20}, KQTrackerNodeTopLeft},
-        {{7, 17}, KQTrackerNodeTopLeft},      // lower edges count
-        {{13, 20}, KQTrackerNodeNone},        // right edge does not
-        {{10, 23}, KQTrackerNodeNone},        // nor the bottom edge
+        {{7, 17}, KQTrackerNodeTopLeft}, // lower edges count
+        {{13, 20}, KQTrackerNodeNone}, // right edge does not
+        {{10, 23}, KQTrackerNodeNone}, // nor the bottom edge
         {{112.9, 72.9}, KQTrackerNodeBottomRight},
         {{60, 4}, KQTrackerNodeRotation},
         {{60, 45}, KQTrackerNodeNone},
@@ -56,7 +56,8 @@ TEST(KQTracker, hitsHandleSquaresWithTheFarEdgesLeftOut)
 TEST(KQTracker, turnsHandleDirectionsWithTheWatermark)
 {
     const KQTracker tracker;
-    const struct {
+    const struct
+    {
         KQTrackerNode node;
         double owner, expected;
     } cases[] = {

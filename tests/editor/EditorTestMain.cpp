@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/KQSettings.h"
 
 #include <QApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "platform/KQSettings.h"
+#include <gtest/gtest.h>
 
 // Real widgets on the offscreen platform; the user's data and settings stay out of reach.
 int main(int argc, char **argv)

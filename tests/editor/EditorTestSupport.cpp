@@ -69,7 +69,8 @@ std::unique_ptr<KQMainWindowController> openWindowWithPhoto(const QString &folde
 
 QString archiveText(const QList<KQOverlayPtr> &overlays)
 {
-    const std::optional<QByteArray> archive = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current());
+    const std::optional<QByteArray> archive
+        = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current());
     const std::optional<QVariant> root = archive ? KQPropertyList::read(*archive) : std::nullopt;
     const std::optional<QByteArray> xml = root ? KQPropertyList::writeXml(*root) : std::nullopt;
     return xml ? QString::fromUtf8(*xml) : QStringLiteral("unwritable");

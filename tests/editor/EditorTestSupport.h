@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QImage>
-#include <QSize>
-#include <QString>
-
 #include "core/KQOverlay.h"
 
+#include <QImage>
 #include <QList>
+#include <QSize>
+#include <QString>
 
 #include <memory>
 

@@ -17,7 +17,8 @@ namespace {
 QString copyFixture(const TemporaryFolder &folder, const QString &fixture, const QString &name)
 {
     const QString path = folder.filePath(name);
-    EXPECT_TRUE(QFile::copy(QStringLiteral(OVELIN_TEST_DATA_DIR "/%1").arg(fixture), path)) << fixture.toStdString();
+    EXPECT_TRUE(QFile::copy(QStringLiteral(OVELIN_TEST_DATA_DIR "/%1").arg(fixture), path))
+        << fixture.toStdString();
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
 }
@@ -59,12 +60,13 @@ QString copyHeicPhoto(const TemporaryFolder &folder, const QString &name)
 
 QString writeSvg(const TemporaryFolder &folder, const QString &name, QSizeF size)
 {
-    const QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\">"
-                                          "<rect x=\"0\" y=\"0\" width=\"%3\" height=\"%2\" fill=\"#ff0000\"/></svg>")
-                               .arg(size.width())
-                               .arg(size.height())
-                               .arg(size.width() / 2)
-                               .toUtf8();
+    const QByteArray svg
+        = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %1 %2\">"
+                         "<rect x=\"0\" y=\"0\" width=\"%3\" height=\"%2\" fill=\"#ff0000\"/></svg>")
+              .arg(size.width())
+              .arg(size.height())
+              .arg(size.width() / 2)
+              .toUtf8();
     return writeBytes(folder, name, svg);
 }
 

@@ -18,14 +18,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace ImportTestFiles;
 
@@ -111,7 +109,7 @@ protected:
     KQDataManager data;
     KQOverlayManager overlays;
     RecordingDelegate delegate;
-    KQPhotoImporter importer{data, overlays, &delegate};
+    KQPhotoImporter importer {data, overlays, &delegate};
 };
 
 // Watermark entries carry one mark each, written into all six lists, so a
@@ -181,9 +179,9 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
 
     EXPECT_EQ(result.addedPhotos, 6);
     EXPECT_TRUE(result.skippedFiles.isEmpty());
-    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03",
-                                         "a.tif/a", "scan.pages.tiff/scan.pages_frame01",
-                                         "scan.pages.tiff/scan.pages_frame02"}));
+    EXPECT_EQ(photoPaths(),
+        QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03", "a.tif/a",
+            "scan.pages.tiff/scan.pages_frame01", "scan.pages.tiff/scan.pages_frame02"}));
     struct Expected
     {
         qint64 frameCount;
@@ -192,9 +190,12 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         QColor left, right; // colours of the frame's left and right edge
     };
     const QList<Expected> expected = {
-        {0, gif, {24, 16}, Qt::red, Qt::red},     {1, gif, {24, 16}, Qt::green, Qt::red},
-        {2, gif, {24, 16}, Qt::blue, Qt::blue},   {0, tiff, {30, 20}, Qt::green, Qt::green},
-        {0, pages, {40, 30}, Qt::red, Qt::red},   {1, pages, {20, 50}, Qt::blue, Qt::blue},
+        {0, gif, {24, 16}, Qt::red, Qt::red},
+        {1, gif, {24, 16}, Qt::green, Qt::red},
+        {2, gif, {24, 16}, Qt::blue, Qt::blue},
+        {0, tiff, {30, 20}, Qt::green, Qt::green},
+        {0, pages, {40, 30}, Qt::red, Qt::red},
+        {1, pages, {20, 50}, Qt::blue, Qt::blue},
     };
     for (qint64 i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -207,7 +208,8 @@ TEST_F(PhotoImport, splitsMultiFrameFilesIntoOnePhotoPerFrameAtSyntheticPaths)
         EXPECT_FALSE(entry->fileAttributesDic.isEmpty());
         EXPECT_EQ(photo->fileAttributesDic, entry->fileAttributesDic);
         // Each frame's own properties: its colour profile goes into the outputs.
-        EXPECT_EQ(entry->propertiesDic.value(KQImageProperties::PixelWidth).toInt(), expected[i].size.width());
+        EXPECT_EQ(
+            entry->propertiesDic.value(KQImageProperties::PixelWidth).toInt(), expected[i].size.width());
         const QImage bitmap = data.cacheAtIndex(i);
         ASSERT_EQ(bitmap.size(), expected[i].size);
         const int y = bitmap.height() / 2;
@@ -227,7 +229,8 @@ TEST_F(PhotoImport, keepsFrameBitmapsWithin2000PixelsAndPlainFilesAsPaths)
     importer.importFiles({tiff, png});
 
     EXPECT_EQ(data.cacheAtIndex(0).size(), QSize(2000, 800));
-    EXPECT_EQ(data.itemAtIndex(0)->cgimage.size(), QSize(256, 102)) << "the entry keeps a preview for the strip";
+    EXPECT_EQ(data.itemAtIndex(0)->cgimage.size(), QSize(256, 102))
+        << "the entry keeps a preview for the strip";
     const KQImageBrowserItemPtr plain = data.itemAtIndex(1);
     EXPECT_EQ(plain->repType, KQRepresentationType::Path);
     EXPECT_EQ(plain->path, png);
@@ -250,7 +253,7 @@ TEST_F(PhotoImport, refusesFilesAlreadyInTheListAndCollectsTheirNames)
     const KQImportResult result = importer.importFiles({a, notes, gif, c, b, c});
     EXPECT_EQ(result.repeatedFileNames, "a.jpg,anim.gif,b.jpg,c.png");
     EXPECT_EQ(result.addedPhotos, 1);
-    EXPECT_EQ(skippedNames(result), QStringList{"notes.txt"});
+    EXPECT_EQ(skippedNames(result), QStringList {"notes.txt"});
     EXPECT_EQ(photos.photoCount(), 6);
 
     EXPECT_EQ(importer.importFiles({gif}).repeatedFileNames, "anim.gif");
@@ -345,7 +348,8 @@ TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)
         EXPECT_NEAR(entry->frameSize.height(), cases[i].fitted.height(), 0.01);
         const QImage bitmap = data.cacheAtIndex(i);
         // Whole pixels covering the fitted size.
-        ASSERT_EQ(bitmap.size(), QSize(std::ceil(cases[i].fitted.width()), std::ceil(cases[i].fitted.height())));
+        ASSERT_EQ(
+            bitmap.size(), QSize(std::ceil(cases[i].fitted.width()), std::ceil(cases[i].fitted.height())));
         // Left half red, right half left transparent.
         const int y = bitmap.height() / 2;
         EXPECT_TRUE(TestImages::colourNear(bitmap, bitmap.width() / 4, y, Qt::red, 4));
@@ -375,11 +379,12 @@ TEST_F(PhotoImport, compressedSvgOpensAndPartlyDrawnPicturesAreNamed)
 TEST_F(PhotoImport, drawsVectorFilesWhoseNamesAreNotUtf8)
 {
     QStringList files;
-    for (const QString &written : {writeSvg(folder, "plain.svg", {400, 200}), writePdf(folder, "plain.pdf", {400, 200}),
-                                   writeEps(folder, "plain.eps", {400, 200})}) {
+    for (const QString &written : {writeSvg(folder, "plain.svg", {400, 200}),
+             writePdf(folder, "plain.pdf", {400, 200}), writeEps(folder, "plain.eps", {400, 200})}) {
         // The name gets a byte 0xFF before its extension.
         const QByteArray plain = QFile::encodeName(written);
-        const QByteArray named = plain.left(plain.lastIndexOf('.')) + '\xff' + plain.mid(plain.lastIndexOf('.'));
+        const QByteArray named
+            = plain.left(plain.lastIndexOf('.')) + '\xff' + plain.mid(plain.lastIndexOf('.'));
         ASSERT_EQ(::rename(plain.constData(), named.constData()), 0);
         files << KQNativePath::fromBytes(named);
     }
@@ -398,10 +403,11 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
 {
     const QStringList files = {
         writeBytes(folder, "broken.svg", "<<< not XML at all"),
-        writeBytes(folder, "no-svg-element.svg", "<g xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></g>"),
+        writeBytes(folder, "no-svg-element.svg",
+            "<g xmlns=\"http://www.w3.org/2000/svg\"><rect width=\"5\" height=\"5\"/></g>"),
         writeBytes(folder, "external-entity.svg",
-                   "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-                   "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>&x;</text></svg>"),
+            "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>&x;</text></svg>"),
         writeBytes(folder, "broken.pdf", "%PDF-1.4\ngarbage garbage\n%%EOF\n"),
         writeBytes(folder, "legacy.ai", "%!PS-Adobe-3.0\n%%Creator: something old\n"),
         writeBytes(folder, "broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\nno bounding box, no drawing\n"),
@@ -437,7 +443,8 @@ TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
     const KQImportResult cancelled = importer.importFiles({gif, a, b});
     EXPECT_TRUE(cancelled.isCanceled);
     EXPECT_EQ(cancelled.addedPhotos, 3);
-    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03"}));
+    EXPECT_EQ(photoPaths(),
+        QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03"}));
     EXPECT_EQ(delegate.calls.last(), "finish") << "the run still ends as usual";
 
     delegate.onWillAddPhoto = nullptr;
@@ -482,7 +489,7 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
         noise[i] = char((i * 7919 + 13) % 251);
     // A GIF header claiming 65535 × 65535 pixels in one frame.
     const QByteArray hugeGif = QByteArray("GIF89a\xff\xff\xff\xff\x00\x00\x00", 13)
-                             + QByteArray(",\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;", 17);
+        + QByteArray(",\x00\x00\x00\x00\xff\xff\xff\xff\x00\x02\x02\x44\x01\x00;", 17);
     QDir(folder.path()).mkdir("folder.png");
     // Reading a pipe would wait for a writer that never comes.
     ASSERT_EQ(mkfifo(folder.filePath("pipe.jpg").toLocal8Bit().constData(), 0600), 0);
@@ -510,7 +517,8 @@ TEST_F(PhotoImport, hostileAndTruncatedFilesDoNotStopTheOthers)
     EXPECT_EQ(paths.last(), "last.jpg");
     const QStringList skipped = skippedNames(result);
     // The frame over the pixel limit is named by its synthetic path.
-    for (const QString name : {"noise.gif", "huge.gif/huge", "noise.tiff", "empty.tif", "folder.png", "missing.png", "pipe.jpg"})
+    for (const QString name :
+        {"noise.gif", "huge.gif/huge", "noise.tiff", "empty.tif", "folder.png", "missing.png", "pipe.jpg"})
         EXPECT_TRUE(skipped.contains(name)) << name.toStdString();
     EXPECT_FALSE(paths.contains("huge.gif/huge"));
     EXPECT_TRUE(paths.contains("noise.svg")) << "a vector file without a picture is an empty photo";
@@ -565,12 +573,14 @@ TEST_F(PhotoImport, hostileVectorFilesNeitherHangNorKeepOutTheGoodPhotos)
         SCOPED_TRACE(path.toStdString());
         const KQImageBrowserItemPtr entry = entryNamed(QFileInfo(path).fileName());
         if (entry->repType == KQRepresentationType::Bitmap) {
-            EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 10, 10, Qt::red, 4)) << "the vector file is drawn";
+            EXPECT_TRUE(TestImages::colourNear(entry->cgimage, 10, 10, Qt::red, 4))
+                << "the vector file is drawn";
         }
     }
     for (const KQImageBrowserItemPtr &entry : data.items()) {
         if (!good.contains(entry->path)) {
-            EXPECT_TRUE(entry->cgimage.isNull() || entry->frameSize.width() <= 2000) << entry->path.toStdString();
+            EXPECT_TRUE(entry->cgimage.isNull() || entry->frameSize.width() <= 2000)
+                << entry->path.toStdString();
         }
     }
     EXPECT_EQ(ImportTestFiles::readBytes(secretPath), "<rect width=\"10\" height=\"10\"/>");
@@ -582,7 +592,8 @@ TEST_F(PhotoImport, backgroundRunReportsEachFileAndStopsWithinOneFileOfACancel)
 {
     QList<QUrl> urls;
     for (int i = 0; i < 200; ++i)
-        urls << QUrl::fromLocalFile(writePicture(folder, QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')), {8, 8}));
+        urls << QUrl::fromLocalFile(
+            writePicture(folder, QStringLiteral("p%1.png").arg(i, 3, 10, QLatin1Char('0')), {8, 8}));
     constexpr int cancelAfter = 40;
     int reported = 0;
     int reportedAtCancel = -1;
@@ -620,16 +631,18 @@ TEST_F(PhotoImport, backgroundRunTalksToTheWindowOnTheMainThreadOnly)
     const QString b = writePicture(folder, "b.png", {8, 8});
     const QString c = writePicture(folder, "c.png", {8, 8});
 
-    importer.addItemsFromURLs({QUrl::fromLocalFile(a), QUrl::fromLocalFile(a), QUrl("https://example.com/x.png")}, false);
+    importer.addItemsFromURLs(
+        {QUrl::fromLocalFile(a), QUrl::fromLocalFile(a), QUrl("https://example.com/x.png")}, false);
     importer.waitForDone();
-    EXPECT_EQ(delegate.calls, QStringList({"show", "add a.png", "hide", "reload 0", "start view", "duplicates a.png",
-                                           "finish"}));
+    EXPECT_EQ(delegate.calls,
+        QStringList({"show", "add a.png", "hide", "reload 0", "start view", "duplicates a.png", "finish"}));
 
     // Dropped into the strip before photo 0: the last one inserted gets selected.
     delegate.calls.clear();
     importer.addItemsFromURLs({QUrl::fromLocalFile(b), QUrl::fromLocalFile(c)}, true, 0);
     importer.waitForDone();
-    EXPECT_EQ(delegate.calls, QStringList({"show", "add b.png", "add c.png", "hide", "reload 1", "start view", "finish"}));
+    EXPECT_EQ(delegate.calls,
+        QStringList({"show", "add b.png", "add c.png", "hide", "reload 1", "start view", "finish"}));
     EXPECT_EQ(photoPaths(), QStringList({"b.png", "c.png", "a.png"}));
     EXPECT_TRUE(delegate.isEveryCallOnTheMainThread);
     EXPECT_TRUE(data.isSelectedPhotoChanged());
@@ -639,7 +652,7 @@ TEST_F(PhotoImport, backgroundRunTalksToTheWindowOnTheMainThreadOnly)
 TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
 {
     importer.importFiles({writePicture(folder, "a.png", {8, 8}), writePicture(folder, "b.png", {8, 8}),
-                          writePicture(folder, "c.png", {8, 8})});
+        writePicture(folder, "c.png", {8, 8})});
     overlays.addOverlay(std::make_shared<KQOverlay>());
     overlays.overlayAtIndex(0)->fillPhotoEntries(3);
     delegate.calls.clear();
@@ -648,12 +661,12 @@ TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
     EXPECT_TRUE(importer.removePhotoAction(2));
     EXPECT_EQ(delegate.calls, QStringList({"reload 1", "start view", "reselect"}));
     EXPECT_TRUE(importer.removePhotoAction(0));
-    EXPECT_EQ(photoPaths(), QStringList{"b.png"});
+    EXPECT_EQ(photoPaths(), QStringList {"b.png"});
 
     delegate.calls.clear();
     delegate.answer = false;
     EXPECT_FALSE(importer.removePhotoAction(0));
-    EXPECT_EQ(delegate.calls, QStringList{"confirm"});
+    EXPECT_EQ(delegate.calls, QStringList {"confirm"});
     EXPECT_EQ(photos.photoCount(), 1);
 
     delegate.calls.clear();
@@ -691,14 +704,15 @@ TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
 TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
 {
     const QString jpeg = writePicture(folder, "photo.jpeg", {16, 16});
-    ASSERT_TRUE(TestMetadata::set(jpeg, {{"Exif.Photo.FNumber", "28/10"}, {"Exif.Image.Model", "KQ Test Camera"}}));
+    ASSERT_TRUE(
+        TestMetadata::set(jpeg, {{"Exif.Photo.FNumber", "28/10"}, {"Exif.Image.Model", "KQ Test Camera"}}));
     const QString heic = copyHeicPhoto(folder, "phone.HEIC");
     const QString png = writePicture(folder, "screen.png", {16, 16});
     // IFD0 and the Exif IFD of a TIFF, as a scanner or a raw converter writes them.
     const QString tiff = writePicture(folder, "scan.tif", {16, 16});
-    ASSERT_TRUE(TestMetadata::set(tiff, {{"Exif.Image.Model", "KQ Scanner"},
-                                         {"Exif.Photo.ExposureTime", "1/125"},
-                                         {"Exif.Photo.DateTimeOriginal", "2014:07:09 18:05:33"}}));
+    ASSERT_TRUE(TestMetadata::set(tiff,
+        {{"Exif.Image.Model", "KQ Scanner"}, {"Exif.Photo.ExposureTime", "1/125"},
+            {"Exif.Photo.DateTimeOriginal", "2014:07:09 18:05:33"}}));
     importer.importFiles({jpeg, heic, png, tiff});
     ASSERT_EQ(photos.photoCount(), 4);
 

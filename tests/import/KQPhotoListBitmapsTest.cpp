@@ -26,7 +26,7 @@ struct PhotoList
     KQPhotoManager photos;
     KQDataManager data;
     KQOverlayManager overlays;
-    KQPhotoImporter importer{data, overlays};
+    KQPhotoImporter importer {data, overlays};
 };
 
 constexpr int frameCount = 12;
@@ -40,7 +40,10 @@ QString writeAnimation(const TemporaryFolder &folder, bool *isMade)
     QStringList arguments = {"-delay", "5"};
     for (int k = 0; k < frameCount; ++k) {
         arguments << "-size" << QStringLiteral("%1x%2").arg(frameSize.width()).arg(frameSize.height())
-                  << QStringLiteral("gradient:rgb(%1,40,200)-rgb(20,%2,%3)").arg(k * 20).arg(255 - k * 20).arg(k * 9);
+                  << QStringLiteral("gradient:rgb(%1,40,200)-rgb(20,%2,%3)")
+                         .arg(k * 20)
+                         .arg(255 - k * 20)
+                         .arg(k * 9);
     }
     arguments << path;
     const ReferenceTools::Output made = ReferenceTools::run("convert", arguments);

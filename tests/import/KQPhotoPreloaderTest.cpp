@@ -12,9 +12,7 @@
 #include <QFile>
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
-
 #include <thread>
 
 using namespace ImportTestFiles;
@@ -64,7 +62,7 @@ protected:
     KQPhotoManager photos;
     KQDataManager data;
     KQOverlayManager overlays;
-    KQPhotoImporter importer{data, overlays};
+    KQPhotoImporter importer {data, overlays};
     KQPhotoPreloader &preloader = importer.preloader();
 };
 
@@ -154,14 +152,14 @@ TEST_F(Preloading, keepsTheNearestBitmapsThatFitTheMemoryBudget)
     data.cacheAtIndex(10);
     preloader.cacheImages(10);
     preloader.waitForDone();
-    EXPECT_EQ(cachedIndexes(), (QList<qint64>{8, 9, 11, 12}));
+    EXPECT_EQ(cachedIndexes(), (QList<qint64> {8, 9, 11, 12}));
 
     // The canvas moves on: the far side gives way to the new neighbours.
     data.cacheAtIndex(20);
     data.setSelectedPhotoChanged(true);
     preloader.cacheImages(20);
     preloader.waitForDone();
-    EXPECT_EQ(cachedIndexes(), (QList<qint64>{18, 19, 21, 22}));
+    EXPECT_EQ(cachedIndexes(), (QList<qint64> {18, 19, 21, 22}));
     qint64 kept = 0;
     for (qint64 i = 0; i < 30; ++i)
         kept += data.hasCacheAtIndex(i) ? bitmap : 0;

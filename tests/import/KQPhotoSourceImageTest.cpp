@@ -34,7 +34,7 @@ protected:
     KQPhotoManager photos;
     KQDataManager data;
     KQOverlayManager overlays;
-    KQPhotoImporter importer{data, overlays};
+    KQPhotoImporter importer {data, overlays};
 };
 
 // Pixels of the middle row that are neither clear nor opaque: a raster drawn
@@ -71,7 +71,8 @@ TEST_F(PhotoSource, framesAndPlainFilesAreDecodedAtFullSizeFromTheirFiles)
 
     const QString png = folder.filePath("plain.png");
     ASSERT_TRUE(original.save(png));
-    EXPECT_LE(TestImages::maxChannelDifference(KQCreatePhotoSourceImage(importOne(png), {10, 4}), original), 0);
+    EXPECT_LE(
+        TestImages::maxChannelDifference(KQCreatePhotoSourceImage(importOne(png), {10, 4}), original), 0);
 
     // The file went away after import: an error, never the thumbnail passed off as the photo.
     ASSERT_TRUE(QFile::remove(tiff));
@@ -143,7 +144,8 @@ TEST_F(PhotoSource, vectorPhotosAreDrawnAnewFromTheirVectorsForLargerOutputs)
         const QImage large = KQCreatePhotoSourceImage(entry, c.largeOutput);
         ASSERT_EQ(large.size(), c.largeOutput);
         EXPECT_LE(softPixelsInMiddleRow(large), 1);
-        EXPECT_TRUE(TestImages::colourNear(large, c.largeOutput.width() / 4, c.largeOutput.height() / 2, Qt::red, 4));
+        EXPECT_TRUE(
+            TestImages::colourNear(large, c.largeOutput.width() / 4, c.largeOutput.height() / 2, Qt::red, 4));
         const QImage enlarged = bitmap.scaled(c.largeOutput, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         EXPECT_GT(softPixelsInMiddleRow(enlarged), 1) << "the check tells the two apart";
 

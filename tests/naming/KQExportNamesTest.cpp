@@ -1,8 +1,9 @@
+#include "naming/KQExportNames.h"
+
 #include "core/KQImageBrowserItem.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQDateShootingToken.h"
-#include "naming/KQExportNames.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
 #include "naming/KQTokenDateFormat.h"
@@ -13,7 +14,7 @@
 namespace {
 
 const QLocale UnitedStates(QLocale::English, QLocale::UnitedStates);
-const KQTokenContext InUnitedStates{.locale = UnitedStates};
+const KQTokenContext InUnitedStates {.locale = UnitedStates};
 
 QList<KQNamedPhoto> photosAt(const QStringList &paths)
 {
@@ -37,8 +38,7 @@ KQTokenPtr numberToken(const QString &option)
     return token;
 }
 
-template<class DateToken>
-KQTokenPtr dateToken(qint64 format)
+template<class DateToken> KQTokenPtr dateToken(qint64 format)
 {
     auto token = std::make_shared<DateToken>(InUnitedStates);
     token->editCellAction(format);
@@ -69,7 +69,7 @@ TEST(KQExportNames, nameTokenGivesTheNameWithoutItsLastExtension)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         const QList<KQNamedPhoto> photos = {{.path = c.path, .fileAttributes = {}, .kind = c.kind}};
-        EXPECT_EQ(KQExportImageNames({nameToken("No Change")}, photos, UnitedStates), QStringList{c.name});
+        EXPECT_EQ(KQExportImageNames({nameToken("No Change")}, photos, UnitedStates), QStringList {c.name});
     }
 }
 
@@ -92,19 +92,19 @@ TEST(KQExportNames, letterCaseNumbersAndLiteralsFollowThePattern)
 {
     const KQTokenPieces pattern = {nameToken("UPPERCASE"), QString("-"), numberToken("000")};
     EXPECT_EQ(KQExportImageNames(pattern, photosAt({"/p/a.jpg", "/p/b.jpg", "/p/c.jpg"}), UnitedStates),
-              QStringList({"A-001", "B-002", "C-003"}));
+        QStringList({"A-001", "B-002", "C-003"}));
     EXPECT_EQ(KQExampleText(pattern), "NAME-001");
     EXPECT_EQ(KQExportImageNames({nameToken("lowercase")}, photosAt({"/p/MiXeD.JPG"}), UnitedStates),
-              QStringList({"mixed"}));
+        QStringList({"mixed"}));
 }
 
 TEST(KQExportNames, letterCaseFollowsTheLocale)
 {
     const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     EXPECT_EQ(KQExportImageNames({nameToken("UPPERCASE")}, photosAt({"/p/istanbul.jpg"}), turkish),
-              QStringList({"İSTANBUL"}));
+        QStringList({"İSTANBUL"}));
     EXPECT_EQ(KQExportImageNames({nameToken("UPPERCASE")}, photosAt({"/p/istanbul.jpg"}), UnitedStates),
-              QStringList({"ISTANBUL"}));
+        QStringList({"ISTANBUL"}));
 }
 
 TEST(KQExportNames, counterIsPaddedButNeverCut)
@@ -126,7 +126,8 @@ TEST(KQExportNames, fileDatesAreFormattedByTheChosenFormat)
     const QDateTime modified(QDate(2015, 12, 31), QTime(23, 59, 0));
     const QList<KQNamedPhoto> photos = {
         {.path = "/p/a.jpg",
-         .fileAttributes = {{KQFileAttributes::CreationDate, created}, {KQFileAttributes::ModificationDate, modified}}},
+            .fileAttributes
+            = {{KQFileAttributes::CreationDate, created}, {KQFileAttributes::ModificationDate, modified}}},
     };
     struct Case
     {
@@ -142,7 +143,7 @@ TEST(KQExportNames, fileDatesAreFormattedByTheChosenFormat)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        EXPECT_EQ(KQExportImageNames({c.token}, photos, UnitedStates), QStringList{c.name});
+        EXPECT_EQ(KQExportImageNames({c.token}, photos, UnitedStates), QStringList {c.name});
     }
 }
 
@@ -168,7 +169,8 @@ TEST(KQExportNames, mediumDateStyleDropsTheWeekdayAndShortensTheMonth)
 TEST(KQExportNames, aSlashFromADateFormatStaysInsideTheOutputFolder)
 {
     const QList<KQNamedPhoto> photos = {
-        {.path = "/p/a.jpg", .fileAttributes = {{KQFileAttributes::CreationDate, QDateTime(QDate(2014, 7, 9), QTime(12, 0))}}},
+        {.path = "/p/a.jpg",
+            .fileAttributes = {{KQFileAttributes::CreationDate, QDateTime(QDate(2014, 7, 9), QTime(12, 0))}}},
     };
     const KQTokenPieces pattern = {nameToken("No Change"), QString("_"), dateToken<KQDateCreatedToken>(3)};
     EXPECT_EQ(KQExportImageNames(pattern, photos, UnitedStates), QStringList({"a_07-09-2014"}));
@@ -199,14 +201,14 @@ TEST(KQExportNames, aNameIsAlwaysOneUsableFileName)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(KQExportImageNames(c.pattern, photosAt({c.path}), UnitedStates), QStringList{c.name});
+        EXPECT_EQ(KQExportImageNames(c.pattern, photosAt({c.path}), UnitedStates), QStringList {c.name});
     }
 }
 
 TEST(KQExportNames, namesAreNotMadeUnique)
 {
     EXPECT_EQ(KQExportImageNames({nameToken("No Change")}, photosAt({"/p/a.jpg", "/p/a.png"}), UnitedStates),
-              QStringList({"a", "a"}));
+        QStringList({"a", "a"}));
 }
 
 TEST(KQExportNames, anEmptyPatternGivesNoNamesAndNoExample)

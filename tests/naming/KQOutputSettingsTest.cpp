@@ -1,9 +1,10 @@
+#include "naming/KQOutputSettings.h"
+
 #include "core/KQDataManager.h"
 #include "core/KQPhotoManager.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
-#include "naming/KQOutputSettings.h"
 #include "naming/KQResizeRule.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -21,15 +22,19 @@ namespace {
 class OutputSettings : public testing::Test
 {
 protected:
-    OutputSettings() { KQSettings::useFile(settingsFile()); data.setPhotoManager(&photos); }
+    OutputSettings()
+    {
+        KQSettings::useFile(settingsFile());
+        data.setPhotoManager(&photos);
+    }
     ~OutputSettings() override { KQSettings::useFile(folder.filePath("after.ini")); }
 
     QString settingsFile() const { return folder.filePath("settings.ini"); }
 
     std::unique_ptr<KQOutputSettings> start()
     {
-        auto model = std::make_unique<KQOutputSettings>(
-            data, settings, KQOutputSettings::Options{.locale = QLocale(QLocale::English, QLocale::UnitedStates)});
+        auto model = std::make_unique<KQOutputSettings>(data, settings,
+            KQOutputSettings::Options {.locale = QLocale(QLocale::English, QLocale::UnitedStates)});
         model->windowDidLoad();
         return model;
     }
@@ -78,12 +83,18 @@ TEST_F(OutputSettings, typedValuesKeepTheirLeadingDigitsWithinTheFieldsRange)
         const char *shown;
     };
     const Case cases[] = {
-        {KQOutputField::ByWidth, "12a", "12"},      {KQOutputField::ByWidth, "0", "1"},
-        {KQOutputField::ByWidth, "123456", "9999"}, {KQOutputField::ByWidth, "abc", "1"},
-        {KQOutputField::ByHeight, "", "1"},         {KQOutputField::ByHeight, " 640px", "640"},
-        {KQOutputField::FitSizeWidth, "-5", "1"},   {KQOutputField::FitSizeHeight, "99999999999999", "9999"},
-        {KQOutputField::ByPercentage, "1500", "1000"}, {KQOutputField::ByPercentage, "75", "75"},
-        {KQOutputField::Quality, "150", "100"},     {KQOutputField::Quality, "0", "1"},
+        {KQOutputField::ByWidth, "12a", "12"},
+        {KQOutputField::ByWidth, "0", "1"},
+        {KQOutputField::ByWidth, "123456", "9999"},
+        {KQOutputField::ByWidth, "abc", "1"},
+        {KQOutputField::ByHeight, "", "1"},
+        {KQOutputField::ByHeight, " 640px", "640"},
+        {KQOutputField::FitSizeWidth, "-5", "1"},
+        {KQOutputField::FitSizeHeight, "99999999999999", "9999"},
+        {KQOutputField::ByPercentage, "1500", "1000"},
+        {KQOutputField::ByPercentage, "75", "75"},
+        {KQOutputField::Quality, "150", "100"},
+        {KQOutputField::Quality, "0", "1"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " into field " + std::to_string(int(c.field)));
@@ -127,8 +138,12 @@ TEST_F(OutputSettings, formatChoiceSetsTypeExtensionQualityAndTheStoredIndex)
         bool isQualityEnabled;
     };
     const Case cases[] = {
-        {"PNG", 4, "png", 1, false}, {"BMP", 1, "bmp", 2, false}, {"TIFF", 0, "tiff", 3, false},
-        {"JPG", 3, "jpg", 0, true},  {"WEBP", 5, "webp", 4, true}, {"AVIF", 6, "avif", 5, true},
+        {"PNG", 4, "png", 1, false},
+        {"BMP", 1, "bmp", 2, false},
+        {"TIFF", 0, "tiff", 3, false},
+        {"JPG", 3, "jpg", 0, true},
+        {"WEBP", 5, "webp", 4, true},
+        {"AVIF", 6, "avif", 5, true},
         {"GIF", 6, "avif", 0, true},
     };
     for (const Case &c : cases) {

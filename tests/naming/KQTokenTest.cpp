@@ -12,8 +12,8 @@
 namespace {
 
 // 9 July 2014, 18:05:33 local time, formatted in en_US.
-const KQTokenContext July9{.locale = QLocale(QLocale::English, QLocale::UnitedStates),
-                           .sampleMoment = QDateTime(QDate(2014, 7, 9), QTime(18, 5, 33))};
+const KQTokenContext July9 {.locale = QLocale(QLocale::English, QLocale::UnitedStates),
+    .sampleMoment = QDateTime(QDate(2014, 7, 9), QTime(18, 5, 33))};
 
 const QStringList TokenNotifications = {KQNotification::ExampleTextChange, KQNotification::WildcardFormat};
 
@@ -40,13 +40,15 @@ TEST(KQToken, startsWithTheNameSampleAndMenuOfItsClass)
     };
     const QStringList dates = {"Jul 9, 2014", "07 09", "07-09-2014", "07/09/2014"};
     const Case cases[] = {
-        {KQNameToken::createNameToken(July9), "KQNameToken", "Name", "Name", {"No Change", "lowercase", "UPPERCASE"}},
+        {KQNameToken::createNameToken(July9), "KQNameToken", "Name", "Name",
+            {"No Change", "lowercase", "UPPERCASE"}},
         {KQNumberToken::createNumberToken(July9), "KQNumberToken", "Number", "1", {"0", "00", "000", "0000"}},
         {KQDateCreatedToken::createDateCreatedToken(July9), "KQDateCreatedToken", "C_DATE", dates[0], dates},
-        {KQDateModifiedToken::createDateModifiedToken(July9), "KQDateModifiedToken", "M_DATE", dates[0], dates},
+        {KQDateModifiedToken::createDateModifiedToken(July9), "KQDateModifiedToken", "M_DATE", dates[0],
+            dates},
         {KQDateShootingToken::createDateShootingToken(July9), "KQDateShootingToken", "DATE", dates[0], dates},
         {KQTimeShootingToken::createTimeShootingToken(July9), "KQTimeShootingToken", "TIME", "18:05:33",
-         {"18:05:33", "18 05", "18-05-33", "18/05/33"}},
+            {"18:05:33", "18 05", "18-05-33", "18/05/33"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.className.toStdString());
@@ -66,10 +68,11 @@ TEST(KQToken, nameAndNumberTokensKeepTheirOptionInShowName)
 {
     auto name = KQNameToken::createNameToken(July9);
     EXPECT_EQ(showNamesAfterChoosing(*name, {"UPPERCASE", "lowercase", "No Change"}),
-              QStringList({"NAME", "name", "Name"}));
+        QStringList({"NAME", "name", "Name"}));
 
     auto number = KQNumberToken::createNumberToken(July9);
-    EXPECT_EQ(showNamesAfterChoosing(*number, {"000", "0", "0000", "00"}), QStringList({"001", "1", "0001", "01"}));
+    EXPECT_EQ(
+        showNamesAfterChoosing(*number, {"000", "0", "0000", "00"}), QStringList({"001", "1", "0001", "01"}));
 }
 
 TEST(KQToken, dateTokenTakesTheChosenPositionAndItsSample)
@@ -84,7 +87,7 @@ TEST(KQToken, aChoiceOutsideTheMenuChangesNothingButStillPosts)
 {
     PostedNotifications posted(TokenNotifications);
     const KQTokenPtr tokens[] = {KQNameToken::createNameToken(July9), KQNumberToken::createNumberToken(July9),
-                                 KQDateCreatedToken::createDateCreatedToken(July9)};
+        KQDateCreatedToken::createDateCreatedToken(July9)};
     for (const KQTokenPtr &token : tokens) {
         SCOPED_TRACE(token->className().toStdString());
         const QString before = token->showName();
@@ -110,8 +113,10 @@ TEST(KQToken, anOptionChangeTellsTheRenameExampleOrTheInfoStampText)
         {KQNameToken::createNameToken(July9), KQTokenInInfoStamp, example},
         {KQNumberToken::createNumberToken(July9), KQTokenInInfoStamp, example},
         {KQDateCreatedToken::createDateCreatedToken(July9), KQTokenInRenamePattern, example},
-        {KQDateShootingToken::createDateShootingToken(July9), KQTokenInInfoStamp, {KQNotification::WildcardFormat}},
-        {KQTimeShootingToken::createTimeShootingToken(July9), KQTokenInInfoStamp, {KQNotification::WildcardFormat}},
+        {KQDateShootingToken::createDateShootingToken(July9), KQTokenInInfoStamp,
+            {KQNotification::WildcardFormat}},
+        {KQTimeShootingToken::createTimeShootingToken(July9), KQTokenInInfoStamp,
+            {KQNotification::WildcardFormat}},
         {KQDateModifiedToken::createDateModifiedToken(July9), 2, {}},
     };
     PostedNotifications posted(TokenNotifications);
@@ -148,9 +153,10 @@ TEST(KQToken, archiveKeepsNameShowNameAndUseButRebuildsTheMenuAndForgetsTheIndex
     EXPECT_EQ(archive.value("CodingTokenUsingLocal"), KQTokenInInfoStamp);
     EXPECT_TRUE(archive.contains("CodingMenu"));
 
-    const KQTokenContext later{.locale = July9.locale, .sampleMoment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))};
-    auto decoded = std::dynamic_pointer_cast<KQDateModifiedToken>(
-        KQToken::decode(saved->className(), archive, later));
+    const KQTokenContext later {
+        .locale = July9.locale, .sampleMoment = QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))};
+    auto decoded
+        = std::dynamic_pointer_cast<KQDateModifiedToken>(KQToken::decode(saved->className(), archive, later));
     ASSERT_NE(decoded, nullptr);
     EXPECT_EQ(decoded->name(), "M_DATE");
     EXPECT_EQ(decoded->showName(), "07/09/2014");
@@ -165,9 +171,8 @@ TEST(KQToken, decodingRefusesUnknownClassesAndIgnoresValuesOfTheWrongType)
     EXPECT_EQ(KQToken::decode("KQToken", {}), nullptr);
     EXPECT_EQ(KQToken::decode("NSObject", {{"codingName", "Name"}}), nullptr);
 
-    const QVariantMap hostile = {{"codingName", QVariantList{1, 2}},
-                                 {"CodingShowName", 7},
-                                 {"CodingTokenUsingLocal", "9999999999999"}};
+    const QVariantMap hostile = {{"codingName", QVariantList {1, 2}}, {"CodingShowName", 7},
+        {"CodingTokenUsingLocal", "9999999999999"}};
     KQTokenPtr token = KQToken::decode("KQNameToken", hostile, July9);
     ASSERT_NE(token, nullptr);
     EXPECT_EQ(token->name(), "");

@@ -13,9 +13,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -34,8 +33,7 @@ class Swatch : public KQOverlay
 public:
     explicit Swatch(QColor colour)
         : m_colour(colour)
-    {
-    }
+    { }
     KQOverlayPtr clone() const override { return std::make_shared<Swatch>(*this); }
     void drawIncontext(QPainter &painter, const KQLayoutContext &) override
     {
@@ -91,8 +89,9 @@ std::shared_ptr<KQText> fileNameText(const KQPhotoPtr &photo, const KQLayoutCont
 QPointF turned(const QPointF &point, const QPointF &centre, double theta)
 {
     const QPointF d = point - centre;
-    return centre + QPointF(d.x() * std::cos(theta) - d.y() * std::sin(theta),
-                            d.x() * std::sin(theta) + d.y() * std::cos(theta));
+    return centre
+        + QPointF(d.x() * std::cos(theta) - d.y() * std::sin(theta),
+            d.x() * std::sin(theta) + d.y() * std::cos(theta));
 }
 
 } // namespace
@@ -107,7 +106,7 @@ TEST(KQGroup, takesTheMembersBoundsAndTheirRatios)
     EXPECT_EQ(group->angle(), 0);
     EXPECT_EQ(group->wmAlignment(), KQAlignmentTopLeft);
     expectRectNear(group->ratioOfFrameByAlignment(), {0, 0, 0.3, 0.25});
-    ASSERT_EQ(group->overlaysOfGroup(), (QList<KQOverlayPtr>{a, b}));
+    ASSERT_EQ(group->overlaysOfGroup(), (QList<KQOverlayPtr> {a, b}));
     expectRectNear(a->centerRatioOfFrame(), {-1.0 / 3, -1.0 / 3, 1.0 / 3, 1.0 / 3});
     expectRectNear(b->centerRatioOfFrame(), {1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 / 3});
 
@@ -201,7 +200,7 @@ TEST(KQGroup, dissolvesWhereItsMembersWereShown)
     KQLayoutContext context = canvas(1000, 600, 2);
     const KQGroupPtr group = KQGroup::groupOverlays({a, b}, manager, context);
     ASSERT_TRUE(group);
-    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr>{group, other}));
+    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr> {group, other}));
     EXPECT_EQ(group->opacity(), 1.0);
     EXPECT_EQ(group->angleArray().size(), 2);
 
@@ -216,8 +215,8 @@ TEST(KQGroup, dissolvesWhereItsMembersWereShown)
     QList<KQOverlayPtr> editing = {group};
     ASSERT_TRUE(KQGroup::ungroupOverlays(group, manager, editing, context));
 
-    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr>{b, a, other})) << "the last member on top";
-    EXPECT_EQ(editing, (QList<KQOverlayPtr>{a, b}));
+    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr> {b, a, other})) << "the last member on top";
+    EXPECT_EQ(editing, (QList<KQOverlayPtr> {a, b}));
     EXPECT_EQ(posted.takeAll().size(), 2);
     EXPECT_NEAR(a->angle(), a30, 1e-12);
     EXPECT_NEAR(b->angle(), 0.1 + a30, 1e-12);
@@ -226,7 +225,8 @@ TEST(KQGroup, dissolvesWhereItsMembersWereShown)
     // Each member starts again with its place on this photo for every photo.
     for (const KQOverlayPtr &member : {a, b}) {
         EXPECT_EQ(member->angleArray(), QList<float>(3, float(member->angle())));
-        EXPECT_EQ(member->ratioOfFrameByAlignmentArray(), QList<QRectF>(3, member->ratioOfFrameByAlignment()));
+        EXPECT_EQ(
+            member->ratioOfFrameByAlignmentArray(), QList<QRectF>(3, member->ratioOfFrameByAlignment()));
         EXPECT_EQ(member->xPixelArray(), QList<float>(3, float(member->xPixel())));
     }
     const QPointF topLeftOfA = a->frame().topLeft();
@@ -252,8 +252,8 @@ TEST(KQGroup, dissolvesNestedGroupsIntoTheCollection)
 
     QList<KQOverlayPtr> editing;
     KQGroup::ungroupOverlays(outer, manager, editing, canvas(1000, 600));
-    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr>{c, b, a}));
-    EXPECT_EQ(editing, (QList<KQOverlayPtr>{a, b, c}));
+    EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr> {c, b, a}));
+    EXPECT_EQ(editing, (QList<KQOverlayPtr> {a, b, c}));
     EXPECT_NEAR(a->angle(), pi, 1e-12);
     EXPECT_NEAR(c->angle(), pi / 2, 1e-12);
     // Shown before: a centred at (100, 0), b at (100, 100) (inner turned),

@@ -7,9 +7,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -37,8 +36,7 @@ QImage whiteSurface(int w, int h, QColor background = Qt::white)
 }
 
 // Bounding box of the pixels that pass test; an empty rectangle when none does.
-template <typename Test>
-QRect boundsOf(const QImage &image, Test test)
+template<typename Test> QRect boundsOf(const QImage &image, Test test)
 {
     int minX = image.width(), minY = image.height(), maxX = -1, maxY = -1;
     for (int y = 0; y < image.height(); ++y) {
@@ -57,8 +55,8 @@ QRect boundsOf(const QImage &image, Test test)
 
 void expectBounds(const QRect &found, const QRectF &expected, double tolerance = 2)
 {
-    SCOPED_TRACE(testing::Message() << "found " << found.x() << ", " << found.y() << " " << found.width() << " x "
-                                    << found.height());
+    SCOPED_TRACE(testing::Message() << "found " << found.x() << ", " << found.y() << " " << found.width()
+                                    << " x " << found.height());
     EXPECT_NEAR(found.left(), expected.left(), tolerance);
     EXPECT_NEAR(found.top(), expected.top(), tolerance);
     EXPECT_NEAR(found.right() + 1, expected.right(), tolerance);
@@ -87,7 +85,8 @@ TEST(KQImage, namesItselfAfterTheFileTheUserChoseOrTheSticker)
 
 TEST(KQImage, fitsANewPictureIntoThreeTenthsOfTheCanvas)
 {
-    const struct {
+    const struct
+    {
         QSizeF picture;
         QRectF canvas;
         QSizeF expected;
@@ -96,7 +95,7 @@ TEST(KQImage, fitsANewPictureIntoThreeTenthsOfTheCanvas)
         {{100, 200}, {0, 0, 1000, 1000}, {150, 300}},
         {{4000, 4000}, {0, 0, 3000, 2000}, {600, 600}},
         {{50, 10}, {0, 0, 3000, 2000}, {900, 180}}, // small pictures grow to the box
-        {{0, 0}, {0, 0, 1000, 1000}, {0, 0}},        // a picture that could not be read
+        {{0, 0}, {0, 0, 1000, 1000}, {0, 0}}, // a picture that could not be read
         {{200, 100}, {0, 0, 0, 0}, {0, 0}},
     };
     for (const auto &c : cases) {
@@ -111,19 +110,20 @@ TEST(KQImage, findsPicturesFromAProfileByTheirLastComponentsOnly)
 {
     const QString support = "/home/me/.local/share";
     const QString resources = "/usr/share/ovelin";
-    const struct {
+    const struct
+    {
         const char *what;
         QString imagePath, imageName;
         bool isFromFinder;
         QString expected;
     } cases[] = {
-        {"a sticker of another installation", "/Applications/Other.app/Contents/Resources/Stickers/star.png", "",
-         false, resources + "/Stickers/star.png"},
+        {"a sticker of another installation", "/Applications/Other.app/Contents/Resources/Stickers/star.png",
+            "", false, resources + "/Stickers/star.png"},
         {"a user picture copied into its package", "/Users/old/Pictures/logo.png",
-         "/Users/old/Library/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png", true,
-         support + "/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png"},
+            "/Users/old/Library/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png", true,
+            support + "/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png"},
         {"a relative package path", "", "Trip.ovlt/Stickers/Stickers_3.png", true,
-         support + "/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_3.png"},
+            support + "/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_3.png"},
         {"a user picture never saved into a package", "/Users/old/logo.png", "", true, ""},
         {"a package name that climbs out", "", "/x/../Stickers/a.png", true, ""},
         {"a file name that climbs out", "/somewhere/..", "", false, ""},
@@ -131,7 +131,8 @@ TEST(KQImage, findsPicturesFromAProfileByTheirLastComponentsOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(KQImage::resolvedImagePath(c.imagePath, c.imageName, c.isFromFinder, support, resources), c.expected);
+        EXPECT_EQ(KQImage::resolvedImagePath(c.imagePath, c.imageName, c.isFromFinder, support, resources),
+            c.expected);
     }
 }
 
@@ -164,7 +165,8 @@ TEST(KQImage, drawsNothingWithoutAPictureOrAtZeroOpacity)
     red.fill(Qt::red);
     const QString path = saved(red, folder.filePath("red.png"));
 
-    const struct {
+    const struct
+    {
         const char *what;
         QString path;
         QRectF frame;
@@ -240,22 +242,24 @@ TEST(KQImageRendering, placesEachPictureOfALayoutWhereTheRulesPutIt)
     ASSERT_EQ(faint->wmAlignment(), KQAlignmentTopLeft);
     const KQLayout layout({turned, faint}, editor);
 
-    const struct {
+    const struct
+    {
         int w, h;
         QRectF red, blue, green; // where each colour must show
     } outputs[] = {
         // Banner: height 1/6 of the canvas, 2 : 1, its corner 5 % and 1/12 in from the bottom right,
         // then a quarter turn about its centre: the blue marker goes to the top right.
         // Square: a quarter of the canvas height, 5 % and 10 % in from the top left.
-        {3000, 2000, {2350, 1333.33, 333.33, 666.67}, {2516.67, 1333.33, 166.67, 166.67}, {150, 200, 500, 500}},
+        {3000, 2000, {2350, 1333.33, 333.33, 666.67}, {2516.67, 1333.33, 166.67, 166.67},
+            {150, 200, 500, 500}},
         {1200, 1800, {690, 1200, 300, 600}, {840, 1200, 150, 150}, {60, 180, 450, 450}},
     };
     const QString keep = outputFolder(folder);
     for (const auto &o : outputs) {
         SCOPED_TRACE(testing::Message() << o.w << " x " << o.h);
         KQLayout output = layout.copy();
-        const std::optional<KQLayoutContext> context =
-            KQLayoutContext::forOutputImage(editor, 1, QSizeF(o.w, o.h), o.w);
+        const std::optional<KQLayoutContext> context
+            = KQLayoutContext::forOutputImage(editor, 1, QSizeF(o.w, o.h), o.w);
         ASSERT_TRUE(context);
         output.setContext(*context);
         output.layOutPhoto(1, nullptr, false);
@@ -267,8 +271,10 @@ TEST(KQImageRendering, placesEachPictureOfALayoutWhereTheRulesPutIt)
         painter.end();
         surface.save(QStringLiteral("%1/layout-%2x%3.png").arg(keep).arg(o.w).arg(o.h));
 
-        const QRect redPixels = boundsOf(surface, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; });
-        const QRect bluePixels = boundsOf(surface, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; });
+        const QRect redPixels
+            = boundsOf(surface, [](QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; });
+        const QRect bluePixels
+            = boundsOf(surface, [](QRgb p) { return qBlue(p) > 200 && qRed(p) < 60 && qGreen(p) < 60; });
         // Green at half opacity over white.
         const QRect greenPixels = boundsOf(surface, [](QRgb p) {
             return qGreen(p) > 240 && std::abs(qRed(p) - 128) < 12 && std::abs(qBlue(p) - 128) < 12;
@@ -300,7 +306,8 @@ TEST(KQImageRendering, drawsSoftEdgesWithoutADarkFringeAtAnyScale)
     const QString path = saved(logo, folder.filePath("soft-logo.png"));
     const QString keep = outputFolder(folder);
 
-    const struct {
+    const struct
+    {
         double side, angle;
     } cases[] = {{37, 0}, {120, 0.3}, {500, 0}, {1900, 0}, {1500, 0.7}};
     for (const auto &c : cases) {
@@ -318,7 +325,8 @@ TEST(KQImageRendering, drawsSoftEdgesWithoutADarkFringeAtAnyScale)
         surface.save(QStringLiteral("%1/soft-logo-%2.png").arg(keep).arg(int(c.side)));
 
         // White over grey is never darker than the grey, and the centre is white.
-        const QRect darker = boundsOf(surface, [](QRgb p) { return qRed(p) < 127 || qGreen(p) < 127 || qBlue(p) < 127; });
+        const QRect darker
+            = boundsOf(surface, [](QRgb p) { return qRed(p) < 127 || qGreen(p) < 127 || qBlue(p) < 127; });
         EXPECT_EQ(darker, QRect());
         const int centre = int(20 + c.side / 2);
         EXPECT_GT(qRed(surface.pixel(centre, centre)), 250);

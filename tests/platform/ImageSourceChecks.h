@@ -4,7 +4,6 @@
 #include "tests/support/TestImages.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 // Checks shared by the tests of the picture decoders.

@@ -3,9 +3,8 @@
 #include <QColorSpace>
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 
@@ -46,7 +45,7 @@ TEST(KQCreateBitmapContext, coversTheIntegralRectangleClearedToTransparent)
     for (const SurfaceCase &c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
         for (const auto &context : {KQCreateBitmapContext(float(c.width), float(c.height)),
-                                    KQCreateBitmapContext(c.width, c.height)}) {
+                 KQCreateBitmapContext(c.width, c.height)}) {
             ASSERT_NE(context, nullptr);
             EXPECT_EQ(context->width(), c.pixelWidth);
             EXPECT_EQ(context->height(), c.pixelHeight);
@@ -76,10 +75,10 @@ TEST(KQCreateBitmapContext, refusesNonPositiveSidesWithoutAWord)
 TEST(KQCreateBitmapContext, reportsSurfacesThatCannotBeAllocatedWithOneLine)
 {
     const double sides[][2] = {
-        {1e9, 10},          // a row longer than an image allows
-        {100000, 100000},   // too many pixels
-        {1e30, 1},          // beyond any pixel count
-        {1e300, 1},         // beyond single precision
+        {1e9, 10}, // a row longer than an image allows
+        {100000, 100000}, // too many pixels
+        {1e30, 1}, // beyond any pixel count
+        {1e300, 1}, // beyond single precision
         {infinity, 10},
         {10, notANumber},
     };

@@ -3,12 +3,11 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace {
@@ -27,7 +26,7 @@ int channel(quint32 pixel, int k)
 
 Sums channelSums(const QImage &image)
 {
-    Sums sums{};
+    Sums sums {};
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             for (int k = 0; k < 4; ++k)
@@ -44,7 +43,8 @@ int invalidPixels(const QImage &image)
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const quint32 p = pixelAt(image, x, y);
-            count += channel(p, 0) > channel(p, 3) || channel(p, 1) > channel(p, 3) || channel(p, 2) > channel(p, 3);
+            count += channel(p, 0) > channel(p, 3) || channel(p, 1) > channel(p, 3)
+                || channel(p, 2) > channel(p, 3);
         }
     }
     return count;
@@ -175,7 +175,8 @@ TEST(KQBoxBlur, matchesASlowReferenceAcrossBandsAndRadii)
         auto *line = reinterpret_cast<quint32 *>(input.scanLine(y));
         for (int x = 0; x < input.width(); ++x) {
             const quint32 a = random.bounded(256);
-            line[x] = a << 24 | random.bounded(a + 1) << 16 | random.bounded(a + 1) << 8 | random.bounded(a + 1);
+            line[x]
+                = a << 24 | random.bounded(a + 1) << 16 | random.bounded(a + 1) << 8 | random.bounded(a + 1);
         }
     }
     for (const int radius : {2, 9, 24}) {
@@ -188,8 +189,8 @@ TEST(KQBoxBlur, matchesASlowReferenceAcrossBandsAndRadii)
             QPoint worstAt;
             for (int y = 0; y < blurred.image.height(); ++y) {
                 for (int x = 0; x < blurred.image.width(); ++x) {
-                    const double difference = std::abs(
-                        channel(pixelAt(blurred.image, x, y), k) - expected[std::size_t(y) * blurred.image.width() + x]);
+                    const double difference = std::abs(channel(pixelAt(blurred.image, x, y), k)
+                        - expected[std::size_t(y) * blurred.image.width() + x]);
                     if (difference > worst) {
                         worst = difference;
                         worstAt = {x, y};
@@ -211,12 +212,12 @@ TEST(KQBoxBlur, keepsChannelSumsAndValidPremultipliedColours)
     };
     const Case cases[] = {
         {{120, 60}, 2, QImage::Format_ARGB32_Premultiplied},
-        {{120, 60}, 11, QImage::Format_ARGB32_Premultiplied},
-        {{120, 60}, 40, QImage::Format_ARGB32},
+        {{120, 60}, 11, QImage::Format_ARGB32_Premultiplied}, {{120, 60}, 40, QImage::Format_ARGB32},
         {{3, 2}, 50, QImage::Format_ARGB32_Premultiplied}, // far wider than the image
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " radius " << c.radius);
+        SCOPED_TRACE(
+            testing::Message() << c.size.width() << "x" << c.size.height() << " radius " << c.radius);
         QImage input(c.size, c.format);
         if (c.size.width() > 10)
             input = glyphLikeImage(c.size.width(), c.size.height(), c.format);
@@ -226,7 +227,7 @@ TEST(KQBoxBlur, keepsChannelSumsAndValidPremultipliedColours)
         const KQBlurredImage blurred = KQBoxBlur(input, c.radius);
         const int reach = (c.radius - 1) / 2;
         EXPECT_EQ(blurred.extent,
-                  QRect(-reach, -reach, c.size.width() + c.radius - 1, c.size.height() + c.radius - 1));
+            QRect(-reach, -reach, c.size.width() + c.radius - 1, c.size.height() + c.radius - 1));
         ASSERT_EQ(blurred.image.size(), blurred.extent.size());
         EXPECT_EQ(blurred.image.format(), QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(invalidPixels(blurred.image), 0);

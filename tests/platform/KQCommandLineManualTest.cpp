@@ -1,4 +1,5 @@
 #include "platform/KQCommandLineManual.h"
+
 #include "tests/support/ReferenceTools.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -12,15 +13,17 @@ TEST(KQCommandLineManual, thePageShowsEveryTextAsItStands)
 {
     const KQCommandLineOptions table({
         {.heading = "Odd texts:\n.a line that starts with a dot"},
-        {.name = "--path", .shortName = "-p", .valueForm = "C:\\DIR",
-         .help = "a back\\slash, 'quotes' and\n.a dot at a line's start"},
+        {.name = "--path",
+            .shortName = "-p",
+            .valueForm = "C:\\DIR",
+            .help = "a back\\slash, 'quotes' and\n.a dot at a line's start"},
         {.name = "--level", .valueForm = "N", .help = "-1 to 1", .isValueOptional = true},
     });
-    const KQCommandLineManual manual{.program = "odd-tool",
-                                     .summary = "does odd things",
-                                     .synopsis = "[OPTION]... FILE",
-                                     .description = "First paragraph.\n\n'Second' one.",
-                                     .sections = {{.title = "Examples", .text = "  odd-tool \\\n    -p x", .isVerbatim = true}}};
+    const KQCommandLineManual manual {.program = "odd-tool",
+        .summary = "does odd things",
+        .synopsis = "[OPTION]... FILE",
+        .description = "First paragraph.\n\n'Second' one.",
+        .sections = {{.title = "Examples", .text = "  odd-tool \\\n    -p x", .isVerbatim = true}}};
     TemporaryFolder folder;
     QFile page(folder.filePath("odd-tool.1"));
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
@@ -32,8 +35,9 @@ TEST(KQCommandLineManual, thePageShowsEveryTextAsItStands)
     ASSERT_TRUE(shown.isRun);
     EXPECT_EQ(shown.standardError, "");
     for (const char *text : {"odd-tool - does odd things", "Odd texts", ".a line that starts with a dot",
-                             "-p, --path C:\\DIR", "a back\\slash, 'quotes' and", ".a dot at a line's start",
-                             "--level[=N]", "-1 to 1", "'Second' one.", "EXAMPLES", "odd-tool \\\n", "    -p x"})
-        EXPECT_TRUE(shown.standardOutput.contains(QString::fromUtf8(text))) << text << "\n"
-                                                                           << shown.standardOutput.toStdString();
+             "-p, --path C:\\DIR", "a back\\slash, 'quotes' and", ".a dot at a line's start", "--level[=N]",
+             "-1 to 1", "'Second' one.", "EXAMPLES", "odd-tool \\\n", "    -p x"})
+        EXPECT_TRUE(shown.standardOutput.contains(QString::fromUtf8(text)))
+            << text << "\n"
+            << shown.standardOutput.toStdString();
 }

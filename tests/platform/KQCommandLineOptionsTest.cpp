@@ -1,4 +1,5 @@
 #include "platform/KQCommandLineOptions.h"
+
 #include "platform/KQNativePath.h"
 
 #include <gtest/gtest.h>
@@ -11,26 +12,33 @@ struct Sample
     bool isSwitched = false;
     QStringList values;
     QStringList operands;
-    KQCommandLineOptions table{{
+    KQCommandLineOptions table {{
         {.heading = "Things:"},
-        {.name = "--switch", .shortName = "-s", .help = "a switch",
-         .take = [this](const QString &) {
-             isSwitched = true;
-             return QString();
-         }},
-        {.name = "--value", .valueForm = "V", .help = "a value",
-         .take = [this](const QString &value) {
-             if (value == QLatin1String("bad"))
-                 return QStringLiteral("refuses “%1”").arg(value);
-             values << value;
-             return QString();
-         }},
+        {.name = "--switch",
+            .shortName = "-s",
+            .help = "a switch",
+            .take =
+                [this](const QString &) {
+                    isSwitched = true;
+                    return QString();
+                }},
+        {.name = "--value",
+            .valueForm = "V",
+            .help = "a value",
+            .take =
+                [this](const QString &value) {
+                    if (value == QLatin1String("bad"))
+                        return QStringLiteral("refuses “%1”").arg(value);
+                    values << value;
+                    return QString();
+                }},
         {.name = "--help", .help = "the help", .endsReading = true},
     }};
 
     bool read(const QStringList &arguments, QString *error)
     {
-        return table.read(arguments, [this](const QString &operand) { operands << operand; }, error);
+        return table.read(
+            arguments, [this](const QString &operand) { operands << operand; }, error);
     }
 };
 
@@ -89,16 +97,16 @@ TEST(KQCommandLineOptions, helpShowsEveryRowInItsColumnsWrappedToTheLineWidth)
         {.name = "--out", .shortName = "-o", .valueForm = "DIR", .help = "where"},
         {.name = "--a-rather-long-name", .valueForm = "VALUE", .help = "on a line of its own\nand broken"},
         {.name = "--wrap",
-         .help = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen"},
+            .help = "one two three four five six seven eight nine ten eleven twelve thirteen fourteen"},
     });
     EXPECT_EQ(table.helpText().toStdString(),
-              "Heading:\n"
-              "  -o, --out DIR           where\n"
-              "      --a-rather-long-name VALUE\n"
-              "                          on a line of its own\n"
-              "                          and broken\n"
-              "      --wrap              one two three four five six seven eight nine ten\n"
-              "                          eleven twelve thirteen fourteen\n");
+        "Heading:\n"
+        "  -o, --out DIR           where\n"
+        "      --a-rather-long-name VALUE\n"
+        "                          on a line of its own\n"
+        "                          and broken\n"
+        "      --wrap              one two three four five six seven eight nine ten\n"
+        "                          eleven twelve thirteen fourteen\n");
 }
 
 TEST(KQCommandLineOptions, onlyPathsAndOperandsKeepTheBytesOfNamesThatAreNotUtf8)
@@ -106,24 +114,29 @@ TEST(KQCommandLineOptions, onlyPathsAndOperandsKeepTheBytesOfNamesThatAreNotUtf8
     QString text;
     QString path;
     QStringList operands;
-    const KQCommandLineOptions table{{
-        {.name = "--text", .valueForm = "TEXT",
-         .take = [&text](const QString &value) {
-             text = value;
-             return QString();
-         }},
-        {.name = "--out", .valueForm = "DIR",
-         .take = [&path](const QString &value) {
-             path = value;
-             return QString();
-         },
-         .bytes = KQCommandLineOption::Bytes::Kept},
+    const KQCommandLineOptions table {{
+        {.name = "--text",
+            .valueForm = "TEXT",
+            .take =
+                [&text](const QString &value) {
+                    text = value;
+                    return QString();
+                }},
+        {.name = "--out",
+            .valueForm = "DIR",
+            .take =
+                [&path](const QString &value) {
+                    path = value;
+                    return QString();
+                },
+            .bytes = KQCommandLineOption::Bytes::Kept},
     }};
     const QString kept = KQNativePath::fromBytes("caf\xe9");
     QString error;
-    ASSERT_TRUE(table.read({"--text", kept, "--out=" + kept, kept}, [&](const QString &o) { operands << o; }, &error))
+    ASSERT_TRUE(table.read(
+        {"--text", kept, "--out=" + kept, kept}, [&](const QString &o) { operands << o; }, &error))
         << error.toStdString();
     EXPECT_EQ(text, QStringLiteral("caf\uFFFD"));
     EXPECT_EQ(path, kept);
-    EXPECT_EQ(operands, QStringList{kept});
+    EXPECT_EQ(operands, QStringList {kept});
 }

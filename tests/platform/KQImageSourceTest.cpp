@@ -1,5 +1,6 @@
-#include "platform/KQImageProperties.h"
 #include "platform/KQImageSource.h"
+
+#include "platform/KQImageProperties.h"
 #include "platform/KQImageWriter.h"
 #include "tests/platform/ImageSourceChecks.h"
 #include "tests/support/TemporaryFolder.h"
@@ -12,9 +13,8 @@
 #include <QScopeGuard>
 #include <QTransform>
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -40,7 +40,7 @@ QString saveBytes(const TemporaryFolder &folder, const QString &name, const QByt
 
 // Writes image with the program's own writer; empty path on failure.
 QString savePicture(const TemporaryFolder &folder, const QString &name, const QImage &image, const char *type,
-                    const KQImageWriteOptions &options = {})
+    const KQImageWriteOptions &options = {})
 {
     const QString path = folder.filePath(name);
     QString error;
@@ -82,11 +82,13 @@ TEST(KQImageSource, readsEveryFormatUprightAtFullSizeAndAsThumbnail)
         {"png", [](auto &f, auto &i) { return savePicture(f, "p.png", i, KQImageType::PNG); }, 0},
         {"bmp", [](auto &f, auto &i) { return savePicture(f, "p.bmp", i, KQImageType::BMP); }, 0},
         {"tiff", [](auto &f, auto &i) { return savePicture(f, "p.tif", i, KQImageType::TIFF); }, 0},
-        {"webp", [](auto &f, auto &i) {
-             const QString path = f.filePath("p.webp");
-             EXPECT_TRUE(i.save(path, "webp", 100));
-             return path;
-         }, 10},
+        {"webp",
+            [](auto &f, auto &i) {
+                const QString path = f.filePath("p.webp");
+                EXPECT_TRUE(i.save(path, "webp", 100));
+                return path;
+            },
+            10},
         {"progressive jpeg", [](auto &, auto &) { return fixtures + "progressive-quadrants.jpg"; }, 10},
     };
     const QImage quadrants = TestImages::quadrants(64, 48);
@@ -117,14 +119,13 @@ TEST(KQImageSource, turnsEveryExifOrientationUprightOnce)
         QTransform stored;
     };
     const Case cases[] = {
-        {1, QTransform()},
-        {2, QTransform(-1, 0, 0, 1, 0, 0)},  // mirrored left to right
+        {1, QTransform()}, {2, QTransform(-1, 0, 0, 1, 0, 0)}, // mirrored left to right
         {3, QTransform(-1, 0, 0, -1, 0, 0)}, // half turn
-        {4, QTransform(1, 0, 0, -1, 0, 0)},  // mirrored top to bottom
-        {5, QTransform(0, 1, 1, 0, 0, 0)},   // transposed
-        {6, QTransform(0, -1, 1, 0, 0, 0)},  // quarter turn anticlockwise
+        {4, QTransform(1, 0, 0, -1, 0, 0)}, // mirrored top to bottom
+        {5, QTransform(0, 1, 1, 0, 0, 0)}, // transposed
+        {6, QTransform(0, -1, 1, 0, 0, 0)}, // quarter turn anticlockwise
         {7, QTransform(0, -1, -1, 0, 0, 0)}, // transversed
-        {8, QTransform(0, 1, -1, 0, 0, 0)},  // quarter turn clockwise
+        {8, QTransform(0, 1, -1, 0, 0, 0)}, // quarter turn clockwise
     };
     const QImage upright = TestImages::quadrants(64, 48);
     for (const char *type : {KQImageType::JPEG, KQImageType::TIFF}) {
@@ -151,13 +152,11 @@ TEST(KQImageSource, readsCameraExifOfAJpeg)
 {
     TemporaryFolder folder;
     const QString path = savePicture(folder, "exif.jpg", TestImages::quadrants(64, 48), KQImageType::JPEG);
-    ASSERT_TRUE(TestMetadata::set(path, {{"Exif.Image.Make", "Ovelin Test"},
-                                         {"Exif.Image.Model", "KQ-1 Camera"},
-                                         {"Exif.Photo.ExposureTime", "1/250"},
-                                         {"Exif.Photo.FNumber", "28/10"},
-                                         {"Exif.Photo.ISOSpeedRatings", "400"},
-                                         {"Exif.Photo.FocalLength", "50/1"},
-                                         {"Exif.Photo.DateTimeOriginal", "2021:06:15 14:30:05"}}));
+    ASSERT_TRUE(TestMetadata::set(path,
+        {{"Exif.Image.Make", "Ovelin Test"}, {"Exif.Image.Model", "KQ-1 Camera"},
+            {"Exif.Photo.ExposureTime", "1/250"}, {"Exif.Photo.FNumber", "28/10"},
+            {"Exif.Photo.ISOSpeedRatings", "400"}, {"Exif.Photo.FocalLength", "50/1"},
+            {"Exif.Photo.DateTimeOriginal", "2021:06:15 14:30:05"}}));
     const auto source = openSource(path);
     ASSERT_TRUE(source);
     const QVariantMap properties = source->properties(0);
@@ -165,7 +164,7 @@ TEST(KQImageSource, readsCameraExifOfAJpeg)
     const QVariantMap tiff = properties.value(P::TIFFDictionary).toMap();
     EXPECT_DOUBLE_EQ(exif.value(P::ExposureTime).toDouble(), 0.004);
     EXPECT_DOUBLE_EQ(exif.value(P::FNumber).toDouble(), 2.8);
-    EXPECT_EQ(exif.value(P::ISOSpeedRatings).toList(), QVariantList{400});
+    EXPECT_EQ(exif.value(P::ISOSpeedRatings).toList(), QVariantList {400});
     EXPECT_DOUBLE_EQ(exif.value(P::FocalLength).toDouble(), 50.0);
     EXPECT_EQ(exif.value(P::DateTimeOriginal).toString(), "2021:06:15 14:30:05");
     EXPECT_EQ(tiff.value(P::Model).toString(), "KQ-1 Camera");
@@ -176,7 +175,9 @@ TEST(KQImageSource, readsCameraExifOfAJpeg)
 TEST(KQImageSource, decodesAdobeCmykJpegToTheRightColours)
 {
     const QString path = fixtures + "cmyk-adobe-quadrants.jpg";
-    ASSERT_TRUE(fileBytes(path).contains("\xff\xee\x00\x0e" "Adobe")) << "the fixture lost its Adobe marker";
+    ASSERT_TRUE(fileBytes(path).contains("\xff\xee\x00\x0e"
+                                         "Adobe"))
+        << "the fixture lost its Adobe marker";
     const auto source = openSource(path);
     ASSERT_TRUE(source);
     const QImage image = source->decodeImage(0);
@@ -220,8 +221,8 @@ TEST(KQImageSource, keepsPngAlphaAndSixteenBitSamples)
     const QImage alpha = alphaSource->decodeImage(0);
     ASSERT_TRUE(alpha.hasAlphaChannel());
     EXPECT_TRUE(TestImages::colourNear(alpha, 3, 3, QColor(200, 100, 50, 128), 1));
-    EXPECT_TRUE(TestImages::colourNear(alphaSource->thumbnail(0, {.maxPixelSize = 4}), 1, 1,
-                                       QColor(200, 100, 50, 128), 2));
+    EXPECT_TRUE(TestImages::colourNear(
+        alphaSource->thumbnail(0, {.maxPixelSize = 4}), 1, 1, QColor(200, 100, 50, 128), 2));
 
     // 0x1234 has no 8-bit equivalent: it survives only at 16 bits.
     QImage deep(8, 8, QImage::Format_RGBA64);
@@ -266,7 +267,7 @@ TEST(KQImageSource, readsEveryFrameOfAnAnimatedGifInAnyOrder)
         QColor left, right;
     };
     const Frame frames[] = {{2, Qt::blue, Qt::blue}, {0, Qt::red, Qt::red}, {1, Qt::green, Qt::red},
-                            {1, Qt::green, Qt::red}, {2, Qt::blue, Qt::blue}};
+        {1, Qt::green, Qt::red}, {2, Qt::blue, Qt::blue}};
     for (const Frame &frame : frames) {
         SCOPED_TRACE(frame.index);
         EXPECT_EQ(source->imageSize(frame.index), QSize(24, 16));
@@ -312,10 +313,8 @@ TEST(KQImageSource, detectsTheFormatFromTheContentNotTheName)
         const char *namedAs;
         int tolerance;
     };
-    const Case cases[] = {{KQImageType::PNG, "png-named.jpg", 0},
-                          {KQImageType::JPEG, "jpeg-named.png", 10},
-                          {KQImageType::TIFF, "tiff-named.gif", 0},
-                          {KQImageType::BMP, "bmp-without-extension", 0}};
+    const Case cases[] = {{KQImageType::PNG, "png-named.jpg", 0}, {KQImageType::JPEG, "jpeg-named.png", 10},
+        {KQImageType::TIFF, "tiff-named.gif", 0}, {KQImageType::BMP, "bmp-without-extension", 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.namedAs);
         const QByteArray bytes = KQEncodeImage(quadrants, c.writtenAs);
@@ -388,7 +387,8 @@ TEST(KQImageSource, givesTheDecodersReasonForFilesThatAreNoGoodPicture)
     const Case cases[] = {
         {"empty.jpg", {}, "not a picture: the file is empty"},
         {"notes-named-as-photo.jpg", "Shopping: milk, bread\n", "not a picture: the file holds text"},
-        {"binary-junk.jpg", QByteArray("\x00\x01\x02\x03junk", 8), "not a picture: no decoder knows its content"},
+        {"binary-junk.jpg", QByteArray("\x00\x01\x02\x03junk", 8),
+            "not a picture: no decoder knows its content"},
         {"cut-in-the-scan.jpg", jpeg.left(jpeg.size() * 3 / 5), "the JPEG data ends early"},
         {"bad-idat-checksum.png", badChecksum, "the PNG data is damaged: its IDAT chunk fails its checksum"},
         {"cut-in-the-data.png", png.left(png.size() / 2), "the PNG data ends early"},
@@ -398,7 +398,8 @@ TEST(KQImageSource, givesTheDecodersReasonForFilesThatAreNoGoodPicture)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QString error;
-        const std::unique_ptr<KQImageSource> source = KQImageSource::open(saveBytes(folder, c.name, c.bytes), &error);
+        const std::unique_ptr<KQImageSource> source
+            = KQImageSource::open(saveBytes(folder, c.name, c.bytes), &error);
         if (source) {
             EXPECT_TRUE(source->decodeImage(0).isNull());
             error = source->errorString();
@@ -464,9 +465,9 @@ TEST(KQImageSource, refusesPicturesAboveThePixelLimitBeforeDecoding)
     TemporaryFolder folder;
     const QImage quadrants = TestImages::quadrants(64, 48);
     const QString paths[] = {savePicture(folder, "p.jpg", quadrants, KQImageType::JPEG),
-                             savePicture(folder, "p.png", quadrants, KQImageType::PNG),
-                             savePicture(folder, "p.tif", quadrants, KQImageType::TIFF),
-                             fixtures + "photo-rotated-with-exif.heic"};
+        savePicture(folder, "p.png", quadrants, KQImageType::PNG),
+        savePicture(folder, "p.tif", quadrants, KQImageType::TIFF),
+        fixtures + "photo-rotated-with-exif.heic"};
     KQImageSource::setPixelLimit(64 * 48 - 1);
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
@@ -493,11 +494,11 @@ TEST(KQImageSource, keepsThumbnailsWithinTheLargestSide)
         QSize expected;
     };
     const Case cases[] = {
-        {{300, 100}, 64, {64, 21}},   // wide
-        {{100, 300}, 64, {21, 64}},   // tall
+        {{300, 100}, 64, {64, 21}}, // wide
+        {{100, 300}, 64, {21, 64}}, // tall
         {{1000, 600}, 100, {100, 60}}, // an eighth-scale decode, then averaged
-        {{50, 20}, 64, {50, 20}},     // already small
-        {{300, 100}, 0, {300, 100}},  // no limit
+        {{50, 20}, 64, {50, 20}}, // already small
+        {{300, 100}, 0, {300, 100}}, // no limit
     };
     TemporaryFolder folder;
     for (const Case &c : cases) {

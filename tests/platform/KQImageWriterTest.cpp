@@ -1,6 +1,7 @@
+#include "platform/KQImageWriter.h"
+
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageSource.h"
-#include "platform/KQImageWriter.h"
 #include "tests/support/ReferenceTools.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
@@ -29,15 +30,12 @@ QString makeCameraJpeg(const TemporaryFolder &folder)
     const QString path = folder.filePath("camera.jpg");
     const QImage stored = TestImages::quadrants(64, 48).transformed(QTransform(0, -1, 1, 0, 0, 0));
     EXPECT_TRUE(KQWriteImage(stored, path, KQImageType::JPEG, {.quality = 0.95}));
-    EXPECT_TRUE(TestMetadata::set(path, {{"Exif.Image.Orientation", "6"},
-                                         {"Exif.Image.Make", "Ovelin Test"},
-                                         {"Exif.Image.Model", "KQ-1 Camera"},
-                                         {"Exif.Photo.PixelXDimension", "48"},
-                                         {"Exif.Photo.PixelYDimension", "64"},
-                                         {"Exif.Photo.DateTimeOriginal", "2021:06:15 14:30:05"},
-                                         {"Iptc.Application2.Byline", "A. Photographer"},
-                                         {"Xmp.dc.title", "Harbour at dawn"},
-                                         {"Xmp.tiff.Orientation", "6"}}));
+    EXPECT_TRUE(TestMetadata::set(path,
+        {{"Exif.Image.Orientation", "6"}, {"Exif.Image.Make", "Ovelin Test"},
+            {"Exif.Image.Model", "KQ-1 Camera"}, {"Exif.Photo.PixelXDimension", "48"},
+            {"Exif.Photo.PixelYDimension", "64"}, {"Exif.Photo.DateTimeOriginal", "2021:06:15 14:30:05"},
+            {"Iptc.Application2.Byline", "A. Photographer"}, {"Xmp.dc.title", "Harbour at dawn"},
+            {"Xmp.tiff.Orientation", "6"}}));
     EXPECT_TRUE(
         TestMetadata::setExifThumbnail(path, KQEncodeImage(stored.scaled(12, 16), KQImageType::JPEG)));
     EXPECT_TRUE(TestMetadata::setIccProfile(path, QColorSpace(QColorSpace::SRgb).iccProfile()));
@@ -51,7 +49,10 @@ QByteArray exifWithoutNuls()
 {
     QByteArray block("II*\0\x08\0\0\0", 8);
     auto u16 = [&](quint16 v) { block.append(char(v & 0xff)).append(char(v >> 8)); };
-    auto u32 = [&](quint32 v) { u16(quint16(v & 0xffff)); u16(quint16(v >> 16)); };
+    auto u32 = [&](quint32 v) {
+        u16(quint16(v & 0xffff));
+        u16(quint16(v >> 16));
+    };
     const QByteArray model("Camera");
     const QByteArray date("2014:07:09 18:05:33");
     // IFD0 at 8: two entries (8 + 2 + 24 + 4 = 38), Model's text at 38, the Exif IFD at 44.
@@ -112,14 +113,15 @@ TEST(KQWriteImage, writesTiffAndJpegMetadataThatLibtiffAndExiftoolReadWithoutWar
 
     for (const QString &path : {tiff, jpeg}) {
         SCOPED_TRACE(path.toStdString());
-        const ReferenceTools::Output warnings = ReferenceTools::run("exiftool", {"-a", "-warning", "-error", path});
+        const ReferenceTools::Output warnings
+            = ReferenceTools::run("exiftool", {"-a", "-warning", "-error", path});
         ASSERT_TRUE(warnings.isRun) << warnings.standardError.toStdString();
         EXPECT_EQ(warnings.standardOutput.trimmed(), "") << "exiftool warns";
         QString error;
         const QList<QStringList> rows
             = ReferenceTools::exiftoolTable({path}, {"Model", "DateTimeOriginal", "ExposureTime"}, &error);
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EXPECT_EQ(rows.value(0), (QStringList{"Camera", "2014:07:09 18:05:33", "1/250"}));
+        EXPECT_EQ(rows.value(0), (QStringList {"Camera", "2014:07:09 18:05:33", "1/250"}));
     }
 }
 
@@ -140,10 +142,8 @@ TEST(KQWriteImage, carriesSourceMetadataIntoJpegAndTiffOnlyWithOrientationReset)
         bool carriesMetadata;
         int tolerance; // of the whole picture; 0 = lossless
     };
-    const Case cases[] = {{KQImageType::JPEG, "out.jpg", true, 255},
-                          {KQImageType::TIFF, "out.tif", true, 0},
-                          {KQImageType::PNG, "out.png", false, 0},
-                          {KQImageType::BMP, "out.bmp", false, 0}};
+    const Case cases[] = {{KQImageType::JPEG, "out.jpg", true, 255}, {KQImageType::TIFF, "out.tif", true, 0},
+        {KQImageType::PNG, "out.png", false, 0}, {KQImageType::BMP, "out.bmp", false, 0}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = folder.filePath(c.name);
@@ -211,12 +211,12 @@ TEST(KQWriteImage, leavesNoHalfFileAndKeepsTheOldOneOnFailure)
         EXPECT_FALSE(KQWriteImage(c.image, c.path, c.type, {}, &error));
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(fileBytes(existing), "the user's earlier output");
-        EXPECT_EQ(folder.entries(), QStringList{"existing.jpg"});
+        EXPECT_EQ(folder.entries(), QStringList {"existing.jpg"});
     }
 
     ASSERT_TRUE(KQWriteImage(TestImages::quadrants(8, 8), existing, KQImageType::JPEG));
     EXPECT_TRUE(fileBytes(existing).startsWith("\xff\xd8\xff"));
-    EXPECT_EQ(folder.entries(), QStringList{"existing.jpg"}) << "no temporary file stays behind";
+    EXPECT_EQ(folder.entries(), QStringList {"existing.jpg"}) << "no temporary file stays behind";
 }
 
 TEST(KQEncodeImage, encodesJpegAtTheQualityAskedAndGreyAsGrey)

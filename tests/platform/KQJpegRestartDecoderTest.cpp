@@ -1,6 +1,7 @@
+#include "platform/KQJpegRestartDecoder.h"
+
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
-#include "platform/KQJpegRestartDecoder.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 
@@ -40,7 +41,8 @@ QImage thumbnailOf(const TemporaryFolder &folder, const QByteArray &jpeg, int ma
     file.close();
     const auto source = KQImageSource::open(path);
     EXPECT_TRUE(source);
-    return source ? source->thumbnail(0, {.maxPixelSize = maxPixelSize, .opaquePixels = opaquePixels}) : QImage();
+    return source ? source->thumbnail(0, {.maxPixelSize = maxPixelSize, .opaquePixels = opaquePixels})
+                  : QImage();
 }
 
 } // namespace
@@ -81,16 +83,18 @@ TEST(KQJpegRestartDecoder, decodesInPiecesExactlyWhatOneGoDecodes)
         const QImage oneGo = thumbnailOf(folder, withoutMarkers, width, wanted);
         ASSERT_EQ(oneGo.size(), QSize(width, height));
         // Packed pixels are the same pixels, a byte shorter.
-        ASSERT_EQ(oneGo.format(), c.format == QImage::Format_Grayscale8 ? c.format
-                : c.samples == Samples::RGB888                       ? QImage::Format_RGB888
-                                                                     : QImage::Format_RGB32);
+        ASSERT_EQ(oneGo.format(),
+            c.format == QImage::Format_Grayscale8 ? c.format
+                : c.samples == Samples::RGB888    ? QImage::Format_RGB888
+                                                  : QImage::Format_RGB32);
         EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withoutMarkers, width), oneGo), 0);
 
         QImage pieces(width, height, oneGo.format());
         ASSERT_TRUE(
             KQJpegRestartDecoder(withMarkers).decode(withMarkers, c.numerator, 8, c.samples, pieces, 4));
         EXPECT_EQ(TestImages::maxChannelDifference(pieces, oneGo), 0);
-        EXPECT_EQ(TestImages::maxChannelDifference(thumbnailOf(folder, withMarkers, width, wanted), oneGo), 0);
+        EXPECT_EQ(
+            TestImages::maxChannelDifference(thumbnailOf(folder, withMarkers, width, wanted), oneGo), 0);
     }
 }
 
@@ -106,8 +110,8 @@ TEST(KQJpegRestartDecoder, leavesFilesThatDoNotSplitAsPromisedToTheOneGoDecode)
     const qsizetype marker = shuffled.indexOf("\xff\xd3");
     ASSERT_GT(marker, 0);
     shuffled[marker + 1] = char(0xd5);
-    EXPECT_FALSE(KQJpegRestartDecoder(shuffled).decode(shuffled, 4, 8, KQJpegRestartDecoder::Samples::RGB32,
-                                                       target, 4));
+    EXPECT_FALSE(KQJpegRestartDecoder(shuffled).decode(
+        shuffled, 4, 8, KQJpegRestartDecoder::Samples::RGB32, target, 4));
     TemporaryFolder folder;
     EXPECT_TRUE(thumbnailOf(folder, shuffled, 500).isNull());
 

@@ -9,13 +9,11 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,7 +111,7 @@ TEST(KQMappedFile, aFileCutShortUnderItsReadersReadsAsZerosAndSaysSo)
     }
 
     std::atomic<bool> started[files] = {};
-    std::atomic<bool> cut{false};
+    std::atomic<bool> cut {false};
     std::vector<int> lastByte(files, -1);
     std::vector<std::thread> readers;
     for (int i = 0; i < files; ++i) {
@@ -158,7 +156,8 @@ TEST(KQMappedFile, aPictureCutShortWhileItIsDecodedFailsWithAReason)
     const QImage picture = noise(600, 400);
     for (const char *type : {KQImageType::JPEG, KQImageType::PNG, KQImageType::TIFF}) {
         SCOPED_TRACE(type);
-        const QString path = folder.filePath(QStringLiteral("cut.%1").arg(QString::fromLatin1(type).section('.', -1)));
+        const QString path
+            = folder.filePath(QStringLiteral("cut.%1").arg(QString::fromLatin1(type).section('.', -1)));
         ASSERT_TRUE(KQWriteImage(picture, path, type, {.quality = 0.95, .properties = {}}));
         QString error;
         const std::unique_ptr<KQImageSource> source = KQImageSource::open(path, &error);

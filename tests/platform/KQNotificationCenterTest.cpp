@@ -1,4 +1,5 @@
 #include "platform/KQNotificationCenter.h"
+
 #include "platform/KQNotificationNames.h"
 
 #include <QCoreApplication>
@@ -7,7 +8,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <thread>
 
@@ -16,11 +16,11 @@ TEST(KQNotificationCenter, deliversOnTheMainThreadBeforePostReturns)
     QObject observer;
     int calls = 0;
     QVariant received;
-    KQNotificationCenter::defaultCenter().addObserver(KQNotification::OverlaysChanged, &observer,
-                                                      [&](const QVariant &object) {
-                                                          ++calls;
-                                                          received = object;
-                                                      });
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::OverlaysChanged, &observer, [&](const QVariant &object) {
+            ++calls;
+            received = object;
+        });
     KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOffset);
     EXPECT_EQ(calls, 1);
@@ -32,7 +32,7 @@ TEST(KQNotificationCenter, queuesPostsFromOtherThreadsToTheMainThread)
     QObject observer;
     QThread *deliveredOn = nullptr;
     KQNotificationCenter::defaultCenter().addObserver(KQNotification::ExampleTextChange, &observer,
-                                                      [&](const QVariant &) { deliveredOn = QThread::currentThread(); });
+        [&](const QVariant &) { deliveredOn = QThread::currentThread(); });
     std::thread([] { KQNotificationCenter::defaultCenter().post(KQNotification::ExampleTextChange); }).join();
     EXPECT_EQ(deliveredOn, nullptr);
 
@@ -47,11 +47,11 @@ TEST(KQNotificationCenter, observationEndsWithItsContextOrToken)
 {
     int calls = 0;
     auto observer = std::make_unique<QObject>();
-    KQNotificationCenter::defaultCenter().addObserver(KQNotification::UpdateProfile, observer.get(),
-                                                      [&](const QVariant &) { ++calls; });
+    KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::UpdateProfile, observer.get(), [&](const QVariant &) { ++calls; });
     QObject other;
-    const int token = KQNotificationCenter::defaultCenter().addObserver(KQNotification::UpdateProfile, &other,
-                                                                        [&](const QVariant &) { calls += 10; });
+    const int token = KQNotificationCenter::defaultCenter().addObserver(
+        KQNotification::UpdateProfile, &other, [&](const QVariant &) { calls += 10; });
     KQNotificationCenter::defaultCenter().removeObserver(token);
     observer.reset();
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateProfile);

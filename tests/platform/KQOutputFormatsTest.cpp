@@ -12,9 +12,8 @@
 #include <QFile>
 #include <QImageReader>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,16 +46,18 @@ TEST(KQOutputFormats, webpAndAvifDecodeAgainToThePicture)
         const char *type;
         const char *name;
     };
-    for (const Case c : {Case{KQImageType::WebP, "a.webp"}, Case{KQImageType::AVIF, "a.avif"}}) {
+    for (const Case c : {Case {KQImageType::WebP, "a.webp"}, Case {KQImageType::AVIF, "a.avif"}}) {
         SCOPED_TRACE(c.name);
         QString error;
-        ASSERT_TRUE(KQWriteImage(picture, folder.filePath(c.name), c.type, {.quality = 0.9, .avifSpeed = 10}, &error))
+        ASSERT_TRUE(
+            KQWriteImage(picture, folder.filePath(c.name), c.type, {.quality = 0.9, .avifSpeed = 10}, &error))
             << error.toStdString();
         const QImage back = decoded(folder.filePath(c.name));
         ASSERT_EQ(back.size(), picture.size());
         // Away from the quadrants' edges, where lossy coding smears colours.
         for (const QPoint at : {QPoint(6, 6), QPoint(40, 6), QPoint(40, 26), QPoint(6, 26)})
-            EXPECT_TRUE(TestImages::colourNear(back, at.x(), at.y(), picture.pixelColor(at), 40)) << at.x() << "," << at.y();
+            EXPECT_TRUE(TestImages::colourNear(back, at.x(), at.y(), picture.pixelColor(at), 40))
+                << at.x() << "," << at.y();
     }
 }
 
@@ -77,7 +78,8 @@ TEST(KQOutputFormats, avifKeepsTransparency)
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 16; ++x)
             picture.setPixelColor(x, y, Qt::red);
-    ASSERT_TRUE(KQWriteImage(picture, folder.filePath("a.avif"), KQImageType::AVIF, {.quality = 0.9, .avifSpeed = 10}));
+    ASSERT_TRUE(KQWriteImage(
+        picture, folder.filePath("a.avif"), KQImageType::AVIF, {.quality = 0.9, .avifSpeed = 10}));
     const QImage back = decoded(folder.filePath("a.avif"));
     ASSERT_TRUE(back.hasAlphaChannel());
     EXPECT_GT(back.pixelColor(4, 16).alpha(), 240);
@@ -104,15 +106,16 @@ TEST(KQOutputFormats, tiffCompressionsAreWrittenAndDecodeAgain)
         SCOPED_TRACE(c.tag);
         const QString path = folder.filePath(QStringLiteral("c%1.tiff").arg(c.tag));
         QString error;
-        ASSERT_TRUE(KQWriteImage(picture, path, KQImageType::TIFF, {.tiffCompression = c.compression}, &error))
+        ASSERT_TRUE(
+            KQWriteImage(picture, path, KQImageType::TIFF, {.tiffCompression = c.compression}, &error))
             << error.toStdString();
         EXPECT_EQ(TestMetadata::value(path, "Exif.Image.Compression"), c.tag);
         const QImage back = decoded(path);
         ASSERT_EQ(back.size(), picture.size());
         if (c.tolerance == 0) {
             EXPECT_EQ(TestImages::maxChannelDifference(back.convertToFormat(QImage::Format_RGB32),
-                                                       picture.convertToFormat(QImage::Format_RGB32)),
-                      0);
+                          picture.convertToFormat(QImage::Format_RGB32)),
+                0);
         }
         // Inside the quadrants: JPEG's halved chroma smears their edges.
         for (const QPoint at : {QPoint(10, 10), QPoint(30, 10), QPoint(30, 30), QPoint(10, 30)})
@@ -150,8 +153,9 @@ TEST(KQOutputFormats, sixteenBitPicturesStaySixteenBitInPngAndTiff)
         EXPECT_EQ(sample.blue(), 0x1234);
     }
     QString error;
-    EXPECT_TRUE(KQEncodeImage(picture, KQImageType::TIFF, {.tiffCompression = KQTiffCompression::Jpeg}, &error)
-                    .isEmpty());
+    EXPECT_TRUE(
+        KQEncodeImage(picture, KQImageType::TIFF, {.tiffCompression = KQTiffCompression::Jpeg}, &error)
+            .isEmpty());
     EXPECT_TRUE(error.contains("8 bits")) << error.toStdString();
 }
 

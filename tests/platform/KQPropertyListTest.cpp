@@ -153,7 +153,7 @@ TEST(KQPropertyList, refusesHostileInputWithAReason)
     utf16Key.replace(QByteArray("\0X", 2), QByteArray("\0\0", 2));
     cases.push_back({"UTF-16 key with NUL", utf16Key});
     cases.push_back({"XML key with NUL",
-                     "<?xml version=\"1.0\"?><plist><dict><key>a&#0;b</key><string>x</string></dict></plist>"});
+        "<?xml version=\"1.0\"?><plist><dict><key>a&#0;b</key><string>x</string></dict></plist>"});
     for (qsizetype length = 0; length < valid.size(); ++length)
         cases.push_back({"truncated", valid.left(length)});
     QRandomGenerator random(42);

@@ -1,5 +1,6 @@
-#include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+
+#include "platform/KQSettingKeys.h"
 #include "tests/support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -26,7 +26,8 @@ TEST(KQUnusualLayouts, readsJpegsOfEverySubsamplingWithTheirSizeAndDctScaling)
 {
     // 4:1:0 and the mixed factors are refused by TurboJPEG and go through
     // the libjpeg API; 4:4:0 and 4:1:1 stay with TurboJPEG.
-    for (const char *name : {"subsampled-410.jpg", "subsampled-440.jpg", "subsampled-411.jpg", "subsampled-mixed.jpg"}) {
+    for (const char *name :
+        {"subsampled-410.jpg", "subsampled-440.jpg", "subsampled-411.jpg", "subsampled-mixed.jpg"}) {
         SCOPED_TRACE(name);
         const auto source = openSource(fixtures + name);
         ASSERT_TRUE(source);
@@ -34,7 +35,8 @@ TEST(KQUnusualLayouts, readsJpegsOfEverySubsamplingWithTheirSizeAndDctScaling)
         expectUprightQuadrants(source->decodeImage(0), {64, 48}, 12);
         expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 20}), {20, 15}, 12);
         // 1/4 in the DCT domain is 16 × 12, the smallest scale still 16 wide.
-        expectUprightQuadrants(source->thumbnail(0, {.maxPixelSize = 16, .reduction = KQReduction::CodecOnly}), {16, 12}, 12);
+        expectUprightQuadrants(
+            source->thumbnail(0, {.maxPixelSize = 16, .reduction = KQReduction::CodecOnly}), {16, 12}, 12);
         expectUprightQuadrants(
             source->thumbnail(0, {.maxPixelSize = 32, .opaquePixels = KQOpaquePixels::RGB888}), {32, 24}, 12);
     }

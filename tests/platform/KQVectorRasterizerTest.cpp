@@ -11,9 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <gtest/gtest.h>
-
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 #include <vector>
 
@@ -63,7 +62,11 @@ const QByteArray quadrantsEps = "%!PS-Adobe-3.0 EPSF-3.0\n"
 class PixelLimitScope
 {
 public:
-    explicit PixelLimitScope(qint64 pixels) : m_saved(KQImageSource::pixelLimit()) { KQImageSource::setPixelLimit(pixels); }
+    explicit PixelLimitScope(qint64 pixels)
+        : m_saved(KQImageSource::pixelLimit())
+    {
+        KQImageSource::setPixelLimit(pixels);
+    }
     ~PixelLimitScope() { KQImageSource::setPixelLimit(m_saved); }
 
 private:
@@ -195,8 +198,9 @@ TEST(KQVectorRasterizer, smoothsSlantedEdges)
         painter.setBrush(Qt::black);
         painter.drawPolygon(QPolygonF({{0, 0}, {100, 100}, {0, 100}}));
     }
-    writeFile(folder.filePath("triangle.eps"), "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
-                                                "0 setgray newpath 0 0 moveto 100 0 lineto 0 100 lineto fill\n");
+    writeFile(folder.filePath("triangle.eps"),
+        "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n"
+        "0 setgray newpath 0 0 moveto 100 0 lineto 0 100 lineto fill\n");
     for (const char *name : {"triangle.pdf", "triangle.eps"}) {
         SCOPED_TRACE(name);
         const QImage image = KQVectorRasterizer::rasterize(folder.filePath(name), {40, 40});
@@ -262,8 +266,7 @@ TEST(KQVectorRasterizer, failsToDrawPostscriptThatBreaksWhileRunning)
     TemporaryFolder folder;
     const QByteArray header = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 100\n%%EndComments\n";
     const QByteArray cases[] = {
-        header + garbage(2048),
-        header + "this-operator-is-undefined\n0 0 100 100 rectfill showpage\n",
+        header + garbage(2048), header + "this-operator-is-undefined\n0 0 100 100 rectfill showpage\n",
         header + "1 0 0 setrgbcolor 0 0 100 100 rectf", // cut off in the middle of a word
     };
     for (const QByteArray &eps : cases) {
@@ -303,7 +306,8 @@ TEST(KQVectorRasterizer, refusesEmptySizesAndSizesAboveThePixelLimit)
     writeFile(folder.filePath("quadrants.eps"), quadrantsEps);
     const PixelLimitScope limit(20000);
     for (const char *name : {"quadrants.pdf", "quadrants.eps"}) {
-        for (const QSize size : {QSize(0, 0), QSize(-4, 10), QSize(100, 0), QSize(200, 101), QSize(1 << 30, 1 << 30)}) {
+        for (const QSize size :
+            {QSize(0, 0), QSize(-4, 10), QSize(100, 0), QSize(200, 101), QSize(1 << 30, 1 << 30)}) {
             SCOPED_TRACE(testing::Message() << name << " at " << size.width() << "x" << size.height());
             QString error;
             EXPECT_TRUE(KQVectorRasterizer::rasterize(folder.filePath(name), size, {}, &error).isNull());
@@ -348,9 +352,9 @@ TEST(KQVectorRasterizer, stopsPostscriptThatNeverEndsOrFloodsMemory)
         SCOPED_TRACE(eps.toStdString());
         writeFile(folder.filePath("endless.eps"), eps);
         QString error;
-        EXPECT_TRUE(
-            KQVectorRasterizer::rasterize(folder.filePath("endless.eps"), {100, 100}, {.timeLimitMs = 1000}, &error)
-                .isNull());
+        EXPECT_TRUE(KQVectorRasterizer::rasterize(
+            folder.filePath("endless.eps"), {100, 100}, {.timeLimitMs = 1000}, &error)
+                        .isNull());
         EXPECT_FALSE(error.isEmpty());
     }
 }

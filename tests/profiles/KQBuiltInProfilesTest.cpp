@@ -11,7 +11,8 @@ const QString Resources = QStringLiteral(OVELIN_RESOURCES_DIR);
 
 TEST(KQBuiltInProfiles, everyGroupHasFourProfilesThatLoadWithAPreview)
 {
-    const QList<KQProfileEntry> entries = KQProfileLibrary::profiles({.userDataFolder = {}, .resourceFolder = Resources});
+    const QList<KQProfileEntry> entries
+        = KQProfileLibrary::profiles({.userDataFolder = {}, .resourceFolder = Resources});
     QMap<QString, int> perGroup;
     for (const KQProfileEntry &entry : entries) {
         SCOPED_TRACE((entry.group + "/" + entry.name).toStdString());
@@ -24,10 +25,11 @@ TEST(KQBuiltInProfiles, everyGroupHasFourProfilesThatLoadWithAPreview)
         EXPECT_TRUE(QDir(entry.packagePath + "/Stickers").isEmpty());
 
         KQOverlayManager manager;
-        const KQDecodedLayout applied = KQProfilePackage::performProfile(
-            entry.previewPath, manager,
-            {.context = ProfileTest::canvas(2), .photo = nullptr,
-             .locations = {.userDataFolder = {}, .resourceFolder = Resources}, .tokenContext = {}});
+        const KQDecodedLayout applied = KQProfilePackage::performProfile(entry.previewPath, manager,
+            {.context = ProfileTest::canvas(2),
+                .photo = nullptr,
+                .locations = {.userDataFolder = {}, .resourceFolder = Resources},
+                .tokenContext = {}});
         ASSERT_TRUE(applied.isReadable()) << applied.reason.toStdString();
         ASSERT_GE(manager.overlays().size(), 1);
         for (const KQOverlayPtr &overlay : manager.overlays()) {
@@ -45,7 +47,7 @@ TEST(KQBuiltInProfiles, everyGroupHasFourProfilesThatLoadWithAPreview)
 TEST(KQBuiltInProfiles, namesFindUserProfilesFirstAndRefuseUnknownOnes)
 {
     TemporaryFolder root;
-    const KQProfileLocations locations{.userDataFolder = root.path(), .resourceFolder = Resources};
+    const KQProfileLocations locations {.userDataFolder = root.path(), .resourceFolder = Resources};
     const QString mine = locations.myProfilesFolder() + "/Bold Corner.ovlt";
     QDir().mkpath(mine);
     QFile::copy(Resources + "/Profile/Text/Bold Corner.ovlt/info.xml", mine + "/info.xml");

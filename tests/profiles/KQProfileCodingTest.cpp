@@ -5,28 +5,28 @@
 #include "core/KQShadow.h"
 #include "naming/KQDateShootingToken.h"
 #include "naming/KQNumberToken.h"
+#include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "profiles/KQVersionInfo.h"
 #include "profiles/archive/KQArchiveClassRegistry.h"
 #include "profiles/archive/KQKeyedArchiver.h"
 #include "profiles/archive/KQKeyedUnarchiver.h"
-#include "profiles/KQVersionInfo.h"
-#include "pictures/KQGroup.h"
+#include "tests/profiles/ProfileTestSupport.h"
+#include "tests/profiles/archive/ArchiveTestSupport.h"
+#include "tests/support/TemporaryFolder.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 #include "text/KQWildcard.h"
-#include "tests/profiles/archive/ArchiveTestSupport.h"
-#include "tests/profiles/ProfileTestSupport.h"
-#include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPainter>
-#include <functional>
-#include <QJsonDocument>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace ProfileTest;
@@ -48,26 +48,29 @@ std::shared_ptr<KQImage> picture(const QString &path, bool isFromFinder)
 QByteArray encode(const QList<KQOverlayPtr> &overlays)
 {
     QString error;
-    const std::optional<QByteArray> data = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current(), &error);
+    const std::optional<QByteArray> data
+        = KQProfileCoding::encodeLayout(overlays, KQVersionInfo::current(), &error);
     EXPECT_TRUE(data) << error.toStdString();
     return data.value_or(QByteArray());
 }
 
 KQDecodedLayout decode(const QByteArray &data, qint64 photos = 1, const QString &packageFolder = {})
 {
-    return KQProfileCoding::decodeLayout(data, {.layout = canvas(photos),
-                                                .userDataFolder = "/data",
-                                                .resourceFolder = "/resources",
-                                                .packageFolder = packageFolder,
-                                                .tokenContext = {}});
+    return KQProfileCoding::decodeLayout(data,
+        {.layout = canvas(photos),
+            .userDataFolder = "/data",
+            .resourceFolder = "/resources",
+            .packageFolder = packageFolder,
+            .tokenContext = {}});
 }
 
 // A profile archive with overlays (element references) as its watermark list.
 QByteArray profileWith(ArchiveBuilder &b, const QVariant &overlays)
 {
     const QVariant manager = b.obj({{"overlays", overlays}}, {"KQOverlayManager"});
-    const QVariant root = b.obj({{"NS.keys", QVariantList {b.add("overlayManager")}}, {"NS.objects", QVariantList {manager}}},
-                                {"NSDictionary"});
+    const QVariant root
+        = b.obj({{"NS.keys", QVariantList {b.add("overlayManager")}}, {"NS.objects", QVariantList {manager}}},
+            {"NSDictionary"});
     return KQPropertyList::writeBinary(b.archive(root)).value_or(QByteArray());
 }
 
@@ -141,13 +144,16 @@ TEST(KQProfileCoding, placesAPictureOnTheCanvasItIsReadFor)
 {
     auto image = picture("/p.png", false);
     const QRectF ratio = image->ratioOfFrameByAlignment();
-    KQProfileDecodingContext context {.layout = canvas(1), .userDataFolder = {}, .resourceFolder = "/r",
-                                      .packageFolder = {}, .tokenContext = {}};
+    KQProfileDecodingContext context {.layout = canvas(1),
+        .userDataFolder = {},
+        .resourceFolder = "/r",
+        .packageFolder = {},
+        .tokenContext = {}};
     context.layout.canvasFrame = QRectF(0, 0, 500, 400);
     const KQDecodedLayout layout = KQProfileCoding::decodeLayout(encode({image}), context);
     ASSERT_EQ(layout.overlays.size(), 1);
     expectSameRect(layout.overlays[0]->frame(),
-                   QRectF(ratio.x() * 500, ratio.y() * 400, ratio.width() * 500, ratio.height() * 400), 1e-9);
+        QRectF(ratio.x() * 500, ratio.y() * 400, ratio.width() * 500, ratio.height() * 400), 1e-9);
 }
 
 TEST(KQProfileCoding, findsPicturesByTheLastComponentsOfTheirStoredPaths)
@@ -166,14 +172,15 @@ TEST(KQProfileCoding, findsPicturesByTheLastComponentsOfTheirStoredPaths)
         QString expected;
     };
     const Case cases[] = {
-        {"/Applications/Other.app/Resources/Stickers/star.png", "", false, {}, "/resources/Stickers/star.png"},
+        {"/Applications/Other.app/Resources/Stickers/star.png", "", false, {},
+            "/resources/Stickers/star.png"},
         {"/home/a/logo.png", "/old/My Profiles/Trip.ovlt/Stickers/Stickers_0.png", true, {},
-         "/data/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png"},
+            "/data/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_0.png"},
         // The package being read wins, whatever it was called when saved.
         {"/home/a/logo.png", "/old/My Profiles/Trip.ovlt/Stickers/Stickers_0.png", true, package,
-         package + "/Stickers/Stickers_0.png"},
+            package + "/Stickers/Stickers_0.png"},
         {"/home/a/logo.png", "/old/My Profiles/Trip.ovlt/Stickers/Stickers_1.png", true, package,
-         "/data/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_1.png"},
+            "/data/Ovelin/My Profiles/Trip.ovlt/Stickers/Stickers_1.png"},
         {"/home/a/logo.png", "/x/../Stickers/..", true, package, ""},
         {"/home/a/logo.png", "", true, package, ""},
         {"..", "", false, {}, ""},
@@ -228,7 +235,8 @@ TEST(KQProfileCoding, readsTokensWithTheirStoredNamesAFreshMenuAndIndexZero)
     EXPECT_EQ(readDate->usingLocal(), KQTokenInInfoStamp);
     EXPECT_EQ(readDate->index(), 0);
     ASSERT_FALSE(readDate->tokenMenu().isEmpty());
-    EXPECT_TRUE(readDate->tokenMenu().join(' ').contains("2023")) << readDate->tokenMenu().join(' ').toStdString();
+    EXPECT_TRUE(readDate->tokenMenu().join(' ').contains("2023"))
+        << readDate->tokenMenu().join(' ').toStdString();
 
     const KQTokenPtr readNumber = tokenAt("number");
     ASSERT_TRUE(readNumber);
@@ -270,7 +278,7 @@ TEST(KQProfileCoding, loadsBrokenOrHostileArchivesAsAnEmptyLayoutWithAReason)
         ArchiveBuilder b;
         const QVariant image = b.obj({{"frame", b.add("{{0, 0}, {10, 10}}")}}, {"KQImage", "KQOverlay"});
         cases.emplace_back("shared too often",
-                           profileWith(b, b.obj({{"NS.objects", QVariantList(5000, image)}}, {"NSArray"})));
+            profileWith(b, b.obj({{"NS.objects", QVariantList(5000, image)}}, {"NSArray"})));
     }
     {
         ArchiveBuilder b;
@@ -278,7 +286,8 @@ TEST(KQProfileCoding, loadsBrokenOrHostileArchivesAsAnEmptyLayoutWithAReason)
         const QVariant cls = b.cls({"KQImage", "KQOverlay"});
         for (qsizetype i = 0; i <= KQProfileCoding::maxWatermarks; ++i)
             images.append(b.add(QVariantMap {{"$class", cls}}));
-        cases.emplace_back("too many watermarks", profileWith(b, b.obj({{"NS.objects", images}}, {"NSArray"})));
+        cases.emplace_back(
+            "too many watermarks", profileWith(b, b.obj({{"NS.objects", images}}, {"NSArray"})));
     }
     for (const auto &[name, data] : cases) {
         SCOPED_TRACE(name);
@@ -302,13 +311,15 @@ TEST(KQProfileCoding, refusesStoredValuesOutsideSaneBoundsNamingTheKey)
         const char *key;
     } cases[] = {
         {"height ratio", [](KQImage &i, KQText &) { i.setRatioOfFrameByAlignment(QRectF(0, 0, 0.1, 2e7)); },
-         "ratioOfFrameByAlignment"},
-        {"offset ratio", [](KQImage &i, KQText &) { i.setCenterRatioOfFrame(QRectF(-1e6, 0, 1, 1)); }, "centerRatioOfFrame"},
+            "ratioOfFrameByAlignment"},
+        {"offset ratio", [](KQImage &i, KQText &) { i.setCenterRatioOfFrame(QRectF(-1e6, 0, 1, 1)); },
+            "centerRatioOfFrame"},
         {"a sliver of a frame", [](KQImage &i, KQText &) { i.setFrame(QRectF(0, 0, 1e5, 1e-3)); }, "frame"},
         {"pixel offset", [](KQImage &i, KQText &) { i.setYPixel(-3e9); }, "yPixel"},
         {"shadow blur", [](KQImage &i, KQText &) { i.shadow() = KQShadow(Qt::black, 1e6, 0, 0); }, "shadow"},
         {"tile height", [](KQImage &, KQText &t) { t.setTileHeight(1e9); }, "tileHeight"},
-        {"pattern size", [](KQImage &, KQText &t) { t.setTextSizeOfScript(QSizeF(1e12, 10)); }, "textSizeOfScript"},
+        {"pattern size", [](KQImage &, KQText &t) { t.setTextSizeOfScript(QSizeF(1e12, 10)); },
+            "textSizeOfScript"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -350,9 +361,12 @@ TEST(KQProfileCoding, hostileProfilesDrawWithinTheOutputsBounds)
         SCOPED_TRACE(name.toStdString());
         QFile file(folder.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const KQDecodedLayout decoded = KQProfileCoding::decodeLayout(
-            file.readAll(), {.layout = context, .userDataFolder = {}, .resourceFolder = {}, .packageFolder = {},
-                             .tokenContext = {}});
+        const KQDecodedLayout decoded = KQProfileCoding::decodeLayout(file.readAll(),
+            {.layout = context,
+                .userDataFolder = {},
+                .resourceFolder = {},
+                .packageFolder = {},
+                .tokenContext = {}});
         ASSERT_FALSE(decoded.overlays.isEmpty()) << decoded.reason.toStdString();
 
         KQLayout layout(decoded.overlays, context);
@@ -368,14 +382,16 @@ TEST(KQProfileCoding, hostileProfilesDrawWithinTheOutputsBounds)
             layout.drawOverlays(painter);
         }
 
-        std::function<void(const QList<KQOverlayPtr> &)> checkTexts = [&](const QList<KQOverlayPtr> &overlays) {
-            for (const KQOverlayPtr &overlay : overlays) {
-                if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
-                    checkTexts(group->overlaysOfGroup());
-                if (const auto *text = dynamic_cast<const KQText *>(overlay.get()))
-                    EXPECT_LE(double(text->textImage().width()) * text->textImage().height(), 16.0 * 300 * 200);
-            }
-        };
+        std::function<void(const QList<KQOverlayPtr> &)> checkTexts
+            = [&](const QList<KQOverlayPtr> &overlays) {
+                  for (const KQOverlayPtr &overlay : overlays) {
+                      if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+                          checkTexts(group->overlaysOfGroup());
+                      if (const auto *text = dynamic_cast<const KQText *>(overlay.get()))
+                          EXPECT_LE(double(text->textImage().width()) * text->textImage().height(),
+                              16.0 * 300 * 200);
+                  }
+              };
         checkTexts(layout.overlays());
     }
 }
@@ -383,26 +399,24 @@ TEST(KQProfileCoding, hostileProfilesDrawWithinTheOutputsBounds)
 TEST(KQProfileCoding, readsValuesOfTheWrongKindAsZeroFalseOrEmpty)
 {
     ArchiveBuilder b;
-    const QVariant image = b.obj({{"frame", qint64(7)},
-                                  {"ratioOfFrameByAlignment", b.add("{{nan, inf}, {1e999, -0}}")},
-                                  {"angle", b.add("half a turn")},
-                                  {"opacity", std::numeric_limits<double>::infinity()},
-                                  {"wmAlignment", qint64(-3)},
-                                  {"xPixel", std::numeric_limits<double>::quiet_NaN()},
-                                  {"shadow", b.obj({{"blur", b.add("x")}, {"color", QVariantList {1}}}, {"NSString"})},
-                                  {"imagePath", qint64(4)},
-                                  {"isFromFinder", b.add("yes")},
-                                  {"unknownKey", b.add("ignored")}},
-                                 {"KQImage", "KQOverlay"});
+    const QVariant image = b.obj(
+        {{"frame", qint64(7)}, {"ratioOfFrameByAlignment", b.add("{{nan, inf}, {1e999, -0}}")},
+            {"angle", b.add("half a turn")}, {"opacity", std::numeric_limits<double>::infinity()},
+            {"wmAlignment", qint64(-3)}, {"xPixel", std::numeric_limits<double>::quiet_NaN()},
+            {"shadow", b.obj({{"blur", b.add("x")}, {"color", QVariantList {1}}}, {"NSString"})},
+            {"imagePath", qint64(4)}, {"isFromFinder", b.add("yes")}, {"unknownKey", b.add("ignored")}},
+        {"KQImage", "KQOverlay"});
     const QVariant alien = b.obj({{"frame", b.add("{{0, 0}, {1, 1}}")}}, {"KQLine", "KQOverlay"});
     // A group among its own members, and a text whose storage is its own text.
     const QVariant group = b.reserve();
-    b.put(group, b.members({{"overlaysOfGroup", b.obj({{"NS.objects", QVariantList {group, image}}}, {"NSArray"})}},
-                           {"KQGroup", "KQOverlay"}));
+    b.put(group,
+        b.members({{"overlaysOfGroup", b.obj({{"NS.objects", QVariantList {group, image}}}, {"NSArray"})}},
+            {"KQGroup", "KQOverlay"}));
     const QVariant text = b.reserve();
-    b.put(text, b.members({{"textStorage", text}, {"textArray", text}, {"fontDic", text}}, {"KQText", "KQOverlay"}));
-    const KQDecodedLayout layout = decode(
-        profileWith(b, b.obj({{"NS.objects", QVariantList {image, alien, b.add("text"), group, text}}}, {"NSArray"})));
+    b.put(text,
+        b.members({{"textStorage", text}, {"textArray", text}, {"fontDic", text}}, {"KQText", "KQOverlay"}));
+    const KQDecodedLayout layout = decode(profileWith(
+        b, b.obj({{"NS.objects", QVariantList {image, alien, b.add("text"), group, text}}}, {"NSArray"})));
     ASSERT_TRUE(layout.isReadable()) << layout.reason.toStdString();
     ASSERT_EQ(layout.overlays.size(), 3);
     const auto *readGroup = dynamic_cast<const KQGroup *>(layout.overlays[1].get());
@@ -443,39 +457,50 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
 
     const QJsonObject forms = QJsonDocument::fromJson(runArchiveScript({"forms", file.fileName()})).object();
     const QVariantMap overlayForms {
-        {"ratioOfFrameByAlignment", "rect"}, {"centerRatioOfFrame", "rect"}, {"angle", "float"},
-        {"opacity", "float"}, {"shadow", "object:KQShadow"}, {"wmAlignment", "integer"},
-        {"xPixel", "float"}, {"yPixel", "float"}, {"oldRatioOfFrameByAlignment", "rect"},
-        {"oldXPixel", "float"}, {"oldYPixel", "float"}, {"frame", "rect"},
+        {"ratioOfFrameByAlignment", "rect"},
+        {"centerRatioOfFrame", "rect"},
+        {"angle", "float"},
+        {"opacity", "float"},
+        {"shadow", "object:KQShadow"},
+        {"wmAlignment", "integer"},
+        {"xPixel", "float"},
+        {"yPixel", "float"},
+        {"oldRatioOfFrameByAlignment", "rect"},
+        {"oldXPixel", "float"},
+        {"oldYPixel", "float"},
+        {"frame", "rect"},
     };
     QVariantMap imageForms = overlayForms;
-    imageForms.insert({{"imagePath", "string"}, {"imageName", "string"}, {"oldPath", "string"},
-                       {"isFromFinder", "bool"}});
+    imageForms.insert(
+        {{"imagePath", "string"}, {"imageName", "string"}, {"oldPath", "string"}, {"isFromFinder", "bool"}});
     QVariantMap textForms = overlayForms;
     textForms.insert({{"strokeWidth", "float"}, {"strokeColor", "integer"}, {"glowBlur", "float"},
-                      {"glowWidth", "float"}, {"glowColor", "integer"}, {"tileHeight", "float"},
-                      {"tileSpace", "float"}, {"fontDic", "object:NSDictionary"}, {"textAlignment", "integer"},
-                      {"lineCounts", "integer"}, {"oldLineCounts", "integer"},
-                      {"textArray", "object:NSMutableArray"}, {"isStrokeEnable", "bool"},
-                      {"isGlowEnable", "bool"}, {"isShadowEnable", "bool"}, {"textType", "integer"},
-                      {"scriptOrigin", "pair"}, {"textSizeOfScript", "pair"}, {"limitRectRatio", "rect"},
-                      {"textStorage", "object:NSTextStorage"}});
+        {"glowWidth", "float"}, {"glowColor", "integer"}, {"tileHeight", "float"}, {"tileSpace", "float"},
+        {"fontDic", "object:NSDictionary"}, {"textAlignment", "integer"}, {"lineCounts", "integer"},
+        {"oldLineCounts", "integer"}, {"textArray", "object:NSMutableArray"}, {"isStrokeEnable", "bool"},
+        {"isGlowEnable", "bool"}, {"isShadowEnable", "bool"}, {"textType", "integer"},
+        {"scriptOrigin", "pair"}, {"textSizeOfScript", "pair"}, {"limitRectRatio", "rect"},
+        {"textStorage", "object:NSTextStorage"}});
     QVariantMap groupForms = overlayForms;
     groupForms.insert("overlaysOfGroup", "object:NSMutableArray");
     const QVariantMap expected {
         {"KQImage", imageForms},
         {"KQText", textForms},
         {"KQGroup", groupForms},
-        {"KQShadow", QVariantMap {{"color", "integer"}, {"alpha", "float"}, {"blur", "integer"},
-                                  {"angle", "integer"}, {"offset", "integer"}}},
-        {"KQNameToken", QVariantMap {{"codingName", "string"}, {"CodingShowName", "string"},
-                                     {"CodingMenu", "object:NSMenu"}, {"CodingTokenUsingLocal", "integer"}}},
+        {"KQShadow",
+            QVariantMap {{"color", "integer"}, {"alpha", "float"}, {"blur", "integer"}, {"angle", "integer"},
+                {"offset", "integer"}}},
+        {"KQNameToken",
+            QVariantMap {{"codingName", "string"}, {"CodingShowName", "string"},
+                {"CodingMenu", "object:NSMenu"}, {"CodingTokenUsingLocal", "integer"}}},
         {"NSMenu", QVariantMap {{"NSTitle", "string"}, {"NSMenuItems", "object:NSMutableArray"}}},
         {"KQOverlayManager", QVariantMap {{"overlays", "object:NSMutableArray"}}},
-        {"KQVersionInfo", QVariantMap {{"productName", "string"}, {"company", "string"}, {"version", "string"},
-                                       {"projectVersion", "integer"}}},
-        {"NSTextStorage", QVariantMap {{"NSString", "object:NSMutableString"}, {"NSAttributes", "object:NSArray"},
-                                       {"NSAttributeInfo", "plain:bytes"}, {"NSDelegate", "object:KQText"}}},
+        {"KQVersionInfo",
+            QVariantMap {{"productName", "string"}, {"company", "string"}, {"version", "string"},
+                {"projectVersion", "integer"}}},
+        {"NSTextStorage",
+            QVariantMap {{"NSString", "object:NSMutableString"}, {"NSAttributes", "object:NSArray"},
+                {"NSAttributeInfo", "plain:bytes"}, {"NSDelegate", "object:KQText"}}},
     };
     for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
         SCOPED_TRACE(it.key().toStdString());
@@ -494,9 +519,10 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
     EXPECT_EQ(archivedText.value("strokeColor").toInteger(), -1);
     EXPECT_EQ(archivedText.value("glowColor").toInteger(), qint64(qint32(0xFFFF0000)));
     EXPECT_EQ(archivedText["textStorage"]["NSString"]["NS.string"].toString(),
-              QStringLiteral("No. %1\uFFFC").arg(KQInfoStampValue(*KQWildcardToken(5), nullptr, false)));
+        QStringLiteral("No. %1\uFFFC").arg(KQInfoStampValue(*KQWildcardToken(5), nullptr, false)));
     const QJsonArray runs = archivedText["textStorage"]["NSAttributes"]["NS.objects"].toArray();
     ASSERT_EQ(runs.size(), 2);
     const QJsonArray runKeys = runs[1]["NS.keys"].toArray();
-    EXPECT_TRUE(runKeys.contains("KQTokenAttachment")) << QJsonDocument(runs[1].toObject()).toJson().toStdString();
+    EXPECT_TRUE(runKeys.contains("KQTokenAttachment"))
+        << QJsonDocument(runs[1].toObject()).toJson().toStdString();
 }

@@ -3,14 +3,14 @@
 #include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
 #include "pictures/KQImage.h"
-#include "profiles/KQProfileLibrary.h"
-#include "text/KQText.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "profiles/KQProfileLibrary.h"
 #include "tests/profiles/ProfileTestSupport.h"
 #include "tests/support/PostedNotifications.h"
 #include "tests/support/TemporaryFolder.h"
+#include "text/KQText.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -43,8 +43,10 @@ KQProfileSaveRequest saveRequest(const QString &name, const QList<KQOverlayPtr> 
 
 KQProfileApplyRequest applyRequest(const KQProfileLocations &locations, qint64 photos)
 {
-    return {.context = canvas(photos), .photo = std::make_shared<KQPhoto>(), .locations = locations,
-            .tokenContext = {}};
+    return {.context = canvas(photos),
+        .photo = std::make_shared<KQPhoto>(),
+        .locations = locations,
+        .tokenContext = {}};
 }
 
 bool startsWith(const QString &path, const QByteArray &magic)
@@ -57,7 +59,7 @@ bool startsWith(const QString &path, const QByteArray &magic)
 TEST(KQProfilePackage, refusesNamesThatAreNotOneFolderName)
 {
     for (const QString &name : QStringList {"", ".", "..", ".hidden", "..dots", "a/b", "../escape", "a\\b",
-                                            "tab\there", "line\nfeed", QString(QChar(0x7f))}) {
+             "tab\there", "line\nfeed", QString(QChar(0x7f))}) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_FALSE(KQProfilePackage::nameError(name).isEmpty());
     }
@@ -85,11 +87,11 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
     EXPECT_EQ(result.packagePath, package);
     // Nothing is left of the folder the package was built in.
     EXPECT_EQ(QDir(folders.myProfiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList {"Trip.ovlt"});
+        QStringList {"Trip.ovlt"});
     EXPECT_EQ(QDir(package).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList {"Stickers", "Trip.jpg", "info.xml"}));
+        (QStringList {"Stickers", "Trip.jpg", "info.xml"}));
     EXPECT_EQ(QDir(package + "/Stickers").entryList(QDir::Files, QDir::Name),
-              (QStringList {"Stickers_0.png", "Stickers_1.png"}));
+        (QStringList {"Stickers_0.png", "Stickers_1.png"}));
 
     QImageReader preview(package + "/Trip.jpg");
     EXPECT_EQ(preview.format(), "jpeg");
@@ -106,12 +108,12 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
     EXPECT_EQ(logo->imagePath(), folders.logo);
 
     KQOverlayManager manager;
-    const KQDecodedLayout read
-        = KQProfilePackage::performProfile(package + "/Trip.jpg", manager, applyRequest(folders.locations, 5));
+    const KQDecodedLayout read = KQProfilePackage::performProfile(
+        package + "/Trip.jpg", manager, applyRequest(folders.locations, 5));
     ASSERT_TRUE(read.isReadable()) << read.reason.toStdString();
     ASSERT_EQ(manager.overlayCount(), 3);
-    const QString expectedPaths[] = {package + "/Stickers/Stickers_0.png", folders.sticker,
-                                     package + "/Stickers/Stickers_1.png"};
+    const QString expectedPaths[]
+        = {package + "/Stickers/Stickers_0.png", folders.sticker, package + "/Stickers/Stickers_1.png"};
     const QString sources[] = {folders.logo, folders.sticker, folders.photo};
     for (qsizetype i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -121,7 +123,7 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
         const QImage drawn = KQCacheManager::cacheManager().imageWithPath(image->imagePath());
         ASSERT_FALSE(drawn.isNull());
         EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                  QImage(sources[i]).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+            QImage(sources[i]).convertToFormat(QImage::Format_ARGB32_Premultiplied));
         expectSameOverlay(*image, i == 0 ? *logo : i == 1 ? *sticker : *photo);
         expectEntriesForEveryPhoto(*image, 5);
     }
@@ -130,20 +132,20 @@ TEST(KQProfilePackage, writesThePreviewTheCopiesOfUserPicturesAndTheArchive)
 TEST(KQProfilePackage, replacesAPackageOfTheSameNameWhole)
 {
     ProfileFolders folders;
-    ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50}),
-                                                                   picture(folders.photo, true, {0, 0, 50, 50})}),
-                                              folders.locations)
+    ASSERT_TRUE(KQProfilePackage::saveProfile(
+        saveRequest("Trip",
+            {picture(folders.logo, true, {0, 0, 50, 50}), picture(folders.photo, true, {0, 0, 50, 50})}),
+        folders.locations)
                     .isSaved());
     const QString package = folders.myProfiles() + "/Trip.ovlt";
     ASSERT_TRUE(QFile::exists(package + "/Stickers/Stickers_1.png"));
 
-    const KQProfileSaveResult again
-        = KQProfilePackage::saveProfile(saveRequest("Trip", {picture(folders.sticker, false, {0, 0, 50, 50})}),
-                                        folders.locations);
+    const KQProfileSaveResult again = KQProfilePackage::saveProfile(
+        saveRequest("Trip", {picture(folders.sticker, false, {0, 0, 50, 50})}), folders.locations);
     ASSERT_TRUE(again.isSaved()) << again.message.toStdString();
     EXPECT_TRUE(QDir(package + "/Stickers").isEmpty());
     EXPECT_EQ(QDir(folders.myProfiles()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList {"Trip.ovlt"});
+        QStringList {"Trip.ovlt"});
     KQOverlayManager manager;
     KQProfilePackage::performProfile(package + "/Trip.jpg", manager, applyRequest(folders.locations, 1));
     ASSERT_EQ(manager.overlayCount(), 1);
@@ -153,8 +155,8 @@ TEST(KQProfilePackage, replacesAPackageOfTheSameNameWhole)
 TEST(KQProfilePackage, findsTheCopiesOfARenamedPackageInThePackageItself)
 {
     ProfileFolders folders;
-    ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50})}),
-                                              folders.locations)
+    ASSERT_TRUE(KQProfilePackage::saveProfile(
+        saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50})}), folders.locations)
                     .isSaved());
     const QString beach = folders.myProfiles() + "/Beach.ovlt";
     ASSERT_TRUE(QDir().rename(folders.myProfiles() + "/Trip.ovlt", beach));
@@ -183,7 +185,8 @@ TEST(KQProfilePackage, writesNothingForABadNameOrAnUnusableFolder)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     PostedNotifications posted({KQNotification::UpdateProfile});
-    const KQProfileSaveResult blocked = KQProfilePackage::saveProfile(saveRequest("Trip", {}), folders.locations);
+    const KQProfileSaveResult blocked
+        = KQProfilePackage::saveProfile(saveRequest("Trip", {}), folders.locations);
     EXPECT_EQ(blocked.status, KQProfileSaveResult::Status::FolderFailed);
     EXPECT_FALSE(blocked.message.isEmpty());
     EXPECT_TRUE(posted.takeAll().isEmpty());
@@ -202,7 +205,7 @@ TEST(KQProfilePackage, appliesAProfileInItsStoredOrderInPlaceOfTheLayout)
     pattern->setTextType(1);
     pattern->fillPhotoEntries(3);
     const QList<KQOverlayPtr> saved {picture(folders.sticker, false, {0, 0, 10, 10}),
-                                     picture(folders.sticker, false, {100, 0, 20, 20}), pattern};
+        picture(folders.sticker, false, {100, 0, 20, 20}), pattern};
     ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Order", saved), folders.locations).isSaved());
 
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, false);
@@ -261,8 +264,8 @@ TEST(KQProfilePackage, refusesAProfileWhoseFilesLeadOutOfThePackage)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50})}),
-                                                  folders.locations)
+        ASSERT_TRUE(KQProfilePackage::saveProfile(
+            saveRequest("Trip", {picture(folders.logo, true, {0, 0, 50, 50})}), folders.locations)
                         .isSaved());
         const QString package = folders.myProfiles() + "/Trip.ovlt";
         const QString member = package + "/" + c.member;
@@ -280,9 +283,10 @@ TEST(KQProfilePackage, refusesAProfileWhoseFilesLeadOutOfThePackage)
         ASSERT_TRUE(QFile::link(target, member));
 
         KQOverlayManager manager;
-        const KQDecodedLayout applied
-            = KQProfilePackage::performProfile(package + "/Trip.jpg", manager, applyRequest(folders.locations, 1));
-        const KQDecodedLayout forBatch = KQProfileLibrary::readForBatch(package, {QSizeF(400, 300)}, folders.locations);
+        const KQDecodedLayout applied = KQProfilePackage::performProfile(
+            package + "/Trip.jpg", manager, applyRequest(folders.locations, 1));
+        const KQDecodedLayout forBatch
+            = KQProfileLibrary::readForBatch(package, {QSizeF(400, 300)}, folders.locations);
         const QList<KQProfileEntry> listed = KQProfileLibrary::profiles(folders.locations);
         if (c.isLinkOutside) {
             EXPECT_EQ(manager.overlayCount(), 0);

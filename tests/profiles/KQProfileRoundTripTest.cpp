@@ -1,17 +1,17 @@
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
+#include "naming/KQNumberToken.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQBitmapContext.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQProfilePackage.h"
-#include "tests/profiles/archive/ArchiveTestSupport.h"
 #include "tests/profiles/ProfileTestSupport.h"
+#include "tests/profiles/archive/ArchiveTestSupport.h"
 #include "tests/support/TemporaryFolder.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 #include "text/KQWildcard.h"
-#include "naming/KQNumberToken.h"
 
 #include <QDir>
 
@@ -34,15 +34,15 @@ KQPhotoPtr photoAt(qint64 index)
 
 // Takes the watermark's anchor, ratio and offsets where it stands, so that
 // placing it by ratio puts it back there.
-template <class T>
-std::shared_ptr<T> placed(std::shared_ptr<T> overlay)
+template<class T> std::shared_ptr<T> placed(std::shared_ptr<T> overlay)
 {
     overlay->updateAlignmentAndRatio(canvas(0));
     overlay->updateOffsetPixel(canvas(0));
     return overlay;
 }
 
-std::shared_ptr<KQText> text(const QString &string, const KQTokenPieces &pieces, const KQTextStyle &attributes)
+std::shared_ptr<KQText> text(
+    const QString &string, const KQTokenPieces &pieces, const KQTextStyle &attributes)
 {
     auto text = std::make_shared<KQText>(string, canvas(0), canvas(0).canvasFrame);
     text->setFontDic(attributes);
@@ -67,8 +67,9 @@ QList<KQOverlayPtr> fullLayout(const QString &logo, const QString &photo, const 
     styled.strikethroughStyle = 2;
     styled.strikethroughColor = QColor::fromRgbF(0, 1, 0, 1);
 
-    auto fields = text("x", {QString("Photo "), KQWildcardToken(FileNameRow), QString(" #"), KQWildcardToken(CounterRow)},
-                       styled);
+    auto fields = text("x",
+        {QString("Photo "), KQWildcardToken(FileNameRow), QString(" #"), KQWildcardToken(CounterRow)},
+        styled);
     fields->setTextAlignment(KQTextAlignmentCenter);
     fields->setStrokeEnable(true);
     fields->setStrokeWidth(3);
@@ -152,19 +153,24 @@ TEST(KQProfileRoundTrip, keepsEveryFieldAndDrawsTheSameOutputsOnEveryPhoto)
 {
     ProfileFolders folders;
     const QList<KQOverlayPtr> original = fullLayout(folders.logo, folders.photo, folders.sticker);
-    KQProfileSaveRequest request {.name = "Everything", .overlays = original, .context = canvas(3), .photoIndex = 0,
-                                  .photo = photoAt(0)};
+    KQProfileSaveRequest request {.name = "Everything",
+        .overlays = original,
+        .context = canvas(3),
+        .photoIndex = 0,
+        .photo = photoAt(0)};
     const KQProfileSaveResult saved = KQProfilePackage::saveProfile(request, folders.locations);
     ASSERT_TRUE(saved.isSaved()) << saved.message.toStdString();
     EXPECT_TRUE(saved.warnings.isEmpty()) << saved.warnings.join('\n').toStdString();
     // The picture inside the group is copied too.
     EXPECT_EQ(QDir(saved.packagePath + "/Stickers").entryList(QDir::Files, QDir::Name),
-              (QStringList {"Stickers_0.png", "Stickers_1.png"}));
+        (QStringList {"Stickers_0.png", "Stickers_1.png"}));
 
-    const KQDecodedLayout read = KQProfilePackage::readProfile(
-        saved.packagePath, {.layout = canvas(5), .userDataFolder = folders.locations.userDataFolder,
-                            .resourceFolder = folders.locations.resourceFolder, .packageFolder = {},
-                            .tokenContext = {}});
+    const KQDecodedLayout read = KQProfilePackage::readProfile(saved.packagePath,
+        {.layout = canvas(5),
+            .userDataFolder = folders.locations.userDataFolder,
+            .resourceFolder = folders.locations.resourceFolder,
+            .packageFolder = {},
+            .tokenContext = {}});
     ASSERT_TRUE(read.isReadable()) << read.reason.toStdString();
     ASSERT_EQ(read.overlays.size(), original.size());
     for (qsizetype i = 0; i < original.size(); ++i) {
@@ -176,13 +182,12 @@ TEST(KQProfileRoundTrip, keepsEveryFieldAndDrawsTheSameOutputsOnEveryPhoto)
     EXPECT_EQ(pattern->scriptOriginArray(), QList<QPointF>(5, QPointF(0.25, -0.5)));
     const auto *group = static_cast<const KQGroup *>(read.overlays[1].get());
     EXPECT_EQ(static_cast<const KQImage *>(group->overlaysOfGroup()[1].get())->imagePath(),
-              saved.packagePath + "/Stickers/Stickers_0.png");
+        saved.packagePath + "/Stickers/Stickers_0.png");
     EXPECT_EQ(static_cast<const KQImage *>(read.overlays[2].get())->imagePath(), folders.sticker);
 
     KQOverlayManager manager;
     KQProfilePackage::performProfile(saved.packagePath + "/Everything.jpg", manager,
-                                     {.context = canvas(5), .photo = photoAt(0), .locations = folders.locations,
-                                      .tokenContext = {}});
+        {.context = canvas(5), .photo = photoAt(0), .locations = folders.locations, .tokenContext = {}});
     const QList<KQOverlayPtr> applied = manager.overlays();
     ASSERT_EQ(applied.size(), original.size());
     for (qint64 photo = 0; photo < 5; ++photo) {
@@ -195,14 +200,15 @@ TEST(KQProfileRoundTrip, keepsEveryFieldAndDrawsTheSameOutputsOnEveryPhoto)
             for (int y = 0; y < 480; ++y)
                 for (int x = 0; x < 600; ++x)
                     if (actual.pixel(x, y) != expected.pixel(x, y) && ++n < 8)
-                        std::cerr << x << "," << y << " " << std::hex << actual.pixel(x, y) << " " << expected.pixel(x, y) << std::dec << "\n";
+                        std::cerr << x << "," << y << " " << std::hex << actual.pixel(x, y) << " "
+                                  << expected.pixel(x, y) << std::dec << "\n";
             return n;
         }();
         if (photo == 4 && !qEnvironmentVariableIsEmpty("OVELIN_KEEP_TEST_IMAGES")) {
             expected.save(qEnvironmentVariable("OVELIN_KEEP_TEST_IMAGES") + "/profile-original.png");
             actual.save(qEnvironmentVariable("OVELIN_KEEP_TEST_IMAGES") + "/profile-applied.png");
             QFile::copy(saved.packagePath + "/Everything.jpg",
-                        qEnvironmentVariable("OVELIN_KEEP_TEST_IMAGES") + "/profile-preview.jpg");
+                qEnvironmentVariable("OVELIN_KEEP_TEST_IMAGES") + "/profile-preview.jpg");
         }
     }
 }
@@ -213,10 +219,12 @@ TEST(KQProfileRoundTrip, readsProfilesWrittenInThePlatformsFormsInBinaryAndXml)
     runArchiveScript({"profile", folder.path()});
     for (const char *file : {"profile.bplist", "profile.xml"}) {
         SCOPED_TRACE(file);
-        const KQDecodedLayout layout = KQProfileCoding::decodeLayout(
-            readFile(folder.filePath(file)),
-            {.layout = canvas(5), .userDataFolder = "/data", .resourceFolder = "/res", .packageFolder = {},
-             .tokenContext = {}});
+        const KQDecodedLayout layout = KQProfileCoding::decodeLayout(readFile(folder.filePath(file)),
+            {.layout = canvas(5),
+                .userDataFolder = "/data",
+                .resourceFolder = "/res",
+                .packageFolder = {},
+                .tokenContext = {}});
         ASSERT_TRUE(layout.isReadable()) << layout.reason.toStdString();
         ASSERT_EQ(layout.overlays.size(), 4);
         for (const KQOverlayPtr &overlay : layout.overlays)

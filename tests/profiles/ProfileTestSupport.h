@@ -10,7 +10,6 @@
 #include "text/KQText.h"
 
 #include <QDir>
-
 #include <QFile>
 #include <QImage>
 #include <QRectF>
@@ -44,7 +43,8 @@ inline void writePicture(const QString &path, QSize size, QColor color)
 struct ProfileFolders
 {
     TemporaryFolder root;
-    KQProfileLocations locations {.userDataFolder = root.filePath("data"), .resourceFolder = root.filePath("res")};
+    KQProfileLocations locations {
+        .userDataFolder = root.filePath("data"), .resourceFolder = root.filePath("res")};
     QString logo = root.filePath("user/logo.png");
     QString photo = root.filePath("user/photo.png");
     QString sticker = root.filePath("res/Stickers/star.png");

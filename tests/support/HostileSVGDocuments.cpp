@@ -70,22 +70,24 @@ QList<Document> documents(const QString &secretPath)
             "<!DOCTYPE svg [<!ENTITY x PUBLIC \"-//X//Y\" \"" + secretUrl
                 + "\">]><svg viewBox=\"0 0 10 10\">&x;</svg>"},
         {"one element with a hundred thousand attributes",
-            "<svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\""
-                + [] {
-                      QByteArray attributes;
-                      for (int i = 0; i < 100000; ++i)
-                          attributes += " a" + QByteArray::number(i) + "=\"\"";
-                      return attributes;
-                  }()
+            "<svg viewBox=\"0 0 10 10\"><rect width=\"1\" height=\"1\"" +
+                [] {
+                    QByteArray attributes;
+                    for (int i = 0; i < 100000; ++i)
+                        attributes += " a" + QByteArray::number(i) + "=\"\"";
+                    return attributes;
+                }()
                 + "/></svg>"},
         {"self-crossing polyline of a hundred thousand points", zigzag(100000)},
         {"use of its own group",
-            "<svg viewBox=\"0 0 10 10\"><g id=\"a\"><rect width=\"1\" height=\"1\"/><use href=\"#a\"/></g></svg>"},
+            "<svg viewBox=\"0 0 10 10\"><g id=\"a\"><rect width=\"1\" height=\"1\"/><use "
+            "href=\"#a\"/></g></svg>"},
         {"uses that refer to each other",
             "<svg viewBox=\"0 0 10 10\"><use id=\"a\" href=\"#b\"/><use id=\"b\" href=\"#a\"/></svg>"},
         {"uses copying uses ten times over, ten deep",
             [] {
-                QByteArray document = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"1\" height=\"1\"/>";
+                QByteArray document
+                    = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"u0\" width=\"1\" height=\"1\"/>";
                 for (int i = 1; i <= 10; ++i)
                     document += "<g id=\"u" + QByteArray::number(i) + "\">"
                         + repeated("<use href=\"#u" + QByteArray::number(i - 1) + "\"/>", 10) + "</g>";
@@ -93,9 +95,11 @@ QList<Document> documents(const QString &secretPath)
             }()},
         {"a chain of uses deeper than the limit",
             [] {
-                QByteArray document = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"c0\" width=\"1\" height=\"1\"/>";
+                QByteArray document
+                    = "<svg viewBox=\"0 0 10 10\"><defs><rect id=\"c0\" width=\"1\" height=\"1\"/>";
                 for (int i = 1; i <= 40; ++i)
-                    document += "<use id=\"c" + QByteArray::number(i) + "\" href=\"#c" + QByteArray::number(i - 1) + "\"/>";
+                    document += "<use id=\"c" + QByteArray::number(i) + "\" href=\"#c"
+                        + QByteArray::number(i - 1) + "\"/>";
                 return document + "</defs><use href=\"#c40\"/></svg>";
             }()},
     };

@@ -12,8 +12,8 @@ public:
     explicit PostedNotifications(const QStringList &names)
     {
         for (const QString &name : names)
-            KQNotificationCenter::defaultCenter().addObserver(name, &m_context,
-                                                              [this, name](const QVariant &) { m_posted << name; });
+            KQNotificationCenter::defaultCenter().addObserver(
+                name, &m_context, [this, name](const QVariant &) { m_posted << name; });
     }
 
     QStringList takeAll() { return std::exchange(m_posted, {}); }

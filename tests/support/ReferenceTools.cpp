@@ -10,7 +10,8 @@ Output run(const QString &program, const QStringList &arguments)
     Output output;
     const QString executable = QStandardPaths::findExecutable(program);
     if (executable.isEmpty()) {
-        output.standardError = QStringLiteral("%1 is not installed: scripts/install-deps installs it").arg(program);
+        output.standardError
+            = QStringLiteral("%1 is not installed: scripts/install-deps installs it").arg(program);
         return output;
     }
     QProcess process;
@@ -30,7 +31,7 @@ Output run(const QString &program, const QStringList &arguments)
 
 QList<QStringList> exiftoolTable(const QStringList &files, const QStringList &tags, QString *error)
 {
-    QStringList arguments{QStringLiteral("-T"), QStringLiteral("-charset"), QStringLiteral("filename=utf8")};
+    QStringList arguments {QStringLiteral("-T"), QStringLiteral("-charset"), QStringLiteral("filename=utf8")};
     for (const QString &tag : tags)
         arguments << QStringLiteral("-") + tag;
     arguments << files;

@@ -2,10 +2,9 @@
 
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace TestImages {
 
@@ -36,8 +35,9 @@ int maxDifferenceAs(const QImage &a, const QImage &b, QImage::Format format)
         const QRgb *ra = reinterpret_cast<const QRgb *>(ca.constScanLine(y));
         const QRgb *rb = reinterpret_cast<const QRgb *>(cb.constScanLine(y));
         for (int x = 0; x < ca.width(); ++x) {
-            worst = std::max({worst, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
-                              std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
+            worst = std::max(
+                {worst, std::abs(qRed(ra[x]) - qRed(rb[x])), std::abs(qGreen(ra[x]) - qGreen(rb[x])),
+                    std::abs(qBlue(ra[x]) - qBlue(rb[x])), std::abs(qAlpha(ra[x]) - qAlpha(rb[x]))});
         }
     }
     return worst;

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
+#include "platform/KQSettings.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "platform/KQSettings.h"
+#include <gtest/gtest.h>
 
 // Text layout and fonts need a GUI application object; no window is ever shown.
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    qputenv(
+        "QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("OvelinTests");
     QCoreApplication::setApplicationName("ovelin-tests");

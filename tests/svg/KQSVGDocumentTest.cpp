@@ -1,10 +1,9 @@
 // Documents as drawing programs write them: sizes in physical units, styles
 // in style attributes and sheets, nested transforms, "use", compressed files.
 
-#include "svg/KQSVGImage.h"
-
 #include "platform/KQFileProbe.h"
 #include "svg/KQSVGCompressed.h"
+#include "svg/KQSVGImage.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 
@@ -37,7 +36,8 @@ TEST(KQSVGDocument, millimetresWithoutAViewBoxGiveTheSize)
     EXPECT_NEAR(image->size().height(), 20 * 96 / 25.4, 1e-6);
     const QImage pixels = image->rasterise(image->size());
     ASSERT_EQ(pixels.size(), QSize(189, 76));
-    for (auto [x, y, expected] : {std::tuple {10, 10, red}, {90, 70, red}, {100, 40, clear}, {180, 40, clear}})
+    for (auto [x, y, expected] :
+        {std::tuple {10, 10, red}, {90, 70, red}, {100, 40, clear}, {180, 40, clear}})
         EXPECT_TRUE(TestImages::colourNear(pixels, x, y, expected, 0)) << x << "," << y;
 }
 
@@ -53,7 +53,8 @@ TEST(KQSVGDocument, stylesInheritThroughTransformedGroupsAndUse)
         QColor expected;
     } probes[] = {
         {11, 11, red}, {28, 28, red}, {32, 20, clear}, // the group's style reaches the used tile
-        {61, 21, blue}, {68, 28, blue}, {58, 25, clear}, {72, 25, clear}, {65, 18, clear}, // nested transforms
+        {61, 21, blue}, {68, 28, blue}, {58, 25, clear}, {72, 25, clear},
+        {65, 18, clear}, // nested transforms
         {25, 75, green}, {12, 62, clear}, {38, 75, green}, {25, 92, clear}, // the symbol fitted by "use"
         {75, 75, red}, {61, 89, red}, // the gradient's inherited stops; the hidden covers left out
     };
@@ -92,7 +93,8 @@ TEST(KQSVGDocument, clipPathsAndStrokePaintsFromTheirReferences)
 {
     const auto image = KQSVGImage::imageWithData(
         "<svg viewBox=\"0 0 40 40\"><defs><clipPath id=\"c\"><rect width=\"20\" height=\"40\"/></clipPath>"
-        "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\"><stop stop-color=\"blue\"/></linearGradient>"
+        "<linearGradient id=\"g\" gradientUnits=\"userSpaceOnUse\"><stop "
+        "stop-color=\"blue\"/></linearGradient>"
         "</defs><rect width=\"40\" height=\"20\" fill=\"rgb(255,0,0)\" clip-path=\"url(#c)\"/>"
         "<line x1=\"0\" y1=\"30\" x2=\"40\" y2=\"30\" stroke=\"url(#g)\" stroke-width=\"4\"/></svg>");
     ASSERT_TRUE(image);

@@ -136,14 +136,15 @@ TEST(KQSVGGradient, linearGradientExtendsItsEndColours)
 {
     // Top row: from (0, 0) to (10, 0) over a rectangle 20 wide, the second colour
     // from x = 10 on. Bottom row: from (10, 0) to (20, 0), the first colour before x = 10.
-    const QImage image = render("<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\">"
-                                "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
-                                "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
-                                "<rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
-                                "<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"h\" x1=\"10\" x2=\"20\">"
-                                "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
-                                "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
-                                "<rect y=\"20\" width=\"30\" height=\"10\" fill=\"url(#h)\"/>");
+    const QImage image = render(
+        "<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x1=\"0\" y1=\"0\" x2=\"10\" y2=\"0\">"
+        "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
+        "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
+        "<rect width=\"20\" height=\"10\" fill=\"url(#g)\"/>"
+        "<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"h\" x1=\"10\" x2=\"20\">"
+        "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
+        "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></linearGradient>"
+        "<rect y=\"20\" width=\"30\" height=\"10\" fill=\"url(#h)\"/>");
     // Pixel x is sampled at x + 0.5.
     expectPixels(image,
         {{0, 5, QColor(242, 0, 13)}, {5, 5, QColor(115, 0, 140)}, {10, 5, blue}, {19, 5, blue},
@@ -165,10 +166,11 @@ TEST(KQSVGGradient, boundingBoxUnitsPercentagesAndInheritedStops)
 
 TEST(KQSVGGradient, radialGradientGrowsFromItsCentre)
 {
-    const QImage image = render("<radialGradient gradientUnits=\"userSpaceOnUse\" id=\"r\" cx=\"20\" cy=\"20\" r=\"10\">"
-                                "<stop offset=\"0\" style=\"stop-color:#FFFFFF\"/>"
-                                "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></radialGradient>"
-                                "<rect width=\"40\" height=\"40\" fill=\"url(#r)\"/>");
+    const QImage image
+        = render("<radialGradient gradientUnits=\"userSpaceOnUse\" id=\"r\" cx=\"20\" cy=\"20\" r=\"10\">"
+                 "<stop offset=\"0\" style=\"stop-color:#FFFFFF\"/>"
+                 "<stop offset=\"1\" style=\"stop-color:#0000FF\"/></radialGradient>"
+                 "<rect width=\"40\" height=\"40\" fill=\"url(#r)\"/>");
     // Distances from the centre (20, 20) to pixel centres: 0.7 and 5.5 units.
     expectPixels(image,
         {{20, 20, QColor(237, 237, 255)}, {25, 20, QColor(114, 114, 255)}, {35, 20, blue}, {2, 2, blue}}, 5);
@@ -178,7 +180,8 @@ TEST(KQSVGGradient, gradientTransformAndStopOpacity)
 {
     // Stretched twice in x, the ramp ends at x = 20; the second stop is half transparent.
     const QImage image
-        = render("<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x2=\"10\" gradientTransform=\"matrix(2 0 0 1 0 0)\">"
+        = render("<linearGradient gradientUnits=\"userSpaceOnUse\" id=\"g\" x2=\"10\" "
+                 "gradientTransform=\"matrix(2 0 0 1 0 0)\">"
                  "<stop offset=\"0\" style=\"stop-color:#FF0000\"/>"
                  "<stop offset=\"1\" style=\"stop-color:#0000FF;stop-opacity:0.5\"/></linearGradient>"
                  "<rect width=\"40\" height=\"10\" fill=\"url(#g)\"/>");
@@ -191,9 +194,10 @@ TEST(KQSVGGradient, gradientTransformAndStopOpacity)
 
 TEST(KQSVGGradient, gradientWithoutStopsPaintsNothingAndAMissingOneFallsBack)
 {
-    const QImage image = render("<linearGradient id=\"g\"/><rect width=\"40\" height=\"20\" fill=\"url(#g)\"/>"
-                                "<rect y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing) #FF0000\"/>"
-                                "<rect x=\"20\" y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing)\"/>");
+    const QImage image
+        = render("<linearGradient id=\"g\"/><rect width=\"40\" height=\"20\" fill=\"url(#g)\"/>"
+                 "<rect y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing) #FF0000\"/>"
+                 "<rect x=\"20\" y=\"20\" width=\"20\" height=\"20\" fill=\"url(#missing)\"/>");
     expectPixels(image, {{5, 5, clear}, {30, 10, clear}, {5, 30, red}, {30, 30, clear}});
 }
 
@@ -207,8 +211,10 @@ TEST(KQSVGParser, aGroupsOpacityAppliesToItsContentsAsAWhole)
                                 "<defs><g id=\"u\"><rect width=\"20\" height=\"20\" fill=\"#0000FF\"/>"
                                 "<rect x=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\"/></g></defs>");
     for (const int y : {5, 25})
-        expectPixels(image, {{5, y, QColor(0, 0, 255, 128)}, {15, y, QColor(255, 0, 0, 128)},
-                                {25, y, QColor(255, 0, 0, 128)}, {35, y, clear}}, 2);
+        expectPixels(image,
+            {{5, y, QColor(0, 0, 255, 128)}, {15, y, QColor(255, 0, 0, 128)}, {25, y, QColor(255, 0, 0, 128)},
+                {35, y, clear}},
+            2);
 }
 
 TEST(KQSVGParser, groupOpacitiesMultiplyAndEndWithTheirGroup)

@@ -74,7 +74,8 @@ TEST(KQSVGImage, viewBoxIsFittedAsPreserveAspectRatioSays)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.preserve);
         const auto image = KQSVGImage::imageWithData(
-            "<svg width=\"40\" height=\"20\" viewBox=\"50 50 10 10\" preserveAspectRatio=\"" + QByteArray(c.preserve)
+            "<svg width=\"40\" height=\"20\" viewBox=\"50 50 10 10\" preserveAspectRatio=\""
+            + QByteArray(c.preserve)
             + "\"><rect x=\"50\" y=\"50\" width=\"10\" height=\"10\" fill=\"#FF0000\"/></svg>");
         ASSERT_TRUE(image);
         const QImage pixels = image->rasterise(QSizeF(40, 20));
@@ -156,7 +157,8 @@ TEST(KQSVGImage, brokenXmlKeepsWhatWasReadBeforeTheError)
     EXPECT_EQ(image->styledPaths().size(), 1);
     EXPECT_EQ(image->size(), QSizeF(10, 10));
 
-    const auto mismatched = KQSVGImage::imageWithData("<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/></svg>");
+    const auto mismatched
+        = KQSVGImage::imageWithData("<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/></svg>");
     ASSERT_TRUE(mismatched);
     EXPECT_EQ(mismatched->styledPaths().size(), 1);
 }
@@ -228,8 +230,8 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     // One deadline covers reading and drawing: a loaded machine may pass it
     // while reading already, and then the document is refused there.
     QString reason;
-    const auto crowded
-        = KQSVGImage::imageWithData(cases[1].contents, {.timeLimit = std::chrono::milliseconds(1500)}, &reason);
+    const auto crowded = KQSVGImage::imageWithData(
+        cases[1].contents, {.timeLimit = std::chrono::milliseconds(1500)}, &reason);
     if (crowded) {
         EXPECT_LE(crowded->drawingTimeLimit(), std::chrono::milliseconds(1500));
         EXPECT_TRUE(crowded->rasterise(QSizeF(2000, 2000), &reason).isNull());
@@ -239,7 +241,8 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     // A shape whose edges cross every row thousands of times is filled
     // without antialiasing; past the crossings it may have, it is refused.
     // (A generous time limit: a loaded machine must not turn this into the deadline's case.)
-    const auto zigzag = KQSVGImage::imageWithData(cases[2].contents, {.timeLimit = std::chrono::seconds(120)});
+    const auto zigzag
+        = KQSVGImage::imageWithData(cases[2].contents, {.timeLimit = std::chrono::seconds(120)});
     ASSERT_TRUE(zigzag);
     const QImage plain = zigzag->rasterise(QSizeF(500, 500));
     ASSERT_FALSE(plain.isNull());
@@ -247,7 +250,8 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     for (int x = 0; x < 500; ++x)
         partlyCovered += plain.pixelColor(x, 250).alpha() % 255 != 0;
     EXPECT_EQ(partlyCovered, 0) << "no antialiased edge";
-    const auto bounded = KQSVGImage::imageWithData(HostileSVGDocuments::zigzag(200), {.maximumCrossings = 1e4});
+    const auto bounded
+        = KQSVGImage::imageWithData(HostileSVGDocuments::zigzag(200), {.maximumCrossings = 1e4});
     ASSERT_TRUE(bounded);
     EXPECT_TRUE(bounded->rasterise(QSizeF(100, 100), &reason).isNull());
     EXPECT_TRUE(reason.contains("crossing edges")) << reason.toStdString();

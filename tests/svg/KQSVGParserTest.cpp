@@ -62,8 +62,8 @@ TEST(KQSVGParser, hostileDocumentsAreUnreadable)
 
 TEST(KQSVGParser, limitsAreTheCallersToChoose)
 {
-    const QByteArray document
-        = "<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/><rect width=\"1\" height=\"1\"/></g></svg>";
+    const QByteArray document = "<svg viewBox=\"0 0 10 10\"><g><rect width=\"1\" height=\"1\"/><rect "
+                                "width=\"1\" height=\"1\"/></g></svg>";
     struct Case
     {
         const char *name;

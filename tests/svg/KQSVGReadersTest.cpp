@@ -1,5 +1,5 @@
-#include "svg/KQSVGColor.h"
 #include "svg/KQSVGAttributes.h"
+#include "svg/KQSVGColor.h"
 #include "svg/KQSVGGradient.h"
 #include "svg/KQSVGScanner.h"
 #include "svg/KQSVGStyle.h"
@@ -126,12 +126,12 @@ TEST(KQSVGStyle, propertiesReadTheirValuesAndKeepTheInheritedOnesOtherwise)
     EXPECT_EQ(plain.stroke.kind, KQSVGPaint::Kind::None);
     EXPECT_EQ(plain.miterLimit, 4.0);
 
-    const KQSVGStyle styled = parent.inheritedBy({{"fill", "none"}, {"stroke", "rgb(0,255,0)"}, {"stroke-width", "10%"},
-                                                     {"stroke-dasharray", "5, 3 1mm"}, {"stroke-dashoffset", "2"},
-                                                     {"stroke-linecap", "round"}, {"stroke-linejoin", "bevel"},
-                                                     {"stroke-miterlimit", "8"}, {"opacity", "50%"},
-                                                     {"fill-opacity", "2"}, {"stroke-opacity", "-1"},
-                                                     {"fill-rule", "evenodd"}, {"visibility", "hidden"}},
+    const KQSVGStyle styled = parent.inheritedBy(
+        {{"fill", "none"}, {"stroke", "rgb(0,255,0)"}, {"stroke-width", "10%"},
+            {"stroke-dasharray", "5, 3 1mm"}, {"stroke-dashoffset", "2"}, {"stroke-linecap", "round"},
+            {"stroke-linejoin", "bevel"}, {"stroke-miterlimit", "8"}, {"opacity", "50%"},
+            {"fill-opacity", "2"}, {"stroke-opacity", "-1"}, {"fill-rule", "evenodd"},
+            {"visibility", "hidden"}},
         200);
     EXPECT_EQ(styled.fill.kind, KQSVGPaint::Kind::None);
     EXPECT_EQ(styled.stroke.color, QColor(0, 255, 0));
@@ -149,10 +149,10 @@ TEST(KQSVGStyle, propertiesReadTheirValuesAndKeepTheInheritedOnesOtherwise)
     EXPECT_FALSE(styled.isVisible);
 
     // "inherit", an unreadable value and "none" for dashes.
-    const KQSVGStyle kept = styled.inheritedBy(
-        {{"stroke-width", "inherit"}, {"stroke-linecap", "inherit"}, {"fill-opacity", "x"}, {"stroke-dasharray", "none"},
-            {"display", "none"}},
-        100);
+    const KQSVGStyle kept
+        = styled.inheritedBy({{"stroke-width", "inherit"}, {"stroke-linecap", "inherit"},
+                                 {"fill-opacity", "x"}, {"stroke-dasharray", "none"}, {"display", "none"}},
+            100);
     EXPECT_EQ(kept.strokeWidth, 20);
     EXPECT_EQ(kept.lineCap, Qt::RoundCap);
     EXPECT_EQ(kept.fillOpacity, 1.0);
@@ -171,12 +171,14 @@ TEST(KQSVGStyle, propertiesReadTheirValuesAndKeepTheInheritedOnesOtherwise)
 TEST(KQSVGStyleSheet, simpleSelectorsApplyByTheirSpecificity)
 {
     KQSVGStyleSheet sheet;
-    sheet.addRules(u"/* a comment */ rect { fill: red } .a { fill: green; stroke: blue !important }"
-                   u" #x, path.a.b { fill: white } g rect { fill: black } @media print { rect { fill: gray } }"
-                   u" * { stroke-width: 2 }");
+    sheet.addRules(
+        u"/* a comment */ rect { fill: red } .a { fill: green; stroke: blue !important }"
+        u" #x, path.a.b { fill: white } g rect { fill: black } @media print { rect { fill: gray } }"
+        u" * { stroke-width: 2 }");
     const auto fillOf = [&](const char *name, const char *id, const char *classes) {
         QString fill;
-        for (const auto &[key, value] : sheet.declarationsFor(QString::fromUtf8(name), QString::fromUtf8(id), QString::fromUtf8(classes)))
+        for (const auto &[key, value] :
+            sheet.declarationsFor(QString::fromUtf8(name), QString::fromUtf8(id), QString::fromUtf8(classes)))
             if (key == u"fill")
                 fill = value;
         return fill;

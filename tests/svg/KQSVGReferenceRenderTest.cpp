@@ -12,10 +12,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <iostream>
 
 namespace {
@@ -47,9 +46,9 @@ Difference compare(const QImage &ours, const QImage &reference)
         const QRgb *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
         const QRgb *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const int channels[] = {std::abs(qRed(rowA[x]) - qRed(rowB[x])),
-                std::abs(qGreen(rowA[x]) - qGreen(rowB[x])), std::abs(qBlue(rowA[x]) - qBlue(rowB[x])),
-                std::abs(qAlpha(rowA[x]) - qAlpha(rowB[x]))};
+            const int channels[]
+                = {std::abs(qRed(rowA[x]) - qRed(rowB[x])), std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
+                    std::abs(qBlue(rowA[x]) - qBlue(rowB[x])), std::abs(qAlpha(rowA[x]) - qAlpha(rowB[x]))};
             int pixelWorst = 0;
             for (int c : channels) {
                 sum += c;
@@ -94,8 +93,9 @@ TEST_P(KQSVGReferenceRender, agreesWithRsvgConvert)
     const QString referencePath = folder.filePath(QStringLiteral("reference.png"));
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(rsvg, {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
-                            QString::number(size.height()), QStringLiteral("-o"), referencePath, path});
+    process.start(rsvg,
+        {QStringLiteral("-w"), QString::number(size.width()), QStringLiteral("-h"),
+            QString::number(size.height()), QStringLiteral("-o"), referencePath, path});
     ASSERT_TRUE(process.waitForFinished(60'000)) << "rsvg-convert did not finish";
     ASSERT_EQ(process.exitCode(), 0) << process.readAll().toStdString();
     const QImage reference(referencePath);

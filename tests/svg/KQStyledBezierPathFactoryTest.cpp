@@ -71,8 +71,8 @@ TEST(KQStyledBezierPathFactory, pathDataTakesRepeatedGroupsAndStopsAtAnError)
         {"M10,10 L20,20 Hx L0,0", {{'M', {10, 10}}, {'L', {20, 20}}}}, // drawn up to the error
         {"L10,10", {{'M', {0, 0}}}}, // path data starts with a move: only the path's own start
         {"M10,10 c1,2 3,4 5,6 1,2 3,4 5,6",
-            {{'M', {10, 10}}, {'C', {11, 12}}, {'C', {13, 14}}, {'C', {15, 16}}, {'C', {16, 18}}, {'C', {18, 20}},
-                {'C', {20, 22}}}},
+            {{'M', {10, 10}}, {'C', {11, 12}}, {'C', {13, 14}}, {'C', {15, 16}}, {'C', {16, 18}},
+                {'C', {18, 20}}, {'C', {20, 22}}}},
         {"M0,0 C10,0 20,10 30,30 S50,50 60,60",
             {{'M', {0, 0}}, {'C', {10, 0}}, {'C', {20, 10}}, {'C', {30, 30}}, {'C', {40, 50}},
                 {'C', {50, 50}}, {'C', {60, 60}}}},
@@ -165,8 +165,8 @@ TEST(KQStyledBezierPathFactory, basicShapesComeFromTheirAttributes)
     EXPECT_EQ(rect->path().boundingRect(), QRectF(10, 20, 30, 40));
     EXPECT_GT(rect->path().elementCount(), 5); // rounded corners
     EXPECT_FALSE(rect->path().contains(QPointF(10.5, 20.5)));
-    const auto square = factory.styledPathFromElementName(
-        QStringLiteral("rect"), {{"width", "1in"}, {"height", "10mm"}});
+    const auto square
+        = factory.styledPathFromElementName(QStringLiteral("rect"), {{"width", "1in"}, {"height", "10mm"}});
     ASSERT_TRUE(square);
     EXPECT_NEAR(square->path().boundingRect().width(), 96, 1e-9);
     EXPECT_NEAR(square->path().boundingRect().height(), 37.795, 1e-3);

@@ -1,11 +1,7 @@
 #include "text/KQInfoStamp.h"
-#include "text/KQWildcard.h"
 
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
-#include "text/KQText.h"
-#include "text/KQTextLayout.h"
-#include "text/KQTextStorage.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQDateModifiedToken.h"
 #include "naming/KQDateShootingToken.h"
@@ -19,16 +15,19 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
+#include "text/KQText.h"
+#include "text/KQTextLayout.h"
+#include "text/KQTextStorage.h"
+#include "text/KQWildcard.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
 
 namespace Props = KQImageProperties;
 
-const KQTokenContext EnUS{.locale = QLocale(QLocale::English, QLocale::UnitedStates)};
+const KQTokenContext EnUS {.locale = QLocale(QLocale::English, QLocale::UnitedStates)};
 
 KQTokenPtr field(const QString &name)
 {
@@ -38,8 +37,7 @@ KQTokenPtr field(const QString &name)
     return token;
 }
 
-template <typename Token>
-KQTokenPtr dateField(qint64 index)
+template<typename Token> KQTokenPtr dateField(qint64 index)
 {
     KQTokenPtr token = std::make_shared<Token>(EnUS);
     token->setUsingLocal(KQTokenInInfoStamp);
@@ -69,12 +67,12 @@ TEST(KQInfoStamp, fillsFieldsWithValuesOrTheirNamesInBraces)
 {
     const KQPhotoPtr photo = photoWithExif({{Props::ExposureTime, 0.004}}, {{Props::Model, "X100"}});
     const KQTokenPieces pieces = {QStringLiteral("Shot on "), field("MODEL"), QStringLiteral(", "),
-                                  field("EXPOSURE"), QStringLiteral("s")};
+        field("EXPOSURE"), QStringLiteral("s")};
     EXPECT_EQ(KQInfoStampString(pieces, photo.get(), false), "Shot on X100, 1 / 250s");
     EXPECT_EQ(KQInfoStampString(pieces, photo.get(), true), "Shot on {MODEL}, {EXPOSURE}s");
 
     const KQTokenPieces dates = {dateField<KQDateCreatedToken>(0), QStringLiteral(" "),
-                                 dateField<KQTimeShootingToken>(3), dateField<KQNumberToken>(0)};
+        dateField<KQTimeShootingToken>(3), dateField<KQNumberToken>(0)};
     EXPECT_EQ(KQInfoStampString(dates, photo.get(), true), "{C_DATE} {TIME}") << "a number token is no field";
     EXPECT_EQ(KQInfoStampString({}, photo.get(), false), "");
     EXPECT_EQ(KQInfoStampString({QStringLiteral("© 2014"), KQTokenPtr()}, nullptr, false), "© 2014");
@@ -119,14 +117,14 @@ TEST(KQInfoStamp, printsCameraValuesAsPhotographersReadThem)
         {"FOCAL", Props::FocalLength, 23.0, "23"},
         {"FOCAL", Props::FocalLength, 50.94, "50.9"},
         {"FOCAL", Props::FocalLength, {}, ""},
-        {"ISO", Props::ISOSpeedRatings, QVariantList{400, 800}, "400"},
-        {"ISO", Props::ISOSpeedRatings, QVariantList{}, ""},
+        {"ISO", Props::ISOSpeedRatings, QVariantList {400, 800}, "400"},
+        {"ISO", Props::ISOSpeedRatings, QVariantList {}, ""},
         {"ISO", Props::ISOSpeedRatings, {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 = %2").arg(c.field, c.value.toString()).toStdString());
-        const KQPhotoPtr photo = photoWithExif(c.value.isValid() ? QVariantMap{{c.key, c.value}}
-                                                              : QVariantMap{{"Other", 1}});
+        const KQPhotoPtr photo
+            = photoWithExif(c.value.isValid() ? QVariantMap {{c.key, c.value}} : QVariantMap {{"Other", 1}});
         EXPECT_EQ(valueOf(field(c.field), photo), c.expected);
     }
 }
@@ -142,9 +140,15 @@ TEST(KQInfoStamp, printsTheCameraValuesExiftoolPrints)
         const char *focalLength;
     };
     const Case cases[] = {
-        {"1/250", "28/10", "78/10"},   {"1/60", "56/10", "50/1"},      {"1/4", "8/1", "509/10"},
-        {"10/30", "95/100", "2345/100"}, {"2/5", "14142/10000", "24/1"}, {"4/1", "11/1", "35/1"},
-        {"13/10", "22/1", "105/1"},    {"1/8000", "4/1", "18/1"},      {"30/1", "16/1", "200/1"},
+        {"1/250", "28/10", "78/10"},
+        {"1/60", "56/10", "50/1"},
+        {"1/4", "8/1", "509/10"},
+        {"10/30", "95/100", "2345/100"},
+        {"2/5", "14142/10000", "24/1"},
+        {"4/1", "11/1", "35/1"},
+        {"13/10", "22/1", "105/1"},
+        {"1/8000", "4/1", "18/1"},
+        {"30/1", "16/1", "200/1"},
         {"", "", ""},
     };
     TemporaryFolder folder;
@@ -153,9 +157,9 @@ TEST(KQInfoStamp, printsTheCameraValuesExiftoolPrints)
         const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
         ASSERT_TRUE(TestImages::quadrants(16, 16).save(path, "JPEG"));
         QList<std::pair<QString, QString>> values;
-        for (const auto &[key, value] : {std::pair{"Exif.Photo.ExposureTime", cases[i].exposure},
-                                         std::pair{"Exif.Photo.FNumber", cases[i].fNumber},
-                                         std::pair{"Exif.Photo.FocalLength", cases[i].focalLength}}) {
+        for (const auto &[key, value] : {std::pair {"Exif.Photo.ExposureTime", cases[i].exposure},
+                 std::pair {"Exif.Photo.FNumber", cases[i].fNumber},
+                 std::pair {"Exif.Photo.FocalLength", cases[i].focalLength}}) {
             if (*value)
                 values.append({QString::fromLatin1(key), QString::fromLatin1(value)});
         }
@@ -179,7 +183,8 @@ TEST(KQInfoStamp, printsTheCameraValuesExiftoolPrints)
         return value.replace(u'/', QStringLiteral(" / "));
     };
     for (qsizetype i = 0; i < files.size(); ++i) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(cases[i].exposure, cases[i].fNumber, cases[i].focalLength)
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                         .arg(cases[i].exposure, cases[i].fNumber, cases[i].focalLength)
                          .toStdString());
         const std::unique_ptr<KQImageSource> source = KQImageSource::open(files[i]);
         ASSERT_TRUE(source);
@@ -240,15 +245,15 @@ TEST(KQInfoStamp, formatsShootingAndFileDatesByIndex)
 
 TEST(KQWildcard, listsTheFieldsAndInsertsInfoStampTokens)
 {
-    const QStringList labels = {"©", "®", "FILE_NAME", "CREATED_DATE", "MODIFIED_DATE", "COUNTER", "EXIF_MODEL",
-                                "EXIF_EXPOSURE_TIME", "EXIF_F_NUMBER", "EXIF_ISO", "EXIF_DATE_ORIGINAL",
-                                "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH"};
+    const QStringList labels = {"©", "®", "FILE_NAME", "CREATED_DATE", "MODIFIED_DATE", "COUNTER",
+        "EXIF_MODEL", "EXIF_EXPOSURE_TIME", "EXIF_F_NUMBER", "EXIF_ISO", "EXIF_DATE_ORIGINAL",
+        "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH"};
     const QStringList names = {"", "", "NAME", "C_DATE", "M_DATE", "COUNTER", "MODEL", "EXPOSURE", "FNUMBER",
-                               "ISO", "DATE", "TIME", "FOCAL"};
+        "ISO", "DATE", "TIME", "FOCAL"};
     const KQTokenKind kinds[] = {KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name,
-                                 KQTokenKind::DateCreated, KQTokenKind::DateModified, KQTokenKind::Name,
-                                 KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name,
-                                 KQTokenKind::DateShooting, KQTokenKind::TimeShooting, KQTokenKind::Name};
+        KQTokenKind::DateCreated, KQTokenKind::DateModified, KQTokenKind::Name, KQTokenKind::Name,
+        KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::DateShooting,
+        KQTokenKind::TimeShooting, KQTokenKind::Name};
     const QList<KQWildcardRow> &rows = KQWildcardArray();
     ASSERT_EQ(rows.size(), labels.size());
     for (qsizetype row = 0; row < rows.size(); ++row) {
@@ -289,7 +294,8 @@ TEST(KQWildcard, addsACharacterAfterATokenAsANewPiece)
 
 TEST(KQInfoStamp, aTextOutsideAGroupTakesEachPhotosValuesInTheLayoutPass)
 {
-    const KQLayoutContext context{.canvasFrame = QRectF(0, 0, 1000, 800), .photoRatioOfSize = 1.0, .photoCount = 2};
+    const KQLayoutContext context {
+        .canvasFrame = QRectF(0, 0, 1000, 800), .photoRatioOfSize = 1.0, .photoCount = 2};
     auto text = std::make_shared<KQText>(QStringLiteral("x"), context, QRectF(0, 0, 1000, 800));
     text->setTextArray({QStringLiteral("© "), field("NAME")});
     KQLayout layout({text}, context);

@@ -1,8 +1,7 @@
 #include "text/KQTextGeometry.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 TEST(KQTextGeometry, patternTileOnA1000By800Canvas)
 {
@@ -24,8 +23,8 @@ TEST(KQTextGeometry, patternGridPutsATileCornerOnTheCanvasCornerAndMovesByTheOri
     for (const QRectF canvas : {QRectF(0, 0, 1000, 800), QRectF(30, -20, 640, 480)}) {
         SCOPED_TRACE(canvas.width());
         const KQPatternGrid grid = KQPatternGridOf(canvas, tile, QPointF(0, 0), tile);
-        const double side = 1.2 * double(std::sqrt(float(canvas.width() * canvas.width()
-                                                          + canvas.height() * canvas.height())));
+        const double side = 1.2
+            * double(std::sqrt(float(canvas.width() * canvas.width() + canvas.height() * canvas.height())));
         EXPECT_DOUBLE_EQ(grid.frame.width(), side);
         EXPECT_DOUBLE_EQ(grid.frame.height(), side);
         EXPECT_NEAR(grid.frame.center().x(), canvas.center().x(), 1e-9);
@@ -56,8 +55,8 @@ TEST(KQTextGeometry, glowBlurGivesAWholeRadiusPlacedByItsReach)
         int radius;
         double origin;
     };
-    for (const Case c : {Case{11, 11, -5}, Case{11.9, 11, -5}, Case{0.9, 0, 0}, Case{2, 2, 0}, Case{50, 50, -24},
-                         Case{-3, 0, 0}}) {
+    for (const Case c : {Case {11, 11, -5}, Case {11.9, 11, -5}, Case {0.9, 0, 0}, Case {2, 2, 0},
+             Case {50, 50, -24}, Case {-3, 0, 0}}) {
         SCOPED_TRACE(c.glowBlur);
         const KQGlowPlacement placement = KQGlowPlacementOf(c.glowBlur);
         EXPECT_EQ(placement.radius, c.radius);

@@ -1,17 +1,15 @@
-#include "text/KQText.h"
-
 #include "core/KQLayout.h"
 #include "core/KQLayoutContext.h"
+#include "tests/support/TestImages.h"
+#include "text/KQText.h"
 #include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
-#include "tests/support/TestImages.h"
 
 #include <QPainter>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -22,7 +20,8 @@ KQLayoutContext canvas(double w, double h)
 }
 
 // A text of string in one colour, fitted to a frame of height at origin.
-std::shared_ptr<KQText> makeText(const QString &string, const QColor &color, const QPointF &origin, double height)
+std::shared_ptr<KQText> makeText(
+    const QString &string, const QColor &color, const QPointF &origin, double height)
 {
     auto text = std::make_shared<KQText>();
     KQTextStyle attributes = text->fontDic();
@@ -91,7 +90,7 @@ struct PatternSamples
 };
 
 PatternSamples patternSamples(const QImage &image, const QImage &tile, const QSizeF &tileSize,
-                              const KQPatternGrid &grid, double degrees)
+    const KQPatternGrid &grid, double degrees)
 {
     const QPointF centre(image.width() / 2.0, image.height() / 2.0);
     const double a = -degrees / 180 * std::numbers::pi;
@@ -100,11 +99,12 @@ PatternSamples patternSamples(const QImage &image, const QImage &tile, const QSi
         for (int x = 2; x < image.width(); x += 7) {
             const QPointF p(x + 0.5 - centre.x(), y + 0.5 - centre.y());
             const QPointF q(p.x() * std::cos(a) - p.y() * std::sin(a) + centre.x() - grid.anchor.x(),
-                            p.x() * std::sin(a) + p.y() * std::cos(a) + centre.y() - grid.anchor.y());
+                p.x() * std::sin(a) + p.y() * std::cos(a) + centre.y() - grid.anchor.y());
             const double u = q.x() - std::floor(q.x() / tileSize.width()) * tileSize.width();
             const double v = q.y() - std::floor(q.y() / tileSize.height()) * tileSize.height();
-            const int expected = qAlpha(tile.pixel(std::min(int(u / tileSize.width() * tile.width()), tile.width() - 1),
-                                                   std::min(int(v / tileSize.height() * tile.height()), tile.height() - 1)));
+            const int expected
+                = qAlpha(tile.pixel(std::min(int(u / tileSize.width() * tile.width()), tile.width() - 1),
+                    std::min(int(v / tileSize.height() * tile.height()), tile.height() - 1)));
             const int actual = qAlpha(image.pixel(x, y));
             ++samples.count;
             samples.inked += actual > 128;
@@ -177,7 +177,7 @@ TEST(KQTextRendering, inkFitsTheFrameWithTheSameLayoutAtEverySize)
         EXPECT_NEAR(ink.left(), outlines.left(), 1.0);
         EXPECT_NEAR(ink.right() + 1, outlines.right(), 1.0);
         relative[k++] = QRectF((ink.left() - f.left()) / f.height(), (ink.top() - f.top()) / f.height(),
-                               ink.width() / f.height(), ink.height() / f.height());
+            ink.width() / f.height(), ink.height() / f.height());
     }
     // One pixel of the small rendering is 1/50 of the height; antialiasing
     // may add one at either end.
@@ -195,10 +195,10 @@ TEST(KQTextRendering, shadowFallsAtTheSettingsOffsetAndAngleAtTheTextsOpacity)
         float shadowDegrees;
         double opacity;
     };
-    for (const Case c : {Case{0, 0, 1.0}, Case{0, 90, 1.0}, Case{0, 225, 1.0}, Case{90, 0, 1.0}, Case{0, 0, 0.5},
-                         Case{30, 300, 0.5}}) {
-        SCOPED_TRACE(testing::Message() << c.textDegrees << "° text, " << c.shadowDegrees << "° shadow, opacity "
-                                        << c.opacity);
+    for (const Case c : {Case {0, 0, 1.0}, Case {0, 90, 1.0}, Case {0, 225, 1.0}, Case {90, 0, 1.0},
+             Case {0, 0, 0.5}, Case {30, 300, 0.5}}) {
+        SCOPED_TRACE(testing::Message()
+            << c.textDegrees << "° text, " << c.shadowDegrees << "° shadow, opacity " << c.opacity);
         const KQLayoutContext context = canvas(800, 600);
         auto text = makeText(QStringLiteral("I"), Qt::white, QPointF(350, 250), 100);
         text->setAngle(c.textDegrees / 180 * std::numbers::pi);
@@ -243,8 +243,8 @@ TEST(KQTextRendering, patternCoversTheWholeCanvasAtAnyAngle)
         const QImage image = drawn(*text, context, size);
 
         const QImage tile = text->textImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const KQPatternGrid grid =
-            KQPatternGridOf(context.canvasFrame, text->frameSize(), text->scriptOrigin(), text->textSizeOfScript());
+        const KQPatternGrid grid = KQPatternGridOf(
+            context.canvasFrame, text->frameSize(), text->scriptOrigin(), text->textSizeOfScript());
         EXPECT_EQ(text->frame(), grid.frame);
         const PatternSamples samples = patternSamples(image, tile, text->frameSize(), grid, degrees);
         const int wrong = samples.wrong, inked = samples.inked;
@@ -252,7 +252,7 @@ TEST(KQTextRendering, patternCoversTheWholeCanvasAtAnyAngle)
         EXPECT_GT(inked, samples.count / 10);
         // No band along any edge is left bare.
         for (const QRect band : {QRect(0, 0, 1000, 120), QRect(0, 680, 1000, 120), QRect(0, 0, 120, 800),
-                                 QRect(880, 0, 120, 800)})
+                 QRect(880, 0, 120, 800)})
             EXPECT_FALSE(inkBox(image.copy(band)).isEmpty());
     }
 }
@@ -315,8 +315,8 @@ TEST(KQTextRendering, aPatternTileTakesInWhatItsNeighboursGlowReachesOverItsEdge
     int lastColumn = 0, middleOfSpacing = 0;
     const auto geometry = KQPatternTileOf(text->naturalSize(), context.canvasFrame, 50, 100);
     ASSERT_TRUE(geometry.has_value());
-    const int spacingColumn =
-        int((geometry->textWidth + geometry->spacing / 2) / geometry->size.width() * tile.width());
+    const int spacingColumn
+        = int((geometry->textWidth + geometry->spacing / 2) / geometry->size.width() * tile.width());
     for (int y = 0; y < tile.height(); ++y) {
         lastColumn = std::max(lastColumn, qAlpha(tile.pixel(tile.width() - 1, y)));
         middleOfSpacing = std::max(middleOfSpacing, qAlpha(tile.pixel(spacingColumn, y)));
@@ -335,9 +335,9 @@ TEST(KQTextRendering, nothingIsRenderedForAnEmptyTextAFlatFrameOrAnAbsurdOne)
         qint32 type;
         double tileHeight;
     };
-    for (const Case &c : {Case{QString(), 40, 0, 50}, Case{QStringLiteral("a"), 0, 0, 50},
-                          Case{QStringLiteral("a"), 1e7, 0, 50}, Case{QStringLiteral("a"), 40, 1, 1e12},
-                          Case{QStringLiteral("a"), 40, 1, -5}}) {
+    for (const Case &c : {Case {QString(), 40, 0, 50}, Case {QStringLiteral("a"), 0, 0, 50},
+             Case {QStringLiteral("a"), 1e7, 0, 50}, Case {QStringLiteral("a"), 40, 1, 1e12},
+             Case {QStringLiteral("a"), 40, 1, -5}}) {
         SCOPED_TRACE(c.height);
         auto text = makeText(QStringLiteral("x"), Qt::white, QPointF(10, 10), 40);
         text->updateText(c.string);
@@ -362,17 +362,17 @@ TEST(KQTextRendering, glowAndShadowBlurAlikeAtEveryOutputSize)
     };
     const Effect effects[] = {
         {"glow",
-         [](KQText &text) {
-             text.setGlowEnable(true);
-             text.setGlowWidth(60);
-             text.setGlowBlur(24);
-             text.setGlowColor(Qt::red);
-         }},
+            [](KQText &text) {
+                text.setGlowEnable(true);
+                text.setGlowWidth(60);
+                text.setGlowBlur(24);
+                text.setGlowColor(Qt::red);
+            }},
         {"shadow",
-         [](KQText &text) {
-             text.setShadowEnable(true);
-             text.shadow().setBlur(24);
-         }},
+            [](KQText &text) {
+                text.setShadowEnable(true);
+                text.shadow().setBlur(24);
+            }},
     };
     const QSize photo(4000, 1000), preview(1000, 250);
     for (const Effect &effect : effects) {
@@ -413,14 +413,16 @@ TEST(KQTextRendering, aTextLargerThanTheCanvasIsRenderedOnlyWhereItIsSeen)
         QImage images[2];
         QSize rendered[2];
         for (int whole = 0; whole < 2; ++whole) {
-            auto text = makeText(QStringLiteral("Watermarked across the photo"), Qt::white, QPointF(-2500.5, 150.25), 700);
+            auto text = makeText(
+                QStringLiteral("Watermarked across the photo"), Qt::white, QPointF(-2500.5, 150.25), 700);
             text->setAngle(degrees / 180 * std::numbers::pi);
             text->setGlowEnable(true);
             text->setGlowBlur(11);
             text->setShadowEnable(true);
             text->setShadow(KQShadow(QColor(0, 0, 0, 200), 20, 45, 10));
             // The whole rendering fits in a canvas ten times wider and higher.
-            const KQLayoutContext context = canvas(size.width() * (whole ? 10 : 1), size.height() * (whole ? 10 : 1));
+            const KQLayoutContext context
+                = canvas(size.width() * (whole ? 10 : 1), size.height() * (whole ? 10 : 1));
             text->updateRenderTextImage(context);
             EXPECT_EQ(text->textImage().isNull(), !whole);
             images[whole] = drawn(*text, context, size);
@@ -466,8 +468,8 @@ TEST(KQTextRendering, aPatternTileLargerThanTheCanvasIsDrawnOnlyWhereItIsSeen)
             EXPECT_GT(tileSize.width() * tileSize.height(), 4.0 * size.width() * size.height());
             const QImage image = drawn(*text, context, size);
             EXPECT_TRUE(text->textImage().isNull());
-            const KQPatternGrid grid =
-                KQPatternGridOf(context.canvasFrame, tileSize, text->scriptOrigin(), text->textSizeOfScript());
+            const KQPatternGrid grid = KQPatternGridOf(
+                context.canvasFrame, tileSize, text->scriptOrigin(), text->textSizeOfScript());
             const PatternSamples samples = patternSamples(image, tile, tileSize, grid, degrees);
             EXPECT_LT(samples.wrong, samples.count / 100) << samples.wrong << " of " << samples.count;
             EXPECT_GT(samples.inked, samples.count / 20);
@@ -495,18 +497,18 @@ TEST(KQTextRendering, hostileTextsRenderNoMoreThanTheOutputShows)
     };
     const Case cases[] = {
         {"a pattern tile 300 times wider than the photo",
-         [&](KQText &text) {
-             text.setTextType(1);
-             text.setTileHeight(1000);
-             text.setTileSpace(1000);
-             atTheBounds(text);
-         }},
+            [&](KQText &text) {
+                text.setTextType(1);
+                text.setTileHeight(1000);
+                text.setTileSpace(1000);
+                atTheBounds(text);
+            }},
         {"a long line on a frame 20 times the photo's height",
-         [&](KQText &text) {
-             text.setFrame(QRectF(-1e5 - 0.5, -1000, 1, 4000));
-             text.updateTextFrame();
-             atTheBounds(text);
-         }},
+            [&](KQText &text) {
+                text.setFrame(QRectF(-1e5 - 0.5, -1000, 1, 4000));
+                text.updateTextFrame();
+                atTheBounds(text);
+            }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,9 +5,8 @@
 
 #include <QFontInfo>
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numbers>
 
 namespace {
@@ -136,11 +135,11 @@ TEST(KQText, anEmptyTextHasOneLineNoRangeAndLeavesTheFrame)
     text.updateText(QString());
     EXPECT_EQ(text.lineCounts(), 1);
     EXPECT_TRUE(text.textStorage().isEmpty());
-    EXPECT_EQ(text.selectedRange(), (KQTextRange{KQTextRange::notFound, 0}));
+    EXPECT_EQ(text.selectedRange(), (KQTextRange {KQTextRange::notFound, 0}));
     EXPECT_FALSE(text.updateTextFrame());
     EXPECT_EQ(text.frame(), before);
     text.updateText(QStringLiteral("abc"));
-    EXPECT_EQ(text.selectedRange(), (KQTextRange{0, 3}));
+    EXPECT_EQ(text.selectedRange(), (KQTextRange {0, 3}));
 }
 
 TEST(KQText, naturalSizeBreaksOnlyAtLineFeedsAndAlignsLinesWithinTheWidest)
@@ -190,13 +189,13 @@ TEST(KQText, scriptOriginsStayInStepWithThePhotoEntries)
     single.selectedPhoto = 1;
     ASSERT_TRUE(text.updateAlignmentAndRatio(single));
     EXPECT_EQ(text.scriptOriginArray(),
-              (QList<QPointF>{QPointF(0.25, -0.5), QPointF(0.5, 0), QPointF(0.25, -0.5)}));
+        (QList<QPointF> {QPointF(0.25, -0.5), QPointF(0.5, 0), QPointF(0.25, -0.5)}));
 
     text.insertPhotoEntry(0, 1);
     text.movePhotoEntry(0, 3);
     text.removePhotoEntry(0);
-    EXPECT_EQ(text.scriptOriginArray(),
-              (QList<QPointF>{QPointF(0.5, 0), QPointF(0.25, -0.5), QPointF(0.5, 0)}));
+    EXPECT_EQ(
+        text.scriptOriginArray(), (QList<QPointF> {QPointF(0.5, 0), QPointF(0.25, -0.5), QPointF(0.5, 0)}));
     EXPECT_EQ(text.xPixelArray().size(), 3);
 
     text.loadLayoutOfPhoto(1);

@@ -5,11 +5,10 @@
 // Built and run once by hand; the output is committed:
 //   g++ -std=c++20 make-heic-fixture.cpp $(pkg-config --cflags --libs libheif exiv2) -o /tmp/make-heic
 //   /tmp/make-heic photo-rotated-with-exif.heic
-#include <libheif/heif.h>
-#include <exiv2/exiv2.hpp>
-
 #include <cstdio>
 #include <cstring>
+#include <exiv2/exiv2.hpp>
+#include <libheif/heif.h>
 
 static void check(heif_error error)
 {
@@ -33,10 +32,19 @@ int main(int argc, char **argv)
             // Stored pixel (x, y) shows upright pixel (W - 1 - y, x).
             const int ux = uprightWidth - 1 - y, uy = x;
             const bool right = ux >= uprightWidth / 2, bottom = uy >= uprightHeight / 2;
-            uint8_t rgb[3] = {255, 0, 0};                       // red, top left
-            if (right && !bottom) { rgb[0] = 0; rgb[1] = 255; } // green, top right
-            if (right && bottom) { rgb[0] = 0; rgb[2] = 255; }  // blue, bottom right
-            if (!right && bottom) { rgb[1] = 255; rgb[2] = 255; } // white, bottom left
+            uint8_t rgb[3] = {255, 0, 0}; // red, top left
+            if (right && !bottom) {
+                rgb[0] = 0;
+                rgb[1] = 255;
+            } // green, top right
+            if (right && bottom) {
+                rgb[0] = 0;
+                rgb[2] = 255;
+            } // blue, bottom right
+            if (!right && bottom) {
+                rgb[1] = 255;
+                rgb[2] = 255;
+            } // white, bottom left
             std::memcpy(plane + y * stride + x * 3, rgb, 3);
         }
     }

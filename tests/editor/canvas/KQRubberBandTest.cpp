@@ -89,7 +89,8 @@ TEST(KQCascade, movesABlockAsOneUntilAnyOfItWouldLeaveThePhoto)
 {
     const QRectF canvas(0, 0, 100, 100);
     const QList<QRectF> block {QRectF(0, 0, 10, 10), QRectF(10, 80, 84, 14)};
-    struct Step {
+    struct Step
+    {
         QPointF offset;
         const char *why;
     };

@@ -18,18 +18,18 @@
 #include "inspector/KQFontSection.h"
 #include "inspector/KQOverlaysViewController.h"
 #include "inspector/KQPositionSection.h"
-#include "inspector/KQWaterMarkPositionButton.h"
 #include "inspector/KQStrokeSection.h"
 #include "inspector/KQTextContentSection.h"
 #include "inspector/KQValueControl.h"
-#include "naming/ui/KQTokenField.h"
-#include "text/KQText.h"
+#include "inspector/KQWaterMarkPositionButton.h"
 #include "naming/ui/KQFormatWindowController.h"
 #include "naming/ui/KQNumberField.h"
+#include "naming/ui/KQTokenField.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQLocalized.h"
+#include "text/KQText.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,9 +51,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 using namespace EditorTestSupport;
 
@@ -154,8 +153,9 @@ protected:
         name->clear();
         QTest::keyClicks(name, target.fileName());
         // The run goes into the chooser's first answer.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->selectedFiles().value(0) == target.absoluteFilePath(); }))
-            << chooser->selectedFiles().join(", ").toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return chooser->selectedFiles().value(0) == target.absoluteFilePath();
+        })) << chooser->selectedFiles().join(", ").toStdString();
         screenshot(shot + "-folder-chooser");
         QTest::keyClick(name, Qt::Key_Return);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !chooser->isVisible(); }));
@@ -250,14 +250,13 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     // harbour.png is asked about once and, with Replace, it and tower.png are
     // replaced. The two come in photo order, each in its own box; anything
     // else asked (a stop of the run, say) fails the test by its text.
-    const QHash<QString, QString> choiceFor = {
-        {KQLocalized::text("NameRepetitionTitle"), KQLocalized::text("Replace")},
-        {KQLocalized::text("No Picture Title"), KQLocalized::text("OK")}};
+    const QHash<QString, QString> choiceFor
+        = {{KQLocalized::text("NameRepetitionTitle"), KQLocalized::text("Replace")},
+            {KQLocalized::text("No Picture Title"), KQLocalized::text("OK")}};
     QStringList asked;
     QString answered;
-    const auto summaryShown = [&] {
-        return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible();
-    };
+    const auto summaryShown
+        = [&] { return window.batchRun()->summarySheet() && window.batchRun()->summarySheet()->isVisible(); };
     while (asked.size() < 2) {
         QPointer<QMessageBox> box;
         ASSERT_TRUE(QTest::qWaitFor(
@@ -318,8 +317,8 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
 TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsSettings)
 {
     QTemporaryDir work;
-    const QStringList photos
-        = {writePhoto(work.path(), "harbour.jpg", {1600, 1200}), writePhoto(work.path(), "tower.jpg", {900, 1600})};
+    const QStringList photos = {writePhoto(work.path(), "harbour.jpg", {1600, 1200}),
+        writePhoto(work.path(), "tower.jpg", {900, 1600})};
     const QString out = work.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
     KQAppDelegate delegate;
@@ -408,9 +407,10 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
     QProcess batch;
     batch.setProcessChannelMode(QProcess::MergedChannels);
     batch.start(QStringLiteral(OVELIN_BATCH_PROGRAM),
-        QStringList {"--text", "Shot {COUNTER}", "--font", "DejaVu Sans:Bold", "--color", "#ffc800", "--stroke",
-            "40,#0030a0", "--shadow", "12,6,150,60,#202020", "--anchor", "center", "--offset", "0,0", "--height", "5",
-            "--opacity", "80", "--format", "png", "--resize", "width:1200", "--out", cliOut}
+        QStringList {"--text", "Shot {COUNTER}", "--font", "DejaVu Sans:Bold", "--color", "#ffc800",
+            "--stroke", "40,#0030a0", "--shadow", "12,6,150,60,#202020", "--anchor", "center", "--offset",
+            "0,0", "--height", "5", "--opacity", "80", "--format", "png", "--resize", "width:1200", "--out",
+            cliOut}
             + photos);
     ASSERT_TRUE(batch.waitForFinished(60000));
     ASSERT_EQ(batch.exitCode(), 0) << batch.readAll().toStdString();
@@ -419,7 +419,8 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
         const QImage written(QDir(out).filePath(name));
         ASSERT_FALSE(expected.isNull()) << name.toStdString();
         ASSERT_EQ(written.size(), expected.size()) << name.toStdString();
-        EXPECT_TRUE(written.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32))
+        EXPECT_TRUE(
+            written.convertToFormat(QImage::Format_RGB32) == expected.convertToFormat(QImage::Format_RGB32))
             << name.toStdString();
     }
 }

@@ -120,7 +120,8 @@ TEST(KQImportController, namesThePicturesDrawnInPartInTheRunsOneAlert)
         {"one", 1, false, "PartlyDrawnTitle",
             {KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text")}},
         {"with photos already there", 1, true, "can'tAddRepeatedly",
-            {KQImportText("imagesFiltered"), KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text")}},
+            {KQImportText("imagesFiltered"),
+                KQImportText("PartlyDrawn").arg("t0.svg: drawn without its text")}},
         {"a long list", 10, false, "PartlyDrawnTitle", {}},
     };
     for (const Case &c : cases) {
@@ -144,7 +145,8 @@ TEST(KQImportController, namesThePicturesDrawnInPartInTheRunsOneAlert)
         if (!c.informative.isEmpty())
             EXPECT_EQ(informative, c.informative.join("\n\n"));
         else
-            EXPECT_TRUE(informative.endsWith("t7.svg: drawn without its text\n" + KQImportText("MoreFiles").arg(2)))
+            EXPECT_TRUE(
+                informative.endsWith("t7.svg: drawn without its text\n" + KQImportText("MoreFiles").arg(2)))
                 << informative.toStdString();
     }
 }

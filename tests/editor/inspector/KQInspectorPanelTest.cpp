@@ -32,8 +32,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -113,7 +113,8 @@ TEST_F(InspectorPanel, showsTheTextControlsOnlyForOneTextAndThePatternOnesOnlyFo
         }
     }
     EXPECT_EQ(textSections, 7);
-    auto picture = std::make_shared<KQImage>(QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png"));
+    auto picture = std::make_shared<KQImage>(
+        QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png"));
     picture->setFrame(QRectF(10, 10, 50, 50));
     picture->fillPhotoEntries(1);
     list().addOverlay(picture);
@@ -186,7 +187,8 @@ TEST_F(InspectorPanel, aFieldsFormatChosenInItsMenuFillsTheTextInAgainAndUndoes)
     ASSERT_EQ(menu->actions().size(), 4);
     menu->actions().at(2)->trigger(); // MM-dd-yyyy
     const QString dashed = text->textStorage().string();
-    EXPECT_TRUE(QRegularExpression("^Made \\d\\d-\\d\\d-\\d{4}$").match(dashed).hasMatch()) << dashed.toStdString();
+    EXPECT_TRUE(QRegularExpression("^Made \\d\\d-\\d\\d-\\d{4}$").match(dashed).hasMatch())
+        << dashed.toStdString();
     EXPECT_EQ(window->menus().undo->text(), "Undo Change Field Format");
 
     undo();
@@ -212,7 +214,8 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
     EXPECT_EQ(text->fontDic().font.family(), "Helvetica");
     EXPECT_EQ(KQFontFaces::drawnFace(text->fontDic().font), "Bold");
-    EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-Bold"); // as a profile keeps it
+    EXPECT_EQ(
+        KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-Bold"); // as a profile keeps it
     EXPECT_EQ(font->facePopup()->currentText(), "Bold");
     EXPECT_TRUE(style->styleButton(KQColorStyleSection::Bold)->isChecked());
     EXPECT_DOUBLE_EQ(text->frame().height(), before.height());

@@ -11,7 +11,8 @@ using namespace KQInspectorFields;
 
 TEST(KQInspectorFields, typedValuesAreCutToADigitAndHeldInTheirRange)
 {
-    const struct {
+    const struct
+    {
         Field field;
         const char *typed;
         const char *shown;
@@ -90,7 +91,8 @@ void placeText(OperationsFixture &batch)
 
 TEST(KQSwitchTextType, aPatternKeepsTheLettersHeightUpToAThirdOfTheCanvas)
 {
-    const struct {
+    const struct
+    {
         double frameHeight, canvasHeight, tileHeight;
     } cases[] = {{60, 600, 30}, {60, 150, 100}, {40, 120, 100}, {50, 400, 37.5}};
     for (const auto &c : cases) {
@@ -152,7 +154,9 @@ TEST(KQSwitchTextType, aSingleTextComesBackUnderTheOtherSinglesAboveThePatterns)
     const KQOverlayPtr watermark = batch.overlays.overlayAtIndex(2);
     // picture, text, watermark, pattern → the text to a pattern: behind the other pattern.
     ASSERT_TRUE(KQSwitchTextType::switchText(*batch.text, 1, batch.overlays, context));
-    EXPECT_EQ(batch.overlays.overlays(), (QList<KQOverlayPtr> {batch.picture, watermark, pattern, batch.text}));
+    EXPECT_EQ(
+        batch.overlays.overlays(), (QList<KQOverlayPtr> {batch.picture, watermark, pattern, batch.text}));
     ASSERT_TRUE(KQSwitchTextType::switchText(*batch.text, 0, batch.overlays, context));
-    EXPECT_EQ(batch.overlays.overlays(), (QList<KQOverlayPtr> {batch.picture, watermark, batch.text, pattern}));
+    EXPECT_EQ(
+        batch.overlays.overlays(), (QList<KQOverlayPtr> {batch.picture, watermark, batch.text, pattern}));
 }

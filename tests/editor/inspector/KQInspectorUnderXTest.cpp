@@ -13,15 +13,15 @@
 #include "pictures/KQImage.h"
 #include "text/KQText.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
-#include <QCheckBox>
 #include <QPushButton>
-#include <QToolButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 

@@ -28,7 +28,8 @@ void typeKeys(QAbstractSpinBox *field, const QString &keys)
 TEST(KQTypedField, aNumberControlsFieldRewritesEachKeystrokeByItsFieldsRule)
 {
     using namespace KQInspectorFields;
-    const struct {
+    const struct
+    {
         Field field;
         const char *keys;
         const char *shown;
@@ -57,7 +58,8 @@ TEST(KQTypedField, aNumberControlsFieldRewritesEachKeystrokeByItsFieldsRule)
 
 TEST(KQTypedField, aRangeFieldReplacesWhatIsOutOfRangeAndRefusesWhatIsNoNumber)
 {
-    const struct {
+    const struct
+    {
         int minimum;
         int maximum;
         const char *suffix;

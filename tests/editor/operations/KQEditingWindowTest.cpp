@@ -66,10 +66,7 @@ protected:
         KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
         return text;
     }
-    QString archive() const
-    {
-        return EditorTestSupport::archiveText(list().overlays());
-    }
+    QString archive() const { return EditorTestSupport::archiveText(list().overlays()); }
     static QString stickerPath()
     {
         return QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/copyright-badge-dark.png");

@@ -100,13 +100,13 @@ TEST(KQPhotoStrip, aReorderWithAHistoryIsOneUndoStep)
     s.strip.setEditHistory(&history);
     const auto mime = s.dragOf(2);
     ASSERT_TRUE(s.drop(mime.get(), 0));
-    EXPECT_EQ(s.batch.names(), (QStringList{"p2", "p0", "p1"}));
+    EXPECT_EQ(s.batch.names(), (QStringList {"p2", "p0", "p1"}));
     EXPECT_EQ(history.undoStack().undoText(), "Move Photo");
     ASSERT_TRUE(s.drop(s.dragOf(1).get(), 1)); // onto its own place: no step
     EXPECT_EQ(history.undoStack().count(), 1);
     history.undo();
-    EXPECT_EQ(s.batch.names(), (QStringList{"p0", "p1", "p2"}));
-    EXPECT_EQ(s.batch.xOffsets(), (QList<float>{0, 1, 2}));
+    EXPECT_EQ(s.batch.names(), (QStringList {"p0", "p1", "p2"}));
+    EXPECT_EQ(s.batch.xOffsets(), (QList<float> {0, 1, 2}));
 }
 
 TEST(KQPhotoStrip, dragsCarryTheFilesOutAndAreNotImportedBackIn)

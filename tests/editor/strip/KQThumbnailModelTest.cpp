@@ -15,7 +15,7 @@ QList<KQThumbnailItem> itemsNamed(const QString &keys, std::atomic<int> *loads =
 {
     QList<KQThumbnailItem> items;
     for (const QChar key : keys) {
-        items << KQThumbnailItem{.key = key,
+        items << KQThumbnailItem {.key = key,
             .title = key,
             .toolTip = key,
             .filePath = QStringLiteral("/photos/%1.jpg").arg(key),
