@@ -12,10 +12,10 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQResourceFolders.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QAction>

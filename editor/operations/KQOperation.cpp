@@ -3,9 +3,9 @@
 #include "core/KQOverlayManager.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)
