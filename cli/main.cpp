@@ -157,7 +157,7 @@ int main(int argc, char *argv[])
             return badUsage(problem);
     }
 
-    KQBatchTerminal terminal({.onExists = options->onExists,
+    KQBatchTerminal terminal({.onExists = options->output.onExists,
         .isJson = options->isJson,
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
@@ -170,20 +170,12 @@ int main(int argc, char *argv[])
         .watermarks = options->watermarks,
         .profilePackage = profile ? profile->packagePath : QString(),
         .locations = locations,
-        .namePattern = options->namePattern,
-        .exportFormat = options->format,
-        .quality = options->quality / 100.0,
-        .background = options->background,
-        .resizeRule = options->resize,
-        .outputOptions = options->outputOptions,
+        .output = options->output,
         .takesAllPages = options->takesAllPages,
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
-        .keepsTree = options->keepsTree,
-        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
-        .sharpening = options->sharpening,
         .profileReplacements = options->replacements,
         .shard = options->shard,
     }.prepare();
