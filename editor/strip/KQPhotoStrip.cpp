@@ -10,8 +10,8 @@
 #include "import/KQImportTexts.h"
 #include "import/KQPhotoDrop.h"
 #include "import/KQPhotoPreloader.h"
+#include "platform/KQLocalized.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
 #include <QHBoxLayout>
