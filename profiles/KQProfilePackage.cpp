@@ -32,19 +32,6 @@ const QString PackageExtension = QStringLiteral(".ovlt");
 const QString StickersFolder = QStringLiteral("Stickers");
 const QString ArchiveFile = QStringLiteral("info.xml");
 
-// Visits the watermarks of overlays in list order, a group's members where
-// the group stands.
-void forEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit)
-{
-    for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay)
-            continue;
-        visit(*overlay);
-        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
-            forEachWatermark(group->overlaysOfGroup(), visit);
-    }
-}
-
 QString packageNameOf(const QString &packagePath)
 {
     QString name = QFileInfo(packagePath).fileName();
@@ -170,7 +157,7 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
     // The pictures' imageName must name the copies where the package ends
     // up; it goes back to what it was when the package does not get there.
     QList<std::pair<KQImage *, QString>> previousNames;
-    forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
         if (auto *image = dynamic_cast<KQImage *>(&overlay))
             previousNames.append({image, image->imageName()});
     });
@@ -244,7 +231,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
         + QLatin1Char('/') + StickersFolder;
     QStringList problems;
     int k = 0;
-    forEachWatermark(overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(overlays, [&](KQOverlay &overlay) {
         auto *image = dynamic_cast<KQImage *>(&overlay);
         if (!image || !image->isFromFinder())
             return;
