@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -62,8 +63,7 @@ void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sen
     m_preview->setEditingOverlays(selection);
     m_preview->overlayView()->update();
     m_preview->trackerView()->update();
-    KQNotificationCenter::defaultCenter().post(
-        KQNotification::OverlaysChanged, sender ? QVariant::fromValue(sender) : QVariant());
+    KQOverlaysChange {.kinds = KQOverlaysChange::Selection, .sender = sender}.post();
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }

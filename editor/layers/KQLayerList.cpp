@@ -2,6 +2,7 @@
 
 #include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -127,7 +128,8 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
         // Our own change, or one step of a drag (the list follows at its end).
-        if (object.value<QObject *>() == this || (object.typeId() == QMetaType::Bool && object.toBool()))
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.sender == this || change.isDragStep)
             return;
         reload();
     });

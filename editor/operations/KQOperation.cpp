@@ -1,6 +1,7 @@
 #include "editor/operations/KQOperation.h"
 
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQLocalized.h"
@@ -26,7 +27,7 @@ QList<KQOverlayPtr> KQOperation::selectionAfter(bool) const
 void KQOperation::postChanged()
 {
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     center.post(KQNotification::UpdateOverlayListViewUI);
 }
 
