@@ -1,11 +1,8 @@
 #include "editor/operations/KQOperation.h"
 
 #include "core/KQOverlayManager.h"
-#include "core/KQOverlaysChange.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
 #include "platform/ui/KQLocalized.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
@@ -22,13 +19,6 @@ QList<KQOverlayPtr> KQOperation::selectionAfter(bool) const
             selection.append(overlay);
     }
     return selection;
-}
-
-void KQOperation::postChanged()
-{
-    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    KQOverlaysChange::everything().post();
-    center.post(KQNotification::UpdateOverlayListViewUI);
 }
 
 QString KQOperation::nameOf(const QList<KQOverlayPtr> &overlays)
