@@ -13,14 +13,14 @@
 #include "editor/KQScrollView.h"
 #include "editor/KQTrackerView.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/KQPhotoDrop.h"
 #include "import/ui/KQImportController.h"
-#include "import/ui/KQPhotoDrop.h"
 #include "naming/KQResizeRule.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>

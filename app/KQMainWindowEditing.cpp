@@ -11,9 +11,9 @@
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/ui/KQImportController.h"
 #include "pictures/KQGroup.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QAction>
 #include <QKeySequence>

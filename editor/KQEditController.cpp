@@ -14,11 +14,11 @@
 #include "editor/operations/KQRebuildList.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

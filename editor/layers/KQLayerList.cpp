@@ -12,9 +12,9 @@
 #include "editor/operations/KQPlaceOverlays.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "core/KQOverlayManager.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)
