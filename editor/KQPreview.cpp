@@ -257,13 +257,18 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
     if (touched.isEmpty() && (kinds & KQOverlaysChange::Content)) {
         layOutOverlays(Relayout::PhotoChanged);
     } else if (kinds & (KQOverlaysChange::Placement | KQOverlaysChange::Content)) {
-        // The steps of a layout for the shown photo, on what the edit touched.
+        // The steps of a layout for the shown photo, on what the edit
+        // touched; the texts are refilled only when their words changed.
         KQLayout layout(
             touched.isEmpty() ? KQOverlayManager::overlayManager().overlays() : touched, editingContext());
         layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
         layout.updateOverlaysFrameByUnit(false);
-        layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
-        layout.updateOverlaysFrameByUnit(false);
+        if (kinds & KQOverlaysChange::Content) {
+            layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
+            layout.updateOverlaysFrameByUnit(false);
+        } else {
+            layout.updateOverlaysOfGroup();
+        }
         if (kinds & (KQOverlaysChange::Look | KQOverlaysChange::Content))
             layout.updateOverlaysRenderTextImage();
     }
