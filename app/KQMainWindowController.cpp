@@ -21,6 +21,7 @@
 #include "platform/ui/KQLocalized.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,6 +59,8 @@ KQMainWindowController::~KQMainWindowController()
     // The importer serves its runs' calls while it ends: the widgets must still be whole.
     delete m_import;
     KQDataManager::dataManager().setMenuItems({});
+    // The focus moves while the children go: the menus are no longer ours to update.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void KQMainWindowController::setUpMenus()
