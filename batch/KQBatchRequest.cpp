@@ -94,7 +94,9 @@ KQPreparedBatch KQBatchRequest::prepare() const
     data.setPhotoManager(&records);
     KQOverlayManager noWatermarksYet;
     QStringList subfolders;
-    const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders);
+    QStringList foundAs;
+    const QStringList files
+        = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders, &foundAs);
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
@@ -172,7 +174,13 @@ KQPreparedBatch KQBatchRequest::prepare() const
     prepared.job.outputOptions = outputOptions;
     // The rule as given: the output settings keep the editor's ways only.
     prepared.job.resizeRule = resizeRule;
-    prepared.job.skipsExisting = skipsExisting;
+    prepared.job.skipsExisting = skipsExisting || redrawsModified;
+    prepared.job.redrawsModified = redrawsModified;
+    QHash<QString, QString> foundAsOfFile;
+    for (qsizetype i = 0; i < files.size() && i < foundAs.size(); ++i)
+        foundAsOfFile.insert(files[i], foundAs[i]);
+    for (KQBatchPhoto &photo : prepared.job.photos)
+        photo.foundAs = foundAsOfFile.value(photo.sourceFile);
     prepared.job.sharpening = sharpening;
     if (keepsTree) {
         QHash<QString, QString> subfolderOfFile;

@@ -58,6 +58,7 @@ struct KQBatchRequest
     // sub-folder below folder.
     bool keepsTree = false;
     bool skipsExisting = false; // KQBatchJob::skipsExisting
+    bool redrawsModified = false; // KQBatchJob::redrawsModified (existing outputs are skipped too)
     KQSharpening sharpening = {}; // KQBatchJob::sharpening
     // Texts replaced in the literal text of every text watermark of the
     // profile (in groups too), in order: each old text must be in one of

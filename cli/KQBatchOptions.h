@@ -12,7 +12,7 @@
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
 {
-    enum class OnExists { Ask, Rename, Replace, Stop, Skip };
+    enum class OnExists { Ask, Rename, Replace, Stop, Skip, Update };
 
     QStringList inputs;
     bool isRecursive = false;

@@ -189,6 +189,7 @@ int main(int argc, char *argv[])
         .isCancelled = [&control] { return control.isCancelled(); },
         .keepsTree = options->keepsTree,
         .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
+        .redrawsModified = options->onExists == KQBatchOptions::OnExists::Update,
         .sharpening = options->sharpening,
         .profileReplacements = options->replacements,
         .shard = options->shard,
