@@ -50,7 +50,7 @@ mkdir -p "$HOME"
 "$batch" --profile "Text/Bold Corner" --out "$work/watermarked" "$root/usr/share/ovelin/samples" >"$work/run.log" 2>&1 \
     || { cat "$work/run.log" >&2; fail "the unpacked ovelin-batch could not run a batch with a built-in profile"; }
 samples=$(find "$root/usr/share/ovelin/samples" -maxdepth 1 -type f -name '*.jpg' | wc -l)
-written=$(find "$work/watermarked" -type f | wc -l)
+written=$(find "$work/watermarked" -type f -name '*.jpg' | wc -l)
 if [ "$samples" -eq 0 ] || [ "$written" -ne "$samples" ]; then
     fail "$written photos written of $samples samples"
 fi
