@@ -257,6 +257,7 @@ void KQSVGParser::walkDocument(const QDeadlineTimer &deadline)
     }
     m_paths = walk.paths();
     m_skipped = walk.skipped();
+    m_skipped.dashes = m_pathFactory.solidDashedStrokes();
     m_layers = walk.layers();
 }
 

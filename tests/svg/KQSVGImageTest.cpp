@@ -213,6 +213,7 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     ASSERT_TRUE(dashed);
     ASSERT_EQ(dashed->styledPaths().size(), 1);
     EXPECT_TRUE(dashed->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
+    EXPECT_EQ(dashed->skipped().description(), "drawn without its finest dashes");
     const QImage ring = dashed->rasterise(QSizeF(200, 200));
     for (const QPoint at : {QPoint(190, 100), QPoint(100, 10), QPoint(36, 36), QPoint(100, 190)})
         EXPECT_TRUE(TestImages::colourNear(ring, at.x(), at.y(), red, 0)) << at.x() << ", " << at.y();
@@ -269,4 +270,37 @@ TEST(KQSVGImage, aDashedShapeFarLargerThanAnyPageLosesItsDashes)
     ASSERT_EQ(image->styledPaths().size(), 1);
     EXPECT_TRUE(image->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
     EXPECT_FALSE(image->rasterise(QSizeF(40, 40)).isNull());
+}
+
+// Dash lengths far longer than the outline overflowed in the stroker, which
+// works in device units, and looped for ever ("3 1e308" is one dash). They
+// are cut to the outline: each case draws what its tame twin draws.
+TEST(KQSVGImage, dashesLongerThanTheOutlineDrawAsTheirTameTwins)
+{
+    struct Case
+    {
+        const char *shape;
+        const char *hostile;
+        const char *tame;
+    } cases[] = {
+        {"<circle cx=\"50\" cy=\"50\" r=\"40\"", "stroke-dasharray=\"3 1e308\"",
+            "stroke-dasharray=\"3 1000\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"10 1000\" stroke-dashoffset=\"1005\"",
+            "stroke-dasharray=\"10 90\" stroke-dashoffset=\"95\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"10 1e300\" stroke-dashoffset=\"-5\"",
+            "stroke-dasharray=\"10 200\" stroke-dashoffset=\"-5\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"20 1e300 30\"",
+            "stroke-dasharray=\"20 200\""},
+    };
+    const auto draw = [](const char *shape, const char *dashes) {
+        const auto image = KQSVGImage::imageWithData(QByteArray("<svg viewBox=\"0 0 100 100\">") + shape
+            + " fill=\"none\" stroke=\"#FF0000\" stroke-width=\"8\" " + dashes + "/></svg>");
+        return image ? image->rasterise(QSizeF(300, 300)) : QImage();
+    };
+    for (const Case &c : cases) {
+        const QImage hostile = draw(c.shape, c.hostile);
+        ASSERT_FALSE(hostile.isNull()) << c.hostile;
+        EXPECT_EQ(hostile, draw(c.shape, c.tame)) << c.hostile;
+        EXPECT_NE(hostile, draw(c.shape, "")) << c.hostile << ": still dashed";
+    }
 }
