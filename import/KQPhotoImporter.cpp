@@ -7,7 +7,7 @@
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQImportBitmap.h"
 #include "import/KQImportDelegate.h"
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
