@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test test-asan demo run install clean
+.PHONY: all deps configure build test test-asan demo run install package clean
 
 all: build
 
@@ -63,6 +63,11 @@ run:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package of the installed layout: $(BUILD_DIR)/ovelin_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	@echo "The package is $$(ls $(abspath $(BUILD_DIR))/ovelin_*.deb)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -12,9 +12,10 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQLocalized.h"
+#include "platform/KQResourceFolders.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QAction>
@@ -95,13 +96,8 @@ void KQAppDelegate::ratePrompt()
 
 KQProfileLocations KQAppDelegate::profileLocations()
 {
-    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
-    const QString program = QCoreApplication::applicationDirPath();
-    const QStringList candidates = !override.isEmpty()
-        ? QStringList {override}
-        : QStringList {program + "/../share/ovelin", QStringLiteral(OVELIN_SOURCE_DIR "/resources")};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(KQResourceFolderCandidates())};
 }
 
 bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile, QString *error)

@@ -4,6 +4,7 @@
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -11,14 +12,14 @@
 #include "editor/KQScrollView.h"
 #include "editor/KQTrackerView.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/KQPhotoDrop.h"
 #include "import/ui/KQImportController.h"
-#include "import/ui/KQPhotoDrop.h"
 #include "naming/KQResizeRule.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -193,8 +194,8 @@ void KQMainWindowController::setUpObservers()
         [this](const QVariant &) { outputSizeOrNameChanged(); });
     // A watermark changed anywhere: the canvas draws it anew.
     // A drag step (object true) comes from the canvas, which repaints only what changed.
-    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &isDragStep) {
-        if (isDragStep.toBool())
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
+        if (KQOverlaysChange::of(object).isDragStep)
             return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();

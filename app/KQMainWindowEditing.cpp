@@ -2,6 +2,7 @@
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
@@ -10,9 +11,9 @@
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/ui/KQImportController.h"
 #include "pictures/KQGroup.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -48,12 +49,13 @@ void KQMainWindowController::setUpEditing()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     // The layer list's Delete key ("KQHoverTableViewDeleteKeyDown") is the
     // canvas's to handle: it deletes through m_edit as its own keys do.
-    for (const char *name : {KQNotification::OverlaysChanged, KQNotification::UpdateOverlayListViewUI})
-        center.addObserver(name, this, [this](const QVariant &object) {
-            // A drag step (true) changes nothing the menus show; its end does.
-            if (object.typeId() != QMetaType::Bool || !object.toBool())
-                updateEditMenu();
-        });
+    // A drag step changes nothing the menus show; its end does.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
+        if (!KQOverlaysChange::of(object).isDragStep)
+            updateEditMenu();
+    });
+    center.addObserver(
+        KQNotification::UpdateOverlayListViewUI, this, [this](const QVariant &) { updateEditMenu(); });
     // A photo moved back or forth: the strip and the canvas follow the selected photo.
     m_strip->setEditHistory(&KQEditHistory::editHistory());
     m_import->setEditHistory(&KQEditHistory::editHistory());

@@ -5,7 +5,7 @@
 #include "editor/stickers/KQStickerPopover.h"
 #include "import/KQPhotoImporter.h"
 #include "pictures/KQStickerLibrary.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QAction>
 #include <QFileDialog>

@@ -32,21 +32,11 @@ QString sourceFileOf(const KQImageBrowserItem &entry)
     return entry.path;
 }
 
-} // namespace
-
-KQBatchJob KQBatchJob::snapshot(
-    KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder)
+// Each photo of data with its name; none without names (an empty rename
+// pattern gives the run nothing to write).
+QList<KQBatchPhoto> copiesOfPhotos(KQDataManager &data, const QStringList &names)
 {
-    KQBatchJob job;
-    job.folder = folder;
-    job.layout = KQLayout(overlays, KQLayoutContext::editorContext(data)).copy();
-    job.resizeRule = KQResizeRule::of(data);
-    job.exportFormat = data.exportFormat();
-    job.quality = data.quality();
-    job.background = data.backgroundColor();
-
-    // Without names (an empty rename pattern) the run has nothing to write.
-    const QStringList names = data.exportNames();
+    QList<KQBatchPhoto> photos;
     const KQPhotoManager &records = data.photoManager();
     const qint64 count = names.isEmpty() ? 0 : data.photoCount();
     for (qint64 i = 0; i < count; ++i) {
@@ -66,13 +56,46 @@ KQBatchJob KQBatchJob::snapshot(
                 !kept.isNull() && QSizeF(kept.size()) == entry->frameSize)
                 copy->cgimage = kept;
         }
-        job.photos << KQBatchPhoto {
+        photos << KQBatchPhoto {
             .photo = copyOfPhoto(*photo, i),
             .entry = std::move(copy),
             .sourceFile = sourceFileOf(*entry),
             .name = names.value(i),
         };
     }
+    return photos;
+}
+
+} // namespace
+
+KQBatchJob KQBatchJob::snapshot(
+    KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder)
+{
+    KQBatchJob job;
+    job.folder = folder;
+    job.layout = KQLayout(overlays, KQLayoutContext::editorContext(data)).copy();
+    job.resizeRule = KQResizeRule::of(data);
+    job.exportFormat = data.exportFormat();
+    job.quality = data.quality();
+    job.background = data.backgroundColor();
+    job.photos = copiesOfPhotos(data, data.exportNames());
+    return job;
+}
+
+KQBatchJob KQBatchJob::of(KQDataManager &data, const KQLayout &layout, const QStringList &names,
+    const KQExportSettings &settings, const QString &folder)
+{
+    KQBatchJob job;
+    job.folder = folder;
+    job.layout = layout.copy();
+    job.resizeRule = settings.resizeRule;
+    job.exportFormat = settings.exportFormat;
+    job.quality = settings.quality / 100.0;
+    job.background = settings.background;
+    job.outputOptions = settings.outputOptions;
+    job.skipsExisting = settings.skipsExisting();
+    job.sharpening = settings.sharpening;
+    job.photos = copiesOfPhotos(data, names);
     return job;
 }
 

@@ -5,8 +5,7 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/KQLayout.h"
 #include "core/KQPhoto.h"
-#include "naming/KQOutputOptions.h"
-#include "naming/KQResizeRule.h"
+#include "naming/KQExportSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -56,6 +55,12 @@ struct KQBatchJob
     // photos when exportNames is empty.
     static KQBatchJob snapshot(
         KQDataManager &data, const QList<KQOverlayPtr> &overlays, const QString &folder);
+    // The photos of data (entries and records) named names, a deep copy of
+    // layout, and settings, into folder: the same job whoever chose the
+    // settings. Photo sizes not measured yet are measured first. No photos
+    // when names is empty. Each photo's subfolder is left empty.
+    static KQBatchJob of(KQDataManager &data, const KQLayout &layout, const QStringList &names,
+        const KQExportSettings &settings, const QString &folder);
 };
 
 // Output pixel size of every photo of job under its resize rule, not rounded.

@@ -17,14 +17,24 @@
 namespace {
 
 // The photo a layout is built for when there is none (a profile saved and
-// nothing run): a 4:3 one, the shape of the preview.
-const QSizeF PhotoSizeWithoutPhotos(4000, 3000);
+// nothing run).
+const QSizeF PhotoSizeWithoutPhotos(KQOutputDefaults::photoSizeWithoutPhotos);
+
+// The context the layout of a run is made in: no canvas of its own (each
+// output image gets one), the photos of records, edits written to the photo
+// drawn only, and no stored setting read.
+KQLayoutContext batchContext(const KQPhotoManager &records, KQPositionUnit unit)
+{
+    return {.pUnit = unit,
+        .photoCount = records.photoCount(),
+        .selectedPhoto = records.selectedPhoto(),
+        .batchControlOverlay = false};
+}
 
 // The context a profile is saved in: the first photo shown at one canvas unit
 // per pixel.
-KQLayoutContext profileContext(const KQDataManager &data, const QList<QSizeF> &layoutSizes)
+KQLayoutContext profileContext(KQLayoutContext context, const QList<QSizeF> &layoutSizes)
 {
-    KQLayoutContext context = KQLayoutContext::editorContext(data);
     context.canvasFrame = QRectF(QPointF(0, 0), layoutSizes.first());
     context.photoRatioOfSize = 1;
     context.photoCount = layoutSizes.size();
@@ -122,15 +132,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
     }
     for (const KQPhotoPtr &photo : records.photos())
         photoSizes << photo->photoSize();
-    data.setExportNames(
-        KQExportImageNames(KQRenamePatternText::parse(namePattern, {.locale = locale}), named, locale));
-    data.setExportFormat(exportFormat);
-    data.setQuality(quality);
-    data.setBackgroundColor(background);
-    data.setResizeWay(resizeRule.resizeWay);
-    data.setOutputWidth(resizeRule.outputWidth);
-    data.setOutputHeight(resizeRule.outputHeight);
-    data.setPercentage(resizeRule.percentage);
+    const QStringList names = KQExportImageNames(
+        KQRenamePatternText::parse(output.namePattern, {.locale = locale}), named, locale);
 
     const QList<QSizeF> layoutSizes
         = photoSizes.isEmpty() ? QList<QSizeF> {PhotoSizeWithoutPhotos} : photoSizes;
@@ -147,7 +150,6 @@ KQPreparedBatch KQBatchRequest::prepare() const
             return prepared;
         }
     }
-    data.setPUnit(layout.positionUnit());
     QList<KQOverlayPtr> overlays = layout.overlays();
     if (!profilePackage.isEmpty()) {
         const KQDecodedLayout read = KQProfileLibrary::readForBatch(profilePackage, layoutSizes, locations);
@@ -167,14 +169,11 @@ KQPreparedBatch KQBatchRequest::prepare() const
         overlays << read.overlays;
     }
 
-    prepared.job = KQBatchJob::snapshot(data, overlays, KQFileSystem::absolutePath(folder));
+    KQLayoutContext context = batchContext(records, layout.positionUnit());
+    prepared.job = KQBatchJob::of(
+        data, KQLayout(overlays, context), names, output, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
-    prepared.job.outputOptions = outputOptions;
-    // The rule as given: the output settings keep the editor's ways only.
-    prepared.job.resizeRule = resizeRule;
-    prepared.job.skipsExisting = skipsExisting;
-    prepared.job.sharpening = sharpening;
-    if (keepsTree) {
+    if (output.keepsTree) {
         QHash<QString, QString> subfolderOfFile;
         for (qsizetype i = 0; i < files.size() && i < subfolders.size(); ++i)
             subfolderOfFile.insert(files[i], subfolders[i]);
@@ -183,7 +182,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
     }
     prepared.job.shard = shard;
     prepared.profile = {.overlays = overlays,
-        .context = profileContext(data, layoutSizes),
+        .context = profileContext(context, layoutSizes),
         .photoIndex = 0,
         .photo = records.photos().value(0)};
     return prepared;

@@ -3,8 +3,7 @@
 #include "batch/KQBatchInput.h"
 #include "batch/KQBatchJob.h"
 #include "batch/KQLayoutBuilder.h"
-#include "naming/KQOutputOptions.h"
-#include "naming/KQResizeRule.h"
+#include "naming/KQExportSettings.h"
 #include "profiles/KQProfilePackage.h"
 
 #include <QColor>
@@ -37,13 +36,11 @@ struct KQBatchRequest
     QString profilePackage = {};
     // Where a profile's pictures and stickers are found.
     KQProfileLocations locations = {};
-    QString namePattern = QStringLiteral("{Name}"); // rename tokens (KQRenamePatternText)
     QLocale locale = {}; // of the dates in names
-    QString exportFormat = QStringLiteral("jpg"); // "jpg", "png", "bmp", "tiff", "webp" or "avif"
-    double quality = 0.85; // JPEG, WebP and AVIF, 0 … 1
-    QColor background = Qt::white; // under transparent photos in JPEG and BMP
-    KQResizeRule resizeRule = {};
-    KQOutputOptions outputOptions = {}; // metadata, TIFF compression, sample depth
+    // Format, quality, size, sharpening, metadata, names, existing files
+    // and tree; the answer to existing files is the caller's
+    // (KQBatchQuestions), but for Skip, which the job itself carries out.
+    KQExportSettings output = {};
     // Every page of a PDF is a photo; without it, the first page only.
     bool takesAllPages = false;
     QString folder = {}; // the output folder; the job holds it as an absolute path
@@ -54,11 +51,6 @@ struct KQBatchRequest
     // Polled while the inputs are read: true stops the reading, and prepare
     // then gives a reason and no job. Never cancelled when empty.
     std::function<bool()> isCancelled = {};
-    // Each photo found in a sub-folder of an input folder goes into the same
-    // sub-folder below folder.
-    bool keepsTree = false;
-    bool skipsExisting = false; // KQBatchJob::skipsExisting
-    KQSharpening sharpening = {}; // KQBatchJob::sharpening
     // Texts replaced in the literal text of every text watermark of the
     // profile (in groups too), in order: each old text must be in one of
     // them, or prepare gives a reason.

@@ -6,12 +6,6 @@
 #include <new>
 #include <vector>
 
-double KQSharpening::radiusFor(QSize size) const
-{
-    const double longSide = std::max(size.width(), size.height());
-    return std::max(0.5, radius * longSide / 2000);
-}
-
 namespace {
 
 std::vector<float> gaussianKernel(double sigma)

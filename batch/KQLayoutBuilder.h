@@ -38,6 +38,9 @@ struct KQLayoutPlacement
 // A picture watermark of a built layout.
 struct KQLayoutImage
 {
+    // Percent of the photo's height a picture is given when no height is.
+    static constexpr double defaultHeight = 10;
+
     QString path = {};
     KQLayoutPlacement placement = {};
 };

@@ -1,6 +1,7 @@
 #include "cli/KQBatchCommandLine.h"
 
 #include "naming/KQBracedTokens.h"
+#include "naming/KQExportSettings.h"
 #include "naming/KQRenamePatternText.h"
 #include "platform/KQFailure.h"
 #include "text/KQInfoStampText.h"
@@ -259,7 +260,8 @@ QString takePattern(KQLayoutText &text, const QString &value)
 {
     const QStringList parts = value.split(u',');
     const std::optional<double> size = number(parts.value(0));
-    const std::optional<double> spacing = parts.size() > 1 ? number(parts[1]) : std::optional<double>(50);
+    const std::optional<double> spacing
+        = parts.size() > 1 ? number(parts[1]) : std::optional<double>(KQLayoutText::Pattern().spacing);
     if (parts.size() > 2 || !size || !spacing || !isWithin(*size, 1, 100) || !isWithin(*spacing, 1, 100))
         return QStringLiteral("takes SIZE[,SPACING], each from 1 to 100, not “%1”").arg(value);
     text.pattern = KQLayoutText::Pattern {.size = *size, .spacing = *spacing};
@@ -347,12 +349,14 @@ QString unknownFieldProblem(const QStringList &unknown, const QStringList &field
 
 std::optional<KQSharpening> parseSharpening(const QString &text)
 {
-    KQSharpening sharpening {.amount = 0.5, .radius = 1};
+    KQSharpening sharpening {
+        .amount = KQOutputDefaults::sharpenAmount, .radius = KQOutputDefaults::sharpenRadius};
     if (text.trimmed().isEmpty())
         return sharpening;
     const QStringList parts = text.split(u',');
     const std::optional<double> amount = number(parts[0]);
-    const std::optional<double> radius = parts.size() > 1 ? number(parts[1]) : std::optional<double>(1);
+    const std::optional<double> radius
+        = parts.size() > 1 ? number(parts[1]) : std::optional<double>(sharpening.radius);
     if (parts.size() > 2 || !amount || !radius || !isWithin(*amount, 0.01, 5) || !isWithin(*radius, 0.1, 10))
         return std::nullopt;
     sharpening.amount = *amount;
@@ -448,25 +452,59 @@ QString takeField(KQMetadataFields &fields, const QString &value)
 // give; empty when they fit.
 QString formatMismatch(const KQBatchOptions &o)
 {
-    const KQOutputOptions &output = o.outputOptions;
-    if (output.keepsDeepSamples && o.format != QLatin1String("png") && o.format != QLatin1String("tiff"))
+    const KQOutputOptions &output = o.output.outputOptions;
+    const QString &format = o.output.exportFormat;
+    if (output.keepsDeepSamples && format != QLatin1String("png") && format != QLatin1String("tiff"))
         return QStringLiteral("--depth 16 is for PNG and TIFF outputs (--format png or tiff)");
-    if (o.isTiffCompressionGiven && o.format != QLatin1String("tiff"))
+    if (o.isTiffCompressionGiven && format != QLatin1String("tiff"))
         return QStringLiteral("--tiff-compression needs --format tiff");
     if (output.keepsDeepSamples && output.tiffCompression == KQTiffCompression::Jpeg)
         return QStringLiteral("--tiff-compression jpeg holds 8 bits a sample: not with --depth 16");
-    if (output.keepsPngMetadata && o.format != QLatin1String("png"))
+    if (output.keepsPngMetadata && format != QLatin1String("png"))
         return QStringLiteral("--keep-metadata is for PNG outputs (--format png); the other formats but BMP "
                               "keep the metadata anyway");
-    if (!output.fields.isEmpty() && o.format == QLatin1String("bmp"))
+    if (!output.fields.isEmpty() && format == QLatin1String("bmp"))
         return QStringLiteral("--set: BMP files hold no metadata");
     return {};
+}
+
+// A default as --help shows it.
+QString shown(double value)
+{
+    return QString::number(value);
+}
+
+QString colourShown(const QColor &colour)
+{
+    if (colour == QColor(Qt::white))
+        return QStringLiteral("white");
+    if (colour == QColor(Qt::black))
+        return QStringLiteral("black");
+    return colour.name();
+}
+
+// The anchors in reading order, the default marked.
+QString anchorHelp()
+{
+    QStringList names;
+    const QString anchorByDefault = KQLayoutBuilder::anchorNames().value(KQLayoutPlacement().anchor);
+    for (const char *name :
+        {"top-left", "top", "top-right", "left", "center", "right", "bottom-left", "bottom", "bottom-right"})
+        names << (QLatin1String(name) == anchorByDefault ? QStringLiteral("%1 (default)").arg(name)
+                                                         : QString::fromLatin1(name));
+    return names.join(QLatin1String(", "));
 }
 
 } // namespace
 
 KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
 {
+    // The defaults --help tells of.
+    const KQExportSettings defaults;
+    const KQLayoutPlacement placement;
+    const KQLayoutText text;
+    const KQLayoutText::Glow glow;
+    const KQLayoutText::Shadow shadow;
     // One row per option, in the order --help shows them. A take returns the
     // problem with its value, worded to follow the option's name.
     return KQCommandLineOptions({
@@ -504,7 +542,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                 [&o](const QString &value) {
                     if (value.isEmpty())
                         return QStringLiteral("needs a file");
-                    o.watermarks << KQLayoutImage {.path = value, .placement = {.height = 10}};
+                    o.watermarks << KQLayoutImage {
+                        .path = value, .placement = {.height = KQLayoutImage::defaultHeight}};
                     return QString();
                 },
             .bytes = KQCommandLineOption::Bytes::Kept},
@@ -512,29 +551,33 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("  Placement of the watermark given last:")},
         {.name = "--anchor",
             .valueForm = "NAME",
-            .help
-            = "top-left, top, top-right, left, center, right, bottom-left, bottom, bottom-right (default)",
+            .help = anchorHelp(),
             .take = placing(o, takeAnchor),
             .choices = KQLayoutBuilder::anchorNames()},
         {.name = "--offset",
             .valueForm = "X,Y",
             .help
-            = "distance from the anchor, inwards, in percent of the photo's width and height (default 3,3); "
-              "Xpx,Ypx in photo pixels instead",
+            = QStringLiteral("distance from the anchor, inwards, in percent of the photo's width and height "
+                             "(default %1,%2); Xpx,Ypx in photo pixels instead")
+                  .arg(shown(placement.offset.x()), shown(placement.offset.y())),
             .take = placing(o, takeOffset)},
         {.name = "--height",
             .valueForm = "PERCENT",
-            .help = "height as a percentage of the photo's height (default 5 for a text, 10 for a picture), "
-                    "of all its lines; Ns% in percent of the photo's shorter side, so that portraits and "
-                    "landscapes get the same size (not kept in a saved profile)",
+            .help
+            = QStringLiteral("height as a percentage of the photo's height (default %1 for a text, %2 for a "
+                             "picture), of all its lines; Ns% in percent of the photo's shorter side, so "
+                             "that portraits and landscapes get the same size (not kept in a saved "
+                             "profile)")
+                  .arg(shown(placement.height), shown(KQLayoutImage::defaultHeight)),
             .take = placing(o, takeHeight)},
         {.name = "--opacity",
             .valueForm = "PERCENT",
-            .help = "0 to 100 (default 80)",
+            .help = QStringLiteral("0 to 100 (default %1)").arg(shown(placement.opacity)),
             .take = placing(o, takeOpacity)},
         {.name = "--angle",
             .valueForm = "DEGREES",
-            .help = "turned clockwise about its centre (default 0)",
+            .help
+            = QStringLiteral("turned clockwise about its centre (default %1)").arg(shown(placement.angle)),
             .take = placing(o, takeAngle)},
 
         {.heading = QStringLiteral("  Style of the text given last (numbers as in the properties panel):")},
@@ -545,28 +588,33 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .take = styling(o, takeFont)},
         {.name = "--color",
             .valueForm = "COLOR",
-            .help = "#RRGGBB or a colour name (default white)",
+            .help = QStringLiteral("#RRGGBB or a colour name (default %1)").arg(colourShown(text.color)),
             .take = styling(o, takeColour)},
         {.name = "--stroke",
             .valueForm = "WIDTH[,COLOR]",
-            .help = "outline, width 1 to 100, black by default",
+            .help = QStringLiteral("outline, width 1 to 100, %1 by default")
+                        .arg(colourShown(KQLayoutText::Stroke().color)),
             .take = styling(o, takeStroke)},
         {.name = "--glow",
             .valueForm = "WIDTH[,BLUR][,COLOR]",
-            .help = "glow, width 0 to 100 (blur 0 to 50, default 11), black by default",
+            .help = QStringLiteral("glow, width 0 to 100 (blur 0 to 50, default %1), %2 by default")
+                        .arg(shown(glow.blur), colourShown(glow.color)),
             .take = styling(o, takeGlow)},
         {.name = "--shadow",
             .valueForm = "OFFSET[,BLUR[,ANGLE[,OPACITY]]][,COLOR]",
-            .help
-            = "drop shadow: offset 0 to 100, blur 0 to 50 (default 5), the direction it falls in degrees "
-              "clockwise from up (default 135, lower right), opacity in percent (default 50), black by "
-              "default; not with --glow",
+            .help = QStringLiteral(
+                "drop shadow: offset 0 to 100, blur 0 to 50 (default %1), the direction it falls in "
+                "degrees clockwise from up (default %2, lower right), opacity in percent (default "
+                "%3), %4 by default; not with --glow")
+                        .arg(shown(shadow.blur), shown(shadow.angle), shown(shadow.opacity),
+                            colourShown(shadow.color)),
             .take = styling(o, takeShadow)},
         {.name = "--pattern",
             .valueForm = "SIZE[,SPACING]",
             .help
-            = "repeat the text over the whole photo: letter height 1 to 100 (in 1/300 of the photo height), "
-              "spacing 1 to 100 (default 50)",
+            = QStringLiteral("repeat the text over the whole photo: letter height 1 to 100 (in 1/300 of the "
+                             "photo height), spacing 1 to 100 (default %1)")
+                  .arg(shown(KQLayoutText::Pattern().spacing)),
             .take = styling(o, takePattern)},
         {.heading
             = QStringLiteral("  Later watermarks are drawn over earlier ones, patterns under all others.\n"
@@ -585,25 +633,25 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .bytes = KQCommandLineOption::Bytes::Kept},
         {.name = "--format",
             .valueForm = "FORMAT",
-            .help = "jpg (default), png, bmp, tiff, webp or avif",
+            .help = QStringLiteral("%1 (default), png, bmp, tiff, webp or avif").arg(defaults.exportFormat),
             .take =
                 [&o](const QString &value) {
                     const std::optional<QString> format = formatNamed(value);
                     if (!format)
                         return QStringLiteral("takes jpg, png, bmp, tiff, webp or avif, not “%1”").arg(value);
-                    o.format = *format;
+                    o.output.exportFormat = *format;
                     return QString();
                 },
             .choices = {"jpg", "png", "bmp", "tiff", "webp", "avif"}},
         {.name = "--quality",
             .valueForm = "N",
-            .help = "JPEG, WebP and AVIF quality 1 to 100 (default 85)",
+            .help = QStringLiteral("JPEG, WebP and AVIF quality 1 to 100 (default %1)").arg(defaults.quality),
             .take =
                 [&o](const QString &value) {
                     const std::optional<int> quality = wholeNumber(value);
                     if (!quality || *quality < 1 || *quality > 100)
                         return QStringLiteral("takes a whole number from 1 to 100, not “%1”").arg(value);
-                    o.quality = *quality;
+                    o.output.quality = *quality;
                     return QString();
                 }},
         {.name = "--resize",
@@ -619,18 +667,19 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                             "takes keep, width:N, height:N, percent:N, fit:WxH, long:N or short:N, "
                             "not “%1”")
                             .arg(value);
-                    o.resize = *rule;
+                    o.output.resizeRule = *rule;
                     return QString();
                 }},
         {.name = "--name",
             .valueForm = "PATTERN",
-            .help
-            = "output file name without extension (default {Name}); {Name}, {name}, {NAME}: the photo's name "
-              "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
-              "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
-              "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
-              "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
-              "other text is kept as it is, an unknown name in braces is refused",
+            .help = QStringLiteral(
+                "output file name without extension (default %1); {Name}, {name}, {NAME}: the photo's name "
+                "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
+                "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
+                "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
+                "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
+                "other text is kept as it is, an unknown name in braces is refused")
+                        .arg(defaults.namePattern),
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
@@ -639,7 +688,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                             KQRenamePatternText::unknownNames(value), KQRenamePatternText::tokenNames());
                         !problem.isEmpty())
                         return problem;
-                    o.namePattern = value;
+                    o.output.namePattern = value;
                     return QString();
                 }},
         {.name = "--on-exists",
@@ -654,21 +703,22 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
                     if (!answer)
                         return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
-                    o.onExists = *answer;
+                    o.output.onExists = *answer;
                     return QString();
                 },
             .choices = {"rename", "replace", "skip", "stop"}},
         {.name = "--background",
             .valueForm = "COLOR",
             .help
-            = "#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, which cannot "
-              "hold transparency (default white)",
+            = QStringLiteral("#RRGGBB or a colour name that transparent photos are laid on in a JPEG or BMP, "
+                             "which cannot hold transparency (default %1)")
+                  .arg(colourShown(defaults.background)),
             .take =
                 [&o](const QString &value) {
                     const std::optional<QColor> colour = colourNamed(value);
                     if (!colour)
                         return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
-                    o.background = *colour;
+                    o.output.background = *colour;
                     return QString();
                 }},
         {.name = "--allow-large",
@@ -709,7 +759,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     const std::optional<KQMetadataStrip> strip = stripNamed(value);
                     if (!strip)
                         return QStringLiteral("takes none, gps or all, not “%1”").arg(value);
-                    o.outputOptions.strip = *strip;
+                    o.output.outputOptions.strip = *strip;
                     return QString();
                 },
             .choices = {"none", "gps", "all"}},
@@ -717,12 +767,12 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .valueForm = "FIELD=VALUE",
             .help = "write Artist=NAME, Copyright=TEXT or Keywords=A,B,... into every output's EXIF and XMP, "
                     "and the IPTC of JPEG and TIFF outputs, over the photo's own (repeatable)",
-            .take = [&o](const QString &value) { return takeField(o.outputOptions.fields, value); }},
+            .take = [&o](const QString &value) { return takeField(o.output.outputOptions.fields, value); }},
         {.name = "--keep-metadata",
             .help
             = "PNG outputs keep the photo's EXIF and XMP too (eXIf and iTXt chunks); without it they keep "
               "the colour profile and what --set writes only",
-            .take = setting(o.outputOptions.keepsPngMetadata)},
+            .take = setting(o.output.outputOptions.keepsPngMetadata)},
         {.name = "--tiff-compression",
             .valueForm = "NAME",
             .help = "none (default), lzw, deflate or jpeg (at --quality)",
@@ -731,7 +781,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     const std::optional<KQTiffCompression> compression = compressionNamed(value);
                     if (!compression)
                         return QStringLiteral("takes none, lzw, deflate or jpeg, not “%1”").arg(value);
-                    o.outputOptions.tiffCompression = *compression;
+                    o.output.outputOptions.tiffCompression = *compression;
                     o.isTiffCompressionGiven = true;
                     return QString();
                 },
@@ -745,7 +795,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     const std::optional<int> bits = wholeNumber(value);
                     if (!bits || (*bits != 8 && *bits != 16))
                         return QStringLiteral("takes 8 or 16, not “%1”").arg(value);
-                    o.outputOptions.keepsDeepSamples = *bits == 16;
+                    o.output.outputOptions.keepsDeepSamples = *bits == 16;
                     return QString();
                 },
             .choices = {"8", "16"}},
@@ -759,15 +809,16 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .help
             = "with -r: each photo goes into the same sub-folder of DIR as it was found in below its input "
               "folder (made as needed), so equal names in different folders do not meet",
-            .take = setting(o.keepsTree)},
+            .take = setting(o.output.keepsTree)},
         {.name = "--no-enlarge",
             .help = "never make a photo larger than it is, whatever --resize says",
             .take = setting(o.isNoEnlarge)},
         {.name = "--sharpen",
             .valueForm = "AMOUNT[,RADIUS]",
-            .help
-            = "an unsharp mask for photos made smaller: amount 0.01 to 5 (default 0.5), radius 0.1 to 10 "
-              "pixels of a 2000-pixel output (default 1), scaled to each output's size",
+            .help = QStringLiteral(
+                "an unsharp mask for photos made smaller: amount 0.01 to 5 (default %1), radius 0.1 "
+                "to 10 pixels of a 2000-pixel output (default %2), scaled to each output's size")
+                        .arg(shown(KQOutputDefaults::sharpenAmount), shown(KQOutputDefaults::sharpenRadius)),
             .take =
                 [&o](const QString &value) {
                     const std::optional<KQSharpening> sharpening = parseSharpening(value);
@@ -776,7 +827,7 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                             "takes AMOUNT[,RADIUS], an amount from 0.01 to 5 and a radius from 0.1 to 10, "
                             "not “%1”")
                             .arg(value);
-                    o.sharpening = *sharpening;
+                    o.output.sharpening = *sharpening;
                     return QString();
                 },
             .isValueOptional = true},
@@ -895,8 +946,8 @@ std::optional<KQBatchOptions> KQBatchCommandLine::parse(const QStringList &argum
 
     if (options.isHelp || options.isVersion || options.isListProfiles || options.isListFonts)
         return options;
-    options.resize.neverEnlarges = options.isNoEnlarge;
-    if (options.keepsTree && !options.isRecursive)
+    options.output.resizeRule.neverEnlarges = options.isNoEnlarge;
+    if (options.output.keepsTree && !options.isRecursive)
         return fail(QStringLiteral("--keep-tree needs -r (--recursive): only sub-folders make a tree"));
     if (!options.replacements.isEmpty() && options.profile.isEmpty())
         return fail(QStringLiteral("--replace needs --profile: it changes the texts of a profile"));

@@ -2,7 +2,7 @@
 
 #include "batch/KQBatchRequest.h"
 #include "batch/KQBatchShard.h"
-#include "naming/KQResizeRule.h"
+#include "naming/KQExportSettings.h"
 
 #include <QColor>
 #include <QList>
@@ -12,19 +12,15 @@
 // What ovelin-batch was asked to do, as read from its command line.
 struct KQBatchOptions
 {
-    enum class OnExists { Ask, Rename, Replace, Stop, Skip };
+    using OnExists = KQOnExists;
 
     QStringList inputs;
     bool isRecursive = false;
     // In the order given: later ones are drawn over earlier ones.
     QList<KQBuiltWatermark> watermarks;
     QString outputFolder;
-    QString format = QStringLiteral("jpg"); // "jpg", "png", "bmp", "tiff", "webp" or "avif"
-    int quality = 85; // 1 … 100
-    KQResizeRule resize = {};
-    QString namePattern = QStringLiteral("{Name}");
-    OnExists onExists = OnExists::Ask;
-    QColor background = Qt::white; // under transparent photos written as JPEG or BMP
+    // Format, quality, size, sharpening, metadata, names, existing files, tree.
+    KQExportSettings output = {};
     bool isLargeAllowed = false; // oversized photos are written, not left out
     int jobs = 0; // 0 = the number of cores
     bool isDryRun = false;
@@ -37,8 +33,6 @@ struct KQBatchOptions
     // Save the watermarks as the user profile saveProfileName.
     bool isSaveProfile = false;
     QString saveProfileName;
-    // Metadata, TIFF compression and sample depth of the outputs.
-    KQOutputOptions outputOptions = {};
     bool isTiffCompressionGiven = false;
     // Every page of a PDF is a photo.
     bool takesAllPages = false;
@@ -46,9 +40,7 @@ struct KQBatchOptions
     bool isVersion = false;
 
     // Re-runs, trees, sizes and texts.
-    bool keepsTree = false; // each sub-folder of an input folder mirrored under outputFolder
-    bool isNoEnlarge = false; // resize.neverEnlarges, whatever order the options come in
-    KQSharpening sharpening = {};
+    bool isNoEnlarge = false; // output.resizeRule.neverEnlarges, whatever order the options come in
     // (old, new) texts replaced in the profile's text watermarks, in order.
     QList<std::pair<QString, QString>> replacements;
     bool isListFonts = false;

@@ -14,6 +14,7 @@
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
+#include "platform/KQResourceFolders.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
@@ -89,18 +90,11 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
     }
 }
 
-// The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
-// the installed program, else the source tree it was built from.
+// The built-in profiles and stickers (KQResourceFolderCandidates).
 KQProfileLocations profileLocations()
 {
-    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
-    const QString program = QCoreApplication::applicationDirPath();
-    const QStringList candidates = !override.isEmpty()
-        ? QStringList {override}
-        : QStringList {
-            program + "/../share/ovelin", program + "/resources", QStringLiteral(OVELIN_RESOURCE_DIR)};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(KQResourceFolderCandidates())};
 }
 
 } // namespace
@@ -163,7 +157,7 @@ int main(int argc, char *argv[])
             return badUsage(problem);
     }
 
-    KQBatchTerminal terminal({.onExists = options->onExists,
+    KQBatchTerminal terminal({.onExists = options->output.onExists,
         .isJson = options->isJson,
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
@@ -176,20 +170,12 @@ int main(int argc, char *argv[])
         .watermarks = options->watermarks,
         .profilePackage = profile ? profile->packagePath : QString(),
         .locations = locations,
-        .namePattern = options->namePattern,
-        .exportFormat = options->format,
-        .quality = options->quality / 100.0,
-        .background = options->background,
-        .resizeRule = options->resize,
-        .outputOptions = options->outputOptions,
+        .output = options->output,
         .takesAllPages = options->takesAllPages,
         .folder = options->outputFolder,
         .jobs = options->jobs,
         .importDelegate = &terminal,
         .isCancelled = [&control] { return control.isCancelled(); },
-        .keepsTree = options->keepsTree,
-        .skipsExisting = options->onExists == KQBatchOptions::OnExists::Skip,
-        .sharpening = options->sharpening,
         .profileReplacements = options->replacements,
         .shard = options->shard,
     }.prepare();

@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -13,11 +14,11 @@
 #include "editor/operations/KQRebuildList.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,8 +63,7 @@ void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sen
     m_preview->setEditingOverlays(selection);
     m_preview->overlayView()->update();
     m_preview->trackerView()->update();
-    KQNotificationCenter::defaultCenter().post(
-        KQNotification::OverlaysChanged, sender ? QVariant::fromValue(sender) : QVariant());
+    KQOverlaysChange {.kinds = KQOverlaysChange::Selection, .sender = sender}.post();
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }

@@ -17,10 +17,10 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQOverlayState.h"
 #include "editor/operations/KQPlaceOverlays.h"
-#include "import/ui/KQPhotoDrop.h"
+#include "import/KQPhotoDrop.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QDropEvent>

@@ -2,6 +2,7 @@
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQImportBitmap.h"
@@ -11,8 +12,6 @@
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQInterruptWatcher.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/KQVectorRasterizer.h"
@@ -455,7 +454,7 @@ bool KQPhotoImporter::removePhotoAction(qint64 selectedIndex)
 
     m_data.setSelectedPhotoChanged(true);
     m_preloader.cancelPendingCacheImages();
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     if (m_delegate) {
         m_delegate->refreshStartView();
         m_delegate->reselectWatermarks();
@@ -478,7 +477,7 @@ bool KQPhotoImporter::removeAllPhotosAction()
         m_delegate->photoListDidBecomeEmpty();
         m_delegate->reloadStrip(-1);
     }
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     if (m_delegate)
         m_delegate->refreshStartView();
     return true;

@@ -1,9 +1,9 @@
 #include "inspector/KQFontSection.h"
 
 #include "inspector/KQFontFaces.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QComboBox>

@@ -1,5 +1,6 @@
 #include "inspector/KQOverlaysViewController.h"
 
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "inspector/KQAlignmentSection.h"
 #include "inspector/KQColorStyleSection.h"
@@ -55,7 +56,7 @@ KQOverlaysViewController::KQOverlaysViewController(KQEditController *controller,
         // A drag step (true) only moves the selection: the sections that show
         // its place follow "KQUpdateOffset", "KQUpdateWaterAlignment" and
         // "KQUpdateRotateAngle" themselves.
-        if (object.typeId() != QMetaType::Bool || !object.toBool())
+        if (!KQOverlaysChange::of(object).isDragStep)
             refresh();
     });
     center.addObserver(KQNotification::WildcardFormat, this, [this](const QVariant &) {

@@ -8,9 +8,9 @@
 #include "inspector/KQOffsetRule.h"
 #include "inspector/KQPlacementEdit.h"
 #include "inspector/KQWaterMarkPositionButton.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QComboBox>
 #include <QFormLayout>

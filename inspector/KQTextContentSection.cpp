@@ -4,9 +4,9 @@
 #include "inspector/KQFieldListPopup.h"
 #include "naming/KQNameToken.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 #include "text/KQWildcard.h"
 

@@ -1,5 +1,6 @@
 #include "profiles/KQProfileLibrary.h"
 
+#include "naming/KQOutputDefaults.h"
 #include "pictures/KQStickerLibrary.h"
 #include "platform/KQFailure.h"
 #include "profiles/KQPackageMember.h"
@@ -136,7 +137,7 @@ KQDecodedLayout KQProfileLibrary::readForBatch(
     const QString &packagePath, const QList<QSizeF> &photoSizes, const KQProfileLocations &locations)
 {
     KQLayoutContext context;
-    const QSizeF first = photoSizes.value(0, QSizeF(4000, 3000));
+    const QSizeF first = photoSizes.value(0, QSizeF(KQOutputDefaults::photoSizeWithoutPhotos));
     context.canvasFrame = QRectF(QPointF(0, 0), first);
     context.photoRatioOfSize = 1;
     context.photoCount = photoSizes.size();

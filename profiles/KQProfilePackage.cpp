@@ -3,6 +3,7 @@
 #include "core/KQCacheManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/Utility/KQFileUtility.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
@@ -318,6 +319,6 @@ KQDecodedLayout KQProfilePackage::performProfile(
         manager.insertOverlay(decoded.overlays.at(k), 0);
 
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
-    KQNotificationCenter::defaultCenter().post(QString::fromLatin1(KQNotification::OverlaysChanged));
+    KQOverlaysChange::everything().post();
     return decoded;
 }

@@ -10,12 +10,12 @@
 #include "batch/ui/KQSheetQuestions.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

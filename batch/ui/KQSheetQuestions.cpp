@@ -1,7 +1,7 @@
 #include "batch/ui/KQSheetQuestions.h"
 
 #include "batch/ui/KQQuestionRelay.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QFileInfo>
 

@@ -2,6 +2,7 @@
 
 #include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -11,9 +12,9 @@
 #include "editor/operations/KQPlaceOverlays.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QHBoxLayout>
@@ -127,7 +128,8 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
         // Our own change, or one step of a drag (the list follows at its end).
-        if (object.value<QObject *>() == this || (object.typeId() == QMetaType::Bool && object.toBool()))
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.sender == this || change.isDragStep)
             return;
         reload();
     });

@@ -1,7 +1,7 @@
 #include "editor/operations/KQChangeOpacity.h"
 
 #include "pictures/KQGroup.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 namespace {
 

@@ -1,11 +1,12 @@
 #include "editor/operations/KQOperation.h"
 
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)
@@ -26,7 +27,7 @@ QList<KQOverlayPtr> KQOperation::selectionAfter(bool) const
 void KQOperation::postChanged()
 {
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     center.post(KQNotification::UpdateOverlayListViewUI);
 }
 

@@ -1,6 +1,6 @@
 #include "editor/operations/KQPlaceOverlays.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 KQPlaceOverlays::KQPlaceOverlays(const KQEditedLayout &layout, Verb verb, const QList<KQOverlayPtr> &overlays,
     const QList<KQOverlayState> &before, const QList<KQOverlayState> &after, int gestureId)

@@ -2,7 +2,7 @@
 
 #include "core/KQOverlayManager.h"
 #include "pictures/KQGroup.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <utility>
 

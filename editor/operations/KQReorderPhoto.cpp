@@ -1,7 +1,7 @@
 #include "editor/operations/KQReorderPhoto.h"
 
 #include "core/KQMovePhoto.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 KQReorderPhoto::KQReorderPhoto(const KQEditedLayout &layout, qint64 from, qint64 dropIndex)
     : KQOperation(layout, KQLocalized::text("Move Photo"))

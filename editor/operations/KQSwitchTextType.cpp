@@ -2,7 +2,7 @@
 
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlayManager.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <algorithm>

@@ -7,9 +7,9 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQReorderPhoto.h"
 #include "editor/strip/KQPhotoStripModel.h"
+#include "import/KQImportTexts.h"
+#include "import/KQPhotoDrop.h"
 #include "import/KQPhotoPreloader.h"
-#include "import/ui/KQImportTexts.h"
-#include "import/ui/KQPhotoDrop.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 

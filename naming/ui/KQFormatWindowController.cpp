@@ -3,9 +3,9 @@
 #include "core/KQDataManager.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QColorDialog>
 #include <QComboBox>

@@ -30,8 +30,8 @@ constexpr const char *serif = "P052";
 constexpr const char *gothic = "URW Gothic";
 constexpr const char *script = "Z003";
 
-// The layouts are built for a 4:3 photo, the preview's shape.
-const QSizeF designSize(4000, 3000);
+// The layouts are built for the photo a layout without photos is laid out on.
+const QSizeF designSize(KQOutputDefaults::photoSizeWithoutPhotos);
 
 KQLayoutContext designContext()
 {

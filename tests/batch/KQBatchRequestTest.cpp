@@ -49,11 +49,11 @@ TEST(KQBatchRequest, preparesTheJobFromFilesFoldersWatermarksAndAProfile)
         .watermarks = {KQLayoutText{.text = "©"}},
         .profilePackage = profile->packagePath,
         .locations = BuiltIn,
-        .namePattern = "{NAME}",
-        .exportFormat = "png",
-        .quality = 0.5,
-        .background = QColor(10, 20, 30),
-        .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100},
+        .output = {.exportFormat = "png",
+            .quality = 50,
+            .background = QColor(10, 20, 30),
+            .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 100, .outputHeight = 100},
+            .namePattern = "{NAME}"},
         .folder = "relative/out",
         .jobs = 2,
     }.prepare();
@@ -162,7 +162,8 @@ TEST(KQBatchRequest, aProfileKeepsItsPlaceBesideAWatermarkPlacedInPixels)
                 = {KQLayoutText {.text = "©", .placement = {.offset = {5, 5}, .offsetUnit = unit}}},
                 .profilePackage = entry.packagePath,
                 .locations = BuiltIn,
-                .resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 250, .outputHeight = 250},
+                .output
+                = {.resizeRule = {.resizeWay = KQResizeFitSize, .outputWidth = 250, .outputHeight = 250}},
             }
                 .prepare();
         };

@@ -81,18 +81,19 @@ const std::map<QString, Use> &validUses()
                         && lastText(o).pattern->spacing == 30;
                 }}},
         {"--out", {{}, "there", [](auto &o) { return o.outputFolder == "there"; }}},
-        {"--format", {{}, "TIF", [](auto &o) { return o.format == "tiff"; }}},
-        {"--quality", {{}, "90", [](auto &o) { return o.quality == 90; }}},
+        {"--format", {{}, "TIF", [](auto &o) { return o.output.exportFormat == "tiff"; }}},
+        {"--quality", {{}, "90", [](auto &o) { return o.output.quality == 90; }}},
         {"--resize",
             {{}, "fit:1200x800",
                 [](auto &o) {
-                    return o.resize.resizeWay == KQResizeFitSize && o.resize.outputWidth == 1200
-                        && o.resize.outputHeight == 800;
+                    return o.output.resizeRule.resizeWay == KQResizeFitSize
+                        && o.output.resizeRule.outputWidth == 1200 && o.output.resizeRule.outputHeight == 800;
                 }}},
-        {"--name", {{}, "{name}_{001}", [](auto &o) { return o.namePattern == "{name}_{001}"; }}},
+        {"--name", {{}, "{name}_{001}", [](auto &o) { return o.output.namePattern == "{name}_{001}"; }}},
         {"--on-exists",
-            {{}, "Replace", [](auto &o) { return o.onExists == KQBatchOptions::OnExists::Replace; }}},
-        {"--background", {{}, "#102030", [](auto &o) { return o.background == QColor(0x10, 0x20, 0x30); }}},
+            {{}, "Replace", [](auto &o) { return o.output.onExists == KQBatchOptions::OnExists::Replace; }}},
+        {"--background",
+            {{}, "#102030", [](auto &o) { return o.output.background == QColor(0x10, 0x20, 0x30); }}},
         {"--allow-large", {{}, {}, [](auto &o) { return o.isLargeAllowed; }}},
         {"--jobs", {{}, "3", [](auto &o) { return o.jobs == 3; }}},
         {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
@@ -104,29 +105,37 @@ const std::map<QString, Use> &validUses()
             {{"--text", "a"}, "Mine",
                 [](auto &o) { return o.isSaveProfile && o.saveProfileName == "Mine"; }}},
         // Metadata and formats.
-        {"--strip", {{}, "GPS", [](auto &o) { return o.outputOptions.strip == KQMetadataStrip::Gps; }}},
+        {"--strip",
+            {{}, "GPS", [](auto &o) { return o.output.outputOptions.strip == KQMetadataStrip::Gps; }}},
         {"--set",
             {{"--set", "Artist=A"}, "keywords=sea, sky,sea",
                 [](auto &o) {
-                    return o.outputOptions.fields.artist == "A"
-                        && o.outputOptions.fields.keywords == QStringList {"sea", "sky"};
+                    return o.output.outputOptions.fields.artist == "A"
+                        && o.output.outputOptions.fields.keywords == QStringList {"sea", "sky"};
                 }}},
         {"--keep-metadata",
-            {{"--format", "png"}, {}, [](auto &o) { return o.outputOptions.keepsPngMetadata; }}},
+            {{"--format", "png"}, {}, [](auto &o) { return o.output.outputOptions.keepsPngMetadata; }}},
         {"--tiff-compression",
             {{"--format", "tiff"}, "Deflate",
-                [](auto &o) { return o.outputOptions.tiffCompression == KQTiffCompression::Deflate; }}},
-        {"--depth", {{"--format", "png"}, "16", [](auto &o) { return o.outputOptions.keepsDeepSamples; }}},
+                [](auto &o) {
+                    return o.output.outputOptions.tiffCompression == KQTiffCompression::Deflate;
+                }}},
+        {"--depth",
+            {{"--format", "png"}, "16", [](auto &o) { return o.output.outputOptions.keepsDeepSamples; }}},
         {"--all-pages", {{}, {}, [](auto &o) { return o.takesAllPages; }}},
         {"--null", {{}, {}, [](auto &o) { return o.isNulSeparated; }}},
         {"--shard", {{}, "3/4", [](auto &o) { return o.shard.number == 3 && o.shard.count == 4; }}},
         {"--help", {{}, {}, [](auto &o) { return o.isHelp; }}},
         {"--version", {{}, {}, [](auto &o) { return o.isVersion; }}},
 
-        {"--keep-tree", {{"-r"}, {}, [](auto &o) { return o.keepsTree; }}},
-        {"--no-enlarge", {{"--resize", "long:100"}, {}, [](auto &o) { return o.resize.neverEnlarges; }}},
+        {"--keep-tree", {{"-r"}, {}, [](auto &o) { return o.output.keepsTree; }}},
+        {"--no-enlarge",
+            {{"--resize", "long:100"}, {}, [](auto &o) { return o.output.resizeRule.neverEnlarges; }}},
         {"--sharpen",
-            {{}, "0.8,2", [](auto &o) { return o.sharpening.amount == 0.8 && o.sharpening.radius == 2; }}},
+            {{}, "0.8,2",
+                [](auto &o) {
+                    return o.output.sharpening.amount == 0.8 && o.output.sharpening.radius == 2;
+                }}},
         {"--align",
             {{"--text", "a\\nb"}, "Right",
                 [](auto &o) {
@@ -301,13 +310,13 @@ TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
                     "--out", "x", "p.jpg"},
             &error);
     ASSERT_TRUE(options) << error.toStdString();
-    EXPECT_EQ(options->resize.resizeWay, KQResizeByShortEdge);
-    EXPECT_EQ(options->resize.edgeLength, 1080);
-    EXPECT_TRUE(options->resize.neverEnlarges);
+    EXPECT_EQ(options->output.resizeRule.resizeWay, KQResizeByShortEdge);
+    EXPECT_EQ(options->output.resizeRule.edgeLength, 1080);
+    EXPECT_TRUE(options->output.resizeRule.neverEnlarges);
     // A bare --sharpen takes the defaults and leaves the next argument alone.
-    EXPECT_EQ(options->sharpening.amount, 0.5);
-    EXPECT_EQ(options->sharpening.radius, 1);
-    EXPECT_EQ(options->onExists, KQBatchOptions::OnExists::Skip);
+    EXPECT_EQ(options->output.sharpening.amount, 0.5);
+    EXPECT_EQ(options->output.sharpening.radius, 1);
+    EXPECT_EQ(options->output.onExists, KQBatchOptions::OnExists::Skip);
     EXPECT_EQ(lastPlacement(*options).height, 4);
     EXPECT_TRUE(lastPlacement(*options).isHeightOfShortSide);
     EXPECT_EQ(options->inputs, QStringList {"p.jpg"});

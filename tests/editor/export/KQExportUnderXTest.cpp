@@ -25,10 +25,10 @@
 #include "naming/ui/KQFormatWindowController.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
 #include "editor/operations/KQEditHistory.h"
@@ -52,7 +53,7 @@ public:
             column->addWidget(section);
         KQNotificationCenter::defaultCenter().addObserver(
             KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
-                if (object.typeId() != QMetaType::Bool || !object.toBool())
+                if (!KQOverlaysChange::of(object).isDragStep)
                     refresh();
             });
         refresh();

@@ -4,6 +4,7 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
@@ -281,7 +282,7 @@ TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
     EXPECT_FALSE(rows->item(2)->isSelected());
 
     rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
+    KQOverlaysChange::dragStep().post();
     EXPECT_EQ(rows->item(0)->data(Qt::UserRole), "kept");
     KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
     EXPECT_FALSE(rows->item(0)->data(Qt::UserRole).isValid());

@@ -1,4 +1,4 @@
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QCoreApplication>
 
