@@ -39,6 +39,9 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -190,6 +193,14 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved->isVisible(); }));
     const QStringList first = QDir(out).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(first, QStringList({"field.png", "harbour.png", "tower.png"}));
+    // The editor's run keeps the record a re-run of the batch program reads.
+    const QJsonArray records = QJsonDocument::fromJson(contents(QDir(out).filePath(".ovelin-run.json")))
+                                   .object()
+                                   .value("records")
+                                   .toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].toObject().value("source").toString(), "harbour.jpg");
+    EXPECT_EQ(records[0].toObject().value("output").toString(), "harbour.png");
 
     // The second run into the same folder, in a large window: asked once, Rename gives _001 names.
     window.resize(

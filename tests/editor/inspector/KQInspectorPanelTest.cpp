@@ -237,6 +237,32 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     EXPECT_EQ(font->familyPopup()->currentText(), "Nimbus Sans");
 }
 
+TEST_F(InspectorPanel, aGenericFamilyStaysShownAndTheArrowKeysPassIt)
+{
+    const auto text = addText("Font");
+    auto *font = panel()->section<KQFontSection>();
+    QComboBox *families = font->familyPopup();
+    int tried = 0;
+    for (const QString generic : {"Monospace", "Sans Serif", "Serif"}) {
+        const int index = families->findText(generic);
+        if (index <= 0 || index + 1 >= families->count())
+            continue;
+        ++tried;
+        SCOPED_TRACE(generic.toStdString());
+        families->setFocus();
+        families->setCurrentIndex(index + 1);
+        QTest::keyClick(families, Qt::Key_Up);
+        EXPECT_EQ(text->fontDic().font.family().toStdString(), generic.toStdString());
+        // Not the family that stands in for it.
+        EXPECT_EQ(families->currentText().toStdString(), generic.toStdString());
+        QTest::keyClick(families, Qt::Key_Up);
+        EXPECT_EQ(families->currentIndex(), index - 1);
+        EXPECT_EQ(text->fontDic().font.family().toStdString(), families->currentText().toStdString());
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the font list has no generic family";
+}
+
 TEST_F(InspectorPanel, textToScriptAndBackGivesTheSameLayoutAndEachStepUndoes)
 {
     // A single text comes back under every other single watermark: it starts there.
