@@ -23,6 +23,7 @@
 #include "platform/ui/KQAlert.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,6 +61,8 @@ KQMainWindowController::~KQMainWindowController()
     // The importer serves its runs' calls while it ends: the widgets must still be whole.
     delete m_import;
     KQDataManager::dataManager().setMenuItems({});
+    // The focus moves while the children go: the menus are no longer ours to update.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void KQMainWindowController::setUpMenus()

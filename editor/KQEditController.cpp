@@ -1,6 +1,5 @@
 #include "editor/KQEditController.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
@@ -209,7 +208,7 @@ void KQEditController::addSticker(const QString &path, bool isFromFinder)
     if (isFromFinder)
         sticker->setOldPath(path);
     // A picture that cannot be read keeps its zero frame and draws nothing.
-    const QImage picture = KQCacheManager::cacheManager().imageWithPath(path);
+    const QImage picture = KQImage::pictureWithPath(path);
     if (!picture.isNull()) {
         const QSizeF size = KQImage::initialSizeOfPicture(QSizeF(picture.size()), context.canvasFrame);
         QRectF frame(QPointF(0, 0), size);

@@ -386,7 +386,7 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right
-            || key == Qt::Key_Up || key == Qt::Key_Down) {
+            || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape) {
             event->accept();
             return true;
         }
@@ -517,6 +517,10 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
                 m_nudgeBurst->start();
             showGestureState(before);
         }
+    } else if (key == Qt::Key_Escape) {
+        endNudgeBurst();
+        if (m_editController && !m_editController->selection().isEmpty())
+            m_editController->select({});
     } else {
         // Shift pressed on its way to Shift+arrow does not end a burst.
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)

@@ -1,6 +1,5 @@
 #include "editor/layers/KQLayerList.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
@@ -58,7 +57,7 @@ QIcon letterIcon(const QString &letter, const QColor &colour)
 QIcon iconOf(const KQOverlay &overlay)
 {
     if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
-        const QImage image = KQCacheManager::cacheManager().imageWithPath(picture->imagePath());
+        const QImage image = KQImage::pictureWithPath(picture->imagePath());
         if (!image.isNull())
             return QIcon(QPixmap::fromImage(
                 image.scaled(IconSide, IconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
