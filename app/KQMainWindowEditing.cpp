@@ -78,6 +78,8 @@ void KQMainWindowController::setUpEditing()
         updateStartView();
         showPhoto(m_strip->selectedIndex());
     });
+    // Every edit, undo and redo may adjust a photo on its own or bring it back in line.
+    connect(&m_edit->history().undoStack(), &QUndoStack::indexChanged, m_strip, &KQPhotoStrip::updateBadges);
     connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
         [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();

@@ -225,10 +225,7 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-BoldItalic");
 
     // Another family chosen in the pop-up is written as it is named there.
-    QComboBox *families = font->familyPopup();
-    families->setFocus();
-    while (families->currentText() != "DejaVu Sans")
-        QTest::keyClick(families, families->currentText() < "DejaVu Sans" ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(chooseByTyping(font->familyPopup(), "DejaVu Sans"));
     EXPECT_EQ(text->fontDic().font.family(), "DejaVu Sans");
     EXPECT_EQ(font->facePopup()->currentText(), "Book"); // its regular face, whatever the list's order
     EXPECT_EQ(text->fontDic().font.pointSizeF(), 36);
