@@ -194,6 +194,19 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
 }
 
+TEST_F(EditingWindow, stickersAndNewTextsShareOneCascade)
+{
+    menus().newText->trigger();
+    const QPointF text = list().overlayAtIndex(0)->frame().topLeft();
+    edit()->addSticker(stickerPath(), false);
+    const QRectF canvas = preview()->canvasFrame();
+    const QPointF sticker = list().overlayAtIndex(0)->frame().center();
+    EXPECT_NEAR(sticker.x() - canvas.center().x(), 2, 0.01); // the second new watermark
+    EXPECT_NEAR(sticker.y() - canvas.center().y(), 2, 0.01);
+    menus().newText->trigger();
+    EXPECT_EQ(list().overlayAtIndex(0)->frame().topLeft() - text, QPointF(4, 4));
+}
+
 // From File… takes a vector logo, framed in the drawing's proportions.
 TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
 {
