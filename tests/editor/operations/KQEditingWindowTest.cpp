@@ -196,6 +196,19 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
 }
 
+TEST_F(EditingWindow, stickersAndNewTextsShareOneCascade)
+{
+    menus().newText->trigger();
+    const QPointF text = list().overlayAtIndex(0)->frame().topLeft();
+    edit()->addSticker(stickerPath(), false);
+    const QRectF canvas = preview()->canvasFrame();
+    const QPointF sticker = list().overlayAtIndex(0)->frame().center();
+    EXPECT_NEAR(sticker.x() - canvas.center().x(), 2, 0.01); // the second new watermark
+    EXPECT_NEAR(sticker.y() - canvas.center().y(), 2, 0.01);
+    menus().newText->trigger();
+    EXPECT_EQ(list().overlayAtIndex(0)->frame().topLeft() - text, QPointF(4, 4));
+}
+
 // From File… takes a vector logo, framed in the drawing's proportions.
 TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
 {
@@ -238,8 +251,7 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
     const KQOverlayPtr middle = addText("Middle");
     const KQOverlayPtr front = addText("Front");
     KQLayerList *layers = window->layerList();
-    menus().showLayer->trigger();
-    EXPECT_EQ(menus().showLayer->text(), "Hide Layer");
+    EXPECT_EQ(menus().showLayer->text(), "Hide Layer"); // shown since the photo came
     ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; }));
     QListWidget *rows = layers->rows();
     ASSERT_EQ(rows->count(), 3);
@@ -312,7 +324,6 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
 {
     const KQOverlayPtr text = addText("Turned");
     edit()->select({text});
-    menus().showLayer->trigger();
     QSpinBox *field = window->layerList()->angleField();
     field->setValue(30);
     field->setValue(45);
@@ -433,6 +444,36 @@ protected:
 
     int answer = 0; // OK
 };
+
+TEST_F(EmptyingWindow, theLayerListComesWithThePhotosAndGoesWithTheLast)
+{
+    KQLayerList *layers = window->layerList();
+    const auto slidIn = [layers] { return QTest::qWaitFor([layers] { return layers->width() == 240; }); };
+    const auto slidOut = [layers] { return QTest::qWaitFor([layers] { return layers->isHidden(); }); };
+    EXPECT_TRUE(slidIn());
+    EXPECT_EQ(menus().showLayer->text(), "Hide Layer");
+
+    // Hidden by the user, it stays hidden while photos come and go.
+    menus().showLayer->trigger();
+    ASSERT_TRUE(slidOut());
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    menus().remove->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_TRUE(layers->isHidden());
+
+    menus().showLayer->trigger();
+    ASSERT_TRUE(slidIn());
+    menus().removeAll->trigger();
+    expectEmptied();
+    EXPECT_TRUE(slidOut());
+    EXPECT_EQ(menus().showLayer->text(), "Show Layer");
+    menus().undo->trigger(); // the photo comes back, and the list with it
+    EXPECT_TRUE(slidIn());
+    menus().redo->trigger();
+    EXPECT_TRUE(slidOut());
+    importPhotos(*window, {writePhoto(folder.path(), "c.jpg", QSize(800, 600))});
+    EXPECT_TRUE(slidIn());
+}
 
 TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
 {
