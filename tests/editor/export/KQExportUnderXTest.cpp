@@ -118,12 +118,8 @@ protected:
         KQFormatWindowController *sheet = window.formatSheet();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-        sheet->formatPopup()->setFocus();
-        while (sheet->formatPopup()->currentText() != u"PNG")
-            QTest::keyClick(sheet->formatPopup(), Qt::Key_Down);
-        sheet->resizeWayPopup()->setFocus();
-        while (sheet->resizeWayPopup()->currentText() != u"By Width")
-            QTest::keyClick(sheet->resizeWayPopup(), Qt::Key_Down);
+        ASSERT_TRUE(chooseWithArrowKeys(sheet->formatPopup(), "PNG"));
+        ASSERT_TRUE(chooseWithArrowKeys(sheet->resizeWayPopup(), "By Width"));
         QLineEdit *width = sheet->field(KQOutputField::ByWidth)->lineEdit();
         QTest::mouseDClick(width, Qt::LeftButton);
         width->selectAll();
@@ -354,8 +350,9 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
     KQTokenField *box = content->textBox();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
-    while (!box->pieces().isEmpty())
+    for (int i = 0; i < 100 && !box->pieces().isEmpty(); ++i)
         QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_TRUE(box->pieces().isEmpty()) << "100 backspaces left the text box with something in it";
     QTest::keyClicks(box, "Shot ");
     QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
     QListWidget *fields = content->fieldList()->list();
@@ -367,11 +364,7 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
 
     // DejaVu Sans, bold, in amber.
     QComboBox *families = panel->section<KQFontSection>()->familyPopup();
-    const int dejaVu = families->findText("DejaVu Sans");
-    ASSERT_GE(dejaVu, 0);
-    families->setFocus();
-    while (families->currentIndex() != dejaVu)
-        QTest::keyClick(families, families->currentIndex() < dejaVu ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(chooseByTyping(families, "DejaVu Sans"));
     auto *style = panel->section<KQColorStyleSection>();
     QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
     style->colorWell()->chooseColor(QColor("#ffc800"));
