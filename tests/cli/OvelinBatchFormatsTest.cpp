@@ -190,3 +190,23 @@ TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
     const OvelinBatchFinished help = runOvelinBatch({"--help"});
     EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));
 }
+
+TEST(OvelinBatchFormats, aPhotoWhoseXmpCannotBeReadAtAllIsWrittenWithAWarningNamingIt)
+{
+    TemporaryFolder sources, out;
+    const QByteArray jpeg = KQEncodeImage(TestImages::quadrants(32, 24), KQImageType::JPEG);
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + "<x:xmpmeta><rdf:RDF>";
+    QByteArray segment("\xff\xe1");
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
+    const QString photo = sources.filePath("cut-xmp.jpg");
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(2) + segment + jpeg.mid(2));
+    file.close();
+
+    const OvelinBatchFinished run = runOvelinBatch({"--out", out.path(), photo});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(photo + ": warning: its XMP metadata cannot be read and is left out"))
+        << run.err.toStdString();
+    EXPECT_FALSE(decoded(out.filePath("cut-xmp.jpg")).isNull());
+}
