@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
+
 // How much of PNG data KQPngChunkDamage looks at.
 enum class KQPngCheck {
     Structure, // chunk lengths and the end chunk: a walk over the chunk headers
@@ -21,3 +23,14 @@ inline quint32 KQPngCrc(const QByteArray &bytes)
 {
     return KQPngCrc(bytes.constData(), bytes.size());
 }
+
+// The transparent colour of a 16-bit RGB PNG, from its tRNS chunk, and the
+// data without that chunk: Qt's reader lays such pixels out as if they had
+// no alpha and stripes the picture, so it reads them opaque and the pixels
+// of exactly that colour are made transparent after, as libpng does.
+struct KQPngColourKey
+{
+    quint16 red, green, blue;
+    QByteArray withoutKey;
+};
+std::optional<KQPngColourKey> KQPngSixteenBitColourKey(const QByteArray &data);
