@@ -160,6 +160,46 @@ TEST(OvelinBatchFormats, sixteenBitPhotosStaySixteenBitOnlyWithDepth16)
     }
 }
 
+// Partial alpha of 16-bit photos, full size and shrunk: each output keeps
+// the alpha of its source (4229 came out as 4229² / 65535 = 273).
+TEST(OvelinBatchFormats, sixteenBitAlphaIsKeptWithDepth16)
+{
+    TemporaryFolder sources;
+    QImage ramp(64, 4, QImage::Format_RGBA64);
+    for (int y = 0; y < ramp.height(); ++y)
+        for (int x = 0; x < ramp.width(); ++x)
+            ramp.setPixelColor(x, y, QColor::fromRgba64(0xffff, 0x8000, 0x1234, quint16(x * 1031 + 4)));
+    for (const char *source : {"ramp.png", "ramp.tiff"}) {
+        const QString photo = sources.filePath(source);
+        ASSERT_TRUE(KQWriteImage(
+            ramp, photo, QString(source).endsWith("png") ? KQImageType::PNG : KQImageType::TIFF));
+        for (const char *format : {"png", "tiff"}) {
+            for (const int percent : {100, 50}) {
+                SCOPED_TRACE(testing::Message() << source << " as " << format << " at " << percent << " %");
+                TemporaryFolder out;
+                const OvelinBatchFinished finished = runOvelinBatch({"--format", format, "--depth", "16",
+                    "--resize", QStringLiteral("percent:%1").arg(percent), "--name", "out", "--out",
+                    out.path(), photo});
+                ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+                const QImage written = decoded(out.filePath(QStringLiteral("out.%1").arg(format)))
+                                           .convertToFormat(QImage::Format_RGBA64);
+                ASSERT_EQ(written.width(), 64 * percent / 100);
+                const int step = 100 / percent;
+                for (int x = 0; x < written.width(); ++x) {
+                    // Averaging over a pair of source pixels at half size.
+                    const double alpha = (step == 1 ? x * 1031 + 4 : x * 2 * 1031 + 4 + 515.5);
+                    const QRgba64 pixel = written.pixelColor(x, 1).rgba64();
+                    EXPECT_NEAR(pixel.alpha(), alpha, 600) << x;
+                    if (step == 1)
+                        EXPECT_EQ(pixel.alpha(), quint16(alpha)) << x;
+                    if (pixel.alpha() > 2000)
+                        EXPECT_NEAR(pixel.green(), 0x8000, 0x8000 / 64) << x;
+                }
+            }
+        }
+    }
+}
+
 TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
 {
     TemporaryFolder sources;
