@@ -216,6 +216,8 @@ void KQLayoutBuilder::addOverlay(
         overlay->setXPixel(xPixels.first());
         overlay->setYPixel(yPixels.first());
     }
+    // A profile saved from this layout holds the first photo's place.
+    overlay->setBaseEntry(overlay->currentEntry());
     overlay->setRatioOfFrameByAlignmentArray(ratios);
     overlay->setOldRatioOfFrameByAlignmentArray(ratios);
     overlay->setXPixelArray(xPixels);

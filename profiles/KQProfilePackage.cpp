@@ -158,8 +158,12 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
     if (!QDir().mkdir(built))
         return failFolder(QStringLiteral("the profile folder could not be created in “%1”").arg(folder));
 
+    // A profile holds the layout every photo shares, never one photo's own adjustment.
+    KQProfileSaveRequest shared = request;
+    shared.overlays = KQLayout(request.overlays, request.context).sharedLayout().overlays();
+
     QString problem;
-    if (!saveProfileImageToPath(built, request, locations.resourceFolder, &problem))
+    if (!saveProfileImageToPath(built, shared, locations.resourceFolder, &problem))
         result.warnings << problem;
 
     // The pictures' imageName must name the copies where the package ends
@@ -182,8 +186,10 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
     };
     if (!saveFinderStickerTOPath(built, request.overlays, &problem, result.packagePath))
         result.warnings << problem;
+    // The copies' new names reach the shared layout's pictures too.
+    shared.overlays = KQLayout(request.overlays, request.context).sharedLayout().overlays();
 
-    if (!saveProfileDataToPath(built, request.overlays, request.versionInfo, &problem)) {
+    if (!saveProfileDataToPath(built, shared.overlays, request.versionInfo, &problem)) {
         restoreNames();
         result.status = KQProfileSaveResult::Status::DataFailed;
         result.message = problem;

@@ -68,11 +68,14 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every entry of folder, hidden ones too.
+// Every entry of folder, hidden ones too, but the run manifest.
 QStringList everything(const QString &folder)
 {
-    return QDir(folder).entryList(
+    // The run manifests, the runs' own records, are there by design.
+    QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeIf([](const QString &name) { return name.startsWith(".ovelin-run."); });
+    return entries;
 }
 
 } // namespace

@@ -302,6 +302,34 @@ TEST(KQProfilePackage, refusesAProfileWhoseFilesLeadOutOfThePackage)
     }
 }
 
+TEST(KQProfilePackage, savesTheSharedLayoutNotTheShownPhotosOwnAdjustment)
+{
+    ProfileFolders folders;
+    auto logo = picture(folders.sticker, false, {600, 400, 100, 200});
+    const QRectF shared = logo->ratioOfFrameByAlignment();
+    // Moved on the shown photo alone, and shown so.
+    KQLayoutContext single = canvas(3);
+    single.batchControlOverlay = false;
+    single.selectedPhoto = 0;
+    logo->setFrame({100, 100, 100, 200});
+    logo->updateAlignmentAndRatio(single);
+    logo->updateOffsetPixel(single);
+    logo->loadLayoutOfPhoto(0);
+    ASSERT_TRUE(logo->isAdjustedOnPhoto(0));
+
+    ASSERT_TRUE(KQProfilePackage::saveProfile(saveRequest("Shared", {logo}), folders.locations).isSaved());
+    KQOverlayManager manager;
+    KQProfilePackage::performProfile(
+        folders.myProfiles() + "/Shared.ovlt/Shared.jpg", manager, applyRequest(folders.locations, 2));
+    ASSERT_EQ(manager.overlayCount(), 1);
+    const KQOverlayPtr read = manager.overlayAtIndex(0);
+    EXPECT_NEAR(read->ratioOfFrameByAlignment().x(), shared.x(), 1e-6);
+    EXPECT_NEAR(read->ratioOfFrameByAlignment().y(), shared.y(), 1e-6);
+    EXPECT_EQ(read->wmAlignment(), logo->baseEntry().wmAlignment);
+    // The editor's watermark keeps its adjustment.
+    EXPECT_TRUE(logo->isAdjustedOnPhoto(0));
+}
+
 // A vector logo goes in twice: its bitmap under the key and name every reader
 // knows, and the file itself beside it, which this reader draws when it is there.
 TEST(KQProfilePackage, keepsAVectorLogoBesideItsBitmapCopy)
