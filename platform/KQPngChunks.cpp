@@ -96,3 +96,37 @@ std::optional<KQPngColourKey> KQPngSixteenBitColourKey(const QByteArray &data)
     }
     return std::nullopt;
 }
+
+std::optional<KQPngGamma> KQPngGammaChunks(const QByteArray &data)
+{
+    if (!data.startsWith(QByteArray(Signature, SignatureSize)) || data.size() < 33
+        || QByteArray(data.constData() + 12, 4) != "IHDR")
+        return std::nullopt;
+    const int colourType = data[25];
+    std::optional<double> gamma;
+    std::optional<std::array<double, 8>> chromaticities;
+    qsizetype at = SignatureSize;
+    while (data.size() - at >= 12) {
+        const quint32 length = bigEndian(data.constData() + at);
+        if (length > quint32(data.size() - at - 12))
+            break;
+        const QByteArray type(data.constData() + at + 4, 4);
+        const char *body = data.constData() + at + 8;
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if (type == "iCCP" || type == "sRGB")
+            return std::nullopt;
+        if (type == "gAMA" && length == 4)
+            gamma = bigEndian(body) / 100000.0;
+        if (type == "cHRM" && length == 32) {
+            std::array<double, 8> xy {};
+            for (int i = 0; i < 8; ++i)
+                xy[size_t(i)] = bigEndian(body + 4 * i) / 100000.0;
+            chromaticities = xy;
+        }
+        at += 12 + qsizetype(length);
+    }
+    if (!gamma)
+        return std::nullopt;
+    return KQPngGamma {*gamma, chromaticities, colourType == 0 || colourType == 4};
+}

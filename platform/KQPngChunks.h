@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // How much of PNG data KQPngChunkDamage looks at.
@@ -34,3 +35,15 @@ struct KQPngColourKey
     QByteArray withoutKey;
 };
 std::optional<KQPngColourKey> KQPngSixteenBitColourKey(const QByteArray &data);
+
+// The gAMA chunk of PNG data (the stored exponent, e.g. 0.45455), its cHRM
+// chromaticities when it has them (white, red, green, blue as x, y pairs),
+// and whether the picture is grey. Only for data with a gAMA chunk and
+// neither an iCCP nor an sRGB chunk, which say more and take precedence.
+struct KQPngGamma
+{
+    double gamma;
+    std::optional<std::array<double, 8>> chromaticities;
+    bool isGrey;
+};
+std::optional<KQPngGamma> KQPngGammaChunks(const QByteArray &data);

@@ -1,5 +1,6 @@
 #include "platform/KQQtImageCodec.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
@@ -44,6 +45,15 @@ public:
         if (std::optional<KQPngColourKey> key = KQPngSixteenBitColourKey(m_data)) {
             m_data = std::move(key->withoutKey);
             m_colourKey = QRgba64::fromRgba64(key->red, key->green, key->blue, 0xffff);
+        }
+        // Spaces no output keeps: pixels in them are handed out in sRGB. A
+        // PNG gamma of 1/2.2 with no chromaticities is taken as sRGB itself.
+        const QByteArray icc = m_metadata.iccProfile();
+        if (KQIsGreyProfile(icc)) {
+            m_decodingProfile = icc;
+        } else if (const std::optional<KQPngGamma> gamma = KQPngGammaChunks(m_data); icc.isEmpty() && gamma
+                   && (gamma->chromaticities || std::fabs(gamma->gamma - 0.45455) > 0.0001)) {
+            m_decodingProfile = KQProfileOfPngGamma(gamma->gamma, gamma->chromaticities, gamma->isGrey);
         }
     }
 
@@ -176,6 +186,8 @@ private:
             image = KQApplyOrientation(image, m_metadata.orientation());
         if (m_colourKey)
             image = withColourKey(image, *m_colourKey);
+        if (!m_decodingProfile.isEmpty())
+            image = KQImageInSRgb(image, m_decodingProfile);
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -214,6 +226,8 @@ private:
     // 16-bit RGB PNG, whose colour key is then in m_colourKey.
     QByteArray m_data;
     std::optional<QRgba64> m_colourKey;
+    // The profile decoded pixels are converted from into sRGB; empty for most files.
+    QByteArray m_decodingProfile;
     int m_count;
     bool m_canJump;
     bool m_isTiff;

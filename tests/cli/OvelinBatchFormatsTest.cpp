@@ -3,12 +3,15 @@
 
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
+#include "platform/KQPngChunks.h"
 #include "tests/cli/OvelinBatchProcess.h"
 #include "tests/support/ReferenceTools.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
 
+#include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QPageSize>
@@ -197,6 +200,46 @@ TEST(OvelinBatchFormats, sixteenBitAlphaIsKeptWithDepth16)
                 }
             }
         }
+    }
+}
+
+// A PNG whose only colour chunk is gAMA (linear here) is converted to sRGB
+// as it is decoded: each format gets the same pixels and no profile, where
+// PNG, TIFF and WebP kept a gamma profile and JPEG and AVIF none.
+TEST(OvelinBatchFormats, aPngGammaGivesEveryFormatTheSamePixels)
+{
+    TemporaryFolder sources;
+    QByteArray png;
+    {
+        QImage flat(32, 32, QImage::Format_RGB888);
+        flat.fill(QColor(128, 64, 200));
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(flat.save(&buffer, "PNG"));
+    }
+    // gAMA 1.0 after IHDR.
+    QByteArray chunk = QByteArray("\0\0\0\4gAMA\0\1\x86\xa0", 12);
+    const quint32 crc = KQPngCrc(chunk.mid(4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((crc >> shift) & 0xff));
+    png.insert(33, chunk);
+    const QString photo = sources.filePath("linear.png");
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(png);
+    file.close();
+    for (const char *format : {"jpg", "png", "tiff", "webp", "avif"}) {
+        SCOPED_TRACE(format);
+        TemporaryFolder out;
+        const OvelinBatchFinished finished
+            = runOvelinBatch({"--format", format, "--quality", "100", "--out", out.path(), photo});
+        ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+        const QString written = out.filePath(QStringLiteral("linear.%1").arg(format));
+        const QImage image = decoded(written);
+        ASSERT_FALSE(image.isNull());
+        // 128, 64 and 200 linear are 188, 137 and 229 in sRGB.
+        EXPECT_TRUE(TestImages::colourNear(image, 16, 16, QColor(188, 137, 229), 3));
+        EXPECT_FALSE(image.colorSpace().isValid() && image.colorSpace() != QColorSpace(QColorSpace::SRgb));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/KQImageSource.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageWriter.h"
 #include "platform/KQPngChunks.h"
@@ -9,12 +10,14 @@
 #include "tests/support/TestMetadata.h"
 #include "tests/support/TestPngWriter.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTransform>
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -293,6 +296,75 @@ TEST(KQImageSource, makesThePngColourKeyTransparentAtEveryDepth)
             EXPECT_EQ(pixel.alpha(), 65535);
             EXPECT_EQ(pixel.red(), samples[size_t(i * channels)] * scale);
             EXPECT_EQ(pixel.blue(), samples[size_t(i * channels + channels - 1)] * scale);
+        }
+    }
+}
+
+namespace {
+
+// The sRGB encoding of a linear level 0…1, in 8-bit steps.
+double sRgbLevel(double linear)
+{
+    return 255 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+}
+
+// A PNG with a gAMA chunk (and no other colour chunk) inserted after IHDR.
+QByteArray withGamma(QByteArray png, double gamma)
+{
+    const quint32 stored = quint32(std::lround(gamma * 100000));
+    QByteArray chunk = QByteArray("\0\0\0\4gAMA", 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((stored >> shift) & 0xff));
+    const quint32 crc = KQPngCrc(chunk.mid(4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((crc >> shift) & 0xff));
+    png.insert(33, chunk);
+    return png;
+}
+
+} // namespace
+
+// Spaces no output keeps are converted to sRGB as the picture is decoded: a
+// grey profile (outputs are drawn in RGB) and a PNG's bare gAMA chunk.
+TEST(KQImageSource, handsOutGreyProfilesAndPngGammaInSRgb)
+{
+    TemporaryFolder folder;
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QString jpeg = savePicture(folder, "grey.jpg", grey, KQImageType::JPEG);
+    ASSERT_TRUE(TestMetadata::setIccProfile(jpeg, KQProfileOfPngGamma(1 / 1.8, std::nullopt, true)));
+    const QString linearGrey = saveBytes(folder, "grey-16.png",
+        withGamma(TestPngWriter::encode(
+                      {TestPngWriter::ColourType::Grey, 16}, 4, 4, std::vector<uint16_t>(16, 0x8000)),
+            1.0));
+    const QString linearRgb = saveBytes(folder, "rgb.png",
+        withGamma(TestPngWriter::encode({TestPngWriter::ColourType::RGB, 8}, 4, 4,
+                      [] {
+                          std::vector<uint16_t> samples;
+                          for (int i = 0; i < 16; ++i)
+                              samples.insert(samples.end(), {128, 64, 200});
+                          return samples;
+                      }()),
+            1.0));
+    const struct
+    {
+        QString path;
+        double red, blue;
+    } cases[] = {
+        {jpeg, sRgbLevel(std::pow(128 / 255.0, 1.8)), sRgbLevel(std::pow(128 / 255.0, 1.8))},
+        {linearGrey, sRgbLevel(0x8000 / 65535.0), sRgbLevel(0x8000 / 65535.0)},
+        {linearRgb, sRgbLevel(128 / 255.0), sRgbLevel(200 / 255.0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto source = openSource(c.path);
+        ASSERT_TRUE(source);
+        for (const QImage &image : {source->decodeImage(0), source->thumbnail(0, {.maxPixelSize = 2})}) {
+            ASSERT_FALSE(image.isNull());
+            const QColor pixel = image.pixelColor(1, 1);
+            EXPECT_NEAR(pixel.red(), c.red, 1.5);
+            EXPECT_NEAR(pixel.blue(), c.blue, 1.5);
+            EXPECT_FALSE(image.colorSpace().isValid());
         }
     }
 }
