@@ -6,6 +6,7 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
+#include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQPreviewGeometry.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/KQAlert.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +61,8 @@ KQMainWindowController::~KQMainWindowController()
     // The importer serves its runs' calls while it ends: the widgets must still be whole.
     delete m_import;
     KQDataManager::dataManager().setMenuItems({});
+    // The focus moves while the children go: the menus are no longer ours to update.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void KQMainWindowController::setUpMenus()
@@ -192,10 +196,12 @@ void KQMainWindowController::setUpObservers()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
         [this](const QVariant &) { outputSizeOrNameChanged(); });
-    // A watermark changed anywhere: the canvas draws it anew.
-    // A drag step (object true) comes from the canvas, which repaints only what changed.
+    // A watermark changed anywhere: the canvas draws it anew. A drag step,
+    // and an edit the edit controller refreshed the canvas for, repaint only
+    // what they changed themselves.
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
-        if (KQOverlaysChange::of(object).isDragStep)
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.isDragStep || (change.sender && change.sender == m_edit))
             return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();

@@ -7,7 +7,7 @@
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQImportBitmap.h"
 #include "import/KQImportDelegate.h"
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
@@ -396,10 +396,10 @@ void KQPhotoImporter::addItem(const KQImageBrowserItemPtr &item)
     QMutexLocker itemsLock(&m_data.itemsLock());
     KQPhotoManager &photos = m_data.photoManager();
     const qint64 index = m_data.photoCount();
-    const qint64 selected = photos.selectedPhoto();
     m_data.addItem(item);
+    // A new photo starts with the shared layout, never with one photo's own adjustment.
     for (const KQOverlayPtr &overlay : m_overlays.overlays())
-        overlay->insertPhotoEntry(index, selected);
+        overlay->insertPhotoEntry(index, -1);
     const KQPhotoPtr photo = makePhoto(*item);
     photo->setIndex(index);
     photos.addPhoto(photo);
@@ -411,11 +411,9 @@ void KQPhotoImporter::insertItem(const KQImageBrowserItemPtr &item, Run &run)
     KQPhotoManager &photos = m_data.photoManager();
     const qint64 count = m_data.photoCount();
     const qint64 index = std::clamp<qint64>(run.insertAtIndex, 0, count);
-    const qint64 selected = photos.selectedPhoto();
     m_data.insertItem(item, index);
-    // The copy is taken before the insertion shifts the selected photo's entry.
     for (const KQOverlayPtr &overlay : m_overlays.overlays())
-        overlay->insertPhotoEntry(index, selected);
+        overlay->insertPhotoEntry(index, -1);
     const KQPhotoPtr photo = makePhoto(*item);
     photo->setIndex(count);
     photos.insertDraggingPhoto(photo, index);

@@ -15,6 +15,7 @@ enum class KQOnExists {
     Replace,
     Stop,
     Skip, // the file is left alone and the photo skipped, unasked and undrawn
+    Update, // as Skip, but a photo changed since its output was written is drawn again into it
 };
 
 // The output settings of a batch run, whoever chooses them: ovelin-batch
@@ -38,5 +39,5 @@ struct KQExportSettings
     // sub-folder below the output folder.
     bool keepsTree = false;
 
-    bool skipsExisting() const { return onExists == KQOnExists::Skip; }
+    bool skipsExisting() const { return onExists == KQOnExists::Skip || onExists == KQOnExists::Update; }
 };

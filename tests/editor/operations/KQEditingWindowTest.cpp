@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -191,6 +192,23 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_EQ(sticker->ratioOfFrameByAlignmentArray().size(), 1);
     EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {sticker});
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
+}
+
+// From File… takes a vector logo, framed in the drawing's proportions.
+TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
+{
+    QTemporaryDir folder;
+    const QString logo = folder.filePath("logo.svg");
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 10'><rect width='30' height='10' "
+               "fill='#ff0000'/></svg>");
+    file.close();
+    edit()->addSticker(logo, true);
+    ASSERT_EQ(list().overlayCount(), 1);
+    const QRectF frame = list().overlayAtIndex(0)->frame();
+    ASSERT_GT(frame.height(), 0);
+    EXPECT_NEAR(frame.width() / frame.height(), 3.0, 0.01);
 }
 
 TEST_F(EditingWindow, choosingAStickerAddsOneAndClearsTheGrid)
