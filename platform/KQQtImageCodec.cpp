@@ -5,6 +5,7 @@
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
 #include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
 #include "platform/KQSettingKeys.h"
@@ -295,14 +296,8 @@ QByteArray KQQtImageCodec::write(
         return {};
     }
     // The format's own limit; Qt's writer would only say "Unknown error".
-    constexpr int WebpLargestSide = 16383;
-    if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
-        return KQFail(error,
-            QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
-                .arg(WebpLargestSide)
-                .arg(image.width())
-                .arg(image.height()),
-            QByteArray());
+    if (!KQIsWritableOutputSize(image.size(), typeIdentifier, error))
+        return {};
     // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
     if (qstrcmp(format, "tiff") == 0
         && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))
