@@ -1,5 +1,6 @@
 #include "import/ui/KQImportController.h"
 
+#include "batch/KQBatchInput.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
@@ -231,7 +232,7 @@ bool KQImportController::isImporting() const
     return m_importer->isRunning();
 }
 
-QStringList KQImportController::filesToImport(const QStringList &paths)
+QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QString, QString> *subfolders)
 {
     QStringList files;
     for (const QString &path : paths) {
@@ -241,6 +242,10 @@ QStringList KQImportController::filesToImport(const QStringList &paths)
         }
         QStringList pictures = KQPicturesInFolder(path);
         std::sort(pictures.begin(), pictures.end(), isBeforeByName);
+        if (subfolders) {
+            for (const QString &picture : std::as_const(pictures))
+                subfolders->insert(picture, KQBatchInput::subfolderOf(picture, QDir::cleanPath(path)));
+        }
         files << pictures;
     }
     return files;
@@ -278,7 +283,7 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
-    const QStringList files = filesToImport(paths);
+    const QStringList files = filesToImport(paths, &m_subfolderOfFile);
     if (files.isEmpty()) {
         // Nothing to run (an empty folder): the end is announced all the same.
         QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);

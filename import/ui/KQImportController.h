@@ -55,7 +55,13 @@ public:
     KQProcessingSheet *processingSheet() const;
     // The files of paths to import, folders replaced by their pictures (at
     // any depth, in name order); the rest as they are, the import filters them.
-    static QStringList filesToImport(const QStringList &paths);
+    // subfolders, when given, takes for each picture found in a folder the
+    // folder it lies in below that folder (KQBatchInput::subfolderOf).
+    static QStringList filesToImport(const QStringList &paths, QHash<QString, QString> *subfolders = nullptr);
+    // The folder below the folder it was imported from that file lies in,
+    // as a run that keeps the tree writes it: empty for a file imported by
+    // itself or found at the top.
+    QString subfolderOf(const QString &file) const { return m_subfolderOfFile.value(file); }
 
 public slots:
     // The open dialog: the importable types, several files at once.
@@ -122,4 +128,5 @@ private:
     bool m_isFirstOfRun = true;
     // Remove All without asking: the files are gone already.
     bool m_isConfirmed = false;
+    QHash<QString, QString> m_subfolderOfFile;
 };
