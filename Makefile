@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test test-asan demo run install clean
+.PHONY: all deps configure build lint test test-asan demo run install package clean
 
 all: build
 
@@ -18,7 +18,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# Every tracked C++ file as .clang-format formats it; shellcheck over the
+# shell scripts of scripts/ and bench/.
+lint: deps
+	@scripts/lint
+
+test: lint build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 
@@ -63,6 +68,11 @@ run:
 PREFIX ?= /usr/local
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The Debian package of the installed layout: $(BUILD_DIR)/ovelin_VERSION_ARCH.deb.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
+	@echo "The package is $$(ls $(abspath $(BUILD_DIR))/ovelin_*.deb)"
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,5 +1,6 @@
 #include "app/KQAppDelegate.h"
 
+#include "app/KQApplicationService.h"
 #include "app/KQMainWindowController.h"
 #include "app/KQRatePrompt.h"
 #include "batch/ui/KQBatchRunController.h"
@@ -12,9 +13,10 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQLocalized.h"
+#include "platform/KQResourceFolders.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QAction>
@@ -23,6 +25,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <cstdio>
 
 KQAppDelegate::KQAppDelegate(KQAppInformation information, QObject *parent)
     : QObject(parent)
@@ -95,13 +99,8 @@ void KQAppDelegate::ratePrompt()
 
 KQProfileLocations KQAppDelegate::profileLocations()
 {
-    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
-    const QString program = QCoreApplication::applicationDirPath();
-    const QStringList candidates = !override.isEmpty()
-        ? QStringList {override}
-        : QStringList {program + "/../share/ovelin", QStringLiteral(OVELIN_SOURCE_DIR "/resources")};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(KQResourceFolderCandidates())};
 }
 
 bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile, QString *error)
@@ -130,6 +129,23 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
         paths << QFileInfo(input).absoluteFilePath();
     import->importPaths(paths);
     return true;
+}
+
+void KQAppDelegate::answer(KQApplicationService *service)
+{
+    connect(service, &KQApplicationService::activated, m_window.get(), [window = m_window.get()] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    connect(service, &KQApplicationService::openRequested, this,
+        [this](const QStringList &photos, const QString &profile) {
+            QString reason;
+            // The instance that forwarded the profile found it; one removed
+            // since is told on this editor's terminal.
+            if (!openPhotos(photos, profile, &reason))
+                std::fprintf(stderr, "ovelin: %s\n", reason.toLocal8Bit().constData());
+        });
 }
 
 void KQAppDelegate::applyProfile(const KQProfileEntry &entry)

@@ -1,5 +1,7 @@
 #include "app/KQAppInformation.h"
 
+#include "platform/KQResourceFolders.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -35,10 +37,9 @@ KQAppInformation KQAppInformation::installed()
     const QString program = QCoreApplication::applicationDirPath();
     const QString metainfo = QStringLiteral("/metainfo/%1.metainfo.xml").arg(QLatin1String(applicationId));
     return fromFiles(firstExisting({program + "/../share" + metainfo,
-                         QStringLiteral(OVELIN_SOURCE_DIR "/resources/desktop/%1.metainfo.xml")
-                             .arg(QLatin1String(applicationId))}),
+                         KQSourceTreeFile(QStringLiteral("resources/desktop") + metainfo.mid(9))}),
         firstExisting(
-            {program + "/../share/doc/ovelin/README.md", QStringLiteral(OVELIN_SOURCE_DIR "/README.md")}));
+            {program + "/../share/doc/ovelin/README.md", KQSourceTreeFile(QStringLiteral("README.md"))}));
 }
 
 KQAppInformation KQAppInformation::fromFiles(const QString &metainfoPath, const QString &readmePath)

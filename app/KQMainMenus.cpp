@@ -1,7 +1,7 @@
 #include "app/KQMainMenus.h"
 
 #include "editor/KQPreviewGeometry.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QAction>
 #include <QKeySequence>

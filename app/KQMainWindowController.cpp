@@ -4,24 +4,27 @@
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
+#include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQPreviewGeometry.h"
 #include "editor/KQScrollView.h"
 #include "editor/KQTrackerView.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/KQPhotoDrop.h"
 #include "import/ui/KQImportController.h"
-#include "import/ui/KQPhotoDrop.h"
 #include "naming/KQResizeRule.h"
 #include "naming/ui/KQFormatWindowController.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -59,6 +62,8 @@ KQMainWindowController::~KQMainWindowController()
     // The importer serves its runs' calls while it ends: the widgets must still be whole.
     delete m_import;
     KQDataManager::dataManager().setMenuItems({});
+    // The focus moves while the children go: the menus are no longer ours to update.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void KQMainWindowController::setUpMenus()
@@ -192,10 +197,12 @@ void KQMainWindowController::setUpObservers()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
         [this](const QVariant &) { outputSizeOrNameChanged(); });
-    // A watermark changed anywhere: the canvas draws it anew.
-    // A drag step (object true) comes from the canvas, which repaints only what changed.
-    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &isDragStep) {
-        if (isDragStep.toBool())
+    // A watermark changed anywhere: the canvas draws it anew. A drag step,
+    // and an edit the edit controller refreshed the canvas for, repaint only
+    // what they changed themselves.
+    center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.isDragStep || (change.sender && change.sender == m_edit))
             return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();

@@ -29,7 +29,10 @@ void KQMainWindowController::setUpExport()
     // A run from the window is made with the settings the sheet shows, as
     // ovelin-batch's with those of its options.
     m_batchRun->setSettingsSource([this] { return m_formatSheet->outputSettings().exportSettings(); });
-    m_batchRun->setSubfolderSource([this](const QString &file) { return m_import->subfolderOf(file); });
+    m_batchRun->setFoundInSource([this](const QString &file) {
+        const KQImportController::FoundIn found = m_import->foundIn(file);
+        return std::pair {found.subfolder, found.foundAs};
+    });
     connect(m_batchRun, &KQBatchRunController::folderChosen, this,
         [this](const QString &folder) { m_formatSheet->chooseOutputFolder(folder); });
     connect(m_batchRun, &KQBatchRunController::folderChooserClosed, this,

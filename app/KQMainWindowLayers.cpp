@@ -2,7 +2,7 @@
 #include "app/KQMainWindowController.h"
 #include "editor/KQScrollView.h"
 #include "editor/layers/KQLayerList.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QAction>
 #include <QHBoxLayout>

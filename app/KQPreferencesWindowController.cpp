@@ -1,9 +1,9 @@
 #include "app/KQPreferencesWindowController.h"
 
 #include "batch/ui/KQSaveInfoWindowController.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
 #include "app/KQStartView.h"
 
-#include "import/ui/KQPhotoDrop.h"
-#include "platform/ui/KQLocalized.h"
+#include "import/KQPhotoDrop.h"
+#include "platform/KQLocalized.h"
 
 #include <QDropEvent>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "app/KQZoomPopup.h"
 
 #include "editor/KQPreviewGeometry.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QListView>
 #include <QSignalBlocker>

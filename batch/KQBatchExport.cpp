@@ -4,6 +4,8 @@
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
+#include "batch/KQOutputNamePlanner.h"
+#include "batch/KQRunManifest.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
 #include "platform/KQAvailableMemory.h"
@@ -12,6 +14,7 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -44,9 +47,6 @@ struct Rendered
     QStringList warnings;
     std::unique_ptr<KQPendingFile> file;
 };
-
-// The answer to the collision question, kept for the run.
-enum class Collision { NotAsked, Rename, Replace };
 
 // Why an oversized photo is left out: its output size, and the photo's size
 // when the resize rule makes it larger.
@@ -99,6 +99,200 @@ bool makeSubfolders(const QString &root, const QString &relative, QString *error
         }
     }
     return true;
+}
+
+// The output file name of photo without extension; one made from a file
+// name that is not UTF-8 is written as shown.
+QString outputName(const KQBatchPhoto &photo)
+{
+    const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
+    return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
+}
+
+// What the run manifest of the output folder knows of the run's photos.
+struct Records
+{
+    KQRunManifest manifest;
+    QList<std::optional<KQRunSource>> sources; // each photo's, nullopt when its file is gone
+    QList<qsizetype> matched; // each photo's record in manifest, -1 for none
+    QList<bool> isModified; // matched by path only: its source changed since
+    bool isFollowed = false; // the names come from the records (existing outputs skipped)
+};
+
+// The path by which a re-run knows photo: where it was found, and the frame
+// of a file that holds several.
+QString foundPath(const KQBatchPhoto &photo)
+{
+    QString path = photo.foundAs.isEmpty() ? photo.sourceFile.section(u'/', -1) : photo.foundAs;
+    if (photo.entry->path.startsWith(photo.sourceFile + u'/'))
+        path += photo.entry->path.mid(photo.sourceFile.size());
+    return path;
+}
+
+// Reads the manifest of the output folder and finds each photo's record:
+// first those of an unchanged source, then those of its path alone.
+Records matchRecords(const KQBatchJob &job, QStringList *warnings)
+{
+    Records records {.manifest = KQRunManifest::read(job.folder),
+        .sources = {},
+        .matched = QList<qsizetype>(job.photos.size(), -1),
+        .isModified = QList<bool>(job.photos.size(), false)};
+    for (const KQBatchPhoto &photo : job.photos)
+        records.sources << KQRunSource::of(photo.sourceFile, foundPath(photo));
+    const KQRunManifest::State state = records.manifest.state();
+    if (state == KQRunManifest::State::Damaged) {
+        *warnings << QStringLiteral("the run manifest cannot be used (%1): outputs there are matched by "
+                                    "name, and it is written anew")
+                         .arg(records.manifest.problem());
+    }
+    if (state != KQRunManifest::State::Read) {
+        if (job.skipsExisting && state == KQRunManifest::State::Missing
+            && !KQFileSystem::folderEntries(job.folder).isEmpty())
+            *warnings << QStringLiteral("no run manifest in %1: existing outputs are matched by name")
+                             .arg(job.folder);
+        return records;
+    }
+    records.isFollowed = job.skipsExisting;
+    const QString extension = job.exportFormat.toLower();
+    for (const bool isPathEnough : {false, true}) {
+        for (qsizetype i = 0; i < job.photos.size(); ++i) {
+            const KQBatchPhoto &photo = job.photos.at(i);
+            if (!records.sources.at(i) || records.matched.at(i) >= 0)
+                continue;
+            const auto fits = [&](const KQRunRecord &record) {
+                return record.output.section(u'/', -1).section(u'.', -1).toLower() == extension
+                    && record.output.section(u'/', 0, -2) == photo.subfolder;
+            };
+            records.matched[i] = records.manifest.match(*records.sources.at(i), isPathEnough, fits);
+            records.isModified[i] = isPathEnough && records.matched.at(i) >= 0;
+        }
+    }
+    return records;
+}
+
+// Keeps in the manifest what became of a shared photo: a file written, or
+// one there already (its own by the records, or by today's name rule).
+void recordResult(
+    Records &records, const KQBatchJob &job, qsizetype position, const KQBatchPhotoResult &result)
+{
+    const std::optional<KQRunSource> &source = records.sources.at(position);
+    if (!source || (result.outcome != Outcome::Written && result.outcome != Outcome::SkippedExisting)
+        || !result.outputPath.startsWith(job.folder + u'/'))
+        return;
+    // An output left alone still shows the source as it was when it was drawn.
+    const qsizetype matched = records.matched.at(position);
+    const bool isKept = result.outcome == Outcome::SkippedExisting && matched >= 0;
+    const KQRunSource drawn = isKept ? records.manifest.records().at(matched).source : *source;
+    records.manifest.record(drawn, result.outputPath.mid(job.folder.size() + 1), matched);
+    records.matched[position] = -1;
+}
+
+// Settles before anything is drawn the photos whose folder cannot be made
+// (made here, in a run that writes) and, when existing outputs are skipped,
+// those whose planned path is there already; plans the names of the rest.
+KQOutputNamePlanner planNames(const KQBatchJob &job, KQBatchExport::Mode mode, const QStringList &leftOut,
+    const Records &records, QList<std::optional<Settled>> &settled)
+{
+    const qsizetype count = job.photos.size();
+    const qsizetype shareBegin = job.shard.begin(count);
+    const qsizetype shareEnd = job.shard.end(count);
+    QHash<QString, QString> folderProblems;
+    QList<KQOutputNamePlanner::Photo> photos;
+    QStringList sourcePaths;
+    for (qsizetype i = 0; i < count; ++i) {
+        const KQBatchPhoto &photo = job.photos.at(i);
+        sourcePaths << photo.sourceFile << photo.entry->path << photo.entry->resourePath;
+        const bool isShared = i >= shareBegin && i < shareEnd;
+        bool isPlannable = leftOut.at(i).isEmpty() && KQFileExists(photo.sourceFile);
+        if (mode == KQBatchExport::Mode::Write && isShared && !photo.subfolder.isEmpty()) {
+            if (!folderProblems.contains(photo.subfolder)) {
+                QString problem;
+                makeSubfolders(job.folder, photo.subfolder, &problem);
+                folderProblems.insert(photo.subfolder, problem);
+            }
+            if (const QString problem = folderProblems.value(photo.subfolder); !problem.isEmpty()) {
+                settled[i] = Settled {.outcome = Outcome::Failed, .reason = problem, .outputPath = {}};
+                isPlannable = false;
+            }
+        }
+        const qsizetype matched = records.isFollowed ? records.matched.at(i) : -1;
+        photos << KQOutputNamePlanner::Photo {.folder = folderOf(job, photo),
+            .name = outputName(photo),
+            .isShared = isShared,
+            .isPlannable = isPlannable,
+            .recordedPath
+            = matched >= 0 ? job.folder + u'/' + records.manifest.records().at(matched).output : QString(),
+            .isModified = records.isModified.at(i)};
+    }
+    QStringList recordedOutputs;
+    for (const KQRunRecord &record : records.manifest.records())
+        recordedOutputs << job.folder + u'/' + record.output;
+    KQOutputNamePlanner planner(photos, job.exportFormat.toLower(), sourcePaths,
+        {.skipsExisting = job.skipsExisting,
+            .isShard = !job.shard.isWhole(),
+            .followsRecords = records.isFollowed,
+            .redrawsModified = job.redrawsModified,
+            .recordedOutputs = recordedOutputs});
+    for (qsizetype i = 0; i < count; ++i) {
+        if (planner.isThereAlready(i))
+            settled[i] = Settled {
+                .outcome = Outcome::SkippedExisting, .reason = {}, .outputPath = planner.plannedPath(i)};
+    }
+    return planner;
+}
+
+// Names the file of a photo drawn (a planned one only takes its path):
+// result gets its path, and its outcome when naming fails or finds the file
+// there. False when the answer to the collision question is Stop; *collided
+// is then the existing file.
+bool nameOutput(KQOutputNamePlanner &planner, KQBatchQuestions &questions, bool skipsExisting,
+    qsizetype position, bool isPlanOnly, Rendered &rendered, KQBatchPhotoResult &result, QString *collided)
+{
+    if (skipsExisting && !planner.plannedPath(position).isEmpty()) {
+        // The path was planned and free; a file that appeared there since is left alone too.
+        result.outputPath = planner.plannedPath(position);
+        if (isPlanOnly)
+            return true;
+        if (planner.isRedrawn(position)) {
+            if (!rendered.file->replace(result.outputPath, &result.reason))
+                result.outcome = Outcome::Failed;
+            return true;
+        }
+        const KQPendingFile::Naming naming = rendered.file->nameAs(result.outputPath, &result.reason);
+        if (naming == KQPendingFile::Naming::Failed)
+            result.outcome = Outcome::Failed;
+        else if (naming == KQPendingFile::Naming::Taken)
+            result.outcome = Outcome::SkippedExisting;
+        return true;
+    }
+    const auto ask = [&](const QString &path) { return questions.askNameRepetition(path); };
+    for (;;) {
+        const KQOutputNamePlanner::Choice choice = planner.choose(position, ask);
+        if (choice.kind == KQOutputNamePlanner::Choice::Kind::Stop) {
+            *collided = choice.path;
+            return false;
+        }
+        result.outputPath = choice.path;
+        if (isPlanOnly) {
+            planner.claim(choice.path);
+            return true;
+        }
+        if (choice.kind == KQOutputNamePlanner::Choice::Kind::Replace) {
+            if (!rendered.file->replace(choice.path, &result.reason))
+                result.outcome = Outcome::Failed;
+            else
+                planner.claim(choice.path);
+            return true;
+        }
+        const KQPendingFile::Naming naming = rendered.file->nameAs(choice.path, &result.reason);
+        if (naming == KQPendingFile::Naming::Failed)
+            result.outcome = Outcome::Failed;
+        else if (naming == KQPendingFile::Naming::Named)
+            planner.claim(choice.path);
+        // Taken: something appeared there meanwhile; decide again.
+        if (naming != KQPendingFile::Naming::Taken)
+            return true;
+    }
 }
 
 } // namespace
@@ -171,6 +365,27 @@ struct KQBatchExport::Run
             rendered.file.reset();
             rendered.reason = QString::fromLocal8Bit(exception.what());
         }
+        return rendered;
+    }
+
+    // What the run would do with the photo at position, undrawn: a dry run,
+    // or another shard's photo (only named, so that names go on as in the
+    // whole run). Warnings only for a shared photo.
+    Rendered planned(qsizetype position, bool isShared) const
+    {
+        Rendered rendered;
+        rendered.outcome
+            = KQFileExists(job.photos.at(position).sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
+        if (const std::optional<Settled> &early = settled.at(position)) {
+            rendered.outcome = early->outcome;
+            rendered.reason = early->reason;
+        }
+        if (rendered.outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
+            rendered.outcome = Outcome::SkippedOversized;
+            rendered.reason = leftOut.at(position);
+        }
+        if (rendered.outcome == Outcome::Written && isShared)
+            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position));
         return rendered;
     }
 
@@ -342,99 +557,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF(); // another shard's
     }
 
-    std::set<KQFileIdentity> sources;
-    for (const KQBatchPhoto &photo : std::as_const(m_job.photos)) {
-        for (const QString &path : {photo.sourceFile, photo.entry->path, photo.entry->resourePath}) {
-            if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
-                sources.insert(*identity);
-        }
-    }
-    auto isSource = [&](const QString &path) {
-        const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
-        return identity && sources.contains(*identity);
-    };
-    // The run's own outputs: what it wrote (in a dry run: would write), by
-    // path and, where it can, as the file system knows them, since another
-    // path may lead to the same file (a file system that ignores case).
-    QSet<QString> claimed;
-    std::set<KQFileIdentity> written;
-    auto isOwn = [&](const QString &path) {
-        if (claimed.contains(path))
-            return true;
-        const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path);
-        return identity && written.contains(*identity);
-    };
-    // A shard plans every photo's path (below) and writes its share there:
-    // another shard's outputs then never count as files that were there
-    // before; a file at one of the shard's own paths does.
-    QSet<QString> shardPlanned;
-    QStringList plannedPaths(m_job.photos.size());
-    qsizetype position = 0;
-    auto isTaken = [&](const QString &path) {
-        if (isSource(path) || claimed.contains(path))
-            return true;
-        if (!shardPlanned.contains(path))
-            return KQFileSystem::isOccupied(path);
-        return path != plannedPaths.at(position) || (isShared(position) && KQFileSystem::isOccupied(path));
-    };
-    auto claimOutput = [&](const QString &path) {
-        claimed.insert(path);
-        if (const std::optional<KQFileIdentity> identity = KQFileIdentity::of(path))
-            written.insert(*identity);
-    };
-    auto variant = [&](const QString &folder, const QString &name, const auto &isUnusable) {
-        QString path = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
-        for (int n = 1; isUnusable(path); ++n)
-            path = QStringLiteral("%1/%2_%3.%4")
-                       .arg(folder, name)
-                       .arg(n, 3, 10, QLatin1Char('0'))
-                       .arg(extension);
-        return path;
-    };
-    auto freeVariant
-        = [&](const QString &folder, const QString &name) { return variant(folder, name, isTaken); };
-    auto outputName = [&](const KQBatchPhoto &photo) {
-        const KQNamedPhoto::Kind kind = KQNamedPhoto::of(*photo.entry).kind;
-        // A name made from a file name that is not UTF-8 is written as shown.
-        return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
-    };
-
-    // Settled before anything is drawn: the photos whose folder cannot be
-    // made, and, when existing outputs are skipped or the run is a shard, the
-    // paths every photo takes (the run's own names first, as a run into an
-    // empty folder would give them) and the photos whose path is there already.
+    Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
-    {
-        QHash<QString, QString> folderProblems;
-        QSet<QString> planned;
-        auto isPlanned = [&](const QString &path) { return planned.contains(path) || isSource(path); };
-        for (qsizetype i = 0; i < m_job.photos.size(); ++i) {
-            const KQBatchPhoto &photo = m_job.photos.at(i);
-            const QString folder = folderOf(m_job, photo);
-            if (mode == Mode::Write && isShared(i) && !photo.subfolder.isEmpty()) {
-                if (!folderProblems.contains(photo.subfolder)) {
-                    QString problem;
-                    makeSubfolders(m_job.folder, photo.subfolder, &problem);
-                    folderProblems.insert(photo.subfolder, problem);
-                }
-                if (const QString problem = folderProblems.value(photo.subfolder); !problem.isEmpty()) {
-                    settled[i] = Settled {.outcome = Outcome::Failed, .reason = problem};
-                    continue;
-                }
-            }
-            if ((!m_job.skipsExisting && m_job.shard.isWhole()) || !leftOut.at(i).isEmpty()
-                || !KQFileExists(photo.sourceFile))
-                continue;
-            const QString path = variant(folder, outputName(photo), isPlanned);
-            planned.insert(path);
-            plannedPaths[i] = path;
-            if (m_job.skipsExisting && isShared(i) && KQFileSystem::isOccupied(path))
-                settled[i] = Settled {.outcome = Outcome::SkippedExisting, .outputPath = path};
-        }
-        if (!m_job.shard.isWhole())
-            shardPlanned = planned;
-    }
-
+    KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);
     const qint64 available = mode != Mode::Write ? 0
         : m_availableBytes                       ? *m_availableBytes
                                                  : KQAvailableMemory();
@@ -455,9 +580,11 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     if (m_progress)
         m_progress->runStarted(summary.photoCount, isDrawnHere ? 1 : int(threads.size()));
 
-    Collision collision = Collision::NotAsked;
+    QString collided; // the existing file a Stop answer was about
+    QElapsedTimer sinceSaved;
+    sinceSaved.start();
     bool isSkip = false;
-    for (position = 0; position < count; ++position) {
+    for (qsizetype position = 0; position < count; ++position) {
         const KQBatchPhoto &photo = m_job.photos.at(position);
         if (!run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
@@ -465,25 +592,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         }
         // Another shard's photo is only named, so that names go on as in the whole run.
         const bool isPlanOnly = mode == Mode::DryRun || !isShared(position);
-        std::optional<Rendered> rendered;
-        if (isDrawnHere && !isPlanOnly) {
-            rendered = run.render(position);
-        } else if (!isPlanOnly) {
-            rendered = run.take(position);
-        } else {
-            rendered.emplace();
-            rendered->outcome = KQFileExists(photo.sourceFile) ? Outcome::Written : Outcome::SkippedMissing;
-            if (const std::optional<Settled> &early = settled.at(position)) {
-                rendered->outcome = early->outcome;
-                rendered->reason = early->reason;
-            }
-            if (rendered->outcome == Outcome::Written && !leftOut.at(position).isEmpty()) {
-                rendered->outcome = Outcome::SkippedOversized;
-                rendered->reason = leftOut.at(position);
-            }
-            if (rendered->outcome == Outcome::Written && isShared(position))
-                rendered->warnings = run.renderer.watermarkWarnings(position, sizes.at(position));
-        }
+        std::optional<Rendered> rendered = isPlanOnly ? run.planned(position, isShared(position))
+            : isDrawnHere                             ? run.render(position)
+                                                      : run.take(position);
         if (!rendered || !run.isGoing()) {
             summary.end = KQBatchSummary::End::Cancelled;
             break;
@@ -502,77 +613,32 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written && m_job.skipsExisting
-            && !plannedPaths.at(position).isEmpty()) {
-            // The path was planned and free; a file that appeared there since is left alone too.
-            result.outputPath = plannedPaths.at(position);
-            if (!isPlanOnly) {
-                const KQPendingFile::Naming naming
-                    = rendered->file->nameAs(result.outputPath, &result.reason);
-                if (naming == KQPendingFile::Naming::Failed)
-                    result.outcome = Outcome::Failed;
-                else if (naming == KQPendingFile::Naming::Taken)
-                    result.outcome = Outcome::SkippedExisting;
-            }
-        } else if (result.outcome == Outcome::Written) {
-            const QString folder = folderOf(m_job, photo);
-            const QString name = outputName(photo);
-            const QString plain = QStringLiteral("%1/%2.%3").arg(folder, name, extension);
-            for (;;) {
-                QString path = plain;
-                // A run never writes over its own output: a second photo with
-                // the same name takes a free variant, unasked and whatever the
-                // answer, which is about the files that were there before.
-                const bool isOwnName = isOwn(path);
-                if (collision == Collision::NotAsked && !isOwnName && isTaken(path)) {
-                    const KQBatchQuestions::NameRepetition answer = m_questions.askNameRepetition(path);
-                    if (answer == KQBatchQuestions::NameRepetition::Stop) {
-                        isStopped = true;
-                        summary.reason = path;
-                        break;
-                    }
-                    collision = answer == KQBatchQuestions::NameRepetition::Rename ? Collision::Rename
-                                                                                   : Collision::Replace;
-                }
-                if (isOwnName || collision == Collision::Rename
-                    || (collision == Collision::Replace && isSource(path)))
-                    path = freeVariant(folder, name);
-                result.outputPath = path;
-                if (isPlanOnly) {
-                    claimOutput(path);
-                    break;
-                }
-                if (collision == Collision::Replace && !isOwnName && KQFileSystem::isOccupied(path)) {
-                    if (!rendered->file->replace(path, &result.reason))
-                        result.outcome = Outcome::Failed;
-                    else
-                        claimOutput(path);
-                    break;
-                }
-                const KQPendingFile::Naming naming = rendered->file->nameAs(path, &result.reason);
-                if (naming == KQPendingFile::Naming::Failed)
-                    result.outcome = Outcome::Failed;
-                else if (naming == KQPendingFile::Naming::Named)
-                    claimOutput(path);
-                // Taken: something appeared there meanwhile; decide again.
-                if (naming != KQPendingFile::Naming::Taken)
-                    break;
-            }
-        }
+        if (result.outcome == Outcome::Written)
+            isStopped = !nameOutput(planner, m_questions, m_job.skipsExisting, position, isPlanOnly,
+                *rendered, result, &collided);
         if (isStopped) {
             summary.end = KQBatchSummary::End::Stopped;
+            summary.reason = collided;
             break;
         }
         if (result.outcome != Outcome::Written)
             result.warnings.clear(); // nothing to warn about in a file that is not there
         // The name stays the photo's even when it failed, as the other shards planned.
-        if (result.outcome == Outcome::Failed && shardPlanned.contains(plannedPaths.at(position)))
-            claimed.insert(plannedPaths.at(position));
+        if (result.outcome == Outcome::Failed)
+            planner.keepPlannedPath(position);
         rendered.reset();
         run.committedUpTo(position + 1);
         if (!isShared(position))
             continue;
         summary.results << result;
+        if (mode == Mode::Write) {
+            recordResult(records, m_job, position, result);
+            // A run that is killed loses the records of a few seconds at most.
+            if (sinceSaved.elapsed() > 2000) {
+                records.manifest.save(m_job.folder, m_job.shard, nullptr);
+                sinceSaved.restart();
+            }
+        }
         if (m_progress)
             m_progress->photoFinished(result, summary.results.size(), summary.photoCount);
     }
@@ -580,6 +646,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     run.stop();
     for (std::thread &thread : threads)
         thread.join();
+    QString error;
+    if (mode == Mode::Write && !records.manifest.save(m_job.folder, m_job.shard, &error))
+        summary.warnings << QStringLiteral("the run manifest was not written: %1").arg(error);
     return summary;
 }
 

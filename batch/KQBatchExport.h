@@ -25,7 +25,8 @@ class KQBatchQuestions;
 // output folder: a photo's sub-folder (KQBatchPhoto::subfolder) is made
 // below it, and one that a link or a file stands in for fails its photos.
 // When the job skips existing outputs, every photo's path is planned before
-// the run and no question about them is asked.
+// the run and no question about them is asked. The names are the planner's
+// (KQOutputNamePlanner); this class draws, writes and reports.
 //
 // A job of one shard (KQBatchJob::shard) names every photo of the run as one
 // run into a folder without any of their files would, and draws and writes

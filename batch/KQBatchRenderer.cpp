@@ -85,13 +85,15 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
         return {};
     }
     const QSize stored = source->imageSize(0);
-    // A JPEG is reduced in the DCT domain to the smallest scale that still
-    // covers the largest side; the caller resamples from there. 0 decodes at
-    // full size.
+    // A JPEG is reduced in the DCT domain, then resampled from there. That
+    // reduction keeps only the lower half of its band whole and dampens the
+    // upper half, so it stops at twice the output's largest side at least:
+    // the Lanczos step then reduces by two or more, and what the DCT step
+    // dampened falls beyond the output's band. 0 decodes at full size.
     const bool isReduced = stored.isValid() && size != stored && size.width() <= stored.width()
         && size.height() <= stored.height();
     const QImage picture = source->thumbnail(0,
-        {.maxPixelSize = isReduced ? std::max(size.width(), size.height()) : 0,
+        {.maxPixelSize = isReduced ? 2 * std::max(size.width(), size.height()) : 0,
             .opaquePixels = KQOpaquePixels::RGB888,
             .reduction = KQReduction::CodecOnly});
     if (picture.isNull()) {

@@ -1,6 +1,5 @@
 #include "batch/KQLayoutBuilder.h"
 
-#include "core/KQCacheManager.h"
 #include "pictures/KQImage.h"
 #include "platform/KQFailure.h"
 #include "platform/KQFontFamilies.h"
@@ -56,7 +55,7 @@ std::optional<KQAlignment> KQLayoutBuilder::anchorNamed(const QString &name)
 
 bool KQLayoutBuilder::addImage(const KQLayoutImage &image, QString *error)
 {
-    const QImage picture = KQCacheManager::cacheManager().imageWithPath(image.path);
+    const QImage picture = KQImage::pictureWithPath(image.path);
     if (picture.isNull()) {
         return KQFail(error, QStringLiteral("cannot read the picture “%1”").arg(image.path), false);
     }
@@ -217,6 +216,8 @@ void KQLayoutBuilder::addOverlay(
         overlay->setXPixel(xPixels.first());
         overlay->setYPixel(yPixels.first());
     }
+    // A profile saved from this layout holds the first photo's place.
+    overlay->setBaseEntry(overlay->currentEntry());
     overlay->setRatioOfFrameByAlignmentArray(ratios);
     overlay->setOldRatioOfFrameByAlignmentArray(ratios);
     overlay->setXPixelArray(xPixels);

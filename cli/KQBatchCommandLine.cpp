@@ -393,6 +393,8 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
         return KQBatchOptions::OnExists::Stop;
     if (answer == QLatin1String("skip"))
         return KQBatchOptions::OnExists::Skip;
+    if (answer == QLatin1String("update"))
+        return KQBatchOptions::OnExists::Update;
     return std::nullopt;
 }
 
@@ -678,18 +680,21 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .valueForm = "ANSWER",
             .help
             = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
-              "replace, skip (leave it alone and skip the photo, for a re-run after adding photos) or stop; "
-              "without it the run stops at the first such file. Photos of one name never write over each "
-              "other: the second gets a free variant",
+              "replace, skip (leave it alone and skip the photo, for a re-run after adding photos: photos "
+              "keep the names an earlier run gave them and new photos take free ones), update (as skip, but "
+              "a photo changed since its output was written is drawn again into it) or stop; without it the "
+              "run stops at the first such file. Photos of one name never write over each other: the second "
+              "gets a free variant",
             .take =
                 [&o](const QString &value) {
                     const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
                     if (!answer)
-                        return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
+                        return QStringLiteral("takes rename, replace, skip, update or stop, not “%1”")
+                            .arg(value);
                     o.output.onExists = *answer;
                     return QString();
                 },
-            .choices = {"rename", "replace", "skip", "stop"}},
+            .choices = {"rename", "replace", "skip", "update", "stop"}},
         {.name = "--background",
             .valueForm = "COLOR",
             .help

@@ -14,6 +14,7 @@
 #include "platform/KQInterruptWatcher.h"
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
+#include "platform/KQResourceFolders.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
@@ -89,18 +90,11 @@ void reportFonts(const QList<KQOverlayPtr> &overlays, KQBatchTerminal &terminal)
     }
 }
 
-// The built-in profiles and stickers: OVELIN_RESOURCES when set, else beside
-// the installed program, else the source tree it was built from.
+// The built-in profiles and stickers (KQResourceFolderCandidates).
 KQProfileLocations profileLocations()
 {
-    const QString override = qEnvironmentVariable("OVELIN_RESOURCES");
-    const QString program = QCoreApplication::applicationDirPath();
-    const QStringList candidates = !override.isEmpty()
-        ? QStringList {override}
-        : QStringList {
-            program + "/../share/ovelin", program + "/resources", QStringLiteral(OVELIN_RESOURCE_DIR)};
     return {.userDataFolder = KQFileSystem::userDataFolder(),
-        .resourceFolder = KQProfileLibrary::resourceFolderAmong(candidates)};
+        .resourceFolder = KQProfileLibrary::resourceFolderAmong(KQResourceFolderCandidates())};
 }
 
 } // namespace

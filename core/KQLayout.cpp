@@ -20,6 +20,24 @@ KQLayout KQLayout::copy() const
     return KQLayout(std::move(copies), m_context);
 }
 
+KQLayout KQLayout::sharedLayout() const
+{
+    KQLayout shared = copy();
+    QList<KQOverlayPtr> adjusted;
+    for (const KQOverlayPtr &overlay : std::as_const(shared.m_overlays)) {
+        if (overlay->isCurrentlyAdjusted()) {
+            adjusted << overlay;
+            overlay->resetToBaseLayout();
+        }
+    }
+    if (!adjusted.isEmpty()) {
+        KQLayout placing(adjusted, m_context);
+        placing.updateOverlaysFrameByUnit(false);
+        placing.updateOverlaysOfGroup();
+    }
+    return shared;
+}
+
 void KQLayout::updateOverlaysRatioPixelAlignmentAfterPhotoChanged(qint64 photoIndex)
 {
     if (photoIndex < 0)

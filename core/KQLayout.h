@@ -25,6 +25,11 @@ public:
 
     // A layout with a deep copy of every watermark and the same context.
     KQLayout copy() const;
+    // A deep copy holding what every photo shares: a watermark shown with
+    // its own adjustment for the shown photo gets its base entry back in its
+    // current values and in every photo's entry, and its frame placed anew
+    // from it on the context's canvas; the others are copied as they are.
+    KQLayout sharedLayout() const;
 
     const QList<KQOverlayPtr> &overlays() const { return m_overlays; }
     const KQLayoutContext &context() const { return m_context; }

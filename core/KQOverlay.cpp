@@ -151,6 +151,12 @@ bool KQOverlay::updateFrameByAlignment(const KQLayoutContext &context)
     return true;
 }
 
+bool KQOverlay::writesBaseEntry(const KQLayoutContext &context) const
+{
+    return context.batchControlOverlay || context.selectedPhoto < 0
+        || context.selectedPhoto >= m_xPixelArray.size();
+}
+
 QList<qsizetype> KQOverlay::entriesToWrite(qsizetype count, const KQLayoutContext &context) const
 {
     QList<qsizetype> indexes;
@@ -194,9 +200,23 @@ bool KQOverlay::updateAlignmentAndRatio(const KQLayoutContext &context)
     m_ratioOfFrameByAlignment = QRectF((Q.x() - P.x()) / C.width(), (Q.y() - P.y()) / C.height(),
         F.width() / C.width(), F.height() / C.height());
 
+    const bool isPattern = isRepeatedPatternText();
+    if (writesBaseEntry(context)) {
+        KQLayoutEntry base = baseEntry();
+        if (isPattern) {
+            base.scriptOrigin = currentPatternOrigin();
+        } else {
+            base.ratioOfFrameByAlignment = m_ratioOfFrameByAlignment;
+            base.wmAlignment = m_wmAlignment;
+        }
+        base.angle = float(m_angle);
+        m_baseEntry = base;
+    } else if (!m_baseEntry) {
+        m_baseEntry = entryOfPhoto(context.selectedPhoto);
+    }
+
     if (m_ratioOfFrameByAlignmentArray.isEmpty() || m_wmAlignmentArray.isEmpty())
         return true;
-    const bool isPattern = isRepeatedPatternText();
     for (const qsizetype i : entriesToWrite(m_xPixelArray.size(), context)) {
         if (isPattern) {
             storePatternOrigin(i);
@@ -222,7 +242,17 @@ bool KQOverlay::updateOffsetPixel(const KQLayoutContext &context)
         m_yPixel = d.y() / context.photoRatioOfSize;
     }
 
-    if (m_xPixelArray.isEmpty() || m_yPixelArray.isEmpty() || isRepeatedPatternText())
+    if (isRepeatedPatternText())
+        return true;
+    if (writesBaseEntry(context)) {
+        KQLayoutEntry base = baseEntry();
+        base.xPixel = float(m_xPixel);
+        base.yPixel = float(m_yPixel);
+        m_baseEntry = base;
+    } else if (!m_baseEntry) {
+        m_baseEntry = entryOfPhoto(context.selectedPhoto);
+    }
+    if (m_xPixelArray.isEmpty() || m_yPixelArray.isEmpty())
         return true;
     for (const qsizetype i : entriesToWrite(m_xPixelArray.size(), context)) {
         setAt(m_xPixelArray, i, float(m_xPixel));
@@ -300,24 +330,30 @@ void KQOverlay::loadLayoutOfPhoto(qsizetype index)
 
 void KQOverlay::fillPhotoEntries(qsizetype count)
 {
+    if (!m_baseEntry)
+        m_baseEntry = currentEntry();
+    const KQLayoutEntry base = *m_baseEntry;
     for (qsizetype i = 0; i < count; ++i) {
-        m_ratioOfFrameByAlignmentArray.append(m_ratioOfFrameByAlignment);
-        m_oldRatioOfFrameByAlignmentArray.append(m_oldRatioOfFrameByAlignment);
-        m_xPixelArray.append(float(m_xPixel));
-        m_yPixelArray.append(float(m_yPixel));
-        m_wmAlignmentArray.append(m_wmAlignment);
-        m_angleArray.append(float(m_angle));
+        m_ratioOfFrameByAlignmentArray.append(base.ratioOfFrameByAlignment);
+        m_oldRatioOfFrameByAlignmentArray.append(base.oldRatioOfFrameByAlignment);
+        m_xPixelArray.append(base.xPixel);
+        m_yPixelArray.append(base.yPixel);
+        m_wmAlignmentArray.append(base.wmAlignment);
+        m_angleArray.append(base.angle);
     }
 }
 
 void KQOverlay::insertPhotoEntry(qsizetype index, qsizetype copyOf)
 {
-    insertCopy(m_ratioOfFrameByAlignmentArray, index, copyOf, m_ratioOfFrameByAlignment);
-    insertCopy(m_oldRatioOfFrameByAlignmentArray, index, copyOf, m_oldRatioOfFrameByAlignment);
-    insertCopy(m_xPixelArray, index, copyOf, float(m_xPixel));
-    insertCopy(m_yPixelArray, index, copyOf, float(m_yPixel));
-    insertCopy(m_wmAlignmentArray, index, copyOf, m_wmAlignment);
-    insertCopy(m_angleArray, index, copyOf, float(m_angle));
+    if (!m_baseEntry)
+        m_baseEntry = currentEntry();
+    const KQLayoutEntry base = *m_baseEntry;
+    insertCopy(m_ratioOfFrameByAlignmentArray, index, copyOf, base.ratioOfFrameByAlignment);
+    insertCopy(m_oldRatioOfFrameByAlignmentArray, index, copyOf, base.oldRatioOfFrameByAlignment);
+    insertCopy(m_xPixelArray, index, copyOf, base.xPixel);
+    insertCopy(m_yPixelArray, index, copyOf, base.yPixel);
+    insertCopy(m_wmAlignmentArray, index, copyOf, base.wmAlignment);
+    insertCopy(m_angleArray, index, copyOf, base.angle);
 }
 
 void KQOverlay::removePhotoEntry(qsizetype index)
@@ -338,6 +374,95 @@ void KQOverlay::movePhotoEntry(qsizetype from, qsizetype to)
     moveEntry(m_yPixelArray, from, to);
     moveEntry(m_wmAlignmentArray, from, to);
     moveEntry(m_angleArray, from, to);
+}
+
+KQLayoutEntry KQOverlay::baseEntry() const
+{
+    return m_baseEntry ? *m_baseEntry : currentEntry();
+}
+
+KQLayoutEntry KQOverlay::currentEntry() const
+{
+    return {.ratioOfFrameByAlignment = m_ratioOfFrameByAlignment,
+        .oldRatioOfFrameByAlignment = m_oldRatioOfFrameByAlignment,
+        .xPixel = float(m_xPixel),
+        .yPixel = float(m_yPixel),
+        .wmAlignment = m_wmAlignment,
+        .angle = float(m_angle),
+        .scriptOrigin = currentPatternOrigin()};
+}
+
+KQLayoutEntry KQOverlay::entryOfPhoto(qsizetype index) const
+{
+    const bool isInside = index >= 0 && index < m_ratioOfFrameByAlignmentArray.size()
+        && index < m_oldRatioOfFrameByAlignmentArray.size() && index < m_xPixelArray.size()
+        && index < m_yPixelArray.size() && index < m_wmAlignmentArray.size() && index < m_angleArray.size();
+    if (!isInside)
+        return baseEntry();
+    return {.ratioOfFrameByAlignment = m_ratioOfFrameByAlignmentArray.at(index),
+        .oldRatioOfFrameByAlignment = m_oldRatioOfFrameByAlignmentArray.at(index),
+        .xPixel = m_xPixelArray.at(index),
+        .yPixel = m_yPixelArray.at(index),
+        .wmAlignment = m_wmAlignmentArray.at(index),
+        .angle = m_angleArray.at(index),
+        .scriptOrigin = patternOriginOfEntry(index)};
+}
+
+void KQOverlay::setEntryOfPhoto(qsizetype index, const KQLayoutEntry &entry)
+{
+    setAt(m_ratioOfFrameByAlignmentArray, index, entry.ratioOfFrameByAlignment);
+    setAt(m_oldRatioOfFrameByAlignmentArray, index, entry.oldRatioOfFrameByAlignment);
+    setAt(m_xPixelArray, index, entry.xPixel);
+    setAt(m_yPixelArray, index, entry.yPixel);
+    setAt(m_wmAlignmentArray, index, entry.wmAlignment);
+    setAt(m_angleArray, index, entry.angle);
+    setPatternOriginOfEntry(index, entry.scriptOrigin);
+}
+
+namespace {
+
+// Two entries put a watermark in the same place; a repeated-pattern text is
+// placed by its pattern origin and angle alone.
+bool isSamePlace(const KQLayoutEntry &a, const KQLayoutEntry &b, bool isPattern)
+{
+    if (isPattern)
+        return a.scriptOrigin == b.scriptOrigin && a.angle == b.angle;
+    return a.ratioOfFrameByAlignment == b.ratioOfFrameByAlignment && a.xPixel == b.xPixel
+        && a.yPixel == b.yPixel && a.wmAlignment == b.wmAlignment && a.angle == b.angle;
+}
+
+} // namespace
+
+bool KQOverlay::isAdjustedOnPhoto(qsizetype index) const
+{
+    if (index < 0 || index >= m_xPixelArray.size())
+        return false;
+    return !isSamePlace(entryOfPhoto(index), baseEntry(), isRepeatedPatternText());
+}
+
+bool KQOverlay::isCurrentlyAdjusted() const
+{
+    return !isSamePlace(currentEntry(), baseEntry(), isRepeatedPatternText());
+}
+
+void KQOverlay::loadBaseLayout()
+{
+    const KQLayoutEntry base = baseEntry();
+    m_ratioOfFrameByAlignment = base.ratioOfFrameByAlignment;
+    m_oldRatioOfFrameByAlignment = base.oldRatioOfFrameByAlignment;
+    m_xPixel = base.xPixel;
+    m_yPixel = base.yPixel;
+    m_wmAlignment = base.wmAlignment;
+    m_angle = base.angle;
+    setCurrentPatternOrigin(base.scriptOrigin);
+}
+
+void KQOverlay::resetToBaseLayout()
+{
+    const KQLayoutEntry base = baseEntry();
+    loadBaseLayout();
+    for (qsizetype i = 0; i < m_xPixelArray.size(); ++i)
+        setEntryOfPhoto(i, base);
 }
 
 void KQOverlay::finishDecoding(const KQLayoutContext &context)

@@ -10,11 +10,27 @@
 #include <QSizeF>
 
 #include <memory>
+#include <optional>
 
 class KQOverlay;
 class KQPhoto;
 class QPainter;
 struct KQLayoutContext;
+
+// Where a watermark sits on one photo: what its per-photo lists hold at one
+// index (scriptOrigin only for a repeated-pattern text).
+struct KQLayoutEntry
+{
+    QRectF ratioOfFrameByAlignment;
+    QRectF oldRatioOfFrameByAlignment;
+    float xPixel = 0;
+    float yPixel = 0;
+    KQAlignment wmAlignment = KQAlignmentNone;
+    float angle = 0;
+    QPointF scriptOrigin;
+
+    bool operator==(const KQLayoutEntry &other) const = default;
+};
 
 // Watermarks are shared: the overlay list, its snapshots and a group's member
 // list hold them through this pointer, and a selection refers to them
@@ -116,9 +132,9 @@ public:
     // Loads photo index's entries into the current ratio, offsets, alignment
     // and angle. Nothing when the lists are empty or index lies outside them.
     void loadLayoutOfPhoto(qsizetype index);
-    // Appends count entries holding the current values to every list.
+    // Appends count copies of the base entry to every list.
     virtual void fillPhotoEntries(qsizetype count);
-    // Inserts, at index, a copy of entry copyOf (of the current values when
+    // Inserts, at index, a copy of entry copyOf (of the base entry when
     // copyOf lies outside the lists). index is clamped to the lists.
     virtual void insertPhotoEntry(qsizetype index, qsizetype copyOf);
     // Removes entry index; nothing when it lies outside the lists.
@@ -129,6 +145,31 @@ public:
     // photo of context (all equal to the values read), then placed on its
     // canvas by ratio.
     void finishDecoding(const KQLayoutContext &context);
+
+    // --- the shared layout -----------------------------------------------------
+    // The base entry is where the watermark sits on every photo not adjusted
+    // on its own: edits made for all photos write it (with every photo's
+    // entry), edits made for the selected photo only leave it. It is what a
+    // profile, a new photo's entry and a batch without photos get. Until an
+    // edit writes it, it is the current values.
+    KQLayoutEntry baseEntry() const;
+    void setBaseEntry(const KQLayoutEntry &entry) { m_baseEntry = entry; }
+    // The current values as an entry.
+    KQLayoutEntry currentEntry() const;
+    // Entry index; the base entry when index lies outside the lists.
+    KQLayoutEntry entryOfPhoto(qsizetype index) const;
+    // Writes entry to index; nothing when index lies outside the lists.
+    void setEntryOfPhoto(qsizetype index, const KQLayoutEntry &entry);
+    // Photo index sits elsewhere than the base entry says (for a
+    // repeated-pattern text: another pattern origin or angle).
+    bool isAdjustedOnPhoto(qsizetype index) const;
+    // Whether the current values differ from the base entry in the same sense.
+    bool isCurrentlyAdjusted() const;
+    // The base entry into the current values and every photo's entry: the
+    // watermark as a profile holds it. The frame is left to be placed anew.
+    virtual void resetToBaseLayout();
+    // The base entry into the current values only (the photos' entries stay).
+    void loadBaseLayout();
 
     // --- fields ------------------------------------------------------------------
     double angle() const { return m_angle; }
@@ -195,10 +236,19 @@ protected:
     virtual void storePatternOrigin(qsizetype index);
     // Subclasses with per-photo lists of their own load entry index.
     virtual void loadOwnLayoutOfPhoto(qsizetype index);
+    // The pattern origin of the current values and of entry index (the
+    // current one outside the list); a watermark without one has (0, 0).
+    virtual QPointF currentPatternOrigin() const { return {}; }
+    virtual void setCurrentPatternOrigin(const QPointF &) { }
+    virtual QPointF patternOriginOfEntry(qsizetype) const { return {}; }
+    virtual void setPatternOriginOfEntry(qsizetype, const QPointF &) { }
 
 private:
     bool placeFrame(const QPointF &offset, const KQLayoutContext &context);
     QList<qsizetype> entriesToWrite(qsizetype count, const KQLayoutContext &context) const;
+    // Edits go to the base entry for all photos, and when there is no photo
+    // of the batch to take them.
+    bool writesBaseEntry(const KQLayoutContext &context) const;
 
     double m_angle = 0;
     double m_opacity = 0.8;
@@ -223,4 +273,5 @@ private:
     QRectF m_centerRatioOfFrame;
     QRectF m_oldRatioOfFrameByAlignment;
     QRectF m_oldFrame;
+    std::optional<KQLayoutEntry> m_baseEntry;
 };

@@ -3,6 +3,7 @@
 #include "core/KQDataManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQHandleCursor.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQPatternDrag.h"
@@ -74,7 +75,7 @@ void KQCanvasGesture::announceSelection(bool updateRatios)
             overlay->updateOffsetPixel(context);
     }
     updateUnionFrameAlignment(context);
-    post(KQNotification::OverlaysChanged);
+    KQOverlaysChange {KQOverlaysChange::Selection}.post();
     post(KQNotification::UpdateRotateAngle);
     clearPickedAlignments();
     post(KQNotification::UpdateWaterAlignment);
@@ -117,7 +118,7 @@ QList<KQCanvasGesture::Removed> KQCanvasGesture::deleteSelection()
     if (m_overlays.overlayCount() == 0)
         m_cascade.reset();
     post(KQNotification::UpdateOverlayListViewUI);
-    post(KQNotification::OverlaysChanged);
+    KQOverlaysChange {KQOverlaysChange::Order | KQOverlaysChange::Selection}.post();
     return removed;
 }
 
@@ -156,7 +157,7 @@ bool KQCanvasGesture::nudge(double dxPixels, double dyPixels, int gestureId)
     recordSelection(m_context());
     post(KQNotification::UpdateWaterAlignment);
     post(KQNotification::UpdateOffset);
-    post(KQNotification::OverlaysChanged, true);
+    KQOverlaysChange::dragStep().post();
     finishEdit(KQCanvasEdit::Kind::Nudge, gestureId);
     m_before.clear();
     return true;
@@ -338,7 +339,7 @@ KQCursorShape KQCanvasGesture::drag(const QPointF &point, bool isExtending)
     recordSelection(m_context());
     post(KQNotification::UpdateWaterAlignment);
     post(KQNotification::UpdateOffset);
-    post(KQNotification::OverlaysChanged, true);
+    KQOverlaysChange::dragStep().post();
     return cursor;
 }
 

@@ -1,8 +1,8 @@
 #include "editor/KQEditController.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -13,11 +13,11 @@
 #include "editor/operations/KQRebuildList.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ KQEditController::KQEditController(
     , m_history(history)
     , m_locations(locations)
 {
-    connect(&m_history, &KQEditHistory::restored, this, &KQEditController::restore);
+    connect(&m_history, &KQEditHistory::edited, this, &KQEditController::refresh);
     connect(&m_history.undoStack(), &QUndoStack::indexChanged, this, &KQEditController::stateChanged);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &KQEditController::stateChanged);
 }
@@ -62,8 +62,7 @@ void KQEditController::select(const QList<KQOverlayPtr> &selection, QObject *sen
     m_preview->setEditingOverlays(selection);
     m_preview->overlayView()->update();
     m_preview->trackerView()->update();
-    KQNotificationCenter::defaultCenter().post(
-        KQNotification::OverlaysChanged, sender ? QVariant::fromValue(sender) : QVariant());
+    KQOverlaysChange {.kinds = KQOverlaysChange::Selection, .sender = sender}.post();
     KQNotificationCenter::defaultCenter().post(KQNotification::UpdateOverlayListViewUI);
     emit stateChanged();
 }
@@ -80,17 +79,27 @@ bool KQEditController::canPaste() const
 
 void KQEditController::perform(KQOperation *operation)
 {
+    m_isPerforming = true;
     m_history.push(operation);
-    // An operation that changed nothing is gone already.
-    const QUndoCommand *done = m_history.undoStack().command(m_history.undoStack().index() - 1);
-    m_preview->reloadOverlays();
-    select(done == operation ? operation->selectionAfter(false) : selection());
+    m_isPerforming = false;
 }
 
-void KQEditController::restore(const QList<KQOverlayPtr> &selection)
+void KQEditController::refresh(const KQEdit &edit)
 {
-    m_preview->reloadOverlays();
-    select(selection);
+    KQOverlaysChange change {edit.kinds};
+    const bool selects = edit.selectionAfter && (m_isPerforming || edit.isUndoOrRedo);
+    if (selects && *edit.selectionAfter != selection()) {
+        m_preview->setEditingOverlays(*edit.selectionAfter);
+        change.kinds |= KQOverlaysChange::Selection;
+    }
+    // A step pushed by someone else (the strip, the import, the layer list's
+    // angle) has done what it shows itself.
+    if (m_isPerforming || edit.isUndoOrRedo) {
+        m_preview->refreshAfterEdit(change.kinds, edit.touched);
+        change.sender = this;
+    }
+    change.post();
+    emit stateChanged();
 }
 
 void KQEditController::undo()
@@ -199,7 +208,7 @@ void KQEditController::addSticker(const QString &path, bool isFromFinder)
     if (isFromFinder)
         sticker->setOldPath(path);
     // A picture that cannot be read keeps its zero frame and draws nothing.
-    const QImage picture = KQCacheManager::cacheManager().imageWithPath(path);
+    const QImage picture = KQImage::pictureWithPath(path);
     if (!picture.isNull()) {
         const QSizeF size = KQImage::initialSizeOfPicture(QSizeF(picture.size()), context.canvasFrame);
         QRectF frame(QPointF(0, 0), size);

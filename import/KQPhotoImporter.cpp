@@ -2,17 +2,16 @@
 
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQImportBitmap.h"
 #include "import/KQImportDelegate.h"
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQInterruptWatcher.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/KQVectorRasterizer.h"
@@ -391,10 +390,10 @@ void KQPhotoImporter::addItem(const KQImageBrowserItemPtr &item)
     QMutexLocker itemsLock(&m_data.itemsLock());
     KQPhotoManager &photos = m_data.photoManager();
     const qint64 index = m_data.photoCount();
-    const qint64 selected = photos.selectedPhoto();
     m_data.addItem(item);
+    // A new photo starts with the shared layout, never with one photo's own adjustment.
     for (const KQOverlayPtr &overlay : m_overlays.overlays())
-        overlay->insertPhotoEntry(index, selected);
+        overlay->insertPhotoEntry(index, -1);
     const KQPhotoPtr photo = makePhoto(*item);
     photo->setIndex(index);
     photos.addPhoto(photo);
@@ -406,11 +405,9 @@ void KQPhotoImporter::insertItem(const KQImageBrowserItemPtr &item, Run &run)
     KQPhotoManager &photos = m_data.photoManager();
     const qint64 count = m_data.photoCount();
     const qint64 index = std::clamp<qint64>(run.insertAtIndex, 0, count);
-    const qint64 selected = photos.selectedPhoto();
     m_data.insertItem(item, index);
-    // The copy is taken before the insertion shifts the selected photo's entry.
     for (const KQOverlayPtr &overlay : m_overlays.overlays())
-        overlay->insertPhotoEntry(index, selected);
+        overlay->insertPhotoEntry(index, -1);
     const KQPhotoPtr photo = makePhoto(*item);
     photo->setIndex(count);
     photos.insertDraggingPhoto(photo, index);
@@ -455,7 +452,7 @@ bool KQPhotoImporter::removePhotoAction(qint64 selectedIndex)
 
     m_data.setSelectedPhotoChanged(true);
     m_preloader.cancelPendingCacheImages();
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     if (m_delegate) {
         m_delegate->refreshStartView();
         m_delegate->reselectWatermarks();
@@ -478,7 +475,7 @@ bool KQPhotoImporter::removeAllPhotosAction()
         m_delegate->photoListDidBecomeEmpty();
         m_delegate->reloadStrip(-1);
     }
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
+    KQOverlaysChange::everything().post();
     if (m_delegate)
         m_delegate->refreshStartView();
     return true;

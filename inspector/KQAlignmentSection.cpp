@@ -1,6 +1,6 @@
 #include "inspector/KQAlignmentSection.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QButtonGroup>

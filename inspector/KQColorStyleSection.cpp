@@ -2,9 +2,9 @@
 
 #include "inspector/KQColorWell.h"
 #include "inspector/KQFontFaces.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QHBoxLayout>

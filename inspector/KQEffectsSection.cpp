@@ -3,7 +3,7 @@
 #include "inspector/KQColorWell.h"
 #include "inspector/KQPopupPlacement.h"
 #include "inspector/KQValueControl.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QButtonGroup>

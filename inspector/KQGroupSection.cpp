@@ -2,7 +2,7 @@
 
 #include "editor/KQEditController.h"
 #include "pictures/KQGroup.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

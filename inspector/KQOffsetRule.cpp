@@ -142,6 +142,28 @@ void KQOffsetRule::moveBlock(
     }
 }
 
+bool KQOffsetRule::alignTo(const QList<KQOverlayPtr> &selection, const KQLayoutContext &context)
+{
+    const KQAlignment way = context.watermarkAlignmenWay;
+    const QList<KQOverlayPtr> overlays = placeable(selection);
+    if (overlays.isEmpty() || !isUsable(context) || way > KQAlignmentCenter)
+        return false;
+    for (const KQOverlayPtr &overlay : overlays)
+        overlay->setWmUnionAlignment(KQAlignmentNone);
+    if (overlays.size() == 1) {
+        const KQOverlayPtr &overlay = overlays.first();
+        overlay->setOffsetAlignment(KQAlignmentNone);
+        overlay->updateFrameByAlignment(context);
+        overlay->updateMemberFrames();
+        return true;
+    }
+    KQOverlay block;
+    block.setFrame(unionOf(overlays));
+    block.updateFrameByAlignment(context);
+    moveBlock(overlays, block.frame(), way, context);
+    return true;
+}
+
 bool KQOffsetRule::applyOffset(const QList<KQOverlayPtr> &selection, Qt::Orientation axis, double value,
     KQAlignment &fixedAlignment, const KQLayoutContext &context)
 {

@@ -5,9 +5,9 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "inspector/KQFieldValues.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

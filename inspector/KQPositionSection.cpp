@@ -8,9 +8,9 @@
 #include "inspector/KQOffsetRule.h"
 #include "inspector/KQPlacementEdit.h"
 #include "inspector/KQWaterMarkPositionButton.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -173,15 +173,7 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
         controller(), KQPlaceOverlays::Align, selection,
         [&](KQAlignment &held) {
             held = KQAlignmentNone;
-            for (const KQOverlayPtr &overlay : selection) {
-                if (overlay->isRepeatedPatternText())
-                    continue;
-                overlay->setWmUnionAlignment(KQAlignmentNone);
-                overlay->setOffsetAlignment(KQAlignmentNone);
-                overlay->updateFrameByAlignment(context);
-                overlay->updateMemberFrames();
-            }
-            return true;
+            return KQOffsetRule::alignTo(selection, context);
         },
         0, m_isApplying);
 }

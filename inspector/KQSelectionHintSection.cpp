@@ -1,6 +1,6 @@
 #include "inspector/KQSelectionHintSection.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

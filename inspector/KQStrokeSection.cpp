@@ -2,7 +2,7 @@
 
 #include "inspector/KQColorWell.h"
 #include "inspector/KQValueControl.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QCheckBox>

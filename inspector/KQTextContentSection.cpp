@@ -4,9 +4,9 @@
 #include "inspector/KQFieldListPopup.h"
 #include "naming/KQNameToken.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 #include "text/KQWildcard.h"
 
@@ -31,7 +31,8 @@ KQTextContentSection::KQTextContentSection(KQEditController *controller, QWidget
     , m_box(new KQTokenField(
           {.isEditable = true,
               .offersMenu
-              = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; }},
+              = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; },
+              .keepsLineBreaks = true},
           this))
     , m_fieldButton(new QToolButton(this))
     , m_fieldList(new KQFieldListPopup(this))

@@ -3,9 +3,9 @@
 #include "editor/KQEditController.h"
 #include "editor/operations/KQSwitchTextType.h"
 #include "inspector/KQValueControl.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QComboBox>

@@ -7,8 +7,9 @@ namespace {
 
 template<typename Value> using Words = std::initializer_list<std::pair<const char *, Value>>;
 
-const Words<KQOnExists> onExistsWords = {{"ask", KQOnExists::Ask}, {"rename", KQOnExists::Rename},
-    {"replace", KQOnExists::Replace}, {"stop", KQOnExists::Stop}, {"skip", KQOnExists::Skip}};
+const Words<KQOnExists> onExistsWords
+    = {{"ask", KQOnExists::Ask}, {"rename", KQOnExists::Rename}, {"replace", KQOnExists::Replace},
+        {"stop", KQOnExists::Stop}, {"skip", KQOnExists::Skip}, {"update", KQOnExists::Update}};
 const Words<KQMetadataStrip> stripWords
     = {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}};
 // The first word of a value is the one it is written as.

@@ -17,6 +17,7 @@ enum class KQOnExists {
     Replace,
     Stop,
     Skip, // the file is left alone and the photo skipped, unasked and undrawn
+    Update, // as Skip, but a photo changed since its output was written is drawn again into it
 };
 
 // The output settings of a batch run, whoever chooses them: ovelin-batch
@@ -40,11 +41,11 @@ struct KQExportSettings
     // sub-folder below the output folder.
     bool keepsTree = false;
 
-    bool skipsExisting() const { return onExists == KQOnExists::Skip; }
+    bool skipsExisting() const { return onExists == KQOnExists::Skip || onExists == KQOnExists::Update; }
 };
 
 // The command line's words for the settings' choices, which the sheet
-// stores too: "ask", "rename", "replace", "stop", "skip"; "none", "gps",
+// stores too: "ask", "rename", "replace", "stop", "skip", "update"; "none", "gps",
 // "all"; "none", "lzw", "deflate" (also "zip"), "jpeg" (also "jpg"). A
 // word is read in any case; none for a word that is no choice's.
 namespace KQExportWords {

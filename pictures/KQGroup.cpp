@@ -3,8 +3,6 @@
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQQuartzUtility.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
 
@@ -253,7 +251,6 @@ void KQGroup::unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &e
         member->updateOffsetPixel(context);
         member->fillPhotoEntries(qsizetype(std::max<qint64>(0, context.photoCount)));
         manager.addOverlay(member);
-        KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
         editing.append(member);
     }
 }

@@ -84,8 +84,8 @@ public:
     // turned by the group's angle) and keeps its size; a member that is no
     // group takes its anchor, ratio and pixel offsets on context's canvas,
     // gets context.photoCount per-photo entries all holding these values, is
-    // put in front of manager's list, appended to editing, and
-    // "overlaysChanged" is posted. A member group is dissolved the same way
+    // put in front of manager's list and appended to editing (the edit that
+    // dissolves it tells the editor once). A member group is dissolved the same way
     // with its new angle. So the last member ends up on top. The group itself
     // stays in manager's list (the caller removes it) and keeps its members.
     void unGroupOverlaysOfGroup(double changedAngle, QList<KQOverlayPtr> &editing, KQOverlayManager &manager,

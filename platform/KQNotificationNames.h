@@ -3,6 +3,7 @@
 // Every notification posted on the process-wide notification centre.
 namespace KQNotification {
 
+// Object: a KQOverlaysChange (core/KQOverlaysChange.h) saying what changed.
 inline constexpr char OverlaysChanged[] = "overlaysChanged";
 inline constexpr char UpdateOverlayListViewUI[] = "KQUpdateOverlayListViewUI";
 inline constexpr char UpdateWaterAlignment[] = "KQUpdateWaterAlignment";

@@ -303,14 +303,24 @@ std::optional<QVariant> toVariant(plist_t node, int depth, QString *error)
     }
     case PLIST_ARRAY: {
         QVariantList list;
-        const uint32_t count = plist_array_get_size(node);
-        list.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            std::optional<QVariant> item = toVariant(plist_array_get_item(node, i), depth + 1, error);
-            if (!item)
+        list.reserve(plist_array_get_size(node));
+        // Walked with the iterator: plist_array_get_item(node, i) walks the
+        // array from its start each time, which makes a long array quadratic.
+        plist_array_iter iterator = nullptr;
+        plist_array_new_iter(node, &iterator);
+        for (;;) {
+            plist_t element = nullptr;
+            plist_array_next_item(node, iterator, &element);
+            if (!element)
+                break;
+            std::optional<QVariant> item = toVariant(element, depth + 1, error);
+            if (!item) {
+                free(iterator);
                 return std::nullopt;
+            }
             list.append(std::move(*item));
         }
+        free(iterator);
         return QVariant(list);
     }
     case PLIST_DICT: {

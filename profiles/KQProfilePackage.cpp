@@ -1,8 +1,8 @@
 #include "profiles/KQProfilePackage.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/Utility/KQFileUtility.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
@@ -158,25 +158,38 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
     if (!QDir().mkdir(built))
         return failFolder(QStringLiteral("the profile folder could not be created in “%1”").arg(folder));
 
+    // A profile holds the layout every photo shares, never one photo's own adjustment.
+    KQProfileSaveRequest shared = request;
+    shared.overlays = KQLayout(request.overlays, request.context).sharedLayout().overlays();
+
     QString problem;
-    if (!saveProfileImageToPath(built, request, locations.resourceFolder, &problem))
+    if (!saveProfileImageToPath(built, shared, locations.resourceFolder, &problem))
         result.warnings << problem;
 
     // The pictures' imageName must name the copies where the package ends
     // up; it goes back to what it was when the package does not get there.
-    QList<std::pair<KQImage *, QString>> previousNames;
+    struct Names
+    {
+        KQImage *image;
+        QString bitmap, vector;
+    };
+    QList<Names> previousNames;
     forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
         if (auto *image = dynamic_cast<KQImage *>(&overlay))
-            previousNames.append({image, image->imageName()});
+            previousNames.append({image, image->imageName(), image->vectorName()});
     });
     const auto restoreNames = [&] {
-        for (const auto &[image, name] : previousNames)
-            image->setImageName(name);
+        for (const Names &names : previousNames) {
+            names.image->setImageName(names.bitmap);
+            names.image->setVectorName(names.vector);
+        }
     };
     if (!saveFinderStickerTOPath(built, request.overlays, &problem, result.packagePath))
         result.warnings << problem;
+    // The copies' new names reach the shared layout's pictures too.
+    shared.overlays = KQLayout(request.overlays, request.context).sharedLayout().overlays();
 
-    if (!saveProfileDataToPath(built, request.overlays, request.versionInfo, &problem)) {
+    if (!saveProfileDataToPath(built, shared.overlays, request.versionInfo, &problem)) {
         restoreNames();
         result.status = KQProfileSaveResult::Status::DataFailed;
         result.message = problem;
@@ -241,7 +254,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
         auto *image = dynamic_cast<KQImage *>(&overlay);
         if (!image || !image->isFromFinder())
             return;
-        const QImage picture = KQCacheManager::cacheManager().imageWithPath(image->imagePath());
+        const QImage picture = KQImage::pictureWithPath(image->imagePath());
         if (picture.isNull()) {
             problems << QStringLiteral("the picture “%1” could not be read").arg(image->imagePath());
             return;
@@ -261,6 +274,25 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
             return;
         }
         image->setImageName(recorded + QLatin1Char('/') + file);
+        // A vector picture also goes in as it is, beside its bitmap copy, so
+        // that it stays sharp at every size for readers that know it.
+        image->setVectorName({});
+        if (KQImage::isVectorPath(image->imagePath())) {
+            const QString vectorFile = QStringLiteral("Stickers_%1.%2")
+                                           .arg(k)
+                                           .arg(QFileInfo(image->imagePath()).suffix().toLower());
+            QFile source;
+            QByteArray vector;
+            if (KQFileSystem::openForReading(source, image->imagePath(), &reason))
+                vector = source.readAll();
+            if (vector.isEmpty()
+                || !KQFileSystem::writeFileAtomically(
+                    folder + QLatin1Char('/') + vectorFile, vector, &reason))
+                problems << QStringLiteral("the vector picture “%1” could not be copied: %2")
+                                .arg(image->imagePath(), reason);
+            else
+                image->setVectorName(recorded + QLatin1Char('/') + vectorFile);
+        }
         ++k;
     });
     if (!problems.isEmpty()) {
@@ -318,6 +350,6 @@ KQDecodedLayout KQProfilePackage::performProfile(
         manager.insertOverlay(decoded.overlays.at(k), 0);
 
     KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, true);
-    KQNotificationCenter::defaultCenter().post(QString::fromLatin1(KQNotification::OverlaysChanged));
+    KQOverlaysChange::everything().post();
     return decoded;
 }

@@ -17,6 +17,8 @@ QString KQSVGSkippedFeatures::description() const
         parts << QStringLiteral("markers");
     if (patterns)
         parts << QStringLiteral("patterns");
+    if (dashes)
+        parts << QStringLiteral("finest dashes");
     if (parts.isEmpty())
         return {};
     const QString last = parts.takeLast();

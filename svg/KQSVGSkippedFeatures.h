@@ -12,8 +12,10 @@ struct KQSVGSkippedFeatures
     int masks = 0;
     int markers = 0;
     int patterns = 0;
+    // Strokes drawn solid: their dashes were too many to draw.
+    int dashes = 0;
 
-    bool isEmpty() const { return !(texts || images || filters || masks || markers || patterns); }
+    bool isEmpty() const { return !(texts || images || filters || masks || markers || patterns || dashes); }
     // "drawn without its text and filters"; empty when nothing was skipped.
     QString description() const;
 };

@@ -223,6 +223,49 @@ bool addSegment(KQSVGScanner &scanner, PathState &state, QChar letter, bool firs
     return true;
 }
 
+// lengths (an even count, or doubled to one) with each length cut to
+// outlineLength, and *phase moved so that the stroke starts at the same point
+// of the pattern. A length past the whole outline covers the rest of it, so
+// nothing drawn changes, while the stroker, which works in the device's
+// units, is spared numbers that overflow there ("3 1e308" gives infinities
+// and then a loop that never ends).
+QList<double> clampedToOutline(QList<double> lengths, double *phase, double outlineLength)
+{
+    if (!(outlineLength > 0)
+        || std::all_of(lengths.cbegin(), lengths.cend(), [&](double l) { return l <= outlineLength; }))
+        return lengths;
+    if (lengths.size() % 2 != 0)
+        lengths.append(QList<double>(lengths));
+    double patternLength = 0;
+    for (const double length : std::as_const(lengths))
+        patternLength += length;
+    // The length the stroke starts in, and how much of it is still to come.
+    // A negative phase is walked back from the pattern's end, where a sum
+    // with a huge length would lose it.
+    const double reduced = std::isfinite(*phase) ? std::fmod(*phase, patternLength) : 0;
+    qsizetype index = 0;
+    double remaining = lengths.front();
+    if (reduced < 0) {
+        double back = -reduced;
+        for (index = lengths.size() - 1; index > 0 && back > lengths[index]; --index)
+            back -= lengths[index];
+        remaining = std::min(back, lengths[index]);
+    } else {
+        double ahead = reduced;
+        for (; index + 1 < lengths.size() && ahead >= lengths[index]; ++index)
+            ahead -= lengths[index];
+        remaining = std::max(0.0, lengths[index] - ahead);
+    }
+    double clampedPhase = 0;
+    for (qsizetype i = 0; i < lengths.size(); ++i) {
+        lengths[i] = std::min(lengths[i], outlineLength);
+        if (i < index)
+            clampedPhase += lengths[i];
+    }
+    *phase = clampedPhase + lengths[index] - std::min(remaining, lengths[index]);
+    return lengths;
+}
+
 } // namespace
 
 KQStyledBezierPathFactory::KQStyledBezierPathFactory(const KQSVGLimits &limits)
@@ -331,9 +374,9 @@ KQStyledBezierPath KQStyledBezierPathFactory::styledPath(QPainterPath outline, c
         .miterLimit = style.miterLimit,
         .lineJoin = style.lineJoin,
         .lineCap = style.lineCap,
-        .dashLengths = boundedDashes(outline, elementName, style.dashes),
         .dashPhase = style.dashOffset,
     };
+    stroke.dashLengths = boundedDashes(outline, elementName, style.dashes, &stroke.dashPhase);
     return KQStyledBezierPath(std::move(outline), std::move(stroke), std::move(paints));
 }
 
@@ -488,7 +531,7 @@ bool KQStyledBezierPathFactory::takePathCommands(qint64 count)
 }
 
 QList<double> KQStyledBezierPathFactory::boundedDashes(
-    const QPainterPath &path, const QString &elementName, QList<double> lengths) const
+    const QPainterPath &path, const QString &elementName, QList<double> lengths, double *phase) const
 {
     double patternLength = 0;
     for (const double length : std::as_const(lengths))
@@ -506,11 +549,15 @@ QList<double> KQStyledBezierPathFactory::boundedDashes(
         if (!e.isMoveTo())
             outlineLength += QLineF(path.elementAt(i - 1), e).length();
     }
-    const double segments = outlineLength / patternLength * double(lengths.size());
-    if (segments <= double(m_limits.maximumDashSegments))
-        return lengths;
-    qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is "
-             "stroked solid",
-        qPrintable(elementName), segments, static_cast<long long>(m_limits.maximumDashSegments));
-    return {};
+    // Dashes drawn: one per "on" length in each pattern along the outline,
+    // and at least the one the outline starts with ("3 1e308" is one dash).
+    const double segments = std::ceil(outlineLength / patternLength) * double(lengths.size());
+    if (!std::isfinite(segments) || segments > double(m_limits.maximumDashSegments)) {
+        qWarning("svg: the dashes of a \"%s\" would cut its stroke into %.3g pieces, more than %lld; it is "
+                 "stroked solid",
+            qPrintable(elementName), segments, static_cast<long long>(m_limits.maximumDashSegments));
+        ++m_solidDashedStrokes;
+        return {};
+    }
+    return clampedToOutline(std::move(lengths), phase, outlineLength);
 }

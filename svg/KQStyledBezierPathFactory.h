@@ -50,6 +50,8 @@ public:
     QRectF getViewboxFromAttributes(const KQSVGAttributes &attributes) const;
 
     bool isOverLimit() const { return !m_limitReason.isEmpty(); }
+    // Strokes drawn solid because their dashes were too many.
+    int solidDashedStrokes() const { return m_solidDashedStrokes; }
     // Which limit was passed; empty while none is.
     QString limitReason() const { return m_limitReason; }
 
@@ -73,11 +75,14 @@ private:
     // Reserves count path commands for one shape; false (and over limit from
     // then on) when they are too many for one shape or for what is left.
     bool takePathCommands(qint64 count);
-    // lengths, or none when they would cut path's stroke into too many dashes.
+    // lengths, or none when they would cut path's stroke into too many dashes
+    // (counted in solidDashedStrokes()). Lengths longer than the whole
+    // outline are cut to it, *phase moved to match.
     QList<double> boundedDashes(
-        const QPainterPath &path, const QString &elementName, QList<double> lengths) const;
+        const QPainterPath &path, const QString &elementName, QList<double> lengths, double *phase) const;
 
     KQSVGLimits m_limits;
     qint64 m_remainingPathCommands;
     QString m_limitReason;
+    mutable int m_solidDashedStrokes = 0;
 };

@@ -143,15 +143,16 @@ void KQText::updateRenderedImages(const KQLayoutContext &context)
 void KQText::fillPhotoEntries(qsizetype count)
 {
     KQOverlay::fillPhotoEntries(count);
+    const QPointF origin = baseEntry().scriptOrigin;
     for (qsizetype i = 0; i < count; ++i)
-        m_scriptOriginArray.append(m_scriptOrigin);
+        m_scriptOriginArray.append(origin);
 }
 
 void KQText::insertPhotoEntry(qsizetype index, qsizetype copyOf)
 {
     KQOverlay::insertPhotoEntry(index, copyOf);
     const QPointF value = copyOf >= 0 && copyOf < m_scriptOriginArray.size() ? m_scriptOriginArray.at(copyOf)
-                                                                             : m_scriptOrigin;
+                                                                             : baseEntry().scriptOrigin;
     m_scriptOriginArray.insert(std::clamp<qsizetype>(index, 0, m_scriptOriginArray.size()), value);
 }
 
@@ -173,6 +174,16 @@ void KQText::movePhotoEntry(qsizetype from, qsizetype to)
 void KQText::storePatternOrigin(qsizetype index)
 {
     setAt(m_scriptOriginArray, index, m_scriptOrigin);
+}
+
+QPointF KQText::patternOriginOfEntry(qsizetype index) const
+{
+    return index >= 0 && index < m_scriptOriginArray.size() ? m_scriptOriginArray.at(index) : m_scriptOrigin;
+}
+
+void KQText::setPatternOriginOfEntry(qsizetype index, const QPointF &origin)
+{
+    setAt(m_scriptOriginArray, index, origin);
 }
 
 void KQText::loadOwnLayoutOfPhoto(qsizetype index)

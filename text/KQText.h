@@ -209,6 +209,10 @@ protected:
 
     void storePatternOrigin(qsizetype index) override;
     void loadOwnLayoutOfPhoto(qsizetype index) override;
+    QPointF currentPatternOrigin() const override { return m_scriptOrigin; }
+    void setCurrentPatternOrigin(const QPointF &origin) override { m_scriptOrigin = origin; }
+    QPointF patternOriginOfEntry(qsizetype index) const override;
+    void setPatternOriginOfEntry(qsizetype index, const QPointF &origin) override;
 
 private:
     struct RenderPlan;

@@ -10,12 +10,12 @@
 #include "batch/ui/KQSheetQuestions.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -122,9 +122,13 @@ void KQBatchRunController::start(const QString &folder)
         onExists = settings.onExists;
         job = KQBatchJob::of(data, KQLayout(overlays, KQLayoutContext::editorContext(data)),
             data.exportNames(), settings, folder);
-        if (settings.keepsTree && m_subfolderOf) {
-            for (KQBatchPhoto &photo : job.photos)
-                photo.subfolder = m_subfolderOf(photo.sourceFile);
+        if (m_foundIn) {
+            for (KQBatchPhoto &photo : job.photos) {
+                const auto [subfolder, foundAs] = m_foundIn(photo.sourceFile);
+                photo.foundAs = foundAs;
+                if (settings.keepsTree)
+                    photo.subfolder = subfolder;
+            }
         }
     } else {
         job = KQBatchJob::snapshot(data, overlays, folder);

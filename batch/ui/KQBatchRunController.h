@@ -49,10 +49,11 @@ public:
     // one, from the data manager's format, quality and resize way.
     using SettingsSource = std::function<KQExportSettings()>;
     void setSettingsSource(SettingsSource source) { m_settingsSource = std::move(source); }
-    // The folder below the output folder a photo's file goes into when the
-    // settings keep the tree (empty for none).
-    using SubfolderOf = std::function<QString(const QString &file)>;
-    void setSubfolderSource(SubfolderOf source) { m_subfolderOf = std::move(source); }
+    // Where a photo's file was found (KQBatchInput): the folder below the
+    // output folder it goes into when the settings keep the tree, and the
+    // path a re-run knows it by (KQBatchPhoto).
+    using FoundIn = std::function<std::pair<QString, QString>(const QString &file)>;
+    void setFoundInSource(FoundIn source) { m_foundIn = std::move(source); }
 
     // The folder chooser as a sheet: folders only, new ones may be made,
     // prompt "Save"; the first time with startFolder chosen when it exists. Its OK emits
@@ -93,7 +94,7 @@ private:
     QPointer<QWidget> m_window;
     Engine m_engine;
     SettingsSource m_settingsSource;
-    SubfolderOf m_subfolderOf;
+    FoundIn m_foundIn;
     QFileDialog *m_folderChooser = nullptr;
     KQProgressBarWindowController *m_progress = nullptr;
     KQSaveInfoWindowController *m_saveInfo = nullptr;

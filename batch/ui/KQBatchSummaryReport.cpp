@@ -1,6 +1,6 @@
 #include "batch/ui/KQBatchSummaryReport.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QFileInfo>
 

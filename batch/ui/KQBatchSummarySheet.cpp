@@ -1,6 +1,6 @@
 #include "batch/ui/KQBatchSummarySheet.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "batch/ui/KQProgressBarWindowController.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "batch/ui/KQSaveInfoWindowController.h"
 
 #include "batch/ui/KQFileManagerReveal.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QCheckBox>
 #include <QDir>

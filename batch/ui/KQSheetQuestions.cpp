@@ -1,7 +1,7 @@
 #include "batch/ui/KQSheetQuestions.h"
 
 #include "batch/ui/KQQuestionRelay.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QFileInfo>
 
@@ -35,6 +35,7 @@ KQBatchQuestions::NameRepetition KQSheetQuestions::askNameRepetition(const QStri
     switch (m_onExists) {
     case KQOnExists::Rename:
     case KQOnExists::Skip: // not asked: the run skips those itself
+    case KQOnExists::Update:
         return NameRepetition::Rename;
     case KQOnExists::Replace:
         return NameRepetition::Replace;

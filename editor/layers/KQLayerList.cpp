@@ -1,7 +1,7 @@
 #include "editor/layers/KQLayerList.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -11,9 +11,9 @@
 #include "editor/operations/KQPlaceOverlays.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 #include "text/KQText.h"
 
 #include <QHBoxLayout>
@@ -57,7 +57,7 @@ QIcon letterIcon(const QString &letter, const QColor &colour)
 QIcon iconOf(const KQOverlay &overlay)
 {
     if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
-        const QImage image = KQCacheManager::cacheManager().imageWithPath(picture->imagePath());
+        const QImage image = KQImage::pictureWithPath(picture->imagePath());
         if (!image.isNull())
             return QIcon(QPixmap::fromImage(
                 image.scaled(IconSide, IconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -127,9 +127,18 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
         // Our own change, or one step of a drag (the list follows at its end).
-        if (object.value<QObject *>() == this || (object.typeId() == QMetaType::Bool && object.toBool()))
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.sender == this || change.isDragStep)
             return;
-        reload();
+        // New rows for new watermarks, order or names; the rows kept for a
+        // new selection; the angle shown for a placement; nothing for a look.
+        if (change.touches(KQOverlaysChange::Order | KQOverlaysChange::Content)
+            || m_rows->count() != KQOverlayManager::overlayManager().overlayCount())
+            reload();
+        else if (change.touches(KQOverlaysChange::Selection))
+            selectRows();
+        else if (change.touches(KQOverlaysChange::Placement))
+            updateControls();
     });
     center.addObserver(KQNotification::TextDidProcessEditing, this, [this](const QVariant &) { reload(); });
     center.addObserver(
@@ -174,6 +183,21 @@ void KQLayerList::reload()
             row->setSizeHint(QSize(0, RowHeight));
             row->setSelected(selection.contains(overlay));
         }
+    }
+    m_isSyncing = false;
+    m_angleGesture = 0;
+    updateControls();
+}
+
+void KQLayerList::selectRows()
+{
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    const QList<KQOverlayPtr> selection = m_edit->selection();
+    m_isSyncing = true;
+    {
+        const QSignalBlocker blocker(m_rows);
+        for (int row = 0; row < m_rows->count() && row < list.size(); ++row)
+            m_rows->item(row)->setSelected(selection.contains(list.at(row)));
     }
     m_isSyncing = false;
     m_angleGesture = 0;

@@ -36,6 +36,8 @@ public:
 
     // Rebuilds the rows from the list and selects the canvas's selection.
     void reload();
+    // Selects the rows of the canvas's selection, the rows as they are.
+    void selectRows();
     // Enables the controls for the canvas's selection.
     void updateControls();
 

@@ -1,7 +1,7 @@
 #include "editor/operations/KQChangeOpacity.h"
 
 #include "pictures/KQGroup.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ KQChangeOpacity::KQChangeOpacity(
                     overlay.setOpacity(opacities.at(i++));
             });
         },
-        gestureId)
+        gestureId, KQOverlaysChange::Look)
 { }
 
 QList<double> KQChangeOpacity::opacitiesOf(const QList<KQOverlayPtr> &overlays)

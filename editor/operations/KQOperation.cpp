@@ -3,9 +3,7 @@
 #include "core/KQOverlayManager.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)
@@ -21,13 +19,6 @@ QList<KQOverlayPtr> KQOperation::selectionAfter(bool) const
             selection.append(overlay);
     }
     return selection;
-}
-
-void KQOperation::postChanged()
-{
-    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    center.post(KQNotification::OverlaysChanged);
-    center.post(KQNotification::UpdateOverlayListViewUI);
 }
 
 QString KQOperation::nameOf(const QList<KQOverlayPtr> &overlays)

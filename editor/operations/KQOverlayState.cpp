@@ -49,6 +49,7 @@ KQOverlayState KQOverlayState::capture(const KQOverlay &overlay, const QList<KQP
     state.m_centerRatio = overlay.centerRatioOfFrame();
     state.m_oldRatio = overlay.oldRatioOfFrameByAlignment();
     state.m_oldFrame = overlay.oldFrame();
+    state.m_baseEntry = overlay.baseEntry();
     if (const auto *text = dynamic_cast<const KQText *>(&overlay)) {
         state.m_scriptOrigin = text->scriptOrigin();
         state.m_scriptOriginArray = text->scriptOriginArray();
@@ -94,6 +95,7 @@ void KQOverlayState::restore(KQOverlay &overlay, const QList<KQPhotoPtr> &photos
     overlay.setCenterRatioOfFrame(m_centerRatio);
     overlay.setOldRatioOfFrameByAlignment(m_oldRatio);
     overlay.setOldFrame(m_oldFrame);
+    overlay.setBaseEntry(m_baseEntry);
     overlay.tracker().setFrame(m_frame);
     if (auto *text = dynamic_cast<KQText *>(&overlay); text && m_scriptOrigin) {
         text->setScriptOrigin(*m_scriptOrigin);

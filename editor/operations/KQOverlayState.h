@@ -59,6 +59,7 @@ private:
     QRectF m_centerRatio;
     QRectF m_oldRatio;
     QRectF m_oldFrame;
+    KQLayoutEntry m_baseEntry;
     // Texts only.
     std::optional<QPointF> m_scriptOrigin;
     QList<QPointF> m_scriptOriginArray;

@@ -48,6 +48,8 @@ public:
 
     void undo() override;
     void redo() override;
+    // A resize draws the texts anew at their new size.
+    KQOverlaysChange::Kinds kinds() const override;
     int id() const override { return 1; }
     // The later step of the same gesture: this one keeps its before state and
     // takes the other's after state.

@@ -1,7 +1,7 @@
 #include "editor/operations/KQReorderPhoto.h"
 
 #include "core/KQMovePhoto.h"
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 KQReorderPhoto::KQReorderPhoto(const KQEditedLayout &layout, qint64 from, qint64 dropIndex)
     : KQOperation(layout, KQLocalized::text("Move Photo"))
@@ -14,13 +14,10 @@ void KQReorderPhoto::redo()
     m_to = KQMovePhoto(*m_layout.data, *m_layout.overlays, m_from, m_dropIndex);
     if (m_to < 0)
         setObsolete(true);
-    else
-        postChanged();
 }
 
 void KQReorderPhoto::undo()
 {
     // The gap that puts the photo back at m_from from where it is now.
     KQMovePhoto(*m_layout.data, *m_layout.overlays, m_to, m_to < m_from ? m_from + 1 : m_from);
-    postChanged();
 }

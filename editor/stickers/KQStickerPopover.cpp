@@ -1,6 +1,6 @@
 #include "editor/stickers/KQStickerPopover.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "platform/ui/KQThumbnailGrid.h"
 #include "platform/ui/KQThumbnailModel.h"
 

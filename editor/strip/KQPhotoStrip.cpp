@@ -7,9 +7,10 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQReorderPhoto.h"
 #include "editor/strip/KQPhotoStripModel.h"
+#include "import/KQImportTexts.h"
+#include "import/KQPhotoDrop.h"
 #include "import/KQPhotoPreloader.h"
-#include "import/ui/KQImportTexts.h"
-#include "import/ui/KQPhotoDrop.h"
+#include "platform/KQLocalized.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
@@ -18,6 +19,7 @@
 #include <QMutexLocker>
 #include <QScrollBar>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -81,6 +83,7 @@ void KQPhotoStrip::reload(int selectIndex)
         m_model->setPhotos(m_data.items());
         m_isReloading = false;
     }
+    updateBadges();
     const int count = m_model->rowCount();
     if (selectIndex < 0 || count == 0) {
         m_grid->selectRow(-1);
@@ -97,9 +100,25 @@ void KQPhotoStrip::refresh()
     m_isReloading = true;
     m_model->setPhotos(m_data.items());
     m_isReloading = false;
+    updateBadges();
     // The model kept the selection when it only inserted rows; a reset did not.
     if (selectedIndex() < 0 && before >= 0)
         m_grid->selectRow(std::min(before, m_model->rowCount() - 1));
+}
+
+void KQPhotoStrip::updateBadges()
+{
+    const QList<KQOverlayPtr> overlays = m_overlays.overlays();
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        QList<KQThumbnailBadge> badges;
+        const bool isAdjusted = std::any_of(overlays.cbegin(), overlays.cend(),
+            [row](const KQOverlayPtr &overlay) { return overlay->isAdjustedOnPhoto(row); });
+        if (isAdjusted)
+            badges << KQThumbnailBadge {.symbol = QStringLiteral("✎"),
+                .fill = QColor(12, 119, 211),
+                .toolTip = KQLocalized::text("Adjusted Photo")};
+        m_model->setBadges(row, badges);
+    }
 }
 
 void KQPhotoStrip::selectPhoto(int index)

@@ -38,6 +38,9 @@ public:
     // Re-reads the photo list and keeps the chosen photo chosen (an import
     // adding photos while it runs).
     void refresh();
+    // Marks the photos on which a watermark sits elsewhere than the shared
+    // layout says ("This Photo" edits) with a badge.
+    void updateBadges();
     // Scrolls to and chooses photo index; nothing when it lies outside the list.
     void selectPhoto(int index);
     // The chosen photo, −1 when none.

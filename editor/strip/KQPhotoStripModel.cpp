@@ -1,6 +1,6 @@
 #include "editor/strip/KQPhotoStripModel.h"
 
-#include "import/ui/KQPhotoDrop.h"
+#include "import/KQPhotoDrop.h"
 #include "platform/KQImageSource.h"
 
 #include <QMimeData>

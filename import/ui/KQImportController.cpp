@@ -9,8 +9,8 @@
 #include "editor/strip/KQPhotoStrip.h"
 #include "import/KQImportDelegate.h"
 #include "import/KQImportOptions.h"
+#include "import/KQImportTexts.h"
 #include "import/KQPhotoImporter.h"
-#include "import/ui/KQImportTexts.h"
 #include "import/ui/KQProcessingSheet.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
@@ -232,7 +232,7 @@ bool KQImportController::isImporting() const
     return m_importer->isRunning();
 }
 
-QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QString, QString> *subfolders)
+QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QString, FoundIn> *foundIn)
 {
     QStringList files;
     for (const QString &path : paths) {
@@ -242,9 +242,14 @@ QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QS
         }
         QStringList pictures = KQPicturesInFolder(path);
         std::sort(pictures.begin(), pictures.end(), isBeforeByName);
-        if (subfolders) {
-            for (const QString &picture : std::as_const(pictures))
-                subfolders->insert(picture, KQBatchInput::subfolderOf(picture, QDir::cleanPath(path)));
+        if (foundIn) {
+            const QString top = QDir::cleanPath(path);
+            for (const QString &picture : std::as_const(pictures)) {
+                foundIn->insert(picture,
+                    {KQBatchInput::subfolderOf(picture, top),
+                        picture.startsWith(top + u'/') ? picture.mid(top.size() + 1)
+                                                       : picture.section(u'/', -1)});
+            }
         }
         files << pictures;
     }
@@ -283,7 +288,7 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
-    const QStringList files = filesToImport(paths, &m_subfolderOfFile);
+    const QStringList files = filesToImport(paths, &m_foundIn);
     if (files.isEmpty()) {
         // Nothing to run (an empty folder): the end is announced all the same.
         QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);

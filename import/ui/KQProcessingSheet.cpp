@@ -1,6 +1,6 @@
 #include "import/ui/KQProcessingSheet.h"
 
-#include "import/ui/KQImportTexts.h"
+#include "import/KQImportTexts.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

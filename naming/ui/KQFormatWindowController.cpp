@@ -3,9 +3,9 @@
 #include "core/KQDataManager.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -325,9 +325,10 @@ QWidget *KQFormatWindowController::buildFiles()
     form->addRow(KQLocalized::text("Example:"), m_example);
 
     m_onExists = new QComboBox(box);
-    for (const auto &[choice, title] : {std::pair {KQOnExists::Ask, "OnExistsAsk"},
-             {KQOnExists::Rename, "OnExistsRename"}, {KQOnExists::Replace, "OnExistsReplace"},
-             {KQOnExists::Skip, "OnExistsSkip"}, {KQOnExists::Stop, "OnExistsStop"}})
+    for (const auto &[choice, title] :
+        {std::pair {KQOnExists::Ask, "OnExistsAsk"}, {KQOnExists::Rename, "OnExistsRename"},
+            {KQOnExists::Replace, "OnExistsReplace"}, {KQOnExists::Skip, "OnExistsSkip"},
+            {KQOnExists::Update, "OnExistsUpdate"}, {KQOnExists::Stop, "OnExistsStop"}})
         m_onExists->addItem(KQLocalized::text(title), int(choice));
     connect(m_onExists, &QComboBox::activated, this, [this](int index) {
         m_settings.onExistsChanged(KQOnExists(m_onExists->itemData(index).toInt()));

@@ -17,6 +17,30 @@ QSize KQThumbnailDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
     return m_style.cellSize;
 }
 
+namespace {
+
+// Round marks along the top edge of picture, from its right corner leftwards.
+void drawBadges(QPainter *painter, const QRectF &picture, const QList<KQThumbnailBadge> &badges)
+{
+    constexpr double diameter = 16;
+    double right = picture.right() - 3;
+    QFont font = painter->font();
+    font.setPixelSize(11);
+    font.setBold(true);
+    for (const KQThumbnailBadge &badge : badges) {
+        const QRectF disc(right - diameter, picture.top() + 3, diameter, diameter);
+        painter->setPen(QPen(QColor(255, 255, 255, 230), 1.5));
+        painter->setBrush(badge.fill);
+        painter->drawEllipse(disc);
+        painter->setFont(font);
+        painter->setPen(Qt::white);
+        painter->drawText(disc, Qt::AlignCenter, badge.symbol);
+        right -= diameter + 3;
+    }
+}
+
+} // namespace
+
 void KQThumbnailDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
@@ -50,6 +74,7 @@ void KQThumbnailDelegate::paint(
         painter->setClipping(false);
         highlight = frame;
     }
+    drawBadges(painter, highlight, index.data(KQThumbnailModel::BadgesRole).value<QList<KQThumbnailBadge>>());
     if (isSelected) {
         painter->setPen(QPen(m_style.selectionStroke, 2));
         painter->setBrush(m_style.selectionFill);

@@ -70,6 +70,14 @@ void KQThumbnailModel::setItems(const QList<KQThumbnailItem> &items)
     }
 }
 
+void KQThumbnailModel::setBadges(int row, const QList<KQThumbnailBadge> &badges)
+{
+    if (row < 0 || row >= m_items.size() || m_items[row].badges == badges)
+        return;
+    m_items[row].badges = badges;
+    emit dataChanged(index(row), index(row), {BadgesRole, Qt::ToolTipRole});
+}
+
 void KQThumbnailModel::setThumbnailSide(int pixels)
 {
     if (pixels == m_thumbnailSide || pixels <= 0)
@@ -94,8 +102,15 @@ QVariant KQThumbnailModel::data(const QModelIndex &index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return item.title;
-    case Qt::ToolTipRole:
-        return item.toolTip;
+    case Qt::ToolTipRole: {
+        QStringList lines {item.toolTip};
+        for (const KQThumbnailBadge &badge : item.badges)
+            lines << badge.toolTip;
+        lines.removeAll(QString());
+        return lines.join(QLatin1Char('\n'));
+    }
+    case BadgesRole:
+        return QVariant::fromValue(item.badges);
     case FilePathRole:
         return item.filePath;
     case ThumbnailRole:

@@ -22,6 +22,8 @@ public:
         // bool: the thumbnail is still being made.
         IsLoadingRole,
         FilePathRole,
+        // QList<KQThumbnailBadge>: the cell's badges.
+        BadgesRole,
     };
     // The format of a grid's own drags: "<process id> <model address> <row>".
     static QString rowsMimeType();
@@ -35,6 +37,8 @@ public:
     // Thumbnails of keys still present are kept.
     void setItems(const QList<KQThumbnailItem> &items);
     const QList<KQThumbnailItem> &items() const { return m_items; }
+    // Replaces the badges of the cell at row; nothing when row lies outside.
+    void setBadges(int row, const QList<KQThumbnailBadge> &badges);
     // Longest side of the thumbnails in device pixels; a change drops them all.
     void setThumbnailSide(int pixels);
     int thumbnailSide() const { return m_thumbnailSide; }

@@ -1,9 +1,9 @@
 #include "profiles/ui/KQProfileLibraryModel.h"
 
+#include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "profiles/KQUserProfiles.h"
 
 namespace {

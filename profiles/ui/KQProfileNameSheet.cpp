@@ -1,6 +1,6 @@
 #include "profiles/ui/KQProfileNameSheet.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -1,9 +1,9 @@
 #include "profiles/ui/KQProfileNameSheetModel.h"
 
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 #include "profiles/KQUserProfiles.h"
 
 namespace {

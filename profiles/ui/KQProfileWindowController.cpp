@@ -1,11 +1,11 @@
 #include "profiles/ui/KQProfileWindowController.h"
 
 #include "platform/KQImageSource.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
-#include "platform/ui/KQLocalized.h"
 #include "platform/ui/KQThumbnailModel.h"
 #include "profiles/KQUserProfiles.h"
 #include "profiles/ui/KQProfileImageBrowserView.h"

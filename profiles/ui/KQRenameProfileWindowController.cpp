@@ -1,6 +1,6 @@
 #include "profiles/ui/KQRenameProfileWindowController.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "profiles/ui/KQProfileNameSheetModel.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "profiles/ui/KQSaveProfileWindowController.h"
 
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 #include "profiles/ui/KQProfileNameSheetModel.h"
 
 KQSaveProfileWindowController::KQSaveProfileWindowController(KQProfileLocations locations, QWidget *parent)

@@ -222,7 +222,23 @@ TEST(KQOverlayPlacement, anEditGoesToEveryPhotoOrOnlyToTheEditedOne)
                 edited ? overlay->ratioOfFrameByAlignment() : QRectF());
             EXPECT_EQ(overlay->xPixelArray().at(i), edited ? -50.0f : 0.0f);
             EXPECT_EQ(overlay->angleArray().at(i), edited ? 0.5f : 0.25f);
+            // Only a photo edited on its own sits elsewhere than the shared layout.
+            EXPECT_EQ(overlay->isAdjustedOnPhoto(i), !batch && i == 2);
         }
+        // The shared layout follows edits for every photo only; a new photo gets it.
+        EXPECT_EQ(overlay->baseEntry().wmAlignment, batch ? KQAlignmentBottomRight : KQAlignmentNone);
+        EXPECT_EQ(overlay->baseEntry().angle, batch ? 0.5f : 0.25f);
+        EXPECT_EQ(overlay->isCurrentlyAdjusted(), !batch);
+        overlay->insertPhotoEntry(4, -1);
+        EXPECT_EQ(overlay->xPixelArray().at(4), batch ? -50.0f : 0.0f);
+        EXPECT_FALSE(overlay->isAdjustedOnPhoto(4));
+
+        // A later edit for every photo brings the adjusted one back in line.
+        context.batchControlOverlay = true;
+        overlay->updateAlignmentAndRatio(context);
+        overlay->updateOffsetPixel(context);
+        for (qsizetype i = 0; i < 5; ++i)
+            EXPECT_FALSE(overlay->isAdjustedOnPhoto(i)) << i;
     }
 }
 

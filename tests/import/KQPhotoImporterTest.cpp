@@ -280,13 +280,14 @@ TEST_F(PhotoImport, keepsEveryWatermarksPerPhotoListsInStep)
     EXPECT_EQ(marksOf(*first), QList<int>({7, 7}));
     EXPECT_EQ(marksOf(*second), QList<int>({8, 8}));
 
-    // Appending copies the entry of the photo being edited.
+    // Appending copies the shared layout, not the entry of the photo being
+    // edited, which has its own adjustment.
     markEntries(*first, {7, 42});
     markEntries(*second, {8, 43});
     photos.setSelectedPhoto(1);
     importer.importFiles({files[2]});
-    EXPECT_EQ(marksOf(*first), QList<int>({7, 42, 42}));
-    EXPECT_EQ(marksOf(*second), QList<int>({8, 43, 43}));
+    EXPECT_EQ(marksOf(*first), QList<int>({7, 42, 7}));
+    EXPECT_EQ(marksOf(*second), QList<int>({8, 43, 8}));
 
     // Inserting puts the copies at the insertion index, one file after the
     // other, while the selection follows the photo it was on.
@@ -294,19 +295,19 @@ TEST_F(PhotoImport, keepsEveryWatermarksPerPhotoListsInStep)
     importer.importFiles({files[3], files[4]}, {.insertAtIndex = 1});
     EXPECT_EQ(photoPaths(), QStringList({"a.png", "d.png", "e.png", "b.png", "c.png"}));
     EXPECT_EQ(photos.selectedPhoto(), 0);
-    EXPECT_EQ(marksOf(*first), QList<int>({7, 7, 7, 42, 42}));
-    EXPECT_EQ(marksOf(*second), QList<int>({8, 8, 8, 43, 43}));
+    EXPECT_EQ(marksOf(*first), QList<int>({7, 7, 7, 42, 7}));
+    EXPECT_EQ(marksOf(*second), QList<int>({8, 8, 8, 43, 8}));
 
     photos.setSelectedPhoto(3);
     importer.importFiles({files[5]}, {.insertAtIndex = 0});
     EXPECT_EQ(photos.selectedPhoto(), 4);
-    EXPECT_EQ(marksOf(*first), QList<int>({42, 7, 7, 7, 42, 42}));
+    EXPECT_EQ(marksOf(*first), QList<int>({7, 7, 7, 7, 42, 7}));
 
     // Removing takes the photo's entries with it.
     EXPECT_TRUE(importer.removePhotoAction(1));
     EXPECT_EQ(photoPaths(), QStringList({"f.png", "d.png", "e.png", "b.png", "c.png"}));
-    EXPECT_EQ(marksOf(*first), QList<int>({42, 7, 7, 42, 42}));
-    EXPECT_EQ(marksOf(*second), QList<int>({43, 8, 8, 43, 43}));
+    EXPECT_EQ(marksOf(*first), QList<int>({7, 7, 7, 42, 7}));
+    EXPECT_EQ(marksOf(*second), QList<int>({8, 8, 8, 43, 8}));
 }
 
 TEST_F(PhotoImport, rasterisesVectorFilesFittedInto2000Pixels)

@@ -217,7 +217,7 @@ TEST(KQGroup, dissolvesWhereItsMembersWereShown)
 
     EXPECT_EQ(manager.overlays(), (QList<KQOverlayPtr> {b, a, other})) << "the last member on top";
     EXPECT_EQ(editing, (QList<KQOverlayPtr> {a, b}));
-    EXPECT_EQ(posted.takeAll().size(), 2);
+    EXPECT_TRUE(posted.takeAll().isEmpty()) << "the edit that dissolves the group tells the editor once";
     EXPECT_NEAR(a->angle(), a30, 1e-12);
     EXPECT_NEAR(b->angle(), 0.1 + a30, 1e-12);
     expectRectNear(a->frame(), {shownA.x() - 50, shownA.y() - 25, 100, 50});

@@ -213,6 +213,7 @@ TEST(KQSVGImage, drawingStaysWithinItsBounds)
     ASSERT_TRUE(dashed);
     ASSERT_EQ(dashed->styledPaths().size(), 1);
     EXPECT_TRUE(dashed->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
+    EXPECT_EQ(dashed->skipped().description(), "drawn without its finest dashes");
     const QImage ring = dashed->rasterise(QSizeF(200, 200));
     for (const QPoint at : {QPoint(190, 100), QPoint(100, 10), QPoint(36, 36), QPoint(100, 190)})
         EXPECT_TRUE(TestImages::colourNear(ring, at.x(), at.y(), red, 0)) << at.x() << ", " << at.y();
@@ -269,4 +270,76 @@ TEST(KQSVGImage, aDashedShapeFarLargerThanAnyPageLosesItsDashes)
     ASSERT_EQ(image->styledPaths().size(), 1);
     EXPECT_TRUE(image->styledPaths()[0].strokeStyle().dashLengths.isEmpty());
     EXPECT_FALSE(image->rasterise(QSizeF(40, 40)).isNull());
+}
+
+// Dash lengths far longer than the outline overflowed in the stroker, which
+// works in device units, and looped for ever ("3 1e308" is one dash). They
+// are cut to the outline: each case draws what its tame twin draws.
+TEST(KQSVGImage, dashesLongerThanTheOutlineDrawAsTheirTameTwins)
+{
+    struct Case
+    {
+        const char *shape;
+        const char *hostile;
+        const char *tame;
+    } cases[] = {
+        {"<circle cx=\"50\" cy=\"50\" r=\"40\"", "stroke-dasharray=\"3 1e308\"",
+            "stroke-dasharray=\"3 1000\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"10 1000\" stroke-dashoffset=\"1005\"",
+            "stroke-dasharray=\"10 90\" stroke-dashoffset=\"95\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"10 1e300\" stroke-dashoffset=\"-5\"",
+            "stroke-dasharray=\"10 200\" stroke-dashoffset=\"-5\""},
+        {"<line y1=\"50\" x2=\"100\" y2=\"50\"", "stroke-dasharray=\"20 1e300 30\"",
+            "stroke-dasharray=\"20 200\""},
+    };
+    const auto draw = [](const char *shape, const char *dashes) {
+        const auto image = KQSVGImage::imageWithData(QByteArray("<svg viewBox=\"0 0 100 100\">") + shape
+            + " fill=\"none\" stroke=\"#FF0000\" stroke-width=\"8\" " + dashes + "/></svg>");
+        return image ? image->rasterise(QSizeF(300, 300)) : QImage();
+    };
+    for (const Case &c : cases) {
+        const QImage hostile = draw(c.shape, c.hostile);
+        ASSERT_FALSE(hostile.isNull()) << c.hostile;
+        EXPECT_EQ(hostile, draw(c.shape, c.tame)) << c.hostile;
+        EXPECT_NE(hostile, draw(c.shape, "")) << c.hostile << ": still dashed";
+    }
+}
+
+// A clip is rasterised for every path drawn inside it, antialiased whenever
+// antialiasing is on: clips that cross every row many times keep it off for
+// the path, and past the crossings a path may have, the picture is refused.
+TEST(KQSVGImage, costlyClipPathsAreDrawnPlainOrRefused)
+{
+    QByteArray clips, opening, closing;
+    for (int k = 0; k < 3; ++k) {
+        QByteArray points;
+        for (int i = 0; i < 200; ++i)
+            points += QByteArray::number((i * 7919 + k * 13) % 2000) + "," + QByteArray::number(i % 2 * 2000)
+                + " ";
+        clips += "<clipPath id=\"c" + QByteArray::number(k) + "\"><polygon points=\"" + points
+            + "\"/></clipPath>";
+        opening += "<g clip-path=\"url(#c" + QByteArray::number(k) + ")\">";
+        closing += "</g>";
+    }
+    const QByteArray document = "<svg viewBox=\"0 0 2000 2000\"><defs>" + clips + "</defs>" + opening
+        + "<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\"/>" + closing + "</svg>";
+
+    const auto plain = KQSVGImage::imageWithData(document, {.maximumAntialiasedRowWork = 1});
+    ASSERT_TRUE(plain);
+    const QImage pixels = plain->rasterise(QSizeF(400, 400));
+    ASSERT_FALSE(pixels.isNull());
+    int covered = 0, partlyCovered = 0;
+    for (int x = 0; x < 400; ++x) {
+        covered += pixels.pixelColor(x, 200).alpha() == 255;
+        partlyCovered += pixels.pixelColor(x, 200).alpha() % 255 != 0;
+    }
+    EXPECT_GT(covered, 0);
+    EXPECT_EQ(partlyCovered, 0) << "no antialiased clip edge";
+
+    QString reason;
+    const auto bounded = KQSVGImage::imageWithData(document, {.maximumCrossings = 1e5});
+    ASSERT_TRUE(bounded);
+    EXPECT_TRUE(bounded->rasterise(QSizeF(400, 400), &reason).isNull());
+    EXPECT_EQ(reason, "the picture's clip paths are too complex to draw at this size");
+    EXPECT_FALSE(bounded->rasterise(QSizeF(20, 20)).isNull()) << "smaller, they cross fewer pixels";
 }

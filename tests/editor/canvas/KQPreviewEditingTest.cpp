@@ -8,9 +8,12 @@
 #include "editor/KQPreview.h"
 #include "editor/KQTrackerView.h"
 #include "editor/operations/KQEditHistory.h"
+#include "editor/strip/KQPhotoStrip.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
+#include "platform/ui/KQThumbnailGrid.h"
+#include "platform/ui/KQThumbnailModel.h"
 #include "tests/editor/EditorTestSupport.h"
 #include "tests/support/PostedNotifications.h"
 #include "text/KQText.h"
@@ -18,6 +21,7 @@
 #include <QAction>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -224,4 +228,49 @@ TEST_F(PreviewEditing, theRotationHandleShowsTheRotateCursor)
     EXPECT_EQ(preview()->cursor().shape(), Qt::OpenHandCursor);
     QTest::mouseMove(preview(), mark->frame().topLeft().toPoint());
     EXPECT_EQ(preview()->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+TEST_F(PreviewEditing, aDragOnThisPhotoOnlyAdjustsItAndTheStripMarksIt)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "second.jpg", QSize(600, 400))});
+    window->photoStrip()->selectPhoto(0);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return preview()->shownIndex() == 0; }));
+    canvas = preview()->canvasFrame();
+    const KQOverlayPtr mark = addWatermark({100, 50, 100, 40});
+    const auto badgesOf = [this](int row) {
+        const QAbstractItemModel *model = window->photoStrip()->grid()->model();
+        return model->data(model->index(row, 0), KQThumbnailModel::BadgesRole)
+            .value<QList<KQThumbnailBadge>>();
+    };
+    ASSERT_TRUE(badgesOf(0).isEmpty());
+
+    QAction *thisPhoto = nullptr, *allPhotos = nullptr;
+    for (QAction *action : window->findChild<QToolBar *>()->actions()) {
+        if (action->text() == "This Photo")
+            thisPhoto = action;
+        if (action->text() == "All Photos")
+            allPhotos = action;
+    }
+    ASSERT_TRUE(thisPhoto && allPhotos);
+    thisPhoto->trigger();
+    drag(canvas.topLeft() + QPointF(150, 70), canvas.topLeft() + QPointF(300, 200));
+    EXPECT_TRUE(mark->isAdjustedOnPhoto(0));
+    EXPECT_FALSE(mark->isAdjustedOnPhoto(1));
+    EXPECT_EQ(badgesOf(0).size(), 1);
+    EXPECT_TRUE(badgesOf(1).isEmpty());
+    EXPECT_TRUE(window->photoStrip()
+                    ->grid()
+                    ->model()
+                    ->index(0, 0)
+                    .data(Qt::ToolTipRole)
+                    .toString()
+                    .contains("this photo only"));
+
+    // Back on all photos the shared layout is where it was; undo of the drag
+    // takes the badge away.
+    allPhotos->trigger();
+    EXPECT_DOUBLE_EQ(mark->baseEntry().xPixel, 100);
+    KQEditHistory::editHistory().undo();
+    EXPECT_FALSE(mark->isAdjustedOnPhoto(0));
+    EXPECT_TRUE(badgesOf(0).isEmpty());
 }

@@ -11,10 +11,10 @@
 #include "batch/ui/KQBatchSummarySheet.h"
 #include "batch/ui/KQProgressBarWindowController.h"
 #include "batch/ui/KQSaveInfoWindowController.h"
+#include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
-#include "platform/ui/KQLocalized.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "import/ui/KQImportController.h"
 
 #include "editor/strip/KQPhotoStrip.h"
+#include "import/KQImportTexts.h"
 #include "import/KQPhotoImporter.h"
-#include "import/ui/KQImportTexts.h"
 #include "import/ui/KQProcessingSheet.h"
 #include "platform/ui/KQThumbnailGrid.h"
 #include "tests/editor/PhotoBatch.h"

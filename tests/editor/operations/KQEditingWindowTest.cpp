@@ -4,6 +4,7 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -192,6 +194,23 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
 }
 
+// From File… takes a vector logo, framed in the drawing's proportions.
+TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
+{
+    QTemporaryDir folder;
+    const QString logo = folder.filePath("logo.svg");
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 30 10'><rect width='30' height='10' "
+               "fill='#ff0000'/></svg>");
+    file.close();
+    edit()->addSticker(logo, true);
+    ASSERT_EQ(list().overlayCount(), 1);
+    const QRectF frame = list().overlayAtIndex(0)->frame();
+    ASSERT_GT(frame.height(), 0);
+    EXPECT_NEAR(frame.width() / frame.height(), 3.0, 0.01);
+}
+
 TEST_F(EditingWindow, choosingAStickerAddsOneAndClearsTheGrid)
 {
     KQStickerPopover *popover = window->stickerPopover();
@@ -281,7 +300,7 @@ TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
     EXPECT_FALSE(rows->item(2)->isSelected());
 
     rows->item(0)->setData(Qt::UserRole, "kept"); // gone once the rows are rebuilt
-    KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged, true);
+    KQOverlaysChange::dragStep().post();
     EXPECT_EQ(rows->item(0)->data(Qt::UserRole), "kept");
     KQNotificationCenter::defaultCenter().post(KQNotification::OverlaysChanged);
     EXPECT_FALSE(rows->item(0)->data(Qt::UserRole).isValid());

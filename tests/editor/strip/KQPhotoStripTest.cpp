@@ -1,7 +1,7 @@
 #include "editor/strip/KQPhotoStrip.h"
 
 #include "editor/operations/KQEditHistory.h"
-#include "import/ui/KQImportTexts.h"
+#include "import/KQImportTexts.h"
 #include "platform/ui/KQThumbnailGrid.h"
 #include "platform/ui/KQThumbnailModel.h"
 #include "tests/editor/PhotoBatch.h"

@@ -1,4 +1,4 @@
-#include "import/ui/KQPhotoDrop.h"
+#include "import/KQPhotoDrop.h"
 
 #include "core/Utility/KQFileUtility.h"
 

@@ -1,4 +1,4 @@
-#include "platform/ui/KQLocalized.h"
+#include "platform/KQLocalized.h"
 
 #include <QCoreApplication>
 
@@ -232,6 +232,8 @@ constexpr Entry table[] = {
     KQ_TEXT("Remove Photo", "Remove Photo"),
     KQ_TEXT("Remove Photos", "Remove Photos"),
     KQ_TEXT("Move Photo", "Move Photo"),
+    // The photo strip's badges
+    KQ_TEXT("Adjusted Photo", "watermarks placed for this photo only (This Photo)"),
     KQ_TEXT("Undo %1", "Undo %1"),
     KQ_TEXT("Redo %1", "Redo %1"),
     // The layer list
