@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps configure build test test-asan demo run install package clean
+.PHONY: all deps configure build lint test test-asan demo run install package clean
 
 all: build
 
@@ -18,7 +18,12 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# Every tracked C++ file as .clang-format formats it; shellcheck over the
+# shell scripts of scripts/ and bench/.
+lint: deps
+	@scripts/lint
+
+test: lint build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	@$(MAKE) --no-print-directory test-asan
 

@@ -1,5 +1,6 @@
 #include "app/KQAppDelegate.h"
 
+#include "app/KQApplicationService.h"
 #include "app/KQMainWindowController.h"
 #include "app/KQRatePrompt.h"
 #include "app/KQSessionKeeper.h"
@@ -25,6 +26,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
+
+#include <cstdio>
 
 KQAppDelegate::KQAppDelegate(KQAppInformation information, QObject *parent)
     : QObject(parent)
@@ -139,6 +142,23 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
         paths << QFileInfo(input).absoluteFilePath();
     import->importPaths(paths);
     return true;
+}
+
+void KQAppDelegate::answer(KQApplicationService *service)
+{
+    connect(service, &KQApplicationService::activated, m_window.get(), [window = m_window.get()] {
+        window->show();
+        window->raise();
+        window->activateWindow();
+    });
+    connect(service, &KQApplicationService::openRequested, this,
+        [this](const QStringList &photos, const QString &profile) {
+            QString reason;
+            // The instance that forwarded the profile found it; one removed
+            // since is told on this editor's terminal.
+            if (!openPhotos(photos, profile, &reason))
+                std::fprintf(stderr, "ovelin: %s\n", reason.toLocal8Bit().constData());
+        });
 }
 
 void KQAppDelegate::applyProfile(const KQProfileEntry &entry)

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class KQApplicationService;
 class KQMainWindowController;
 class KQSessionKeeper;
 
@@ -42,8 +43,13 @@ public:
     // be found; a profile that cannot be read is told in an alert.
     bool openPhotos(const QStringList &inputs, const QString &profile, QString *error);
 
-    // The built-in profiles and stickers: OVELIN_RESOURCES when set, else
-    // share/ovelin beside the installed program, else the source tree.
+    // Answers the desktop's requests to this editor (another `ovelin` start,
+    // "Open With"): brings the window to the front and opens the photos and
+    // profile as openPhotos does, telling a failure on the standard error.
+    void answer(KQApplicationService *service);
+
+    // The built-in profiles and stickers, in the first of
+    // KQResourceFolderCandidates that holds them.
     static KQProfileLocations profileLocations();
 
     // Opens the link under key ("HelpURL", "SupportURL", …); shows the

@@ -6,6 +6,7 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
 #include "core/KQPhotoManager.h"
+#include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQPreviewGeometry.h"
@@ -15,18 +16,23 @@
 #include "import/KQPhotoDrop.h"
 #include "import/ui/KQImportController.h"
 #include "naming/KQResizeRule.h"
+#include "naming/ui/KQFormatWindowController.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQRecentFiles.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -62,6 +68,8 @@ KQMainWindowController::~KQMainWindowController()
     // The importer serves its runs' calls while it ends: the widgets must still be whole.
     delete m_import;
     KQDataManager::dataManager().setMenuItems({});
+    // The focus moves while the children go: the menus are no longer ours to update.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 void KQMainWindowController::setUpMenus()
@@ -151,6 +159,27 @@ void KQMainWindowController::setUpStrip()
     connect(m_strip, &KQPhotoStrip::selectedPhotoChanged, this, &KQMainWindowController::showPhoto);
 }
 
+// The photos and folders this editor opened, as the desktop's list of
+// recent files keeps them (it also holds what the file chooser remembers).
+void KQMainWindowController::fillOpenRecent()
+{
+    QMenu *menu = m_menus.openRecent;
+    menu->clear();
+    const QList<KQRecentFiles::Entry> entries
+        = KQRecentFiles().entriesOf(KQImportController::recentFilesApplication, maxRecentItems);
+    for (const KQRecentFiles::Entry &entry : entries) {
+        const QFileInfo file(entry.path);
+        QAction *action = menu->addAction(file.fileName());
+        action->setToolTip(QDir::toNativeSeparators(entry.path));
+        action->setStatusTip(action->toolTip());
+        connect(action, &QAction::triggered, m_import,
+            [this, path = entry.path] { m_import->importPaths({path}); });
+    }
+    if (entries.isEmpty())
+        menu->addAction(tr("No Recent Photos"))->setEnabled(false);
+    menu->setToolTipsVisible(true);
+}
+
 void KQMainWindowController::setUpImport()
 {
     m_import = new KQImportController(this);
@@ -162,6 +191,7 @@ void KQMainWindowController::setUpImport()
     connect(m_menus.removeAll, &QAction::triggered, m_import, &KQImportController::removeAll);
     m_menus.openPhotos->setEnabled(true);
     m_menus.addFolder->setEnabled(true);
+    connect(m_menus.openRecent, &QMenu::aboutToShow, this, &KQMainWindowController::fillOpenRecent);
     // During an import the first photo is shown as soon as it is in.
     connect(m_import, &KQImportController::firstPhotoAdded, this, [this](int index) {
         updateStartView();
@@ -195,10 +225,12 @@ void KQMainWindowController::setUpObservers()
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OutputSizeOrNameChanged, this,
         [this](const QVariant &) { outputSizeOrNameChanged(); });
-    // A watermark changed anywhere: the canvas draws it anew.
-    // A drag step (object true) comes from the canvas, which repaints only what changed.
+    // A watermark changed anywhere: the canvas draws it anew. A drag step,
+    // and an edit the edit controller refreshed the canvas for, repaint only
+    // what they changed themselves.
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
-        if (KQOverlaysChange::of(object).isDragStep)
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (change.isDragStep || (change.sender && change.sender == m_edit))
             return;
         m_preview->overlayView()->update();
         m_preview->trackerView()->update();
@@ -318,8 +350,10 @@ void KQMainWindowController::outputSizeOrNameChanged()
         name = data.exportFormat().isEmpty() ? names[shown] : names[shown] + '.' + data.exportFormat();
     m_nameLabel->setText(KQLocalized::text("OutputName").arg(name));
     // The size the batch run will write, which the canvas does not rest on.
-    const QSizeF output
-        = KQOutputSize(KQResizeRule::of(data), photo->photoSize()).value_or(photo->photoSize());
+    // The sheet's rule, which knows the edge ways and never enlarge.
+    const KQResizeRule rule = m_formatSheet ? m_formatSheet->outputSettings().exportSettings().resizeRule
+                                            : KQResizeRule::of(data);
+    const QSizeF output = KQOutputSize(rule, photo->photoSize()).value_or(photo->photoSize());
     QString size
         = KQLocalized::text("OutputSize").arg(std::lround(output.width())).arg(std::lround(output.height()));
     // The full-width bar leads the text where the font has it.

@@ -14,8 +14,10 @@
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/ui/KQFocusedEditing.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QKeySequence>
 
 #include <algorithm>
@@ -28,12 +30,7 @@ void KQMainWindowController::setUpEditing()
     const std::pair<QAction *, void (KQEditController::*)()> commands[] = {
         {m_menus.undo, &KQEditController::undo},
         {m_menus.redo, &KQEditController::redo},
-        {m_menus.cut, &KQEditController::cut},
-        {m_menus.copy, &KQEditController::copy},
-        {m_menus.paste, &KQEditController::paste},
         {m_menus.duplicate, &KQEditController::duplicate},
-        {m_menus.selectAll, &KQEditController::selectAll},
-        {m_menus.deleteWatermarks, &KQEditController::deleteSelection},
         {m_menus.bringForward, &KQEditController::bringForward},
         {m_menus.sendBackward, &KQEditController::sendBackward},
         {m_menus.group, &KQEditController::group},
@@ -41,6 +38,21 @@ void KQMainWindowController::setUpEditing()
     };
     for (const auto &[action, command] : commands)
         connect(action, &QAction::triggered, m_edit, command);
+    // These act on the focused control when it edits with their keys (a text
+    // field, the strip), else on the canvas's watermarks.
+    const std::pair<QAction *, void (KQEditController::*)()> focusedCommands[] = {
+        {m_menus.cut, &KQEditController::cut},
+        {m_menus.copy, &KQEditController::copy},
+        {m_menus.paste, &KQEditController::paste},
+        {m_menus.selectAll, &KQEditController::selectAll},
+        {m_menus.deleteWatermarks, &KQEditController::deleteSelection},
+    };
+    for (const auto &[action, command] : focusedCommands)
+        connect(action, &QAction::triggered, m_edit, [this, action, command] {
+            if (!KQFocusedEditing::send(QApplication::focusWidget(), action->shortcut()))
+                (m_edit->*command)();
+        });
+    connect(qApp, &QApplication::focusChanged, this, &KQMainWindowController::updateEditMenu);
     // Ctrl+Shift+Z redoes whatever the platform's own binding for Redo is.
     QList<QKeySequence> redoKeys = m_menus.redo->shortcuts();
     if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)))
@@ -89,12 +101,15 @@ void KQMainWindowController::updateEditMenu()
     const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
     const bool hasSelection = !selection.isEmpty();
     const bool hasPhoto = m_edit->hasPhoto();
-    m_menus.cut->setEnabled(hasSelection);
-    m_menus.copy->setEnabled(hasSelection);
-    m_menus.deleteWatermarks->setEnabled(hasSelection);
+    QWidget *focus = QApplication::focusWidget();
+    const auto focusTakes
+        = [focus](const QAction *action) { return KQFocusedEditing::takes(focus, action->shortcut()); };
+    m_menus.cut->setEnabled(hasSelection || focusTakes(m_menus.cut));
+    m_menus.copy->setEnabled(hasSelection || focusTakes(m_menus.copy));
+    m_menus.deleteWatermarks->setEnabled(hasSelection || focusTakes(m_menus.deleteWatermarks));
     m_menus.duplicate->setEnabled(hasSelection && hasPhoto);
-    m_menus.paste->setEnabled(m_edit->canPaste());
-    m_menus.selectAll->setEnabled(!list.isEmpty());
+    m_menus.paste->setEnabled(m_edit->canPaste() || focusTakes(m_menus.paste));
+    m_menus.selectAll->setEnabled(!list.isEmpty() || focusTakes(m_menus.selectAll));
     m_menus.bringForward->setEnabled(KQLayerOrder::canMoveUp(list, selection));
     m_menus.sendBackward->setEnabled(KQLayerOrder::canMoveDown(list, selection));
     m_menus.group->setEnabled(selection.size() >= 2);

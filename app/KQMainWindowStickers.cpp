@@ -3,7 +3,6 @@
 #include "app/KQMainWindowController.h"
 #include "editor/KQEditController.h"
 #include "editor/stickers/KQStickerPopover.h"
-#include "import/KQPhotoImporter.h"
 #include "pictures/KQStickerLibrary.h"
 #include "platform/KQLocalized.h"
 
@@ -20,7 +19,7 @@ void KQMainWindowController::setUpStickers()
         [this](const QString &path) { m_edit->addSticker(path, false); });
     connect(m_stickers, &KQStickerPopover::fromFileRequested, this, [this] {
         QStringList patterns;
-        for (const QString &suffix : KQPhotoImporter::allowedFileSuffixes())
+        for (const QString &suffix : KQStickerLibrary::fileSuffixes())
             patterns << QStringLiteral("*.%1").arg(suffix) << QStringLiteral("*.%1").arg(suffix.toUpper());
         const QString file = QFileDialog::getOpenFileName(this, KQLocalized::text("FromFile"),
             QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),

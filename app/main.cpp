@@ -1,12 +1,14 @@
 // ovelin: the editor.
 
 #include "app/KQAppDelegate.h"
+#include "app/KQApplicationService.h"
 #include "app/KQEditorCommandLine.h"
 #include "app/KQMainWindowController.h"
 #include "platform/KQLargeAllocations.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -49,12 +51,30 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
         return 2;
     }
+    // One editor per session: a second start hands its photos to the first.
+    QStringList paths;
+    for (const QString &input : options->inputs)
+        paths << QFileInfo(input).absoluteFilePath();
+    // A profile given as a package folder is found the same from any editor.
+    const QString profile = QFileInfo::exists(options->profile)
+        ? QFileInfo(options->profile).absoluteFilePath()
+        : options->profile;
+    KQApplicationService service;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (service.registerOn(bus) == KQApplicationService::Registration::Taken) {
+        if (KQApplicationService::forward(bus, paths, profile, &error))
+            return 0;
+        std::fprintf(stderr, "ovelin: the running editor does not answer (%s); opening another window\n",
+            error.toLocal8Bit().constData());
+    }
+
     KQAppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     delegate.window()->show();
-    if (!delegate.openPhotos(options->inputs, options->profile, &error)) {
+    if (!delegate.openPhotos(paths, profile, &error)) {
         std::fprintf(stderr, "ovelin: %s\n", error.toLocal8Bit().constData());
         return 2;
     }
+    delegate.answer(&service);
     return application.exec();
 }

@@ -5,6 +5,7 @@
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
 #include "batch/KQOutputNamePlanner.h"
+#include "batch/KQRunManifest.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
 #include "platform/KQAvailableMemory.h"
@@ -13,6 +14,7 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QSet>
@@ -107,11 +109,89 @@ QString outputName(const KQBatchPhoto &photo)
     return KQNativePath::shown(KQMendedFileName(photo.name, KQPhotoBaseName(photo.entry->path, kind)));
 }
 
+// What the run manifest of the output folder knows of the run's photos.
+struct Records
+{
+    KQRunManifest manifest;
+    QList<std::optional<KQRunSource>> sources; // each photo's, nullopt when its file is gone
+    QList<qsizetype> matched; // each photo's record in manifest, -1 for none
+    QList<bool> isModified; // matched by path only: its source changed since
+    bool isFollowed = false; // the names come from the records (existing outputs skipped)
+};
+
+// The path by which a re-run knows photo: where it was found, and the frame
+// of a file that holds several.
+QString foundPath(const KQBatchPhoto &photo)
+{
+    QString path = photo.foundAs.isEmpty() ? photo.sourceFile.section(u'/', -1) : photo.foundAs;
+    if (photo.entry->path.startsWith(photo.sourceFile + u'/'))
+        path += photo.entry->path.mid(photo.sourceFile.size());
+    return path;
+}
+
+// Reads the manifest of the output folder and finds each photo's record:
+// first those of an unchanged source, then those of its path alone.
+Records matchRecords(const KQBatchJob &job, QStringList *warnings)
+{
+    Records records {.manifest = KQRunManifest::read(job.folder),
+        .sources = {},
+        .matched = QList<qsizetype>(job.photos.size(), -1),
+        .isModified = QList<bool>(job.photos.size(), false)};
+    for (const KQBatchPhoto &photo : job.photos)
+        records.sources << KQRunSource::of(photo.sourceFile, foundPath(photo));
+    const KQRunManifest::State state = records.manifest.state();
+    if (state == KQRunManifest::State::Damaged) {
+        *warnings << QStringLiteral("the run manifest cannot be used (%1): outputs there are matched by "
+                                    "name, and it is written anew")
+                         .arg(records.manifest.problem());
+    }
+    if (state != KQRunManifest::State::Read) {
+        if (job.skipsExisting && state == KQRunManifest::State::Missing
+            && !KQFileSystem::folderEntries(job.folder).isEmpty())
+            *warnings << QStringLiteral("no run manifest in %1: existing outputs are matched by name")
+                             .arg(job.folder);
+        return records;
+    }
+    records.isFollowed = job.skipsExisting;
+    const QString extension = job.exportFormat.toLower();
+    for (const bool isPathEnough : {false, true}) {
+        for (qsizetype i = 0; i < job.photos.size(); ++i) {
+            const KQBatchPhoto &photo = job.photos.at(i);
+            if (!records.sources.at(i) || records.matched.at(i) >= 0)
+                continue;
+            const auto fits = [&](const KQRunRecord &record) {
+                return record.output.section(u'/', -1).section(u'.', -1).toLower() == extension
+                    && record.output.section(u'/', 0, -2) == photo.subfolder;
+            };
+            records.matched[i] = records.manifest.match(*records.sources.at(i), isPathEnough, fits);
+            records.isModified[i] = isPathEnough && records.matched.at(i) >= 0;
+        }
+    }
+    return records;
+}
+
+// Keeps in the manifest what became of a shared photo: a file written, or
+// one there already (its own by the records, or by today's name rule).
+void recordResult(
+    Records &records, const KQBatchJob &job, qsizetype position, const KQBatchPhotoResult &result)
+{
+    const std::optional<KQRunSource> &source = records.sources.at(position);
+    if (!source || (result.outcome != Outcome::Written && result.outcome != Outcome::SkippedExisting)
+        || !result.outputPath.startsWith(job.folder + u'/'))
+        return;
+    // An output left alone still shows the source as it was when it was drawn.
+    const qsizetype matched = records.matched.at(position);
+    const bool isKept = result.outcome == Outcome::SkippedExisting && matched >= 0;
+    const KQRunSource drawn = isKept ? records.manifest.records().at(matched).source : *source;
+    records.manifest.record(drawn, result.outputPath.mid(job.folder.size() + 1), matched);
+    records.matched[position] = -1;
+}
+
 // Settles before anything is drawn the photos whose folder cannot be made
 // (made here, in a run that writes) and, when existing outputs are skipped,
 // those whose planned path is there already; plans the names of the rest.
 KQOutputNamePlanner planNames(const KQBatchJob &job, KQBatchExport::Mode mode, const QStringList &leftOut,
-    QList<std::optional<Settled>> &settled)
+    const Records &records, QList<std::optional<Settled>> &settled)
 {
     const qsizetype count = job.photos.size();
     const qsizetype shareBegin = job.shard.begin(count);
@@ -135,13 +215,24 @@ KQOutputNamePlanner planNames(const KQBatchJob &job, KQBatchExport::Mode mode, c
                 isPlannable = false;
             }
         }
+        const qsizetype matched = records.isFollowed ? records.matched.at(i) : -1;
         photos << KQOutputNamePlanner::Photo {.folder = folderOf(job, photo),
             .name = outputName(photo),
             .isShared = isShared,
-            .isPlannable = isPlannable};
+            .isPlannable = isPlannable,
+            .recordedPath
+            = matched >= 0 ? job.folder + u'/' + records.manifest.records().at(matched).output : QString(),
+            .isModified = records.isModified.at(i)};
     }
+    QStringList recordedOutputs;
+    for (const KQRunRecord &record : records.manifest.records())
+        recordedOutputs << job.folder + u'/' + record.output;
     KQOutputNamePlanner planner(photos, job.exportFormat.toLower(), sourcePaths,
-        {.skipsExisting = job.skipsExisting, .isShard = !job.shard.isWhole()});
+        {.skipsExisting = job.skipsExisting,
+            .isShard = !job.shard.isWhole(),
+            .followsRecords = records.isFollowed,
+            .redrawsModified = job.redrawsModified,
+            .recordedOutputs = recordedOutputs});
     for (qsizetype i = 0; i < count; ++i) {
         if (planner.isThereAlready(i))
             settled[i] = Settled {
@@ -162,6 +253,11 @@ bool nameOutput(KQOutputNamePlanner &planner, KQBatchQuestions &questions, bool 
         result.outputPath = planner.plannedPath(position);
         if (isPlanOnly)
             return true;
+        if (planner.isRedrawn(position)) {
+            if (!rendered.file->replace(result.outputPath, &result.reason))
+                result.outcome = Outcome::Failed;
+            return true;
+        }
         const KQPendingFile::Naming naming = rendered.file->nameAs(result.outputPath, &result.reason);
         if (naming == KQPendingFile::Naming::Failed)
             result.outcome = Outcome::Failed;
@@ -256,6 +352,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
+            rendered.warnings << renderer.metadataWarnings(position);
             rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
@@ -289,7 +386,8 @@ struct KQBatchExport::Run
             rendered.reason = leftOut.at(position);
         }
         if (rendered.outcome == Outcome::Written && isShared)
-            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position));
+            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position))
+                + renderer.metadataWarnings(position);
         return rendered;
     }
 
@@ -461,8 +559,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF(); // another shard's
     }
 
+    Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
-    KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, settled);
+    KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);
     const qint64 available = mode != Mode::Write ? 0
         : m_availableBytes                       ? *m_availableBytes
                                                  : KQAvailableMemory();
@@ -484,6 +583,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         m_progress->runStarted(summary.photoCount, isDrawnHere ? 1 : int(threads.size()));
 
     QString collided; // the existing file a Stop answer was about
+    QElapsedTimer sinceSaved;
+    sinceSaved.start();
     bool isSkip = false;
     for (qsizetype position = 0; position < count; ++position) {
         const KQBatchPhoto &photo = m_job.photos.at(position);
@@ -532,6 +633,14 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         if (!isShared(position))
             continue;
         summary.results << result;
+        if (mode == Mode::Write) {
+            recordResult(records, m_job, position, result);
+            // A run that is killed loses the records of a few seconds at most.
+            if (sinceSaved.elapsed() > 2000) {
+                records.manifest.save(m_job.folder, m_job.shard, nullptr);
+                sinceSaved.restart();
+            }
+        }
         if (m_progress)
             m_progress->photoFinished(result, summary.results.size(), summary.photoCount);
     }
@@ -539,6 +648,9 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     run.stop();
     for (std::thread &thread : threads)
         thread.join();
+    QString error;
+    if (mode == Mode::Write && !records.manifest.save(m_job.folder, m_job.shard, &error))
+        summary.warnings << QStringLiteral("the run manifest was not written: %1").arg(error);
     return summary;
 }
 

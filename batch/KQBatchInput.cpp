@@ -9,10 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The folder path lies in below top, each name mended: "" at the top.
-QString subfolderOf(const QString &path, const QString &top)
+QString KQBatchInput::subfolderOf(const QString &path, const QString &top)
 {
     const QString folder = path.section(u'/', 0, -2) + u'/';
     const QString prefix = top.endsWith(u'/') ? top : top + u'/';
@@ -24,10 +21,8 @@ QString subfolderOf(const QString &path, const QString &top)
     return names.join(u'/');
 }
 
-} // namespace
-
-QStringList KQBatchInput::picturePaths(
-    const QStringList &inputs, Folders folders, QStringList *problems, QStringList *subfolders)
+QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
+    QStringList *subfolders, QStringList *foundAs)
 {
     QStringList files;
     for (const QString &input : inputs) {
@@ -40,6 +35,8 @@ QStringList KQBatchInput::picturePaths(
             files << QDir::cleanPath(input);
             if (subfolders)
                 *subfolders << QString();
+            if (foundAs)
+                *foundAs << files.last().section(u'/', -1);
             continue;
         }
         QStringList pictures;
@@ -50,9 +47,13 @@ QStringList KQBatchInput::picturePaths(
         }
         std::sort(pictures.begin(), pictures.end());
         files << pictures;
+        const QString top = QDir::cleanPath(input);
         for (const QString &picture : std::as_const(pictures)) {
             if (subfolders)
-                *subfolders << subfolderOf(picture, QDir::cleanPath(input));
+                *subfolders << subfolderOf(picture, top);
+            if (foundAs)
+                *foundAs << (picture.startsWith(top + u'/') ? picture.mid(top.size() + 1)
+                                                            : picture.section(u'/', -1));
         }
     }
     return files;

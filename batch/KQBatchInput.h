@@ -9,12 +9,17 @@
 // line in *problems. Import (KQPhotoImporter) then turns them into photos.
 // subfolders, when given, takes for each path the folder it lies in below
 // the input folder it was found in ("a/b"; each name mended as a file name,
-// KQMendedFileName), empty for a path given as a file or found at the top.
+// KQMendedFileName), empty for a path given as a file or found at the top;
+// foundAs, when given, each path below the input folder it was found in
+// ("a/b/IMG_1.jpg"), or its file name when given as a file.
 class KQBatchInput
 {
 public:
     enum class Folders { TopLevelOnly, IncludeSubfolders };
 
-    static QStringList picturePaths(
-        const QStringList &inputs, Folders folders, QStringList *problems, QStringList *subfolders = nullptr);
+    static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
+        QStringList *subfolders = nullptr, QStringList *foundAs = nullptr);
+    // The folder path lies in below the folder top, each name mended: empty
+    // at the top and outside top.
+    static QString subfolderOf(const QString &path, const QString &top);
 };

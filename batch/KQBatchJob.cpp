@@ -94,6 +94,7 @@ KQBatchJob KQBatchJob::of(KQDataManager &data, const KQLayout &layout, const QSt
     job.background = settings.background;
     job.outputOptions = settings.outputOptions;
     job.skipsExisting = settings.skipsExisting();
+    job.redrawsModified = settings.onExists == KQOnExists::Update;
     job.sharpening = settings.sharpening;
     job.photos = copiesOfPhotos(data, names);
     return job;

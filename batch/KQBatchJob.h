@@ -26,6 +26,9 @@ struct KQBatchPhoto
     QString name = {}; // output file name without extension
     QString subfolder = {}; // the folder below the output folder it goes into
                             // ("a/b", names mended); empty for the output folder
+    // The source's path below the folder it was found in ("cam1/IMG_0001.JPG"),
+    // by which a re-run knows it (KQRunManifest); empty: its file name.
+    QString foundAs = {};
 };
 
 // Everything a batch run reads, copied in before it starts, so that the run
@@ -45,6 +48,9 @@ struct KQBatchJob
     // alone and the photo skipped, unasked and undrawn (a re-run after more
     // photos were added).
     bool skipsExisting = false;
+    // With skipsExisting: a photo whose source changed since its output was
+    // written is drawn again in place of that output.
+    bool redrawsModified = false;
     KQSharpening sharpening = {}; // given to photos made smaller
     // The photos this run writes; names are planned for all of them (KQBatchExport).
     KQBatchShard shard = {};

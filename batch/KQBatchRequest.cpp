@@ -104,7 +104,9 @@ KQPreparedBatch KQBatchRequest::prepare() const
     data.setPhotoManager(&records);
     KQOverlayManager noWatermarksYet;
     QStringList subfolders;
-    const QStringList files = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders);
+    QStringList foundAs;
+    const QStringList files
+        = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders, &foundAs);
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported
         = KQPhotoImporter(data, noWatermarksYet, importDelegate)
@@ -173,6 +175,11 @@ KQPreparedBatch KQBatchRequest::prepare() const
     prepared.job = KQBatchJob::of(
         data, KQLayout(overlays, context), names, output, KQFileSystem::absolutePath(folder));
     prepared.job.jobs = jobs;
+    QHash<QString, QString> foundAsOfFile;
+    for (qsizetype i = 0; i < files.size() && i < foundAs.size(); ++i)
+        foundAsOfFile.insert(files[i], foundAs[i]);
+    for (KQBatchPhoto &photo : prepared.job.photos)
+        photo.foundAs = foundAsOfFile.value(photo.sourceFile);
     if (output.keepsTree) {
         QHash<QString, QString> subfolderOfFile;
         for (qsizetype i = 0; i < files.size() && i < subfolders.size(); ++i)

@@ -30,17 +30,46 @@ KQOutputNamePlanner::KQOutputNamePlanner(
 
 void KQOutputNamePlanner::planAhead()
 {
-    // The run's own names first, as a run into an empty folder would give them.
+    // The run's own names first, as a run into an empty folder would give them;
+    // following records, the recorded paths before any other.
     QSet<QString> planned;
-    auto isPlanned = [&](const QString &path) { return planned.contains(path) || isSource(path); };
+    QSet<QString> recorded;
+    const bool followsRecords = m_rules.skipsExisting && m_rules.followsRecords;
+    if (followsRecords) {
+        for (const QString &path : m_rules.recordedOutputs)
+            recorded.insert(path);
+        for (qsizetype i = 0; i < m_photos.size(); ++i) {
+            const Photo &photo = m_photos.at(i);
+            if (photo.isPlannable && !photo.recordedPath.isEmpty() && !isSource(photo.recordedPath)) {
+                m_plannedPaths[i] = photo.recordedPath;
+                planned.insert(photo.recordedPath);
+            }
+        }
+    }
+    // Another shard may be writing its files meanwhile: a shard plans from the
+    // records alone, so that every shard plans the same.
+    const bool avoidsFiles = followsRecords && !m_rules.isShard;
+    auto isPlanned = [&](const QString &path) {
+        return planned.contains(path) || recorded.contains(path) || isSource(path)
+            || (avoidsFiles && m_files.isOccupied(path));
+    };
     for (qsizetype i = 0; i < m_photos.size(); ++i) {
         const Photo &photo = m_photos.at(i);
-        if (!photo.isPlannable)
+        if (!photo.isPlannable || !m_plannedPaths.at(i).isEmpty())
             continue;
         const QString path = variant(photo, isPlanned);
         planned.insert(path);
         m_plannedPaths[i] = path;
-        if (m_rules.skipsExisting && photo.isShared && m_files.isOccupied(path))
+    }
+    for (qsizetype i = 0; i < m_photos.size(); ++i) {
+        const Photo &photo = m_photos.at(i);
+        if (!m_rules.skipsExisting || !photo.isShared || m_plannedPaths.at(i).isEmpty()
+            || !m_files.isOccupied(m_plannedPaths.at(i)))
+            continue;
+        const bool isOwnOutput = followsRecords && m_plannedPaths.at(i) == photo.recordedPath;
+        if (isOwnOutput && photo.isModified && m_rules.redrawsModified)
+            m_isRedrawn.insert(i);
+        else
             m_isThereAlready.insert(i);
     }
     if (m_rules.isShard)

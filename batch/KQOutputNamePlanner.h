@@ -33,6 +33,9 @@ public:
         QString name; // its file name without extension
         bool isShared = true; // the run draws and writes it (its shard's)
         bool isPlannable = true; // drawn at all: not left out, its source and folder there
+        // Where a run before wrote it (a run manifest), when followsRecords; empty for a new photo.
+        QString recordedPath = {};
+        bool isModified = false; // its source changed since recordedPath was written
     };
 
     // What the planner asks the file system; tests give a folder of their own.
@@ -48,6 +51,13 @@ public:
     {
         bool skipsExisting = false; // a file there before at a photo's path is left alone
         bool isShard = false; // the run writes only the shared photos
+        // With skipsExisting: photos keep their recorded paths, and new photos
+        // take the first variants of their names that no record, no photo and
+        // (in a whole run) no file holds; a photo is skipped only when its own
+        // output is there.
+        bool followsRecords = false;
+        bool redrawsModified = false; // with followsRecords: a modified photo is drawn again over its output
+        QStringList recordedOutputs = {}; // every path the records hold, photos of the run or not
     };
 
     // sourcePaths: every file the run reads (photos, the files holding frames).
@@ -59,6 +69,8 @@ public:
     QString plannedPath(qsizetype position) const { return m_plannedPaths.at(position); }
     // Whether the planned path of a shared photo held a file before the run (skipsExisting).
     bool isThereAlready(qsizetype position) const { return m_isThereAlready.contains(position); }
+    // Whether the file of a modified photo goes in place of its output there (redrawsModified).
+    bool isRedrawn(qsizetype position) const { return m_isRedrawn.contains(position); }
 
     struct Choice
     {
@@ -98,6 +110,7 @@ private:
     std::set<KQFileIdentity> m_sources;
     QStringList m_plannedPaths;
     QSet<qsizetype> m_isThereAlready;
+    QSet<qsizetype> m_isRedrawn;
     QSet<QString> m_shardPlanned; // every photo's planned path, in a shard
     // The run's own outputs: by path and, where it can, as the file system
     // knows them, since another path may lead to the same file (a file

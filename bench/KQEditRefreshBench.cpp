@@ -8,8 +8,8 @@
 //   field on one text, against one step of dragging that text on the canvas.
 //
 // Every step ends with a render of the preview (the offscreen platform skips
-// the repaints that the edit asked for): the whole canvas after a panel step
-// or a direct set, the area the gesture changed after a drag step.
+// the repaints that the edit asked for): the whole canvas after a look step,
+// the area the canvas asked to repaint after a placement step.
 // Counters: "notifications" posted per step of the name "overlaysChanged",
 // "layerListRebuilds" per step.
 
@@ -184,7 +184,7 @@ void placementStepFromThePanelsOffsetField(benchmark::State &state)
     int step = 0;
     for (auto _ : state) {
         field->stepBy((++step % 2) ? 1 : -1);
-        window.renderCanvas();
+        window.renderChangedArea();
     }
     window.report(state);
 }

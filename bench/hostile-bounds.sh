@@ -80,7 +80,9 @@ PY
 
 convert -size 2000x2000 xc:white -monochrome "$work/page.tif"
 convert "$work/page.tif" -compress Group4 "$work/page4.tif"
-tiffcp $(for _ in $(seq 200); do echo "$work/page4.tif"; done) "$in/pages.tif"
+pages=()
+for _ in $(seq 200); do pages+=("$work/page4.tif"); done
+tiffcp "${pages[@]}" "$in/pages.tif"
 
 convert -size 6000x4000 xc:gray50 -quality 80 "$in/long-model.jpg"
 exiftool -q -overwrite_original -Model="$(python3 -c 'print("M" * 4000)')" "$in/long-model.jpg"

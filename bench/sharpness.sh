@@ -46,7 +46,6 @@ mean_gradient() {
 }
 
 printf '%-22s %6s %10s %10s %8s\n' photo width ovelin vips ratio
-worst=0
 for photo in "${photos[@]}"; do
   for width in $widths; do
     rm -rf "$work/out"

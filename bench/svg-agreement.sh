@@ -64,6 +64,7 @@ print(len(paths), "SVG files in the packages", file=sys.stderr)
 ' "$work"
 
 "$batch" --out "$work/ours" --format png --resize fit:512x512 "$work/in" >"$work/batch.log" 2>&1 || true
+# shellcheck disable=SC2016 # the inner sh expands them
 cut -f1 "$work/sample.txt" | xargs -P "$(nproc)" -I{} sh -c \
     'rsvg-convert -w 512 -h 512 -a -b white -o "$1/reference/${2%.*}.png" "$1/in/$2" 2>/dev/null || true' _ "$work" {}
 

@@ -393,34 +393,19 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
         return KQBatchOptions::OnExists::Stop;
     if (answer == QLatin1String("skip"))
         return KQBatchOptions::OnExists::Skip;
-    return std::nullopt;
-}
-
-// The value named name (in any case) among names.
-template<typename Value>
-std::optional<Value> valueNamed(
-    const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
-{
-    const QString wanted = name.trimmed().toLower();
-    for (const auto &[known, value] : names) {
-        if (wanted == QLatin1String(known))
-            return value;
-    }
+    if (answer == QLatin1String("update"))
+        return KQBatchOptions::OnExists::Update;
     return std::nullopt;
 }
 
 std::optional<KQMetadataStrip> stripNamed(const QString &name)
 {
-    return valueNamed<KQMetadataStrip>(name,
-        {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+    return KQExportWords::stripNamed(name);
 }
 
 std::optional<KQTiffCompression> compressionNamed(const QString &name)
 {
-    return valueNamed<KQTiffCompression>(name,
-        {{"none", KQTiffCompression::None}, {"lzw", KQTiffCompression::Lzw},
-            {"deflate", KQTiffCompression::Deflate}, {"zip", KQTiffCompression::Deflate},
-            {"jpeg", KQTiffCompression::Jpeg}, {"jpg", KQTiffCompression::Jpeg}});
+    return KQExportWords::compressionNamed(name);
 }
 
 // "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).
@@ -695,18 +680,21 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .valueForm = "ANSWER",
             .help
             = "when an output file was there before the run: rename (add _001, _002, ... from then on), "
-              "replace, skip (leave it alone and skip the photo, for a re-run after adding photos) or stop; "
-              "without it the run stops at the first such file. Photos of one name never write over each "
-              "other: the second gets a free variant",
+              "replace, skip (leave it alone and skip the photo, for a re-run after adding photos: photos "
+              "keep the names an earlier run gave them and new photos take free ones), update (as skip, but "
+              "a photo changed since its output was written is drawn again into it) or stop; without it the "
+              "run stops at the first such file. Photos of one name never write over each other: the second "
+              "gets a free variant",
             .take =
                 [&o](const QString &value) {
                     const std::optional<KQBatchOptions::OnExists> answer = answerNamed(value);
                     if (!answer)
-                        return QStringLiteral("takes rename, replace, skip or stop, not “%1”").arg(value);
+                        return QStringLiteral("takes rename, replace, skip, update or stop, not “%1”")
+                            .arg(value);
                     o.output.onExists = *answer;
                     return QString();
                 },
-            .choices = {"rename", "replace", "skip", "stop"}},
+            .choices = {"rename", "replace", "skip", "update", "stop"}},
         {.name = "--background",
             .valueForm = "COLOR",
             .help

@@ -96,9 +96,10 @@ KQBatchQuestions::NameRepetition KQBatchTerminal::askNameRepetition(const QStrin
     case KQBatchOptions::OnExists::Stop:
         break;
     case KQBatchOptions::OnExists::Skip:
+    case KQBatchOptions::OnExists::Update:
         return NameRepetition::Rename; // not asked: the run skips those itself
     case KQBatchOptions::OnExists::Ask:
-        warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename or --on-exists replace)")
+        warn(QStringLiteral("%1 exists; stopped there (use --on-exists rename, replace, skip or update)")
                  .arg(existingPath));
         return NameRepetition::Stop;
     }
@@ -175,6 +176,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
     if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
         && summary.end != KQBatchSummary::End::Declined)
         drawBar(summary.results.size(), summary.photoCount, true);
+    for (const QString &warning : summary.warnings)
+        warn(warning);
     if (m_options.isJson) {
         QJsonObject counts {{"photos", summary.photoCount},
             {"written", m_options.isDryRun ? 0 : summary.writtenCount()}, {"missing", summary.missingCount()},

@@ -23,19 +23,53 @@ QStringList pathsIn(const QByteArray &list, Separator separator)
     return paths;
 }
 
-std::optional<QByteArray> readStandardInput(QString *error)
+std::optional<QByteArray> readList(QIODevice &device, Separator separator, QString *error)
+{
+    const char end = separator == Separator::Nul ? '\0' : '\n';
+    QByteArray bytes;
+    qint64 entries = 0;
+    qint64 entryStart = 0;
+    constexpr qint64 chunk = 1 << 20;
+    while (true) {
+        const qsizetype before = bytes.size();
+        bytes.resize(before + chunk);
+        const qint64 read = device.read(bytes.data() + before, chunk);
+        if (read < 0) {
+            return KQFail(error, device.errorString(), std::nullopt);
+        }
+        bytes.resize(before + read);
+        for (qsizetype i = before; i < bytes.size(); ++i) {
+            if (bytes[i] != end)
+                continue;
+            entries += i > entryStart;
+            entryStart = i + 1;
+        }
+        if (bytes.size() - entryStart > maximumPathBytes)
+            return KQFail(error, QStringLiteral("an entry is longer than %1 bytes").arg(maximumPathBytes),
+                std::nullopt);
+        if (entries + (bytes.size() > entryStart) > maximumPaths)
+            return KQFail(
+                error, QStringLiteral("it names more than %1 photos").arg(maximumPaths), std::nullopt);
+        if (bytes.size() > maximumListBytes)
+            return KQFail(
+                error, QStringLiteral("it is longer than %1 bytes").arg(maximumListBytes), std::nullopt);
+        if (read == 0)
+            break;
+    }
+    return bytes;
+}
+
+std::optional<QByteArray> readStandardInput(Separator separator, QString *error)
 {
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return KQFail(error, input.errorString(), std::nullopt);
-    QByteArray bytes = input.readAll();
-    if (input.error() != QFileDevice::NoError)
-        return KQFail(error, input.errorString(), std::nullopt);
-    return bytes;
+    return readList(input, separator, error);
 }
 
 std::optional<QStringList> expanded(const QStringList &inputs, Separator separator,
-    const std::function<std::optional<QByteArray>(QString *error)> &readStandardInput, QString *error)
+    const std::function<std::optional<QByteArray>(Separator separator, QString *error)> &readStandardInput,
+    QString *error)
 {
     QStringList paths;
     bool isStandardInputRead = false;
@@ -46,12 +80,15 @@ std::optional<QStringList> expanded(const QStringList &inputs, Separator separat
                 return KQFail(
                     error, QStringLiteral("- (the standard input) can be given once"), std::nullopt);
             isStandardInputRead = true;
-            const std::optional<QByteArray> list = readStandardInput(&problem);
+            const std::optional<QByteArray> list = readStandardInput(separator, &problem);
             if (!list)
                 return KQFail(error,
                     QStringLiteral("cannot read the photos of the standard input: %1").arg(problem),
                     std::nullopt);
             paths << pathsIn(*list, separator);
+            if (paths.size() > maximumPaths)
+                return KQFail(error, QStringLiteral("the lists name more than %1 photos").arg(maximumPaths),
+                    std::nullopt);
             continue;
         }
         if (!input.startsWith(u'@')) {
@@ -69,12 +106,14 @@ std::optional<QStringList> expanded(const QStringList &inputs, Separator separat
         if (!KQFileSystem::openForReading(list, file, &problem))
             return KQFail(error, QStringLiteral("cannot read the list of photos %1: %2").arg(shown, problem),
                 std::nullopt);
-        const QByteArray bytes = list.readAll();
-        if (list.error() != QFileDevice::NoError)
-            return KQFail(error,
-                QStringLiteral("cannot read the list of photos %1: %2").arg(shown, list.errorString()),
+        const std::optional<QByteArray> bytes = readList(list, separator, &problem);
+        if (!bytes)
+            return KQFail(error, QStringLiteral("cannot read the list of photos %1: %2").arg(shown, problem),
                 std::nullopt);
-        paths << pathsIn(bytes, separator);
+        paths << pathsIn(*bytes, separator);
+        if (paths.size() > maximumPaths)
+            return KQFail(
+                error, QStringLiteral("the lists name more than %1 photos").arg(maximumPaths), std::nullopt);
     }
     return paths;
 }

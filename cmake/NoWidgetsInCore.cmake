@@ -35,3 +35,32 @@ function(ovelin_refuse_widgets)
         endforeach()
     endforeach()
 endfunction()
+
+# Not linking Qt Widgets is not enough: Qt's include root holds QtWidgets/ as
+# well, so `#include <QtWidgets/QWidget>` would compile in the core, and an
+# unused widget class would still land in the library. The targets given get
+# an include folder searched before Qt's that shadows every QtWidgets header
+# with one that stops the compilation.
+function(ovelin_hide_widget_headers)
+    set(shadow ${PROJECT_BINARY_DIR}/no-widgets)
+    get_target_property(qt_includes Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(qt_root ${qt_includes})
+        if(IS_DIRECTORY ${qt_root}/QtWidgets)
+            foreach(module QtWidgets QtOpenGLWidgets)
+                file(GLOB headers RELATIVE ${qt_root}/${module} ${qt_root}/${module}/*)
+                foreach(header ${headers})
+                    if(NOT EXISTS ${shadow}/${module}/${header})
+                        file(WRITE ${shadow}/${module}/${header} "#error \"${module}/${header} in a widget-free \
+target: widgets live in app/, editor/, inspector/ and the ui/ folders\"\n")
+                    endif()
+                endforeach()
+            endforeach()
+        endif()
+    endforeach()
+    if(NOT EXISTS ${shadow}/QtWidgets/QWidget)
+        message(FATAL_ERROR "no QtWidgets headers found in ${qt_includes} to keep out of the core")
+    endif()
+    foreach(target ${ARGN})
+        target_include_directories(${target} BEFORE PRIVATE ${shadow})
+    endforeach()
+endfunction()

@@ -31,6 +31,10 @@ renamed as you choose. One layout fits photos of any size and orientation;
 layouts are kept as profiles. ovelin-batch runs the same batch without a
 window.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Install into a staging DESTDIR under the real prefix, so that files written
+# at install time (the D-Bus service) name /usr, not the staging folder.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

@@ -14,16 +14,20 @@ KQCacheManager::KQCacheManager(qint64 maxBytes)
 
 QImage KQCacheManager::imageWithPath(const QString &path)
 {
-    {
-        QMutexLocker lock(&m_mutex);
-        if (const QImage *cached = m_imageCache.object(path))
-            return *cached;
-    }
+    if (const QImage cached = cachedImage(path); !cached.isNull())
+        return cached;
     // Decode outside the lock: other threads keep reading cached images meanwhile.
     const QImage image = KQCreateImageFromFile(path);
     if (!image.isNull())
         insertImage(path, image);
     return image;
+}
+
+QImage KQCacheManager::cachedImage(const QString &key)
+{
+    QMutexLocker lock(&m_mutex);
+    const QImage *cached = m_imageCache.object(key);
+    return cached ? *cached : QImage();
 }
 
 void KQCacheManager::insertImage(const QString &path, const QImage &image)

@@ -16,6 +16,8 @@ public:
     // The image of the file at path, from the cache or decoded and cached; a
     // null image (nothing cached) when the file cannot be read.
     QImage imageWithPath(const QString &path);
+    // The image kept under key, without decoding anything; null when none is.
+    QImage cachedImage(const QString &key);
     // Keeps image as the picture of path (a picture decoded elsewhere); a null
     // image removes the entry.
     void insertImage(const QString &path, const QImage &image);

@@ -1,9 +1,9 @@
 #include "editor/KQEditController.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
+#include "editor/KQCanvasGesture.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -33,7 +33,7 @@ KQEditController::KQEditController(
     , m_history(history)
     , m_locations(locations)
 {
-    connect(&m_history, &KQEditHistory::restored, this, &KQEditController::restore);
+    connect(&m_history, &KQEditHistory::edited, this, &KQEditController::refresh);
     connect(&m_history.undoStack(), &QUndoStack::indexChanged, this, &KQEditController::stateChanged);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &KQEditController::stateChanged);
 }
@@ -80,17 +80,27 @@ bool KQEditController::canPaste() const
 
 void KQEditController::perform(KQOperation *operation)
 {
+    m_isPerforming = true;
     m_history.push(operation);
-    // An operation that changed nothing is gone already.
-    const QUndoCommand *done = m_history.undoStack().command(m_history.undoStack().index() - 1);
-    m_preview->reloadOverlays();
-    select(done == operation ? operation->selectionAfter(false) : selection());
+    m_isPerforming = false;
 }
 
-void KQEditController::restore(const QList<KQOverlayPtr> &selection)
+void KQEditController::refresh(const KQEdit &edit)
 {
-    m_preview->reloadOverlays();
-    select(selection);
+    KQOverlaysChange change {edit.kinds};
+    const bool selects = edit.selectionAfter && (m_isPerforming || edit.isUndoOrRedo);
+    if (selects && *edit.selectionAfter != selection()) {
+        m_preview->setEditingOverlays(*edit.selectionAfter);
+        change.kinds |= KQOverlaysChange::Selection;
+    }
+    // A step pushed by someone else (the strip, the import, the layer list's
+    // angle) has done what it shows itself.
+    if (m_isPerforming || edit.isUndoOrRedo) {
+        m_preview->refreshAfterEdit(change.kinds, edit.touched);
+        change.sender = this;
+    }
+    change.post();
+    emit stateChanged();
 }
 
 void KQEditController::undo()
@@ -199,7 +209,7 @@ void KQEditController::addSticker(const QString &path, bool isFromFinder)
     if (isFromFinder)
         sticker->setOldPath(path);
     // A picture that cannot be read keeps its zero frame and draws nothing.
-    const QImage picture = KQCacheManager::cacheManager().imageWithPath(path);
+    const QImage picture = KQImage::pictureWithPath(path);
     if (!picture.isNull()) {
         const QSizeF size = KQImage::initialSizeOfPicture(QSizeF(picture.size()), context.canvasFrame);
         QRectF frame(QPointF(0, 0), size);
@@ -214,8 +224,10 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
     KQLayoutContext context = layout().context();
     // A new watermark starts out alike on every photo, whatever the switch says.
     context.batchControlOverlay = true;
+    // New watermarks (texts and stickers) share the canvas's cascade; copies have their own.
+    KQCascade &cascade = isCopy ? m_cascade : m_preview->gesture().cascade();
     if (isCopy)
-        m_cascade.stepAwayFromOrigin();
+        cascade.stepAwayFromOrigin();
     QList<KQOverlayPtr> placed;
     QList<QRectF> frames;
     for (const KQOverlayPtr &overlay : overlays) {
@@ -224,7 +236,7 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
             frames << overlay->frame();
         }
     }
-    const QPointF offset = m_cascade.placeBlock(frames, context.canvasFrame);
+    const QPointF offset = cascade.placeBlock(frames, context.canvasFrame);
     for (const KQOverlayPtr &overlay : std::as_const(placed)) {
         overlay->setFrame(overlay->frame().translated(offset));
         overlay->tracker().setFrame(overlay->frame());

@@ -10,14 +10,17 @@
 
 class KQEditHistory;
 class KQOperation;
+struct KQEdit;
 class KQPreview;
 
 // The window's edit commands on the preview's watermarks: Undo and Redo,
 // Cut, Copy, Paste, Duplicate, Select All, Delete, Bring Forward, Send
 // Backward, Group, Ungroup, and new stickers. Each edit is an operation
-// pushed onto the history; after an undo or redo the preview lays the
-// watermarks out again for the photo it shows and selects what the operation
-// names. The menus and the layer list call it; it enables nothing itself.
+// pushed onto the history. After each edit, undo and redo the preview
+// refreshes what the operation says it changed (re-places, lays out or only
+// repaints), the selection becomes what the operation names, and one
+// "overlaysChanged" tells the panels what changed. The menus and the layer
+// list call it; it enables nothing itself.
 class KQEditController : public QObject
 {
     Q_OBJECT
@@ -55,7 +58,8 @@ public:
     // cascaded, on top; isFromFinder for a user's own file.
     void addSticker(const QString &path, bool isFromFinder);
 
-    // Pushes operation and selects what it names (the stack owns it).
+    // Pushes operation and selects what it names (the stack owns it). An
+    // operation pushed onto the history by anyone else keeps the selection.
     void perform(KQOperation *operation);
 
     bool hasPhoto() const;
@@ -66,7 +70,7 @@ signals:
     void stateChanged();
 
 private:
-    void restore(const QList<KQOverlayPtr> &selection);
+    void refresh(const KQEdit &edit);
     // Adds overlays with one entry per photo, cascaded, as one operation
     // named text; a copy (isCopy) starts one step away from its original.
     void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy = false);
@@ -78,4 +82,5 @@ private:
     // Where the next pasted, duplicated or sticker block lands from where it
     // was made; starts over when the last watermark is deleted.
     KQCascade m_cascade;
+    bool m_isPerforming = false;
 };

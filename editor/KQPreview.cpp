@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -155,6 +156,7 @@ void KQPreview::setEditingOverlays(const QList<KQOverlayPtr> &selection)
 {
     m_gesture->setSelection(selection);
     m_trackerView->setSelection(m_gesture->selection());
+    m_shownSelectionArea = QRectF();
 }
 
 void KQPreview::showFrameAtIndex(qint64 index)
@@ -243,6 +245,44 @@ void KQPreview::reloadOverlays()
 {
     if (photo())
         layOutOverlays(Relayout::PhotoChanged);
+}
+
+void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOverlayPtr> &touched)
+{
+    if (!photo()) {
+        update();
+        return;
+    }
+    const QRectF shownBefore = m_shownSelectionArea;
+    if (touched.isEmpty() && (kinds & KQOverlaysChange::Content)) {
+        layOutOverlays(Relayout::PhotoChanged);
+    } else if (kinds & (KQOverlaysChange::Placement | KQOverlaysChange::Content)) {
+        // The steps of a layout for the shown photo, on what the edit
+        // touched; the texts are refilled only when their words changed.
+        KQLayout layout(
+            touched.isEmpty() ? KQOverlayManager::overlayManager().overlays() : touched, editingContext());
+        layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
+        layout.updateOverlaysFrameByUnit(false);
+        if (kinds & KQOverlaysChange::Content) {
+            layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
+            layout.updateOverlaysFrameByUnit(false);
+        } else {
+            layout.updateOverlaysOfGroup();
+        }
+        if (kinds & (KQOverlaysChange::Look | KQOverlaysChange::Content))
+            layout.updateOverlaysRenderTextImage();
+    }
+    // Only the selection changed on the canvas: what it showed before and
+    // shows now. Anything else draws the canvas whole.
+    const QList<KQOverlayPtr> &selection = m_gesture->selection();
+    const bool isWithinSelection = !touched.isEmpty()
+        && std::all_of(touched.begin(), touched.end(),
+            [&](const KQOverlayPtr &overlay) { return selection.contains(overlay); });
+    const bool isLocal = isWithinSelection && !shownBefore.isNull()
+        && !(kinds & (KQOverlaysChange::Order | KQOverlaysChange::Selection));
+    if (!isLocal)
+        m_overlaysView->update();
+    showGestureState(isLocal ? shownBefore : QRectF(rect()));
 }
 
 QSizeF KQPreview::visibleSize(const QSizeF &canvasSize) const
@@ -336,6 +376,7 @@ void KQPreview::layOutOverlays(Relayout relayout)
     m_overlaysView->setContext(context);
     m_trackerView->setCanvasFrame(context.canvasFrame);
     m_canvasView->redraw();
+    m_shownSelectionArea = QRectF();
     update();
 }
 
@@ -345,7 +386,7 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::ShortcutOverride) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace || key == Qt::Key_Left || key == Qt::Key_Right
-            || key == Qt::Key_Up || key == Qt::Key_Down) {
+            || key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Escape) {
             event->accept();
             return true;
         }
@@ -465,17 +506,26 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
         endNudgeBurst();
         deleteEditingOverlay();
     } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-        const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        // A step of the offsets the inspector shows: 0.25 % of the canvas in
+        // the percentage unit, one photo pixel in the pixel unit; Shift ten.
+        const bool isPercentage = editingContext().pUnit == KQPositionUnitPercentage;
+        const double step = (isPercentage ? 0.25 : 1) * (event->modifiers() & Qt::ShiftModifier ? 10 : 1);
         const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
         const double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
         if (photo()) {
             const QRectF before = selectionBounds();
             if (!m_nudgeBurst->isActive())
                 m_nudgeGestureId = m_editController ? m_editController->history().newGestureId() : 0;
-            if (m_gesture->nudge(dx, dy, m_nudgeGestureId))
+            const bool isMoved = isPercentage ? m_gesture->nudgeOffset(dx, dy, m_nudgeGestureId)
+                                              : m_gesture->nudge(dx, dy, m_nudgeGestureId);
+            if (isMoved)
                 m_nudgeBurst->start();
             showGestureState(before);
         }
+    } else if (key == Qt::Key_Escape) {
+        endNudgeBurst();
+        if (m_editController && !m_editController->selection().isEmpty())
+            m_editController->select({});
     } else {
         // Shift pressed on its way to Shift+arrow does not end a burst.
         if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
@@ -626,7 +676,8 @@ void KQPreview::showGestureState(const QRectF &changedBefore)
         lines << line.toLineF();
     m_trackerView->setAlignmentLines(lines);
     m_trackerView->blockRepaints(false);
-    m_changedArea = (changedBefore | selectionBounds()).toAlignedRect() & rect();
+    m_shownSelectionArea = selectionBounds();
+    m_changedArea = (changedBefore | m_shownSelectionArea).toAlignedRect() & rect();
     update(m_changedArea);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/KQLayoutContext.h"
 #include "core/KQOverlay.h"
+#include "core/KQOverlaysChange.h"
 #include "core/KQPhoto.h"
 #include "editor/KQCursorShape.h"
 
@@ -61,6 +62,12 @@ public:
     // The watermarks changed (a profile applied): lays them out for the
     // shown photo from their per-photo entries.
     void reloadOverlays();
+    // After an edit changed kinds on touched (none named: every watermark):
+    // a content change lays them out again for the shown photo, a placement
+    // re-places them from their entries (and draws them anew with a look
+    // change); then the canvas repaints where the edit shows, or whole when
+    // the selection or the list changed.
+    void refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOverlayPtr> &touched);
 
     // The photo's rectangle in overlay space (the preview's coordinates).
     QRectF canvasFrame() const;
@@ -142,6 +149,9 @@ private:
     std::unique_ptr<KQCanvasGesture> m_gesture;
     KQEditController *m_editController = nullptr;
     QRect m_changedArea;
+    // What the canvas last showed of the selection; null when unknown (the
+    // selection or the layout changed since).
+    QRectF m_shownSelectionArea;
     // Arrow keys held or pressed in a row are one undo step.
     QTimer *m_nudgeBurst;
     int m_nudgeGestureId = 0;

@@ -1,7 +1,7 @@
 #include "import/KQImportBitmap.h"
 
 #include "core/Utility/KQFileUtility.h"
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 #include "platform/KQImageSource.h"
 
 #include <QDateTime>

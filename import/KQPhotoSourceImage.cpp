@@ -3,7 +3,7 @@
 #include "core/KQImageBrowserItem.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQImportBitmap.h"
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageSource.h"
 

@@ -45,11 +45,16 @@ KQFontSection::KQFontSection(KQEditController *controller, QWidget *parent)
 
 void KQFontSection::showText(const KQText &text)
 {
-    // What is drawn, which for a profile's "Helvetica" is what stands in for it.
-    const QString family = KQFontFaces::drawnFamily(text.fontDic().font);
+    // The family the text names, when the list has it ("Monospace" stays
+    // "Monospace"); else what is drawn, which for a profile's "Helvetica" is
+    // what stands in for it.
+    const QFont &font = text.fontDic().font;
     const QSignalBlocker familyBlocker(m_family);
     const QSignalBlocker faceBlocker(m_face);
-    int index = m_family->findText(family, Qt::MatchFixedString);
+    int index = m_family->findText(font.family(), Qt::MatchFixedString);
+    const QString family = index >= 0 ? m_family->itemText(index) : KQFontFaces::drawnFamily(font);
+    if (index < 0)
+        index = m_family->findText(family, Qt::MatchFixedString);
     if (index < 0) {
         m_family->addItem(family);
         index = m_family->count() - 1;

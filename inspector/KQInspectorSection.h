@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "core/KQOverlaysChange.h"
 
 #include <QList>
 #include <QWidget>
@@ -24,6 +25,9 @@ public:
     // Shows selection's values; false when the section does not apply to
     // it, and the panel hides the section.
     virtual bool showSelection(const QList<KQOverlayPtr> &selection) = 0;
+    // The kinds of change that alter what the section shows of a selection
+    // it already shows; a new selection, a new list or new content always do.
+    virtual KQOverlaysChange::Kinds shownKinds() const { return KQOverlaysChange::everyKind(); }
 
 protected:
     KQEditController *controller() const { return m_controller; }

@@ -21,26 +21,6 @@ bool isUsable(const KQLayoutContext &context)
     return context.hasUsableCanvas() && context.hasUsableScale();
 }
 
-bool isLeftColumn(KQAlignment k)
-{
-    return k == KQAlignmentTopLeft || k == KQAlignmentBottomLeft || k == KQAlignmentLeftCenter;
-}
-
-bool isRightColumn(KQAlignment k)
-{
-    return k == KQAlignmentTopRight || k == KQAlignmentRightCenter || k == KQAlignmentBottomRight;
-}
-
-bool isTopRow(KQAlignment k)
-{
-    return k == KQAlignmentTopLeft || k == KQAlignmentTopCenter || k == KQAlignmentTopRight;
-}
-
-bool isBottomRow(KQAlignment k)
-{
-    return k == KQAlignmentBottomRight || k == KQAlignmentBottomCenter || k == KQAlignmentBottomLeft;
-}
-
 } // namespace
 
 QList<KQOverlayPtr> KQOffsetRule::placeable(const QList<KQOverlayPtr> &selection)
@@ -103,15 +83,15 @@ double KQOffsetRule::edgeFor(
     Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas)
 {
     if (axis == Qt::Horizontal) {
-        if (isLeftColumn(k))
+        if (KQAnchorColumn(k) < 0)
             return canvas.x() + d;
-        if (isRightColumn(k))
+        if (KQAnchorColumn(k) > 0)
             return canvas.x() + canvas.width() - frame.width() + d;
         return canvas.x() + canvas.width() / 2 - frame.width() / 2 + d;
     }
-    if (isTopRow(k))
+    if (KQAnchorRow(k) < 0)
         return canvas.y() + d;
-    if (isBottomRow(k))
+    if (KQAnchorRow(k) > 0)
         return canvas.y() + canvas.height() - frame.height() + d;
     return canvas.y() + canvas.height() / 2 - frame.height() / 2 + d;
 }
@@ -140,6 +120,28 @@ void KQOffsetRule::moveBlock(
             overlay->setFrame(overlay->frame().translated(frame.topLeft() - old.topLeft()));
         place(*overlay, context);
     }
+}
+
+bool KQOffsetRule::alignTo(const QList<KQOverlayPtr> &selection, const KQLayoutContext &context)
+{
+    const KQAlignment way = context.watermarkAlignmenWay;
+    const QList<KQOverlayPtr> overlays = placeable(selection);
+    if (overlays.isEmpty() || !isUsable(context) || way > KQAlignmentCenter)
+        return false;
+    for (const KQOverlayPtr &overlay : overlays)
+        overlay->setWmUnionAlignment(KQAlignmentNone);
+    if (overlays.size() == 1) {
+        const KQOverlayPtr &overlay = overlays.first();
+        overlay->setOffsetAlignment(KQAlignmentNone);
+        overlay->updateFrameByAlignment(context);
+        overlay->updateMemberFrames();
+        return true;
+    }
+    KQOverlay block;
+    block.setFrame(unionOf(overlays));
+    block.updateFrameByAlignment(context);
+    moveBlock(overlays, block.frame(), way, context);
+    return true;
 }
 
 bool KQOffsetRule::applyOffset(const QList<KQOverlayPtr> &selection, Qt::Orientation axis, double value,

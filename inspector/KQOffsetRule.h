@@ -72,6 +72,13 @@ public:
     static bool moveTo(const QList<KQOverlayPtr> &selection, const QPointF &origin,
         KQAlignment &fixedAlignment, const KQLayoutContext &context);
 
+    // Moves the selection flush to the canvas's anchor context.watermarkAlignmenWay
+    // (a position button): one watermark by its own frame, several as one
+    // block, the union of their frames, each keeping its place in it. The
+    // anchors held by earlier offsets are let go of for one watermark; the
+    // members of a block are held to the new one.
+    static bool alignTo(const QList<KQOverlayPtr> &selection, const KQLayoutContext &context);
+
     // A typed pixel offset held to ±MaxPixelOffset.
     static int clampedPixels(qint64 value);
 

@@ -56,8 +56,9 @@ KQOverlaysViewController::KQOverlaysViewController(KQEditController *controller,
         // A drag step (true) only moves the selection: the sections that show
         // its place follow "KQUpdateOffset", "KQUpdateWaterAlignment" and
         // "KQUpdateRotateAngle" themselves.
-        if (!KQOverlaysChange::of(object).isDragStep)
-            refresh();
+        const KQOverlaysChange change = KQOverlaysChange::of(object);
+        if (!change.isDragStep)
+            refresh(change.kinds);
     });
     center.addObserver(KQNotification::WildcardFormat, this, [this](const QVariant &) {
         if (auto *content = section<KQTextContentSection>())
@@ -90,11 +91,15 @@ void KQOverlaysViewController::addSection(KQInspectorSection *section)
     section->setVisible(section->showSelection(m_controller->selection()));
 }
 
-void KQOverlaysViewController::refresh()
+void KQOverlaysViewController::refresh(KQOverlaysChange::Kinds kinds)
 {
     const QList<KQOverlayPtr> selection = m_controller->selection();
-    for (KQInspectorSection *section : std::as_const(m_sections))
-        section->setVisible(section->showSelection(selection));
+    const bool isNewSelection
+        = kinds & (KQOverlaysChange::Selection | KQOverlaysChange::Order | KQOverlaysChange::Content);
+    for (KQInspectorSection *section : std::as_const(m_sections)) {
+        if (isNewSelection || (section->shownKinds() & kinds))
+            section->setVisible(section->showSelection(selection));
+    }
 }
 
 QSize KQOverlaysViewController::sizeHint() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "core/KQOverlaysChange.h"
 
 #include <QList>
 #include <QScrollArea>
@@ -34,8 +35,9 @@ public:
         return nullptr;
     }
 
-    // Shows every section for the selection as it is now.
-    void refresh();
+    // Shows the sections for the selection as it is now: those that show
+    // something kinds changed (every one by default).
+    void refresh(KQOverlaysChange::Kinds kinds = KQOverlaysChange::everyKind());
 
     QSize sizeHint() const override;
 

@@ -173,15 +173,7 @@ void KQPositionSection::selectWatermarkPosition(KQAlignment alignment)
         controller(), KQPlaceOverlays::Align, selection,
         [&](KQAlignment &held) {
             held = KQAlignmentNone;
-            for (const KQOverlayPtr &overlay : selection) {
-                if (overlay->isRepeatedPatternText())
-                    continue;
-                overlay->setWmUnionAlignment(KQAlignmentNone);
-                overlay->setOffsetAlignment(KQAlignmentNone);
-                overlay->updateFrameByAlignment(context);
-                overlay->updateMemberFrames();
-            }
-            return true;
+            return KQOffsetRule::alignTo(selection, context);
         },
         0, m_isApplying);
 }

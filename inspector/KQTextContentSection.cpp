@@ -31,7 +31,8 @@ KQTextContentSection::KQTextContentSection(KQEditController *controller, QWidget
     , m_box(new KQTokenField(
           {.isEditable = true,
               .offersMenu
-              = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; }},
+              = [](const KQToken &token) { return dynamic_cast<const KQNameToken *>(&token) == nullptr; },
+              .keepsLineBreaks = true},
           this))
     , m_fieldButton(new QToolButton(this))
     , m_fieldList(new KQFieldListPopup(this))

@@ -21,6 +21,11 @@ public:
     using KQInspectorSection::KQInspectorSection;
 
     bool showSelection(const QList<KQOverlayPtr> &selection) final;
+    // A text's look and words; its place is the position sections'.
+    KQOverlaysChange::Kinds shownKinds() const override
+    {
+        return KQOverlaysChange::Look | KQOverlaysChange::Content;
+    }
 
     // The text shown; null when the section does not apply.
     std::shared_ptr<KQText> text() const { return m_text; }

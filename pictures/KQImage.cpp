@@ -3,9 +3,13 @@
 #include "core/KQCacheManager.h"
 #include "core/Utility/KQQuartzUtility.h"
 #include "pictures/KQStickerLibrary.h"
+#include "pictures/KQVectorPicture.h"
+#include "platform/KQFileProbe.h"
 #include "platform/KQImageSource.h"
 
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QPainter>
 
 #include <cmath>
@@ -38,6 +42,32 @@ QString withoutLastComponent(const QString &path)
     return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
 }
 
+// The parsed vector pictures by path, so that every size drawn reads the
+// file once. Safe on any thread.
+KQVectorPicture vectorPictureAt(const QString &path)
+{
+    static QMutex mutex;
+    static QHash<QString, KQVectorPicture> pictures;
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto found = pictures.constFind(path); found != pictures.constEnd())
+            return *found;
+    }
+    const KQVectorPicture picture = KQVectorPicture::open(path);
+    if (!picture.isEmpty()) {
+        QMutexLocker lock(&mutex);
+        pictures.insert(path, picture);
+    }
+    return picture;
+}
+
+// The cache key of a vector picture drawn at pixels: no path holds a NUL.
+QString rasterKey(const QString &path, QSize pixels)
+{
+    return path + QChar(0) + QString::number(pixels.width()) + QLatin1Char('x')
+        + QString::number(pixels.height());
+}
+
 } // namespace
 
 KQImage::KQImage(const QString &path)
@@ -54,6 +84,10 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
     const QRectF target = frame();
     if (!(target.width() > 0) || !(target.height() > 0))
         return;
+    if (isVectorPath(m_imagePath)) {
+        drawVector(painter, target);
+        return;
+    }
     const QImage picture = KQCacheManager::cacheManager().imageWithPath(m_imagePath);
     if (picture.isNull())
         return;
@@ -84,6 +118,28 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
         source = m_reduced;
     }
 
+    drawPicture(painter, target, source);
+}
+
+void KQImage::drawVector(QPainter &painter, const QRectF &target) const
+{
+    // Drawn at the pixels the frame covers on the surface, turned or not.
+    const QTransform world = painter.worldTransform();
+    const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
+    const double width = std::ceil(target.width() * surfacePerUnit);
+    const double height = std::ceil(target.height() * surfacePerUnit);
+    // A frame too large to draw at (a hostile profile's) gets the picture's bitmap stretched.
+    const bool isDrawable = std::isfinite(width) && std::isfinite(height)
+        && width * height <= double(KQImageSource::pixelLimit());
+    const QImage picture = isDrawable
+        ? vectorPictureWithPath(m_imagePath, QSize(std::max(1, int(width)), std::max(1, int(height))))
+        : pictureWithPath(m_imagePath);
+    if (!picture.isNull())
+        drawPicture(painter, target, picture);
+}
+
+void KQImage::drawPicture(QPainter &painter, const QRectF &target, const QImage &picture) const
+{
     painter.save();
     const QPointF centre = target.center();
     painter.translate(centre);
@@ -92,8 +148,41 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
     painter.setOpacity(painter.opacity() * opacity());
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    painter.drawImage(target, source);
+    painter.drawImage(target, picture);
     painter.restore();
+}
+
+bool KQImage::isVectorPath(const QString &path)
+{
+    const KQFileType type = KQFileProbe::typeOfName(path);
+    return type == KQFileTypeEPS || type == KQFileTypeAI || type == KQFileTypeSVG || type == KQFileTypePDF;
+}
+
+QImage KQImage::pictureWithPath(const QString &path)
+{
+    KQCacheManager &cache = KQCacheManager::cacheManager();
+    if (!isVectorPath(path))
+        return cache.imageWithPath(path);
+    const QImage cached = cache.cachedImage(path);
+    if (!cached.isNull())
+        return cached;
+    const KQVectorPicture picture = vectorPictureAt(path);
+    const QImage image = picture.isEmpty() ? QImage() : picture.rasterise(picture.importSize());
+    cache.insertImage(path, image);
+    return image;
+}
+
+QImage KQImage::vectorPictureWithPath(const QString &path, QSize pixels)
+{
+    KQCacheManager &cache = KQCacheManager::cacheManager();
+    const QString key = rasterKey(path, pixels);
+    const QImage cached = cache.cachedImage(key);
+    if (!cached.isNull())
+        return cached;
+    const KQVectorPicture picture = vectorPictureAt(path);
+    const QImage image = picture.isEmpty() ? QImage() : picture.rasterise(QSizeF(pixels));
+    cache.insertImage(key, image);
+    return image;
 }
 
 QString KQImage::displayName() const

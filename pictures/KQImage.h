@@ -35,6 +35,19 @@ public:
     // compared in single precision). (0, 0) for an empty picture or canvas.
     static QSizeF initialSizeOfPicture(const QSizeF &naturalSize, const QRectF &canvas);
 
+    // Whether path names a vector picture (SVG, PDF, AI or EPS by name). A
+    // watermark draws such a picture anew at the size it takes on each
+    // surface, so that it stays sharp at every size.
+    static bool isVectorPath(const QString &path);
+    // The picture of the file at path as one bitmap, kept in KQCacheManager:
+    // a bitmap file as decoded; a vector file drawn with its aspect ratio
+    // into 2000 × 2000 pixels (what sizes a new watermark, shows its icon
+    // and stands for it in a profile). Null when the file yields no picture.
+    static QImage pictureWithPath(const QString &path);
+    // The vector picture at path drawn at exactly pixels, kept in
+    // KQCacheManager per size; null when it yields no picture.
+    static QImage vectorPictureWithPath(const QString &path, QSize pixels);
+
     // Where the picture of a watermark read from a profile is found now; only
     // the last components of the stored paths are trusted. A user file: the
     // copy inside its package, applicationSupportFolder/"Ovelin/My
@@ -50,6 +63,10 @@ public:
     // The copy written into a profile package at the last save; empty before.
     QString imageName() const { return m_imageName; }
     void setImageName(const QString &name) { m_imageName = name; }
+    // The copy of a vector picture written beside the bitmap copy at the
+    // last save (same form as imageName); empty for bitmaps and before.
+    QString vectorName() const { return m_vectorName; }
+    void setVectorName(const QString &name) { m_vectorName = name; }
     // The user file as chosen; supplies the display name.
     QString oldPath() const { return m_oldPath; }
     void setOldPath(const QString &path) { m_oldPath = path; }
@@ -60,8 +77,12 @@ protected:
     KQImage(const KQImage &) = default;
 
 private:
+    void drawVector(QPainter &painter, const QRectF &target) const;
+    void drawPicture(QPainter &painter, const QRectF &target, const QImage &picture) const;
+
     QString m_imagePath;
     QString m_imageName;
+    QString m_vectorName;
     QString m_oldPath;
     bool m_isFromFinder = false;
 

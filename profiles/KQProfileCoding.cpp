@@ -476,6 +476,9 @@ void encodeImage(KQKeyedArchiver &coder, const KQImage &image)
     coder.encodeString(QStringLiteral("imageName"), image.imageName());
     coder.encodeString(QStringLiteral("oldPath"), image.oldPath());
     coder.encodeBool(QStringLiteral("isFromFinder"), image.isFromFinder());
+    // Readers that know no vector pictures skip the key and draw the bitmap copy.
+    if (!image.vectorName().isEmpty())
+        coder.encodeString(QStringLiteral("vectorName"), image.vectorName());
 }
 
 void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodingContext &context)
@@ -485,11 +488,19 @@ void decodeImage(KQKeyedUnarchiver &coder, KQImage &image, const KQProfileDecodi
     image.setImageName(coder.decodeString(QStringLiteral("imageName")));
     image.setOldPath(coder.decodeString(QStringLiteral("oldPath")));
     image.setFromFinder(coder.decodeBool(QStringLiteral("isFromFinder")));
+    image.setVectorName(coder.decodeString(QStringLiteral("vectorName")));
 
-    if (image.isFromFinder() && !context.packageFolder.isEmpty()) {
-        const QString file = lastComponent(image.imageName());
-        const QString copy = context.packageFolder + QStringLiteral("/Stickers/") + file;
-        if (isUsableComponent(file) && QFileInfo(copy).isFile()) {
+    // The vector copy when it is there and is one, else the bitmap copy.
+    for (const QString &name : {image.vectorName(), image.imageName()}) {
+        if (!image.isFromFinder() || name.isEmpty()
+            || (name != image.imageName() && !KQImage::isVectorPath(name)))
+            continue;
+        const QString file = lastComponent(name);
+        const QString copy = context.packageFolder.isEmpty()
+            ? KQImage::resolvedImagePath(
+                storedPath, name, true, context.userDataFolder, context.resourceFolder)
+            : context.packageFolder + QStringLiteral("/Stickers/") + file;
+        if (isUsableComponent(file) && !copy.isEmpty() && QFileInfo(copy).isFile()) {
             image.setImagePath(copy);
             return;
         }

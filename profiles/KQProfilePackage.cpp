@@ -1,6 +1,5 @@
 #include "profiles/KQProfilePackage.h"
 
-#include "core/KQCacheManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
@@ -156,14 +155,21 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
 
     // The pictures' imageName must name the copies where the package ends
     // up; it goes back to what it was when the package does not get there.
-    QList<std::pair<KQImage *, QString>> previousNames;
+    struct Names
+    {
+        KQImage *image;
+        QString bitmap, vector;
+    };
+    QList<Names> previousNames;
     KQGroup::forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
         if (auto *image = dynamic_cast<KQImage *>(&overlay))
-            previousNames.append({image, image->imageName()});
+            previousNames.append({image, image->imageName(), image->vectorName()});
     });
     const auto restoreNames = [&] {
-        for (const auto &[image, name] : previousNames)
-            image->setImageName(name);
+        for (const Names &names : previousNames) {
+            names.image->setImageName(names.bitmap);
+            names.image->setVectorName(names.vector);
+        }
     };
     if (!saveFinderStickerTOPath(built, request.overlays, &problem, result.packagePath))
         result.warnings << problem;
@@ -235,7 +241,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
         auto *image = dynamic_cast<KQImage *>(&overlay);
         if (!image || !image->isFromFinder())
             return;
-        const QImage picture = KQCacheManager::cacheManager().imageWithPath(image->imagePath());
+        const QImage picture = KQImage::pictureWithPath(image->imagePath());
         if (picture.isNull()) {
             problems << QStringLiteral("the picture “%1” could not be read").arg(image->imagePath());
             return;
@@ -255,6 +261,25 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
             return;
         }
         image->setImageName(recorded + QLatin1Char('/') + file);
+        // A vector picture also goes in as it is, beside its bitmap copy, so
+        // that it stays sharp at every size for readers that know it.
+        image->setVectorName({});
+        if (KQImage::isVectorPath(image->imagePath())) {
+            const QString vectorFile = QStringLiteral("Stickers_%1.%2")
+                                           .arg(k)
+                                           .arg(QFileInfo(image->imagePath()).suffix().toLower());
+            QFile source;
+            QByteArray vector;
+            if (KQFileSystem::openForReading(source, image->imagePath(), &reason))
+                vector = source.readAll();
+            if (vector.isEmpty()
+                || !KQFileSystem::writeFileAtomically(
+                    folder + QLatin1Char('/') + vectorFile, vector, &reason))
+                problems << QStringLiteral("the vector picture “%1” could not be copied: %2")
+                                .arg(image->imagePath(), reason);
+            else
+                image->setVectorName(recorded + QLatin1Char('/') + vectorFile);
+        }
         ++k;
     });
     if (!problems.isEmpty()) {

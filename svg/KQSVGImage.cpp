@@ -140,8 +140,18 @@ KQSVGImage::Drawing KQSVGImage::drawPaths(QPainter *painter, const QDeadlineTime
         }
         if (deadline.hasExpired())
             drawing = Drawing::OutOfTime;
-        else if (!m_styledPaths[i].drawStyledPath(surfaceOf(open), m_fillBounds))
-            drawing = Drawing::TooIntricate;
+        else {
+            switch (m_styledPaths[i].drawStyledPath(surfaceOf(open), m_fillBounds)) {
+            case KQStyledBezierPath::Outcome::Drawn:
+                break;
+            case KQStyledBezierPath::Outcome::TooManyCrossings:
+                drawing = Drawing::TooIntricate;
+                break;
+            case KQStyledBezierPath::Outcome::ClipTooComplex:
+                drawing = Drawing::ClipTooComplex;
+                break;
+            }
+        }
     }
     while (!open.empty()) {
         closeLayer(open.back(), pixelsLeft);
@@ -204,6 +214,9 @@ QImage KQSVGImage::rasterise(const QSizeF &size, QString *error) const
                 "reading and drawing the picture took longer than its limit; %1 ms were left for drawing")
                 .arg(m_drawingTimeLimit.count()),
             QImage());
+    case Drawing::ClipTooComplex:
+        return KQFail(
+            error, QStringLiteral("the picture's clip paths are too complex to draw at this size"), QImage());
     case Drawing::TooIntricate:
         break;
     }

@@ -59,6 +59,9 @@ public:
         // A shape's fill or stroke would pass the limits' maximumCrossings on
         // the painter's device; it and the paths after it are not drawn.
         TooIntricate,
+        // The clips of a shape would pass maximumCrossings (or are nested too
+        // deeply); it and the paths after it are not drawn.
+        ClipTooComplex,
     };
 
     // Draws every path in order with painter, scaled by scale(), in the painter's

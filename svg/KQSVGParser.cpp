@@ -1,8 +1,8 @@
 #include "svg/KQSVGParser.h"
 
 #include "platform/KQFileSystem.h"
+#include "platform/KQGzip.h"
 #include "svg/KQSVGAttributes.h"
-#include "svg/KQSVGCompressed.h"
 #include "svg/KQSVGDocumentWalk.h"
 #include "svg/KQSVGTagScan.h"
 #include "svg/KQSVGViewport.h"
@@ -82,9 +82,8 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGDocument(const QString &pat
         failure = QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(limits.maximumBytes);
     else if (file.error() != QFileDevice::NoError)
         failure = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
-    else if (KQSVGCompressed::isGzip(data)) {
-        std::optional<QByteArray> expanded
-            = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &reason);
+    else if (KQGzip::isGzip(data)) {
+        std::optional<QByteArray> expanded = KQGzip::gunzip(data, limits.maximumDecompressedBytes, &reason);
         if (expanded)
             data = std::move(*expanded);
         else
@@ -105,9 +104,8 @@ std::unique_ptr<KQSVGParser> KQSVGParser::initWithSVGData(
 {
     QByteArray data = compressedOrPlain;
     QString failure;
-    if (KQSVGCompressed::isGzip(data) && data.size() <= limits.maximumBytes) {
-        std::optional<QByteArray> expanded
-            = KQSVGCompressed::gunzip(data, limits.maximumDecompressedBytes, &failure);
+    if (KQGzip::isGzip(data) && data.size() <= limits.maximumBytes) {
+        std::optional<QByteArray> expanded = KQGzip::gunzip(data, limits.maximumDecompressedBytes, &failure);
         data = expanded.value_or(QByteArray());
     }
     std::unique_ptr<KQSVGParser> parser(new KQSVGParser(data, limits));

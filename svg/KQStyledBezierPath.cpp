@@ -46,11 +46,38 @@ bool KQStyledBezierPath::paintsAnything() const
     return (fills || strokes) && m_style.opacity.value_or(1.0) > 0;
 }
 
-bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds) const
+KQStyledBezierPath::Outcome KQStyledBezierPath::drawStyledPath(
+    QPainter *painter, const std::optional<FillBounds> &bounds) const
 {
     if (!painter || !painter->isActive())
-        return true;
+        return Outcome::Drawn;
+    const QSize surface
+        = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
+    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
+    bool clipsAntialiased = true;
     painter->save();
+    if (bounds && !m_style.clips.isEmpty()) {
+        // A clip is rasterised like a fill, so it costs what filling it would.
+        if (m_style.clips.size() > maximumClipDepth) {
+            painter->restore();
+            return Outcome::ClipTooComplex;
+        }
+        KQFillCost clipCost;
+        for (const QPainterPath &clip : m_style.clips) {
+            const KQFillCost cost = KQFillCost::of(clip, painter->worldTransform(), surface);
+            clipCost.crossings += cost.crossings;
+            clipCost.rowWork += cost.rowWork;
+        }
+        if (clipCost.crossings > bounds->maximumCrossings) {
+            painter->restore();
+            return Outcome::ClipTooComplex;
+        }
+        // The painter rasterises a clip antialiased whenever antialiasing
+        // is on, and again each time it is turned on: a costly clip keeps it
+        // off for the whole path.
+        clipsAntialiased = clipCost.rowWork <= bounds->maximumAntialiasedRowWork;
+        painter->setRenderHint(QPainter::Antialiasing, wasAntialiased && clipsAntialiased);
+    }
     for (const QPainterPath &clip : m_style.clips)
         painter->setClipPath(clip, Qt::IntersectClip);
     if (m_style.transform)
@@ -61,9 +88,6 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         if (m_style.opacity || partOpacity != 1.0)
             painter->setOpacity(opacity * partOpacity);
     };
-    const QSize surface
-        = painter->device() ? QSize(painter->device()->width(), painter->device()->height()) : QSize();
-    const bool wasAntialiased = painter->testRenderHint(QPainter::Antialiasing);
     // Whether outline can be filled within the bounds, antialiased only
     // while that is cheap: past it the plain fill's jagged edges hardly show
     // among so many.
@@ -73,14 +97,14 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         const KQFillCost cost = KQFillCost::of(outline, painter->worldTransform(), surface);
         if (cost.crossings > bounds->maximumCrossings)
             return false;
-        painter->setRenderHint(
-            QPainter::Antialiasing, wasAntialiased && cost.rowWork <= bounds->maximumAntialiasedRowWork);
+        painter->setRenderHint(QPainter::Antialiasing,
+            wasAntialiased && clipsAntialiased && cost.rowWork <= bounds->maximumAntialiasedRowWork);
         return true;
     };
 
     if ((m_style.fillColor || m_style.gradient) && !prepareFill(m_path)) {
         painter->restore();
-        return false;
+        return Outcome::TooManyCrossings;
     }
     setOpacity(m_style.fillOpacity);
     if (m_style.fillColor)
@@ -115,7 +139,7 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
         outline.setFillRule(Qt::WindingFill);
         if (!prepareFill(outline)) {
             painter->restore();
-            return false;
+            return Outcome::TooManyCrossings;
         }
         setOpacity(m_style.strokeOpacity);
         if (m_style.strokeColor)
@@ -125,7 +149,7 @@ bool KQStyledBezierPath::drawStyledPath(QPainter *painter, const std::optional<F
             painter->fillPath(outline, brush);
     }
     painter->restore();
-    return true;
+    return Outcome::Drawn;
 }
 
 void KQStyledBezierPath::fillWithGradient(QPainter *painter) const

@@ -56,13 +56,24 @@ public:
     // width is above 0. Gradients in bounding-box units cover the outline's bounds. Does nothing for a null
     // or inactive painter; leaves the painter's state as it found it. With bounds, the fill and the stroke
     // are weighed by KQFillCost on the painter's device: past maximumAntialiasedRowWork one is filled without
-    // antialiasing, past maximumCrossings it is not drawn, and nothing after it: false then.
+    // antialiasing, past maximumCrossings it is not drawn, and nothing after it.
+    // The clips are weighed the same way, all together: the painter
+    // rasterises each one for every path drawn inside it.
     struct FillBounds
     {
         double maximumAntialiasedRowWork = 0;
         double maximumCrossings = 0;
     };
-    bool drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds = std::nullopt) const;
+    enum class Outcome {
+        Drawn,
+        // The fill or the stroke passes maximumCrossings.
+        TooManyCrossings,
+        // The clips together pass maximumCrossings, or are nested deeper than maximumClipDepth.
+        ClipTooComplex,
+    };
+    // Clips one path may be drawn inside at once: a real document nests a few.
+    static constexpr qsizetype maximumClipDepth = 64;
+    Outcome drawStyledPath(QPainter *painter, const std::optional<FillBounds> &bounds = std::nullopt) const;
     // Fills the outline with the gradient (nothing when there is none or it has no usable stops).
     void fillWithGradient(QPainter *painter) const;
     // Whether drawing would put anything on a surface.

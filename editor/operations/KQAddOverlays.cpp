@@ -15,7 +15,6 @@ void KQAddOverlays::undo()
     m_states = KQOverlayState::capture(m_overlays, m_layout.photos());
     for (const KQOverlayPtr &overlay : std::as_const(m_overlays))
         m_layout.overlays->removeOverlay(overlay.get());
-    postChanged();
 }
 
 void KQAddOverlays::redo()
@@ -31,7 +30,6 @@ void KQAddOverlays::redo()
         else
             list.insertOverlay(overlay, front++);
     }
-    postChanged();
 }
 
 QList<KQOverlayPtr> KQAddOverlays::selectionAfter(bool undone) const

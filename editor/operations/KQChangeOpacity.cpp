@@ -29,7 +29,7 @@ KQChangeOpacity::KQChangeOpacity(
                     overlay.setOpacity(opacities.at(i++));
             });
         },
-        gestureId)
+        gestureId, KQOverlaysChange::Look)
 { }
 
 QList<double> KQChangeOpacity::opacitiesOf(const QList<KQOverlayPtr> &overlays)

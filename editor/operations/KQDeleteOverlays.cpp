@@ -26,7 +26,6 @@ void KQDeleteOverlays::redo()
         [](const Removed &a, const Removed &b) { return a.index < b.index; });
     for (const Removed &removed : std::as_const(m_removed))
         list.removeOverlay(removed.overlay.get());
-    postChanged();
 }
 
 void KQDeleteOverlays::undo()
@@ -36,7 +35,6 @@ void KQDeleteOverlays::undo()
         removed.state.restore(*removed.overlay, photos);
         m_layout.overlays->insertOverlay(removed.overlay, removed.index);
     }
-    postChanged();
 }
 
 QList<KQOverlayPtr> KQDeleteOverlays::selectionAfter(bool undone) const

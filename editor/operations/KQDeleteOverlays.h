@@ -19,6 +19,11 @@ public:
     void redo() override;
     // Undone: the watermarks put back; done: nothing.
     QList<KQOverlayPtr> selectionAfter(bool undone) const override;
+    // Watermarks come and go: the list, and what is drawn, anew.
+    KQOverlaysChange::Kinds kinds() const override
+    {
+        return KQOverlaysChange::Order | KQOverlaysChange::Content;
+    }
 
 private:
     struct Removed

@@ -1,16 +1,32 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "core/KQOverlaysChange.h"
 
 #include <QList>
 #include <QObject>
 #include <QUndoStack>
 
+#include <optional>
+
 class KQOperation;
+
+// One operation done, undone or redone: what it changed on which watermarks
+// (none named: the whole list), and what to select after it.
+struct KQEdit
+{
+    KQOverlaysChange::Kinds kinds;
+    QList<KQOverlayPtr> touched;
+    // Unset for a step pushed that merged into the one before or changed
+    // nothing: the selection stays.
+    std::optional<QList<KQOverlayPtr>> selectionAfter;
+    bool isUndoOrRedo = false;
+};
 
 // The undo history of the window's layout: the one QUndoStack the canvas,
 // the layer list and the inspector push their operations onto. Undo and redo
-// go through it, so that whoever shows the watermarks hears of them.
+// go through it, so that whoever shows the watermarks hears of them: each
+// push, undo and redo is one edited().
 class KQEditHistory : public QObject
 {
     Q_OBJECT
@@ -34,11 +50,14 @@ public:
     void clear() { m_stack.clear(); }
 
 signals:
-    // An operation was undone or redone: lay the watermarks out again for the
-    // photo shown and select selection.
+    // An operation was done, undone or redone: refresh what edit names.
+    void edited(const KQEdit &edit);
+    // After edited(), for an undo or redo: selection is what to select.
     void restored(const QList<KQOverlayPtr> &selection);
 
 private:
+    void finish(const KQOperation *operation, bool undone);
+
     QUndoStack m_stack;
     int m_lastGestureId = 0;
 };

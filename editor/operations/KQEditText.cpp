@@ -32,7 +32,14 @@ KQOperation *edit(const KQEditedLayout &layout, const QString &name, const std::
         state.place.restore(*text, layout.photos());
         text->updateRenderTextImage(layout.context());
     };
-    return new KQChangeValue<KQTextEditState>(layout, name, {text}, before, after, apply, gestureId);
+    // A look drawn anew by apply; a refit frame re-placed; new words or
+    // fields laid out again (and named anew in the layer list).
+    KQOverlaysChange::Kinds kinds = KQOverlaysChange::Look;
+    if (!(after.place == before.place))
+        kinds |= KQOverlaysChange::Placement;
+    if (after.look.pieces != before.look.pieces || after.look.tokenFormats != before.look.tokenFormats)
+        kinds |= KQOverlaysChange::Content;
+    return new KQChangeValue<KQTextEditState>(layout, name, {text}, before, after, apply, gestureId, kinds);
 }
 
 void refit(KQText &text, const KQLayoutContext &context)

@@ -1,12 +1,9 @@
 #include "editor/operations/KQOperation.h"
 
 #include "core/KQOverlayManager.h"
-#include "core/KQOverlaysChange.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQLocalized.h"
-#include "platform/KQNotificationCenter.h"
-#include "platform/KQNotificationNames.h"
 
 KQOperation::KQOperation(const KQEditedLayout &layout, const QString &text)
     : m_layout(layout)
@@ -22,13 +19,6 @@ QList<KQOverlayPtr> KQOperation::selectionAfter(bool) const
             selection.append(overlay);
     }
     return selection;
-}
-
-void KQOperation::postChanged()
-{
-    KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
-    KQOverlaysChange::everything().post();
-    center.post(KQNotification::UpdateOverlayListViewUI);
 }
 
 QString KQOperation::nameOf(const QList<KQOverlayPtr> &overlays)

@@ -64,7 +64,6 @@ void KQPlaceOverlays::undo()
 {
     KQOverlayState::restore(m_overlays, m_before, m_layout.photos());
     m_isDone = false;
-    postChanged();
 }
 
 void KQPlaceOverlays::redo()
@@ -73,7 +72,12 @@ void KQPlaceOverlays::redo()
         return; // pushed by the gesture that did it
     KQOverlayState::restore(m_overlays, m_after, m_layout.photos());
     m_isDone = true;
-    postChanged();
+}
+
+KQOverlaysChange::Kinds KQPlaceOverlays::kinds() const
+{
+    return m_verb == Resize ? KQOverlaysChange::Placement | KQOverlaysChange::Look
+                            : KQOverlaysChange::Placement;
 }
 
 bool KQPlaceOverlays::mergeWith(const QUndoCommand *other)

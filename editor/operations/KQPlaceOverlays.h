@@ -48,7 +48,9 @@ public:
 
     void undo() override;
     void redo() override;
-    int id() const override { return 1; }
+    // A resize draws the texts anew at their new size.
+    KQOverlaysChange::Kinds kinds() const override;
+    int id() const override { return PlaceMergeId; }
     // The later step of the same gesture: this one keeps its before state and
     // takes the other's after state.
     bool mergeWith(const QUndoCommand *other) override;

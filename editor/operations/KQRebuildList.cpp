@@ -6,10 +6,11 @@
 
 #include <utility>
 
-KQRebuildList::KQRebuildList(
-    const KQEditedLayout &layout, const QString &text, Rule rule, const QList<KQOverlayPtr> &selection)
+KQRebuildList::KQRebuildList(const KQEditedLayout &layout, const QString &text, Rule rule,
+    const QList<KQOverlayPtr> &selection, KQOverlaysChange::Kinds kinds)
     : KQOperation(layout, text)
     , m_rule(std::move(rule))
+    , m_kinds(kinds)
     , m_selectionBefore(selection)
 { }
 
@@ -19,7 +20,9 @@ KQRebuildList *KQRebuildList::reorder(
     KQOverlayManager *list = layout.overlays;
     return new KQRebuildList(
         layout, KQLocalized::text(delta < 0 ? "Bring Forward" : "Send Backward"),
-        [list, delta](QList<KQOverlayPtr> &after) { return list->ChangeHierarchy(delta, after); }, selection);
+        [list, delta](QList<KQOverlayPtr> &after) { return list->ChangeHierarchy(delta, after); },
+        // The states put back are laid out again for the photo shown.
+        selection, KQOverlaysChange::Order | KQOverlaysChange::Placement);
 }
 
 KQRebuildList *KQRebuildList::group(const KQEditedLayout &layout, const QList<KQOverlayPtr> &selection)
@@ -71,13 +74,11 @@ void KQRebuildList::redo()
         }
         m_after = KQListSnapshot::capture(*m_layout.overlays, photos);
     }
-    postChanged();
 }
 
 void KQRebuildList::undo()
 {
     m_before.restore(*m_layout.overlays, m_layout.photos());
-    postChanged();
 }
 
 QList<KQOverlayPtr> KQRebuildList::selectionAfter(bool undone) const

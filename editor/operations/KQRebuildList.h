@@ -17,8 +17,10 @@ public:
     // rule changes *layout.overlays; selection receives what to select after it.
     using Rule = std::function<bool(QList<KQOverlayPtr> &selection)>;
 
+    // kinds: what rule changes besides the order.
     KQRebuildList(const KQEditedLayout &layout, const QString &text, Rule rule,
-        const QList<KQOverlayPtr> &selection = {});
+        const QList<KQOverlayPtr> &selection = {},
+        KQOverlaysChange::Kinds kinds = KQOverlaysChange::everyKind());
 
     // "Bring Forward" (delta −1) or "Send Backward" (+1) of selection, by
     // KQOverlayManager::ChangeHierarchy.
@@ -32,9 +34,11 @@ public:
     void undo() override;
     void redo() override;
     QList<KQOverlayPtr> selectionAfter(bool undone) const override;
+    KQOverlaysChange::Kinds kinds() const override { return m_kinds; }
 
 private:
     Rule m_rule;
+    KQOverlaysChange::Kinds m_kinds;
     QList<KQOverlayPtr> m_selectionBefore;
     QList<KQOverlayPtr> m_selectionAfter;
     KQListSnapshot m_before;

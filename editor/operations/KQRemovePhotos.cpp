@@ -57,7 +57,6 @@ void KQRemovePhotos::redo()
         data.photoManager().setSelectedPhoto(-1);
         m_layout.overlays->removeAllOverlay();
     }
-    postChanged();
 }
 
 void KQRemovePhotos::undo()
@@ -72,5 +71,4 @@ void KQRemovePhotos::undo()
     }
     m_before.restore(*m_layout.overlays, photos.photos());
     photos.setSelectedPhoto(m_selectedBefore);
-    postChanged();
 }

@@ -14,13 +14,10 @@ void KQReorderPhoto::redo()
     m_to = KQMovePhoto(*m_layout.data, *m_layout.overlays, m_from, m_dropIndex);
     if (m_to < 0)
         setObsolete(true);
-    else
-        postChanged();
 }
 
 void KQReorderPhoto::undo()
 {
     // The gap that puts the photo back at m_from from where it is now.
     KQMovePhoto(*m_layout.data, *m_layout.overlays, m_to, m_to < m_from ? m_from + 1 : m_from);
-    postChanged();
 }

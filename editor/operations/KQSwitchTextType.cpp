@@ -99,7 +99,6 @@ void KQSwitchTextType::redo()
     }
     m_after = KQListSnapshot::capture(*m_layout.overlays, photos);
     m_lookAfter = KQTextLook::of(*m_text);
-    postChanged();
 }
 
 void KQSwitchTextType::undo()
@@ -112,5 +111,4 @@ void KQSwitchTextType::restore(const KQListSnapshot &snapshot, const KQTextLook 
     snapshot.restore(*m_layout.overlays, m_layout.photos());
     look.applyTo(*m_text);
     m_text->updateRenderTextImage(m_layout.context());
-    postChanged();
 }

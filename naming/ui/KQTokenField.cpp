@@ -42,6 +42,7 @@ KQTokenField::KQTokenField(const Options &options, QWidget *parent)
     setAcceptDrops(options.isEditable);
     setAttribute(Qt::WA_InputMethodEnabled, options.isEditable);
     setCursor(options.isEditable ? Qt::IBeamCursor : Qt::OpenHandCursor);
+    m_model.setKeepsLineBreaks(options.keepsLineBreaks);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -92,14 +93,26 @@ QList<QRect> KQTokenField::layOut(int width) const
     const int lineHeight = metrics.height() + 4;
     const int right = std::max(width - margin, margin + 1);
     QList<QRect> rects;
-    rects.reserve(m_model.size());
+    rects.reserve(m_model.size() + 1);
     int x = margin, y = margin;
-    for (qsizetype i = 0; i < m_model.size(); ++i) {
+    bool afterBreak = false;
+    for (qsizetype i = 0; i <= m_model.size(); ++i) {
+        if (afterBreak) {
+            x = margin;
+            y += lineHeight + rowSpacing;
+        }
+        afterBreak = m_model.isLineBreak(i);
+        if (i == m_model.size()) {
+            rects.append(QRect(x, y, 0, lineHeight));
+            break;
+        }
         const KQTokenFieldModel::Atom &atom = m_model.atomAt(i);
-        const int w = std::holds_alternative<QChar>(atom)
+        // A line break shows as a sliver where it stands, so that a selection shows it.
+        const int w = afterBreak ? metrics.averageCharWidth() / 2
+            : std::holds_alternative<QChar>(atom)
             ? metrics.horizontalAdvance(std::get<QChar>(atom))
             : metrics.horizontalAdvance(std::get<KQTokenPtr>(atom)->name()) + 2 * chipPadding + 2;
-        if (x + w > right && x > margin) {
+        if (x + w > right && x > margin && !afterBreak) {
             x = margin;
             y += lineHeight + rowSpacing;
         }
@@ -111,16 +124,16 @@ QList<QRect> KQTokenField::layOut(int width) const
 
 int KQTokenField::heightForWidth(int width) const
 {
-    const QList<QRect> rects = layOut(width);
-    const int lineHeight = fontMetrics().height() + 4;
-    return (rects.isEmpty() ? margin + lineHeight : rects.last().bottom() + 1) + margin;
+    return layOut(width).last().bottom() + 1 + margin;
 }
 
 QSize KQTokenField::sizeHint() const
 {
     // A palette is as wide as its chips; a field that is typed into has room to grow.
-    const QList<QRect> oneRow = layOut(std::numeric_limits<int>::max() / 2);
-    const int content = (oneRow.isEmpty() ? margin : oneRow.last().right() + 1) + margin;
+    int content = margin;
+    for (const QRect &r : layOut(std::numeric_limits<int>::max() / 2))
+        content = std::max(content, r.right() + 1);
+    content += margin;
     const int width = m_options.isEditable ? std::max(240, content) : content;
     return QSize(width, heightForWidth(width));
 }
@@ -132,7 +145,7 @@ QSize KQTokenField::minimumSizeHint() const
 
 const QList<QRect> &KQTokenField::rects() const
 {
-    if (m_laidOutWidth != width()) {
+    if (m_laidOutWidth != width() || m_rects.size() != m_model.size() + 1) {
         m_rects = layOut(width());
         m_laidOutWidth = width();
     }
@@ -156,12 +169,12 @@ void KQTokenField::resizeEvent(QResizeEvent *event)
 
 QRect KQTokenField::atomRect(qsizetype position) const
 {
-    return position >= 0 && position < rects().size() ? rects()[position] : QRect();
+    return position >= 0 && position < m_model.size() ? rects()[position] : QRect();
 }
 
 qsizetype KQTokenField::atomAt(const QPoint &point) const
 {
-    for (qsizetype i = 0; i < rects().size(); ++i) {
+    for (qsizetype i = 0; i < m_model.size(); ++i) {
         if (rects()[i].contains(point))
             return i;
     }
@@ -170,29 +183,38 @@ qsizetype KQTokenField::atomAt(const QPoint &point) const
 
 QRect KQTokenField::caretRect(qsizetype position) const
 {
-    const int lineHeight = fontMetrics().height() + 4;
-    if (rects().isEmpty())
-        return QRect(margin, margin, 1, lineHeight);
-    if (position >= rects().size())
-        return QRect(rects().last().right() + 1, rects().last().top(), 1, lineHeight);
-    return QRect(rects()[position].left(), rects()[position].top(), 1, lineHeight);
+    const QRect &r = rects()[std::clamp<qsizetype>(position, 0, m_model.size())];
+    return QRect(r.left(), r.top(), 1, r.height());
 }
 
 qsizetype KQTokenField::caretAt(const QPoint &point) const
 {
-    // The first atom of point's row whose middle lies right of point; else the row's end.
-    qsizetype best = rects().size();
-    for (qsizetype i = 0; i < rects().size(); ++i) {
+    // The first atom of point's row whose middle lies right of point, or the
+    // row's line break; else the row's end.
+    qsizetype best = m_model.size();
+    for (qsizetype i = 0; i < m_model.size(); ++i) {
         const QRect &r = rects()[i];
         if (point.y() > r.bottom() + rowSpacing)
             continue;
         if (point.y() < r.top() - rowSpacing)
             return i;
-        if (point.x() < r.center().x())
+        if (m_model.isLineBreak(i) || point.x() < r.center().x())
             return i;
         best = i + 1;
     }
     return best;
+}
+
+qsizetype KQTokenField::caretOnLine(int direction) const
+{
+    const QRect here = caretRect(m_model.caret());
+    const int y = direction < 0 ? here.top() - rowSpacing - here.height() / 2
+                                : here.bottom() + rowSpacing + here.height() / 2;
+    if (y < rects().first().top())
+        return 0;
+    if (y > rects().last().bottom())
+        return m_model.size();
+    return caretAt(QPoint(here.left(), y));
 }
 
 void KQTokenField::paintEvent(QPaintEvent *)
@@ -205,19 +227,25 @@ void KQTokenField::paintEvent(QPaintEvent *)
         painter.setBrush(colours.color(QPalette::Base));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     }
+    const QPalette::ColorGroup group = hasFocus() ? QPalette::Active : QPalette::Inactive;
     const QFontMetrics metrics = fontMetrics();
-    for (qsizetype i = 0; i < m_model.size() && i < rects().size(); ++i) {
+    for (qsizetype i = 0; i < m_model.size(); ++i) {
         const QRect r = rects()[i];
+        const bool isSelected = m_model.isSelected(i);
+        if (isSelected)
+            painter.fillRect(r, colours.color(group, QPalette::Highlight));
         const KQTokenFieldModel::Atom &atom = m_model.atomAt(i);
         if (const auto *c = std::get_if<QChar>(&atom)) {
-            painter.setPen(colours.color(QPalette::Text));
+            if (m_model.isLineBreak(i))
+                continue;
+            painter.setPen(colours.color(group, isSelected ? QPalette::HighlightedText : QPalette::Text));
             painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, QString(*c));
             continue;
         }
         const KQToken &token = *std::get<KQTokenPtr>(atom);
         const QRectF chip = QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5);
         painter.setPen(QColor(0x6f, 0x9b, 0xd8));
-        painter.setBrush(QColor(0xdc, 0xe8, 0xfa));
+        painter.setBrush(isSelected ? QColor(0x9c, 0xbd, 0xf0) : QColor(0xdc, 0xe8, 0xfa));
         painter.drawRoundedRect(chip, chip.height() / 2, chip.height() / 2);
         painter.setPen(QColor(0x1d, 0x3d, 0x6b));
         painter.drawText(chip, Qt::AlignCenter, metrics.elidedText(token.name(), Qt::ElideRight, r.width()));
@@ -233,73 +261,149 @@ void KQTokenField::edited()
     emit piecesChanged();
 }
 
+void KQTokenField::cut()
+{
+    if (!m_options.isEditable || !m_model.hasSelection())
+        return;
+    copy();
+    if (m_model.removeSelection())
+        edited();
+}
+
+void KQTokenField::copy() const
+{
+    if (m_model.hasSelection())
+        QGuiApplication::clipboard()->setMimeData(KQTokenFieldModel::clipboardData(m_model.selectedPieces()));
+}
+
+void KQTokenField::paste()
+{
+    if (m_options.isEditable
+        && m_model.insertPieces(KQTokenFieldModel::pastedPieces(QGuiApplication::clipboard()->mimeData())))
+        edited();
+}
+
+void KQTokenField::selectAll()
+{
+    m_model.selectAll();
+    update();
+}
+
+void KQTokenField::deleteForward()
+{
+    if (m_options.isEditable && m_model.deleteForward())
+        edited();
+}
+
+void KQTokenField::moveCaret(qsizetype position, bool extend)
+{
+    m_model.setCaret(position, extend);
+    update();
+}
+
+bool KQTokenField::editsWith(const QKeyEvent &event) const
+{
+    if (event.matches(QKeySequence::Cut) || event.matches(QKeySequence::Copy)
+        || event.matches(QKeySequence::Paste) || event.matches(QKeySequence::SelectAll))
+        return true;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    switch (event.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return modifiers == Qt::NoModifier;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return modifiers == Qt::NoModifier || modifiers == Qt::ControlModifier;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return m_options.keepsLineBreaks && modifiers == Qt::NoModifier;
+    default:
+        break;
+    }
+    const QString text = event.text();
+    return modifiers == Qt::NoModifier && !text.isEmpty() && !text.front().isNonCharacter()
+        && text.front().category() != QChar::Other_Control;
+}
+
+bool KQTokenField::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && m_options.isEditable
+        && editsWith(*static_cast<QKeyEvent *>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void KQTokenField::keyPressEvent(QKeyEvent *event)
 {
     if (!m_options.isEditable) {
         QWidget::keyPressEvent(event);
         return;
     }
-    if (event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Cut)) {
-        // The chip before the caret (a click on a chip puts the caret behind it).
-        const qsizetype before = m_model.caret() - 1;
-        if (const KQTokenPtr token = m_model.tokenAt(before)) {
-            QGuiApplication::clipboard()->setMimeData(dragData(token));
-            if (event->matches(QKeySequence::Cut) && m_model.deleteBackward())
-                edited();
-        }
-        return;
-    }
-    if (event->matches(QKeySequence::Paste)) {
-        const QMimeData *pasted = QGuiApplication::clipboard()->mimeData();
-        const qsizetype before = m_model.size();
-        if (pasted && pasted->hasFormat(QString::fromLatin1(mimeType)) && held().token)
-            m_model.insertToken(held().token);
-        else if (pasted)
-            m_model.insertText(pasted->text());
-        if (m_model.size() != before)
-            edited();
-        return;
-    }
+    if (event->matches(QKeySequence::Cut))
+        return cut();
+    if (event->matches(QKeySequence::Copy))
+        return copy();
+    if (event->matches(QKeySequence::Paste))
+        return paste();
+    if (event->matches(QKeySequence::SelectAll))
+        return selectAll();
+    const bool extend = event->modifiers() & Qt::ShiftModifier;
+    const bool whole = event->modifiers() & Qt::ControlModifier;
+    const qsizetype caret = m_model.caret();
+    // An arrow without Shift first collapses a selection to its side.
+    const bool collapses = m_model.hasSelection() && !extend;
     switch (event->key()) {
     case Qt::Key_Backspace:
         if (m_model.deleteBackward())
             edited();
         return;
     case Qt::Key_Delete:
-        if (m_model.deleteForward())
-            edited();
+        deleteForward();
         return;
     case Qt::Key_Left:
-        m_model.setCaret(m_model.caret() - 1);
-        update();
+        moveCaret(collapses ? m_model.selectionStart() : caret - 1, extend);
         return;
     case Qt::Key_Right:
-        m_model.setCaret(m_model.caret() + 1);
-        update();
+        moveCaret(collapses ? m_model.selectionEnd() : caret + 1, extend);
+        return;
+    case Qt::Key_Up:
+        moveCaret(caretOnLine(-1), extend);
+        return;
+    case Qt::Key_Down:
+        moveCaret(caretOnLine(1), extend);
         return;
     case Qt::Key_Home:
-        m_model.setCaret(0);
-        update();
+        moveCaret(whole ? 0 : m_model.lineStart(caret), extend);
         return;
     case Qt::Key_End:
-        m_model.setCaret(m_model.size());
-        update();
+        moveCaret(whole ? m_model.size() : m_model.lineEnd(caret), extend);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (m_options.keepsLineBreaks && m_model.insertText(QString(KQTokenFieldModel::lineBreak))) {
+            edited();
+            return;
+        }
+        // Otherwise the dialog's default button.
+        QWidget::keyPressEvent(event);
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
     case Qt::Key_Escape:
-        // Focus changes and the dialog's default buttons.
+        // Focus changes and the dialog's buttons.
         QWidget::keyPressEvent(event);
         return;
     default:
         break;
     }
     const QString text = event->text();
-    const qsizetype before = m_model.size();
-    m_model.insertText(text);
-    if (m_model.size() != before)
+    if (!text.isEmpty() && text.front().category() != QChar::Other_Control && m_model.insertText(text))
         edited();
     else
         QWidget::keyPressEvent(event);
@@ -309,8 +413,8 @@ void KQTokenField::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!m_options.isEditable || event->commitString().isEmpty())
         return;
-    m_model.insertText(event->commitString());
-    edited();
+    if (m_model.insertText(event->commitString()))
+        edited();
 }
 
 void KQTokenField::mousePressEvent(QMouseEvent *event)
@@ -322,16 +426,55 @@ void KQTokenField::mousePressEvent(QMouseEvent *event)
     m_pressPoint = event->position().toPoint();
     const qsizetype atom = atomAt(m_pressPoint);
     m_pressedToken = m_model.tokenAt(atom) ? atom : -1;
-    if (m_options.isEditable) {
-        setFocus(Qt::MouseFocusReason);
-        m_model.setCaret(m_pressedToken >= 0 ? m_pressedToken + 1 : caretAt(m_pressPoint));
-        update();
+    m_isSelecting = false;
+    if (!m_options.isEditable)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    if (m_pressedToken >= 0 && !(event->modifiers() & Qt::ShiftModifier)) {
+        // A chip is selected whole.
+        m_model.select(m_pressedToken, m_pressedToken + 1);
+    } else {
+        m_model.setCaret(caretAt(m_pressPoint), event->modifiers() & Qt::ShiftModifier);
+        m_pressedToken = -1;
+        m_isSelecting = true;
     }
+    update();
+}
+
+void KQTokenField::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // A double click selects the word (or chip) under the pointer.
+    const qsizetype atom = atomAt(event->position().toPoint());
+    if (!m_options.isEditable || event->button() != Qt::LeftButton || atom < 0) {
+        mousePressEvent(event);
+        return;
+    }
+    const auto isWordCharacter = [this](qsizetype position) {
+        const auto *c = std::get_if<QChar>(&m_model.atomAt(position));
+        return c && c->isLetterOrNumber();
+    };
+    qsizetype start = atom, end = atom + 1;
+    if (isWordCharacter(atom)) {
+        while (start > 0 && isWordCharacter(start - 1))
+            --start;
+        while (end < m_model.size() && isWordCharacter(end))
+            ++end;
+    }
+    m_model.select(start, end);
+    m_pressedToken = -1;
+    m_isSelecting = false;
+    update();
 }
 
 void KQTokenField::mouseMoveEvent(QMouseEvent *event)
 {
-    if (m_pressedToken < 0 || !(event->buttons() & Qt::LeftButton)
+    if (!(event->buttons() & Qt::LeftButton))
+        return;
+    if (m_isSelecting) {
+        moveCaret(caretAt(event->position().toPoint()), true);
+        return;
+    }
+    if (m_pressedToken < 0
         || (event->position().toPoint() - m_pressPoint).manhattanLength() < QApplication::startDragDistance())
         return;
     const qsizetype position = m_pressedToken;
@@ -349,6 +492,7 @@ void KQTokenField::mouseMoveEvent(QMouseEvent *event)
 
 void KQTokenField::mouseReleaseEvent(QMouseEvent *event)
 {
+    m_isSelecting = false;
     const qsizetype pressed = std::exchange(m_pressedToken, -1);
     if (event->button() == Qt::LeftButton && pressed >= 0 && pressed == atomAt(event->position().toPoint()))
         openOptionMenu(pressed);

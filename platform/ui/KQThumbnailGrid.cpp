@@ -202,6 +202,19 @@ void KQThumbnailGrid::dropEvent(QDropEvent *event)
         emit externalDropRequested(mime, gap);
 }
 
+bool KQThumbnailGrid::event(QEvent *event)
+{
+    // Delete removes the chosen item here, not what a window's Delete command would.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && selectedRow() >= 0) {
+            event->accept();
+            return true;
+        }
+    }
+    return QListView::event(event);
+}
+
 void KQThumbnailGrid::keyPressEvent(QKeyEvent *event)
 {
     if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && selectedRow() >= 0) {

@@ -366,8 +366,8 @@ TEST(KQBatchExport, cancelKeepsWrittenFilesAndLeavesNoTemporaryFile)
     EXPECT_EQ(summary.writtenCount(), 2);
     const QStringList everything
         = QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    EXPECT_EQ(everything, (QStringList {"p00.jpg", "p01.jpg"}));
-    for (const QString &name : everything)
+    EXPECT_EQ(everything, (QStringList {".ovelin-run.json", "p00.jpg", "p01.jpg"}));
+    for (const QString &name : everything.mid(1))
         EXPECT_FALSE(KQImageSource::open(out.filePath(name))->decodeImage(0).isNull());
 }
 
@@ -440,7 +440,7 @@ TEST(KQBatchExport, aPhotoThatCannotBeDecodedFailsWithItsReasonAndLeavesNothing)
     EXPECT_FALSE(summary.results[0].reason.isEmpty());
     EXPECT_EQ(summary.firstWrittenPath(), out.filePath("good.jpg"));
     EXPECT_EQ(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-        QStringList {"good.jpg"});
+        (QStringList {".ovelin-run.json", "good.jpg"}));
 }
 
 TEST(KQBatchExport, formatsGetTheirPropertiesAndTheColourProfile)

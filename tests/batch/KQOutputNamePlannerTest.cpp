@@ -160,3 +160,53 @@ TEST(KQOutputNamePlanner, photosNotDrawnArePlannedNoPath)
 }
 
 } // namespace
+
+namespace {
+
+TEST(KQOutputNamePlanner, followingRecordsOldPhotosKeepTheirPathsAndNewOnesTakeFreeOnes)
+{
+    // A new "a" sorts first and would take the counter name of an old photo.
+    Folder folder {.files = {"out/n_1.jpg", "out/n_2.jpg", "out/stray.jpg"}, .ignoresCase = false};
+    const QList<Planner::Photo> photos {
+        {.folder = "out", .name = "n_1", .isShared = true, .isPlannable = true},
+        {.folder = "out",
+            .name = "n_2",
+            .isShared = true,
+            .isPlannable = true,
+            .recordedPath = "out/n_1.jpg"},
+        {.folder = "out",
+            .name = "n_3",
+            .isShared = true,
+            .isPlannable = true,
+            .recordedPath = "out/n_2.jpg",
+            .isModified = true},
+        {.folder = "out", .name = "stray", .isShared = true, .isPlannable = true},
+        {.folder = "out",
+            .name = "gone",
+            .isShared = true,
+            .isPlannable = true,
+            .recordedPath = "out/gone.jpg"},
+    };
+    const QStringList recorded {"out/n_1.jpg", "out/n_2.jpg", "out/gone.jpg", "out/n_1_001.jpg"};
+    for (const bool redraws : {false, true}) {
+        Planner planner(photos, "jpg", {},
+            {.skipsExisting = true,
+                .isShard = false,
+                .followsRecords = true,
+                .redrawsModified = redraws,
+                .recordedOutputs = recorded},
+            folder.view());
+        // n_1_001 is another photo's, recorded though not in this run.
+        const QStringList expected {
+            "out/n_1_002.jpg", "out/n_1.jpg", "out/n_2.jpg", "out/stray_001.jpg", "out/gone.jpg"};
+        for (qsizetype i = 0; i < photos.size(); ++i)
+            EXPECT_EQ(planner.plannedPath(i), expected[i]) << i;
+        EXPECT_FALSE(planner.isThereAlready(0));
+        EXPECT_TRUE(planner.isThereAlready(1));
+        EXPECT_EQ(planner.isThereAlready(2), !redraws);
+        EXPECT_EQ(planner.isRedrawn(2), redraws);
+        EXPECT_FALSE(planner.isThereAlready(4)) << "a deleted output is written again";
+    }
+}
+
+} // namespace

@@ -254,7 +254,7 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--quality", "0"}, "--quality takes a whole number from 1 to 100"},
         {{"--resize", "fit:100"}, "--resize takes keep"},
         {{"--name", ""}, "--name needs a pattern"},
-        {{"--on-exists", "ask"}, "--on-exists takes rename, replace, skip or stop"},
+        {{"--on-exists", "ask"}, "--on-exists takes rename, replace, skip, update or stop"},
         {{"--resize", "long:0"}, "--resize takes keep"},
         {{"--text", "a", "--height", "5x%"}, "--height takes a percentage"},
         {{"--text", "a", "--max-width", "120"}, "--max-width takes a percentage"},

@@ -91,6 +91,7 @@ TEST(OvelinBatchPhotoLists, aListThatCannotBeReadIsABadCommandLine)
         {{"@"}, "@ needs the list file's name"},
         {{"-", "-"}, "- (the standard input) can be given once"},
         {{"@" + empty}, "no photos given: the lists of photos are empty"},
+        {{"@/dev/zero"}, "cannot read the list of photos /dev/zero: an entry is longer than 4096 bytes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.inputs.join(' ').toStdString());
@@ -99,5 +100,12 @@ TEST(OvelinBatchPhotoLists, aListThatCannotBeReadIsABadCommandLine)
         EXPECT_EQ(run.status, 2);
         EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
     }
+    // An endless list (yes | ovelin-batch -) is refused once it is too long, not read to the end.
+    const OvelinBatchFinished endless
+        = runOvelinBatch({"--out", folder.filePath("out"), "-"}, QByteArray("y\n").repeated(1'000'001));
+    EXPECT_EQ(endless.status, 2);
+    EXPECT_TRUE(endless.err.contains(
+        "cannot read the photos of the standard input: it names more than 1000000 photos"))
+        << endless.err.toStdString();
     EXPECT_FALSE(QFile::exists(folder.filePath("out")));
 }

@@ -38,6 +38,8 @@ std::map<QString, QByteArray> filesIn(const QString &folder)
     for (QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
          it.hasNext();) {
         QFile file(it.next());
+        if (it.fileName().startsWith(".ovelin-run."))
+            continue; // a run's records, which differ between shards and one run
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         files[QDir(folder).relativeFilePath(file.fileName())] = file.readAll();
     }

@@ -19,8 +19,11 @@ namespace {
 
 QStringList everythingIn(const QString &folder)
 {
-    return QDir(folder).entryList(
+    // The run manifests, the runs' own records, are there by design.
+    QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeIf([](const QString &name) { return name.startsWith(".ovelin-run."); });
+    return entries;
 }
 
 QString writePhoto(const TemporaryFolder &folder, const QString &name)

@@ -68,11 +68,14 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Every entry of folder, hidden ones too.
+// Every entry of folder, hidden ones too, but the run manifest.
 QStringList everything(const QString &folder)
 {
-    return QDir(folder).entryList(
+    // The run manifests, the runs' own records, are there by design.
+    QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    entries.removeIf([](const QString &name) { return name.startsWith(".ovelin-run."); });
+    return entries;
 }
 
 } // namespace
@@ -544,4 +547,25 @@ TEST(OvelinBatch, listsTheFontsThatFontTakes)
     const QString photo = writePhoto(sources.filePath("p.jpg"), 60, 40);
     const Finished drawn = run({"--text", "a", "--font", lines.first(), "--out", out.path(), photo});
     EXPECT_EQ(drawn.status, 0) << drawn.err.toStdString();
+}
+
+TEST(OvelinBatch, aVectorLogoIsAPictureWatermark)
+{
+    TemporaryFolder in;
+    TemporaryFolder out;
+    const QString photo = writePhoto(in.filePath("p.png"), 400, 300, KQImageType::PNG);
+    const QString logo = in.filePath("logo.svg");
+    QFile file(logo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 4 2'><rect width='4' height='2' "
+               "fill='#00ff00'/></svg>");
+    file.close();
+    const Finished finished = run({"--image", logo, "--anchor", "center", "--height", "40", "--offset", "0,0",
+        "--opacity", "100", "--format", "png", "--out", out.path(), photo});
+    ASSERT_EQ(finished.status, 0) << finished.err.toStdString();
+    const QImage output = KQImageSource::open(out.filePath("p.png"))->decodeImage(0);
+    // 120 pixels high, 240 wide, in the middle.
+    EXPECT_TRUE(TestImages::colourNear(output, 200, 150, Qt::green, 2));
+    EXPECT_TRUE(TestImages::colourNear(output, 83, 93, Qt::green, 2));
+    EXPECT_FALSE(TestImages::colourNear(output, 200, 85, Qt::green, 60));
 }

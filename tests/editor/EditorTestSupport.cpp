@@ -10,9 +10,13 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQPropertyList.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQVersionInfo.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -45,6 +49,9 @@ void resetSharedState()
     data.setPhotoRatioOfSize(0);
     KQOverlayManager::overlayManager().removeAllOverlay();
     KQPhotoManager::photoManager().setSelectedPhoto(-1);
+    // Each test's output sheet starts from the command line's defaults.
+    for (const KQSetting *setting : KQSettingKeys::outputSheetSettings)
+        KQSettings::shared().remove(QString::fromLatin1(setting->key));
 }
 
 void forgetSession()
@@ -92,6 +99,39 @@ void screenshot(const QString &name)
     QTest::qWait(150); // the X server has drawn what was asked
     QDir().mkpath(folder);
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(folder).filePath(name + ".png"));
+}
+
+::testing::AssertionResult chooseWithArrowKeys(QComboBox *popup, const QString &text)
+{
+    if (popup->findText(text) < 0)
+        return ::testing::AssertionFailure() << "“" << text.toStdString() << "” is not in the pop-up";
+    popup->setFocus();
+    // The index is looked up anew at each step: choosing an item may change the list.
+    for (int step = 0; step < popup->count() && popup->currentText() != text; ++step)
+        QTest::keyClick(popup, popup->currentIndex() < popup->findText(text) ? Qt::Key_Down : Qt::Key_Up);
+    if (popup->currentText() != text)
+        return ::testing::AssertionFailure()
+            << "the arrow keys stopped at “" << popup->currentText().toStdString() << "” on the way to “"
+            << text.toStdString() << "”";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult chooseByTyping(QComboBox *popup, const QString &text)
+{
+    if (popup->findText(text) < 0)
+        return ::testing::AssertionFailure() << "“" << text.toStdString() << "” is not in the pop-up";
+    popup->setFocus();
+    QTest::keyClick(popup, Qt::Key_Down, Qt::AltModifier);
+    if (!QTest::qWaitFor([&] { return popup->view()->isVisible(); }, 2000))
+        return ::testing::AssertionFailure() << "Alt+Down did not open the pop-up's list";
+    QTest::keyClicks(popup->view(), text);
+    QTest::keyClick(popup->view(), Qt::Key_Return);
+    if (!QTest::qWaitFor([&] { return !popup->view()->isVisible(); }, 2000))
+        return ::testing::AssertionFailure() << "Return did not close the pop-up's list";
+    if (popup->currentText() != text)
+        return ::testing::AssertionFailure()
+            << "typing “" << text.toStdString() << "” chose “" << popup->currentText().toStdString() << "”";
+    return ::testing::AssertionSuccess();
 }
 
 } // namespace EditorTestSupport

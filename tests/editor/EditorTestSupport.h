@@ -7,9 +7,11 @@
 #include <QSize>
 #include <QString>
 
+#include <gtest/gtest.h>
 #include <memory>
 
 class KQMainWindowController;
+class QComboBox;
 
 // Helpers of the editor's tests: photos on disk, and a clean process-wide state.
 namespace EditorTestSupport {
@@ -37,5 +39,15 @@ QString archiveText(const QList<KQOverlayPtr> &overlays);
 // Saves the whole screen as OVELIN_SCREENSHOTS/name.png, when that is set
 // (the tests under an X server), once the server has drawn what was asked.
 void screenshot(const QString &name);
+
+// Focuses popup and moves its current item to text with the arrow keys, as
+// a user would; fails, saying where it stopped, when text is not listed or
+// as many steps as the list has items did not reach it.
+::testing::AssertionResult chooseWithArrowKeys(QComboBox *popup, const QString &text);
+// Opens popup's list with Alt+Down, types text there and takes the item it
+// leads to with Return, as a user would in a long list of fonts: nothing is
+// chosen on the way, whatever else the list holds. Fails, saying what was
+// chosen, when that is not text.
+::testing::AssertionResult chooseByTyping(QComboBox *popup, const QString &text);
 
 } // namespace EditorTestSupport

@@ -33,12 +33,15 @@ for file in /usr/bin/ovelin /usr/bin/ovelin-batch \
     /usr/share/man/man1/ovelin.1.gz /usr/share/man/man1/ovelin-batch.1.gz \
     /usr/share/bash-completion/completions/ovelin-batch /usr/share/zsh/site-functions/_ovelin-batch \
     /usr/share/doc/ovelin/copyright /usr/share/doc/ovelin/changelog.gz \
+    /usr/share/dbus-1/services/org.ovelin.Ovelin.service \
     /usr/share/ovelin/Profile /usr/share/ovelin/Stickers; do
     grep -qx "$file/\?" "$work/contents" || fail "the package has no $file"
 done
 
 root="$work/root"
 dpkg -x "$deb" "$root"
+grep -qx "Exec=/usr/bin/ovelin" "$root/usr/share/dbus-1/services/org.ovelin.Ovelin.service" \
+    || fail "the D-Bus service does not start /usr/bin/ovelin"
 batch="$root/usr/bin/ovelin-batch"
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_DATA_HOME="$work/home/.local/share"
 unset OVELIN_RESOURCES
@@ -47,7 +50,7 @@ mkdir -p "$HOME"
 "$batch" --profile "Text/Bold Corner" --out "$work/watermarked" "$root/usr/share/ovelin/samples" >"$work/run.log" 2>&1 \
     || { cat "$work/run.log" >&2; fail "the unpacked ovelin-batch could not run a batch with a built-in profile"; }
 samples=$(find "$root/usr/share/ovelin/samples" -maxdepth 1 -type f -name '*.jpg' | wc -l)
-written=$(find "$work/watermarked" -type f | wc -l)
+written=$(find "$work/watermarked" -type f -name '*.jpg' | wc -l)
 if [ "$samples" -eq 0 ] || [ "$written" -ne "$samples" ]; then
     fail "$written photos written of $samples samples"
 fi

@@ -4,8 +4,11 @@
 #include "core/KQLayout.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -334,6 +337,64 @@ TEST(KQImageRendering, drawsSoftEdgesWithoutADarkFringeAtAnyScale)
         if (c.angle == 0) {
             EXPECT_EQ(surface.pixel(21, 21), qRgb(128, 128, 128));
             EXPECT_EQ(surface.pixel(int(19 + c.side), int(19 + c.side)), qRgb(128, 128, 128));
+        }
+    }
+}
+
+namespace {
+
+// A black left half on a transparent right half, in each vector format.
+void writeHalfBlack(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    QFile file(path);
+    if (suffix == "pdf") {
+        QPdfWriter writer(path);
+        writer.setResolution(72);
+        writer.setPageSize(QPageSize(QSizeF(20, 10), QPageSize::Point));
+        writer.setPageMargins({0, 0, 0, 0});
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 10, 10), Qt::black);
+        return;
+    }
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    if (suffix == "svg")
+        file.write("<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10' width='20' height='10'>"
+                   "<rect width='10' height='10'/></svg>");
+    else
+        file.write("%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 10\n%%EndComments\n"
+                   "0 setgray 0 0 10 10 rectfill\nshowpage\n");
+}
+
+} // namespace
+
+// A logo of 20 × 10 points drawn 300 pixels wide: from its bitmap at that
+// size it would be a blur of 15-pixel steps; drawn at the size it takes, its
+// edge is sharp on every surface, and each size is drawn apart.
+TEST(KQImage, drawsAVectorPictureAtTheSizeItTakesOnEachSurface)
+{
+    TemporaryFolder folder;
+    for (const char *name : {"half.svg", "half.pdf", "half.eps"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.filePath(name);
+        writeHalfBlack(path);
+        ASSERT_TRUE(KQImage::isVectorPath(path));
+        EXPECT_EQ(KQImage::pictureWithPath(path).size(), QSize(2000, 1000));
+
+        KQImage picture(path);
+        picture.setFrame(QRectF(0, 0, 300, 150));
+        picture.setOpacity(1.0);
+        for (const double scale : {1.0, 0.5}) {
+            SCOPED_TRACE(scale);
+            QImage surface = whiteSurface(int(300 * scale), int(150 * scale));
+            QPainter painter(&surface);
+            painter.scale(scale, scale);
+            picture.drawIncontext(painter, canvas(300, 150));
+            painter.end();
+            const int edge = int(150 * scale);
+            const int y = surface.height() / 2;
+            EXPECT_LT(qGray(surface.pixel(edge - 2, y)), 40);
+            EXPECT_GT(qGray(surface.pixel(edge + 1, y)), 215);
         }
     }
 }

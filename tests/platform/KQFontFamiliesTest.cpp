@@ -1,11 +1,29 @@
 #include "platform/KQFontFamilies.h"
 
+#include <QProcess>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-// The fonts of scripts/install-deps: the URW base 35 (Nimbus Sans, the
-// metric twin of Helvetica and Arial) and DejaVu.
+namespace {
+
+// The family fontconfig's own matcher draws name with: what the system says,
+// whatever fonts it has.
+QString systemMatch(const QString &name)
+{
+    QProcess match;
+    match.start("fc-match", {"--format=%{family[0]}", name});
+    if (!match.waitForFinished(10000) || match.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(match.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
+// Named families: the fonts of scripts/install-deps, the URW base 35 (Nimbus
+// Sans, the metric twin of Helvetica and Arial) and DejaVu, stand in for them
+// whatever else is installed. Generic names give what the system matches
+// them with, which depends on the machine's fonts.
 TEST(KQFontFamilies, resolvesNamesThroughTheSystemsSubstitutions)
 {
     struct Case
@@ -19,13 +37,15 @@ TEST(KQFontFamilies, resolvesNamesThroughTheSystemsSubstitutions)
         {"Helvetica", {"Nimbus Sans"}},
         {"Arial", {"Liberation Sans", "Nimbus Sans"}},
         {"Times New Roman", {"Liberation Serif", "Nimbus Roman"}},
-        {"sans-serif", {"DejaVu Sans", "Nimbus Sans", "Liberation Sans"}},
-        {"monospace", {"DejaVu Sans Mono", "Nimbus Mono PS", "Liberation Mono"}},
+        {"sans-serif", {systemMatch("sans-serif")}},
+        {"serif", {systemMatch("serif")}},
+        {"monospace", {systemMatch("monospace")}},
         {"No Such Family 42", {}},
         {"", {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.asked);
+        ASSERT_FALSE(c.drawnWith.contains(QString())) << "fc-match gave no family";
         QString error;
         const QString family = KQFontFamilies::resolve(QString::fromUtf8(c.asked), &error);
         if (c.drawnWith.isEmpty()) {

@@ -329,3 +329,42 @@ TEST(KQProfilePackage, savesTheSharedLayoutNotTheShownPhotosOwnAdjustment)
     // The editor's watermark keeps its adjustment.
     EXPECT_TRUE(logo->isAdjustedOnPhoto(0));
 }
+
+// A vector logo goes in twice: its bitmap under the key and name every reader
+// knows, and the file itself beside it, which this reader draws when it is there.
+TEST(KQProfilePackage, keepsAVectorLogoBesideItsBitmapCopy)
+{
+    ProfileFolders folders;
+    const QString svgPath = QFileInfo(folders.logo).dir().filePath("logo.svg");
+    const QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 20 10'>"
+                           "<rect width='20' height='10' fill='red'/></svg>";
+    {
+        QFile file(svgPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(svg);
+    }
+    auto logo = picture(svgPath, true, {100, 80, 200, 100});
+    const KQProfileSaveResult result
+        = KQProfilePackage::saveProfile(saveRequest("Vector", {logo}), folders.locations);
+    ASSERT_TRUE(result.isSaved()) << result.message.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join('\n').toStdString();
+    const QString stickers = result.packagePath + "/Stickers";
+    EXPECT_EQ(QDir(stickers).entryList(QDir::Files, QDir::Name),
+        (QStringList {"Stickers_0.png", "Stickers_0.svg"}));
+    EXPECT_EQ(readFile(stickers + "/Stickers_0.svg"), svg);
+    EXPECT_EQ(logo->imageName(), stickers + "/Stickers_0.png");
+    EXPECT_EQ(logo->vectorName(), stickers + "/Stickers_0.svg");
+    EXPECT_EQ(QImageReader(stickers + "/Stickers_0.png").size(), QSize(2000, 1000));
+
+    const auto applied = [&] {
+        KQOverlayManager manager;
+        KQProfilePackage::performProfile(
+            result.packagePath + "/Vector.jpg", manager, applyRequest(folders.locations, 1));
+        EXPECT_EQ(manager.overlayCount(), 1);
+        const auto *image = dynamic_cast<const KQImage *>(manager.overlayAtIndex(0).get());
+        return image ? image->imagePath() : QString();
+    };
+    EXPECT_EQ(applied(), stickers + "/Stickers_0.svg");
+    ASSERT_TRUE(QFile::remove(stickers + "/Stickers_0.svg"));
+    EXPECT_EQ(applied(), stickers + "/Stickers_0.png");
+}

@@ -2,7 +2,7 @@
 // in style attributes and sheets, nested transforms, "use", compressed files.
 
 #include "platform/KQFileProbe.h"
-#include "svg/KQSVGCompressed.h"
+#include "platform/KQGzip.h"
 #include "svg/KQSVGImage.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
@@ -86,7 +86,7 @@ TEST(KQSVGDocument, compressedFilesReadAsTheirContents)
     damaged[20] = char(~damaged[20]);
     damaged[21] = char(~damaged[21]);
     EXPECT_FALSE(KQSVGImage::imageWithData(damaged, {}, &reason));
-    EXPECT_EQ(KQSVGCompressed::gunzip(data, 1'000'000), contentsOf(realFolder + "/styled-groups-use.svg"));
+    EXPECT_EQ(KQGzip::gunzip(data, 1'000'000), contentsOf(realFolder + "/styled-groups-use.svg"));
 }
 
 TEST(KQSVGDocument, clipPathsAndStrokePaintsFromTheirReferences)

@@ -304,3 +304,42 @@ TEST(KQSVGImage, dashesLongerThanTheOutlineDrawAsTheirTameTwins)
         EXPECT_NE(hostile, draw(c.shape, "")) << c.hostile << ": still dashed";
     }
 }
+
+// A clip is rasterised for every path drawn inside it, antialiased whenever
+// antialiasing is on: clips that cross every row many times keep it off for
+// the path, and past the crossings a path may have, the picture is refused.
+TEST(KQSVGImage, costlyClipPathsAreDrawnPlainOrRefused)
+{
+    QByteArray clips, opening, closing;
+    for (int k = 0; k < 3; ++k) {
+        QByteArray points;
+        for (int i = 0; i < 200; ++i)
+            points += QByteArray::number((i * 7919 + k * 13) % 2000) + "," + QByteArray::number(i % 2 * 2000)
+                + " ";
+        clips += "<clipPath id=\"c" + QByteArray::number(k) + "\"><polygon points=\"" + points
+            + "\"/></clipPath>";
+        opening += "<g clip-path=\"url(#c" + QByteArray::number(k) + ")\">";
+        closing += "</g>";
+    }
+    const QByteArray document = "<svg viewBox=\"0 0 2000 2000\"><defs>" + clips + "</defs>" + opening
+        + "<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\"/>" + closing + "</svg>";
+
+    const auto plain = KQSVGImage::imageWithData(document, {.maximumAntialiasedRowWork = 1});
+    ASSERT_TRUE(plain);
+    const QImage pixels = plain->rasterise(QSizeF(400, 400));
+    ASSERT_FALSE(pixels.isNull());
+    int covered = 0, partlyCovered = 0;
+    for (int x = 0; x < 400; ++x) {
+        covered += pixels.pixelColor(x, 200).alpha() == 255;
+        partlyCovered += pixels.pixelColor(x, 200).alpha() % 255 != 0;
+    }
+    EXPECT_GT(covered, 0);
+    EXPECT_EQ(partlyCovered, 0) << "no antialiased clip edge";
+
+    QString reason;
+    const auto bounded = KQSVGImage::imageWithData(document, {.maximumCrossings = 1e5});
+    ASSERT_TRUE(bounded);
+    EXPECT_TRUE(bounded->rasterise(QSizeF(400, 400), &reason).isNull());
+    EXPECT_EQ(reason, "the picture's clip paths are too complex to draw at this size");
+    EXPECT_FALSE(bounded->rasterise(QSizeF(20, 20)).isNull()) << "smaller, they cross fewer pixels";
+}

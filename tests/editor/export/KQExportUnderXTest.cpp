@@ -39,6 +39,9 @@
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -115,12 +118,8 @@ protected:
         KQFormatWindowController *sheet = window.formatSheet();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->isVisible(); }));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
-        sheet->formatPopup()->setFocus();
-        while (sheet->formatPopup()->currentText() != u"PNG")
-            QTest::keyClick(sheet->formatPopup(), Qt::Key_Down);
-        sheet->resizeWayPopup()->setFocus();
-        while (sheet->resizeWayPopup()->currentText() != u"By Width")
-            QTest::keyClick(sheet->resizeWayPopup(), Qt::Key_Down);
+        ASSERT_TRUE(chooseWithArrowKeys(sheet->formatPopup(), "PNG"));
+        ASSERT_TRUE(chooseWithArrowKeys(sheet->resizeWayPopup(), "By Width"));
         QLineEdit *width = sheet->field(KQOutputField::ByWidth)->lineEdit();
         QTest::mouseDClick(width, Qt::LeftButton);
         width->selectAll();
@@ -194,6 +193,14 @@ TEST_F(ExportUnderX, twoRunsIntoOneFolderAskOnceAndWriteWhatTheBatchProgramWrite
     ASSERT_TRUE(QTest::qWaitFor([&] { return !saved->isVisible(); }));
     const QStringList first = QDir(out).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(first, QStringList({"field.png", "harbour.png", "tower.png"}));
+    // The editor's run keeps the record a re-run of the batch program reads.
+    const QJsonArray records = QJsonDocument::fromJson(contents(QDir(out).filePath(".ovelin-run.json")))
+                                   .object()
+                                   .value("records")
+                                   .toArray();
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[0].toObject().value("source").toString(), "harbour.jpg");
+    EXPECT_EQ(records[0].toObject().value("output").toString(), "harbour.png");
 
     // The second run into the same folder, in a large window: asked once, Rename gives _001 names.
     window.resize(
@@ -344,8 +351,9 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
     KQTokenField *box = content->textBox();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_End);
-    while (!box->pieces().isEmpty())
+    for (int i = 0; i < 100 && !box->pieces().isEmpty(); ++i)
         QTest::keyClick(box, Qt::Key_Backspace);
+    ASSERT_TRUE(box->pieces().isEmpty()) << "100 backspaces left the text box with something in it";
     QTest::keyClicks(box, "Shot ");
     QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
     QListWidget *fields = content->fieldList()->list();
@@ -357,11 +365,7 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
 
     // DejaVu Sans, bold, in amber.
     QComboBox *families = panel->section<KQFontSection>()->familyPopup();
-    const int dejaVu = families->findText("DejaVu Sans");
-    ASSERT_GE(dejaVu, 0);
-    families->setFocus();
-    while (families->currentIndex() != dejaVu)
-        QTest::keyClick(families, families->currentIndex() < dejaVu ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(chooseByTyping(families, "DejaVu Sans"));
     auto *style = panel->section<KQColorStyleSection>();
     QTest::mouseClick(style->styleButton(KQColorStyleSection::Bold), Qt::LeftButton);
     style->colorWell()->chooseColor(QColor("#ffc800"));

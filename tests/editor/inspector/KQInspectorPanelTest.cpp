@@ -130,7 +130,6 @@ TEST_F(InspectorPanel, showsTheTextControlsOnlyForOneTextAndThePatternOnesOnlyFo
 TEST_F(InspectorPanel, aTextEditedWithAFieldShowsOnTheCanvasAndInTheLayerListAndUndoes)
 {
     const auto text = addText("Shot");
-    window->menus().showLayer->trigger();
     auto *content = panel()->section<KQTextContentSection>();
     KQLayerList *layers = window->layerList();
     ASSERT_EQ(layers->rows()->count(), 1);
@@ -225,10 +224,7 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     EXPECT_EQ(KQArchivedFont::postScriptName(text->fontDic().font), "Helvetica-BoldItalic");
 
     // Another family chosen in the pop-up is written as it is named there.
-    QComboBox *families = font->familyPopup();
-    families->setFocus();
-    while (families->currentText() != "DejaVu Sans")
-        QTest::keyClick(families, families->currentText() < "DejaVu Sans" ? Qt::Key_Down : Qt::Key_Up);
+    ASSERT_TRUE(chooseByTyping(font->familyPopup(), "DejaVu Sans"));
     EXPECT_EQ(text->fontDic().font.family(), "DejaVu Sans");
     EXPECT_EQ(font->facePopup()->currentText(), "Book"); // its regular face, whatever the list's order
     EXPECT_EQ(text->fontDic().font.pointSizeF(), 36);
@@ -238,6 +234,32 @@ TEST_F(InspectorPanel, aProfilesHelveticaShowsTheFontDrawnAndKeepsItsNameUntilAn
     EXPECT_EQ(text->fontDic().font, KQText::defaultFont());
     EXPECT_EQ(text->frame(), before);
     EXPECT_EQ(font->familyPopup()->currentText(), "Nimbus Sans");
+}
+
+TEST_F(InspectorPanel, aGenericFamilyStaysShownAndTheArrowKeysPassIt)
+{
+    const auto text = addText("Font");
+    auto *font = panel()->section<KQFontSection>();
+    QComboBox *families = font->familyPopup();
+    int tried = 0;
+    for (const QString generic : {"Monospace", "Sans Serif", "Serif"}) {
+        const int index = families->findText(generic);
+        if (index <= 0 || index + 1 >= families->count())
+            continue;
+        ++tried;
+        SCOPED_TRACE(generic.toStdString());
+        families->setFocus();
+        families->setCurrentIndex(index + 1);
+        QTest::keyClick(families, Qt::Key_Up);
+        EXPECT_EQ(text->fontDic().font.family().toStdString(), generic.toStdString());
+        // Not the family that stands in for it.
+        EXPECT_EQ(families->currentText().toStdString(), generic.toStdString());
+        QTest::keyClick(families, Qt::Key_Up);
+        EXPECT_EQ(families->currentIndex(), index - 1);
+        EXPECT_EQ(text->fontDic().font.family().toStdString(), families->currentText().toStdString());
+    }
+    if (tried == 0)
+        GTEST_SKIP() << "the font list has no generic family";
 }
 
 TEST_F(InspectorPanel, textToScriptAndBackGivesTheSameLayoutAndEachStepUndoes)

@@ -266,6 +266,47 @@ TEST_F(PositionSections, typedOffsetsMoveAUnionOfThreeAsOneBlock)
     EXPECT_EQ(archive(), before);
 }
 
+TEST_F(PositionSections, aPositionButtonMovesSeveralAsOneBlockThatKeepsItsInnerLayout)
+{
+    const QList<KQOverlayPtr> three {addText("One", QPointF(40, 30)), addText("Two", QPointF(200, 120)),
+        addText("Three", QPointF(90, 200))};
+    const QString before = archive();
+    edit()->select(three);
+    const auto blockOf = [&three] {
+        QRectF block;
+        for (const KQOverlayPtr &overlay : three)
+            block |= overlay->frame();
+        return block;
+    };
+    const QRectF start = blockOf();
+    QList<QPointF> inside;
+    for (const KQOverlayPtr &overlay : three)
+        inside << overlay->frame().topLeft() - start.topLeft();
+
+    const struct
+    {
+        KQAlignment button;
+        QPointF (QRectF::*corner)() const;
+    } cases[] = {{KQAlignmentBottomRight, &QRectF::bottomRight}, {KQAlignmentCenter, &QRectF::center},
+        {KQAlignmentTopLeft, &QRectF::topLeft}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.button));
+        QTest::mouseClick(panel->position->positionButton(c.button), Qt::LeftButton);
+        const QRectF block = blockOf();
+        EXPECT_NEAR(block.width(), start.width(), 1e-6);
+        const QPointF miss = (block.*c.corner)() - (canvas().*c.corner)();
+        EXPECT_NEAR(miss.x(), 0, 1e-6);
+        EXPECT_NEAR(miss.y(), 0, 1e-6);
+        for (qsizetype i = 0; i < three.size(); ++i) {
+            const QPointF offset = three[i]->frame().topLeft() - block.topLeft();
+            EXPECT_NEAR(offset.x(), inside[i].x(), 1e-6) << i;
+            EXPECT_NEAR(offset.y(), inside[i].y(), 1e-6) << i;
+        }
+    }
+    undoAll();
+    EXPECT_EQ(archive(), before);
+}
+
 TEST_F(PositionSections, thePadMovesTheSelectionAndFollowsIt)
 {
     const KQOverlayPtr one = addText("One", QPointF(40, 30));

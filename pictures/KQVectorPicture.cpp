@@ -1,4 +1,4 @@
-#include "import/KQVectorPicture.h"
+#include "pictures/KQVectorPicture.h"
 
 #include "core/Utility/KQQuartzUtility.h"
 #include "platform/KQFailure.h"

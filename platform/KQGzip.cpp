@@ -1,11 +1,11 @@
-#include "svg/KQSVGCompressed.h"
+#include "platform/KQGzip.h"
 
 #include "platform/KQFailure.h"
 
 #include <algorithm>
 #include <zlib.h>
 
-namespace KQSVGCompressed {
+namespace KQGzip {
 
 bool isGzip(const QByteArray &data)
 {
@@ -58,4 +58,4 @@ std::optional<QByteArray> gunzip(const QByteArray &data, qint64 maximumBytes, QS
     return out;
 }
 
-} // namespace KQSVGCompressed
+} // namespace KQGzip

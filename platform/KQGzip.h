@@ -5,8 +5,9 @@
 
 #include <optional>
 
-// Compressed SVG documents (.svgz): gzip data around the markup.
-namespace KQSVGCompressed {
+// gzip data, as compressed SVG documents (.svgz) hold their markup: the
+// one place that sees zlib.
+namespace KQGzip {
 
 // Whether data starts with the gzip signature.
 bool isGzip(const QByteArray &data);
@@ -16,4 +17,4 @@ bool isGzip(const QByteArray &data);
 // the contents pass maximumBytes (decompression stops there).
 std::optional<QByteArray> gunzip(const QByteArray &data, qint64 maximumBytes, QString *error = nullptr);
 
-} // namespace KQSVGCompressed
+} // namespace KQGzip
