@@ -82,6 +82,7 @@ void KQMainWindowController::setUpMenus()
                 zoomTo(*zoom);
         });
     }
+    connect(m_menus.actualSize, &QAction::triggered, this, [this] { zoomTo(1.0); });
     connect(m_menus.zoomIn, &QAction::triggered, this, &KQMainWindowController::zoomIn);
     connect(m_menus.zoomOut, &QAction::triggered, this, &KQMainWindowController::zoomOut);
 }
@@ -256,6 +257,7 @@ void KQMainWindowController::updateStartView()
     for (QAction *item : m_menus.zoomMenuItems())
         item->setEnabled(hasPhotos);
     m_menus.zoomIn->setEnabled(hasPhotos);
+    m_menus.actualSize->setEnabled(hasPhotos);
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
