@@ -188,7 +188,8 @@ TEST_F(BatchRunSheetsTest, aRunThatEndsWhileCancelIsAskedTakesTheQuestionAway)
     // The real alert, unanswered, while the run finishes its last photo past every gate.
     std::atomic<bool> asked = false;
     run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
-        while (!asked)
+        // At most 20 s: the test fails on its own if the question never comes.
+        for (int waited = 0; !asked && waited < 20000; ++waited)
             QThread::msleep(1);
         return KQBatchSummary {};
     });
