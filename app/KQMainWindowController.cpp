@@ -16,6 +16,7 @@
 #include "import/KQPhotoDrop.h"
 #include "import/ui/KQImportController.h"
 #include "naming/KQResizeRule.h"
+#include "naming/ui/KQFormatWindowController.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -347,8 +348,10 @@ void KQMainWindowController::outputSizeOrNameChanged()
         name = data.exportFormat().isEmpty() ? names[shown] : names[shown] + '.' + data.exportFormat();
     m_nameLabel->setText(KQLocalized::text("OutputName").arg(name));
     // The size the batch run will write, which the canvas does not rest on.
-    const QSizeF output
-        = KQOutputSize(KQResizeRule::of(data), photo->photoSize()).value_or(photo->photoSize());
+    // The sheet's rule, which knows the edge ways and never enlarge.
+    const KQResizeRule rule = m_formatSheet ? m_formatSheet->outputSettings().exportSettings().resizeRule
+                                            : KQResizeRule::of(data);
+    const QSizeF output = KQOutputSize(rule, photo->photoSize()).value_or(photo->photoSize());
     QString size
         = KQLocalized::text("OutputSize").arg(std::lround(output.width())).arg(std::lround(output.height()));
     // The full-width bar leads the text where the font has it.

@@ -1,5 +1,6 @@
 #include "import/ui/KQImportController.h"
 
+#include "batch/KQBatchInput.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
@@ -232,7 +233,7 @@ bool KQImportController::isImporting() const
     return m_importer->isRunning();
 }
 
-QStringList KQImportController::filesToImport(const QStringList &paths)
+QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QString, FoundIn> *foundIn)
 {
     QStringList files;
     for (const QString &path : paths) {
@@ -242,6 +243,15 @@ QStringList KQImportController::filesToImport(const QStringList &paths)
         }
         QStringList pictures = KQPicturesInFolder(path);
         std::sort(pictures.begin(), pictures.end(), isBeforeByName);
+        if (foundIn) {
+            const QString top = QDir::cleanPath(path);
+            for (const QString &picture : std::as_const(pictures)) {
+                foundIn->insert(picture,
+                    {KQBatchInput::subfolderOf(picture, top),
+                        picture.startsWith(top + u'/') ? picture.mid(top.size() + 1)
+                                                       : picture.section(u'/', -1)});
+            }
+        }
         files << pictures;
     }
     return files;
@@ -287,7 +297,7 @@ void KQImportController::startRun(const QStringList &paths, int insertIndex)
         && !KQRecentFiles().add(
             paths, QLatin1String(recentFilesApplication), QStringLiteral("'ovelin %u'"), &error))
         qWarning("ovelin: %s", qPrintable(error));
-    const QStringList files = filesToImport(paths);
+    const QStringList files = filesToImport(paths, &m_foundIn);
     if (files.isEmpty()) {
         // Nothing to run (an empty folder): the end is announced all the same.
         QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);

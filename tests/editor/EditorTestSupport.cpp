@@ -10,6 +10,8 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQPropertyList.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQVersionInfo.h"
 
@@ -47,6 +49,9 @@ void resetSharedState()
     data.setPhotoRatioOfSize(0);
     KQOverlayManager::overlayManager().removeAllOverlay();
     KQPhotoManager::photoManager().setSelectedPhoto(-1);
+    // Each test's output sheet starts from the command line's defaults.
+    for (const KQSetting *setting : KQSettingKeys::outputSheetSettings)
+        KQSettings::shared().remove(QString::fromLatin1(setting->key));
 }
 
 void forgetSession()
