@@ -5,9 +5,9 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
 #include "editor/KQHandleCursor.h"
+#include "editor/KQHandleResizeRule.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQPatternDrag.h"
-#include "editor/KQResizeRule.h"
 #include "editor/KQRotationRule.h"
 #include "editor/KQRubberBand.h"
 #include "editor/KQSnapping.h"
@@ -437,7 +437,7 @@ void KQCanvasGesture::moveOverlay(const KQOverlayPtr &overlay, float dx, float d
 void KQCanvasGesture::resizeOverlay(
     const KQOverlayPtr &overlay, float ox, float oy, const KQSnapping &snapping)
 {
-    KQResizeRule::resize(*overlay, m_draggingNode, ox, oy);
+    KQHandleResizeRule::resize(*overlay, m_draggingNode, ox, oy);
     if (overlay == leader())
         m_alignmentLines << snapping.guideLines(
             overlay->convertRectToPreview(overlay->frame()), KQSnapping::resizeTolerance);

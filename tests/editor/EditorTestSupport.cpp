@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -15,6 +16,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -45,6 +47,12 @@ void resetSharedState()
     data.setPhotoRatioOfSize(0);
     KQOverlayManager::overlayManager().removeAllOverlay();
     KQPhotoManager::photoManager().setSelectedPhoto(-1);
+}
+
+void forgetSession()
+{
+    QFile::remove(KQAppDelegate::sessionPath());
+    QFile::remove(KQAppDelegate::sessionPath() + ".bad");
 }
 
 void importPhotos(KQMainWindowController &window, const QStringList &paths)

@@ -14,6 +14,8 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/stickers/KQStickerPopover.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "inspector/KQOpacityAngleSection.h"
+#include "inspector/KQOverlaysViewController.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
@@ -333,6 +335,50 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
     menus().undo->trigger();
     EXPECT_EQ(text->angle(), 0);
     EXPECT_EQ(field->value(), 0);
+}
+
+// The layer list and the panel share one angle control: both truncate a
+// stored angle to whole degrees, one a rounding error short counting whole,
+// and a typed angle outside 0 … 359 becomes 0.
+TEST_F(EditingWindow, theLayerListAndThePanelShowAndTakeAnAngleAlike)
+{
+    const KQOverlayPtr text = addText("Turned");
+    edit()->select({text});
+    menus().showLayer->trigger();
+    KQLayerList *layers = window->layerList();
+    auto *panel = window->inspector()->section<KQOpacityAngleSection>();
+    ASSERT_TRUE(panel);
+    const struct
+    {
+        double degrees;
+        int shown;
+    } shownCases[] = {{29.6, 29}, {45 - 1e-9, 45}, {359.7, 359}, {-30, 330}, {400, 40}};
+    for (const auto &c : shownCases) {
+        SCOPED_TRACE(c.degrees);
+        text->setAngle(c.degrees / 180 * std::numbers::pi);
+        layers->updateControls();
+        panel->showSelection({text});
+        EXPECT_EQ(layers->angleField()->value(), c.shown);
+        EXPECT_EQ(layers->angleSlider()->value(), c.shown);
+        EXPECT_EQ(panel->angleField()->value(), c.shown);
+    }
+
+    const struct
+    {
+        const char *typed;
+        int taken;
+    } typedCases[] = {{"45", 45}, {"400", 0}, {"12x", 12}, {"359", 359}};
+    for (QSpinBox *field : {layers->angleField(), static_cast<QSpinBox *>(panel->angleField())}) {
+        for (const auto &c : typedCases) {
+            SCOPED_TRACE(c.typed);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, c.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->value(), c.taken);
+            EXPECT_NEAR(text->angle(), c.taken / 180.0 * std::numbers::pi, 1e-6); // kept as a float per photo
+        }
+    }
 }
 
 TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
