@@ -1,7 +1,6 @@
 #include "pictures/KQStickerLibrary.h"
 
 #include "core/Utility/KQFileUtility.h"
-#include "pictures/KQImage.h"
 #include "platform/KQImageSource.h"
 
 #include <QDir>
@@ -47,11 +46,11 @@ QString KQStickerLibrary::builtInStickerPath(const QString &resourceFolder, cons
 
 QStringList KQStickerLibrary::fileSuffixes()
 {
-    QStringList suffixes = KQImageSource::readableSuffixes();
-    for (const char *vector : {"svg", "svgz", "pdf", "eps", "ai"}) {
-        if (KQImage::isVectorPath(QStringLiteral("sticker.") + QLatin1String(vector)))
-            suffixes << QLatin1String(vector);
+    static const QStringList vector {"svg", "svgz", "ai", "pdf", "eps", "epsf", "epsi", "ps"};
+    QStringList suffixes;
+    for (const QString &suffix : KQImageSource::readableSuffixes()) {
+        if (!vector.contains(suffix))
+            suffixes << suffix;
     }
-    suffixes.removeDuplicates();
     return suffixes;
 }
