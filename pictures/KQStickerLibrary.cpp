@@ -1,7 +1,6 @@
 #include "pictures/KQStickerLibrary.h"
 
 #include "core/Utility/KQFileUtility.h"
-#include "platform/KQImageSource.h"
 
 #include <QDir>
 #include <QMap>
@@ -42,15 +41,4 @@ QString KQStickerLibrary::builtInStickerPath(const QString &resourceFolder, cons
         || fileName == QLatin1String("..") || fileName.contains(QLatin1Char('/')))
         return {};
     return resourceFolder + QLatin1Char('/') + StickersFolder + QLatin1Char('/') + fileName;
-}
-
-QStringList KQStickerLibrary::fileSuffixes()
-{
-    static const QStringList vector {"svg", "svgz", "ai", "pdf", "eps", "epsf", "epsi", "ps"};
-    QStringList suffixes;
-    for (const QString &suffix : KQImageSource::readableSuffixes()) {
-        if (!vector.contains(suffix))
-            suffixes << suffix;
-    }
-    return suffixes;
 }

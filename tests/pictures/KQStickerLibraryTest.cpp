@@ -71,14 +71,3 @@ TEST(KQStickerLibrary, findsABuiltInStickerByItsFileNameAloneAndNothingOutsideTh
         EXPECT_TRUE(KQStickerLibrary::builtInStickerPath("/res", name).isEmpty()) << name;
     EXPECT_TRUE(KQStickerLibrary::builtInStickerPath("", "heart.png").isEmpty());
 }
-
-TEST(KQStickerLibrary, aStickerFileIsAPictureTheDecodersReadAndNeverAVectorOne)
-{
-    const QStringList suffixes = KQStickerLibrary::fileSuffixes();
-    for (const char *picture : {"png", "jpg", "jpeg", "tif", "tiff"})
-        EXPECT_TRUE(suffixes.contains(picture)) << picture;
-    for (const char *vector : {"svg", "svgz", "ai", "pdf", "eps"})
-        EXPECT_FALSE(suffixes.contains(vector)) << vector;
-    for (const QString &suffix : suffixes)
-        EXPECT_EQ(suffix, suffix.toLower());
-}
