@@ -45,6 +45,10 @@ public:
 
     // A line on the standard error ("ovelin-batch: " and message), below the bar.
     void warn(const QString &message);
+    // An input or picture file left out before the run, and why: "path: reason"
+    // on the standard error, with --json also a line of its own on the standard
+    // output ("status": "left out").
+    void leftOut(const QString &path, const QString &reason);
     // The closing report; inputProblems are the inputs left out before the run,
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).

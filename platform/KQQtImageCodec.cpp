@@ -182,9 +182,18 @@ private:
         if (const QString reason = KQPngChunkDamage(m_data); !reason.isEmpty())
             return reason;
         const QString tiffError = KQTiffDiagnostics::takeLastError();
+        // A reader that failed may have forgotten its format: the bytes tell it again.
+        QByteArray format = reader.format();
+        if (format.isEmpty()) {
+            QBuffer buffer(const_cast<QByteArray *>(&m_data));
+            buffer.open(QIODevice::ReadOnly);
+            format = QImageReader::imageFormat(&buffer);
+        }
+        if (format.isEmpty())
+            format = m_isTiff ? "tiff" : "picture";
         return QStringLiteral("the %1 data is damaged or incomplete (%2)")
-            .arg(QString::fromLatin1(reader.format()).toUpper(),
-                reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
+            .arg(format == "picture" ? QStringLiteral("picture") : QString::fromLatin1(format).toUpper(),
+                format == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
     std::shared_ptr<const KQMappedFile> m_file;

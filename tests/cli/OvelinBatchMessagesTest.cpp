@@ -103,6 +103,50 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
     EXPECT_FALSE(finished.err.contains("0 × 0")) << finished.err.toStdString();
 }
 
+TEST(OvelinBatchMessages, cutPicturesNameTheirFormatAndEveryInputLeftOutHasAJsonLine)
+{
+    TemporaryFolder sources, out;
+    const QByteArray tiff = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::TIFF);
+    const QByteArray webp = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::WebP);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason; // how it starts
+    };
+    const Case cases[] = {
+        {"cut.tif", tiff.left(tiff.size() / 2), "the TIFF data is damaged"},
+        {"header-only.tif", tiff.left(100), "the TIFF data is damaged"},
+        {"cut.webp", webp.left(webp.size() / 2), "the WEBP data is damaged"},
+    };
+    QStringList arguments {"--json", "--out", out.path(), sources.filePath("gone.jpg")};
+    for (const Case &c : cases)
+        arguments << saveBytes(sources, c.name, c.bytes);
+    const Finished finished = runBatch(arguments);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_FALSE(finished.err.contains("the  data")) << finished.err.toStdString();
+
+    // A file the import leaves out has its line as a photo that fails has
+    // (a frame's by the frame's path, below its file's).
+    const JsonRun run = jsonLines(finished.out);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = sources.filePath(c.name);
+        QJsonObject photo = run.photos.value(file);
+        for (auto it = run.photos.begin(); photo.isEmpty() && it != run.photos.end(); ++it) {
+            if (it.key().startsWith(file + u'/'))
+                photo = it.value();
+        }
+        const QString status = photo.value("status").toString();
+        EXPECT_TRUE(status == "failed" || status == "left out") << status.toStdString();
+        EXPECT_TRUE(photo.value("reason").toString().startsWith(c.reason))
+            << photo.value("reason").toString().toStdString();
+    }
+    const QJsonObject gone = run.photos.value(sources.filePath("gone.jpg"));
+    EXPECT_EQ(gone.value("status").toString(), "left out");
+    EXPECT_EQ(gone.value("reason").toString(), "no such file or folder");
+}
+
 TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
 {
     TemporaryFolder sources;
