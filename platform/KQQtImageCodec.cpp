@@ -45,6 +45,13 @@ public:
 
     QSize imageSize(int index) override
     {
+        // libpng prints its complaint about a header chunk that fails its
+        // checksum on the standard error, once for each look: refused first, quietly.
+        if (const QString damage = KQPngChunkDamage(m_data, KQPngCheck::StructureAndHeaderChecksums);
+            !damage.isEmpty()) {
+            m_error = damage;
+            return {};
+        }
         QImageReader *reader = readerAt(index);
         if (!reader)
             return {};
@@ -128,6 +135,15 @@ private:
 
     QImage decode(int index, int maxPixelSize)
     {
+        // libpng prints its complaint about a cut file or a critical chunk
+        // that fails its checksum on the standard error before Qt gives up;
+        // the chunks tell first, and quietly.
+        if (const QString damage = KQPngChunkDamage(m_data, KQPngCheck::StructureAndCriticalChecksums);
+            !damage.isEmpty()) {
+            m_error = damage;
+            m_reader.reset();
+            return {};
+        }
         QImageReader *reader = readerAt(index);
         if (!reader)
             return {};
@@ -136,13 +152,6 @@ private:
         const QSize stored = storedSize(*reader);
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
-        // libpng prints its complaint about a cut file on the standard error
-        // before Qt gives up; the chunk headers tell first, and quietly.
-        if (const QString cut = KQPngChunkDamage(m_data, KQPngCheck::Structure); !cut.isEmpty()) {
-            m_error = cut;
-            m_reader.reset();
-            return {};
-        }
         // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
         // those pages go through their colour profile instead.
         const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);

@@ -72,6 +72,9 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
     const QByteArray jpeg = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::JPEG);
     QByteArray png = KQEncodeImage(TestImages::quadrants(40, 30), KQImageType::PNG);
     png[png.indexOf("IEND") + 4] = char(png[png.indexOf("IEND") + 4] ^ 0x5a);
+    QByteArray badHeader = KQEncodeImage(TestImages::quadrants(40, 30), KQImageType::PNG);
+    badHeader[badHeader.indexOf("IHDR") + 4 + 13]
+        = char(badHeader[badHeader.indexOf("IHDR") + 4 + 13] ^ 0x5a);
     struct Case
     {
         const char *name;
@@ -83,6 +86,7 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
         {"notes.jpg", "not a photo at all\n", "not a picture: the file holds text"},
         {"cut.jpg", jpeg.left(jpeg.size() / 2), "the JPEG data ends early"},
         {"bad-end-checksum.png", png, "the PNG data is damaged: its IEND chunk fails its checksum"},
+        {"bad-header-checksum.png", badHeader, "the PNG data is damaged: its IHDR chunk fails its checksum"},
         {"huge-view-box.svg",
             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e9 1e9"><rect width="9" height="9"/></svg>)",
             "the SVG document is refused: the view box is larger than 1000000 units"},
@@ -101,6 +105,7 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
         EXPECT_EQ(photo.value("reason").toString(), c.reason);
     }
     EXPECT_FALSE(finished.err.contains("0 × 0")) << finished.err.toStdString();
+    EXPECT_FALSE(finished.err.contains("libpng")) << "said once, by the run: " << finished.err.toStdString();
 }
 
 TEST(OvelinBatchMessages, cutPicturesNameTheirFormatAndEveryInputLeftOutHasAJsonLine)
