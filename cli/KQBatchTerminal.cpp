@@ -227,8 +227,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         return;
     }
     const bool isClean = summary.isAllDone() && inputProblems == 0 && summary.warnedCount() == 0;
-    // Silence on success unless someone is watching.
-    if (isClean && !m_options.showsProgress)
+    if (isClean && m_options.isQuiet)
         return;
     QStringList details;
     if (summary.existingCount() > 0)

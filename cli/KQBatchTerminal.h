@@ -24,6 +24,7 @@ public:
         bool isDryRun = false;
         bool showsProgress = false;
         bool allowsLarge = false; // oversized photos are written, not left out
+        bool isQuiet = false; // no closing line when all went well
     };
 
     explicit KQBatchTerminal(const Options &options);

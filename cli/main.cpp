@@ -161,7 +161,8 @@ int main(int argc, char *argv[])
         .isJson = options->isJson,
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
-        .allowsLarge = options->isLargeAllowed});
+        .allowsLarge = options->isLargeAllowed,
+        .isQuiet = options->isQuiet});
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = *inputs,

@@ -99,6 +99,7 @@ const std::map<QString, Use> &validUses()
         {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
         {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
         {"--verbose", {{}, {}, [](auto &o) { return o.isVerbose; }}},
+        {"--quiet", {{}, {}, [](auto &o) { return o.isQuiet; }}},
         {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
         {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
         {"--save-profile",
