@@ -112,12 +112,18 @@ QImage KQBatchRenderer::createOutputImage(
     const QSize size = roundedSize(outputSize);
     if (size.width() < 1 || size.height() < 1) {
         // A photo of no size is one its decoder refused: its reason says more.
-        if (KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
+        // (One with a size, rounded to nothing, is not decoded for it.)
+        if (photo.photo->photoSize().isEmpty()
+            && KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
             return {};
         KQFail(
             error, QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height()));
         return {};
     }
+    // An output its encoder cannot take is refused before the photo is decoded.
+    if (const char *type = KQOutputTypeIdentifier(QStringLiteral("output.") + m_job.exportFormat.toLower());
+        type && !KQIsWritableOutputSize(size, type, error))
+        return {};
     const qint64 photoIndex = photo.photo->index();
     const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
