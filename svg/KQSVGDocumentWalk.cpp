@@ -196,7 +196,16 @@ void KQSVGDocumentWalk::walkElement(int index, const Context &parent)
     }
 
     if (isShape) {
-        drawShape(index, properties, context);
+        // A shape's opacity is the element's: with both a fill and a stroke
+        // it goes on a layer, so that the fill does not show through the
+        // stroke; either alone draws the same with the opacity multiplied in.
+        const bool isFilledAndStroked = context.style.fill.kind != KQSVGPaint::Kind::None
+            && context.style.stroke.kind != KQSVGPaint::Kind::None && context.style.strokeWidth > 0;
+        if (isFilledAndStroked)
+            walkContents(
+                parent, context, [&](const Context &layered) { drawShape(index, properties, layered); });
+        else
+            drawShape(index, properties, context);
         return;
     }
     walkContents(
