@@ -254,3 +254,30 @@ TEST(KQSVGParser, prefixedElementsAreNotRecognised)
                  "<Rect width=\"40\" height=\"40\"/>");
     expectPixels(image, {{20, 20, clear}});
 }
+
+// mix-blend-mode blends with what the picture drew below, on groups and
+// shapes, and never with the surface the picture is drawn on: over the
+// green photo, the parts over nothing keep their own colours.
+TEST(KQSVGParser, blendModesMixWithinThePictureOnly)
+{
+    const QByteArray document
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 20\">"
+          "<rect width=\"20\" height=\"20\" fill=\"#FF0000\"/>"
+          "<g style=\"mix-blend-mode:screen\"><rect x=\"10\" width=\"20\" height=\"20\" "
+          "fill=\"#0000FF\"/></g>"
+          "<rect x=\"30\" width=\"10\" height=\"20\" fill=\"#808080\" style=\"mix-blend-mode:multiply\"/>"
+          "<rect width=\"5\" height=\"5\" fill=\"#00FF00\" style=\"mix-blend-mode:luminosity\"/></svg>";
+    const std::optional<KQSVGImage> svg = KQSVGImage::imageWithData(document);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->skipped().description(), "drawn without its hue and colour blend modes");
+    const QColor magenta(255, 0, 255), grey(128, 128, 128), green(0, 255, 0);
+    expectPixels(
+        svg->rasterise(QSizeF(40, 20)), {{15, 10, magenta}, {25, 10, blue}, {35, 10, grey}, {2, 2, green}});
+
+    QImage photo(40, 20, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(0, 160, 0));
+    QPainter painter(&photo);
+    svg->drawInRect(&painter, QRectF(0, 0, 40, 20));
+    painter.end();
+    expectPixels(photo, {{15, 10, magenta}, {25, 10, blue}, {35, 10, grey}});
+}
