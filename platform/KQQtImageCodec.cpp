@@ -6,10 +6,14 @@
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
 #include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
+#include "platform/KQTiffPages.h"
 #include "platform/KQTiffSampleDecoder.h"
 #include "platform/KQTiffWriter.h"
 
@@ -25,6 +29,17 @@
 
 namespace {
 
+// Pages of a TIFF taken at most: the setting "MaxFramesPerFile". The pages
+// past it are not walked at all.
+int maximumTiffPages()
+{
+    const qint64 stored = KQSettings::shared().contains(KQSettingKeys::MaxFramesPerFile.key)
+        ? KQSettings::shared().intValue(KQSettingKeys::MaxFramesPerFile)
+        : 0;
+    const qint64 cap = stored > 0 ? stored : KQSettingKeys::MaxFramesPerFile.startValue.toLongLong();
+    return int(std::min<qint64>(cap, std::numeric_limits<int>::max()));
+}
+
 // Types that have engines of their own, or a reader of their own elsewhere.
 bool isHandledElsewhere(const QByteArray &format)
 {
@@ -34,10 +49,12 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump, bool isTiff)
+    QtSource(std::shared_ptr<const KQMappedFile> file, QByteArray data, int count, bool isUncounted,
+        bool canJump, bool isTiff)
         : m_file(std::move(file))
-        , m_data(m_file->bytes())
+        , m_data(std::move(data))
         , m_count(count)
+        , m_isUncounted(isUncounted)
         , m_canJump(canJump)
         , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
@@ -58,6 +75,7 @@ public:
     }
 
     int imageCount() const override { return m_count; }
+    bool hasUncountedImages() const override { return m_isUncounted; }
 
     QSize imageSize(int index) override
     {
@@ -119,6 +137,11 @@ private:
     {
         if (!isImageIndex(index, &m_error))
             return nullptr;
+        // Every jump walks the pages from the first (Qt's TIFF reader counts
+        // them all first): the size, the properties and the pixels of one
+        // page share one.
+        if (m_canJump && m_reader && m_jumpedTo == index)
+            return m_reader.get();
         if (m_canJump || !m_reader || index < m_next)
             openReader();
         if (m_canJump) {
@@ -127,6 +150,7 @@ private:
                 m_reader.reset();
                 return nullptr;
             }
+            m_jumpedTo = index;
             return m_reader.get();
         }
         while (m_next < index) {
@@ -175,6 +199,7 @@ private:
             image = QImage();
         }
         ++m_next;
+        m_jumpedTo = -1;
         const bool isThroughLibtiff = isCmyk || isBySample;
         if (image.isNull()) {
             if (!isThroughLibtiff || m_error.isEmpty())
@@ -222,19 +247,21 @@ private:
     }
 
     std::shared_ptr<const KQMappedFile> m_file;
-    // m_file's bytes, read in place; a copy without the tRNS chunk of a
+    // m_file's bytes, read in place; a copy for a TIFF cut short, or without the tRNS chunk of a
     // 16-bit RGB PNG, whose colour key is then in m_colourKey.
     QByteArray m_data;
     std::optional<QRgba64> m_colourKey;
     // The profile decoded pixels are converted from into sRGB; empty for most files.
     QByteArray m_decodingProfile;
     int m_count;
+    bool m_isUncounted;
     bool m_canJump;
     bool m_isTiff;
     KQImageMetadata m_metadata;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;
     int m_next = 0; // the image the reader reads next
+    int m_jumpedTo = -1; // the page a jumping reader stands at, not read yet
     QString m_error;
 };
 
@@ -264,10 +291,20 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
     if (!reader.canRead() || isHandledElsewhere(reader.format()))
         return KQFail(error,
             QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()), nullptr);
-    const int count = std::max(1, reader.imageCount());
-    const bool canJump = count > 1 && reader.jumpToImage(1);
     const bool isTiff = reader.format() == "tiff";
-    return std::make_unique<QtSource>(std::move(file), count, canJump, isTiff);
+    // libtiff counts pages by walking every directory, and that walk checks
+    // each against all before it: the bytes are walked here instead.
+    const KQTiffPages::Count pages
+        = isTiff ? KQTiffPages::count(data, maximumTiffPages()) : KQTiffPages::Count();
+    const int count = std::max(1, pages.pages > 0 ? pages.pages : reader.imageCount());
+    // Qt's reader counts every page on each jump: past the cap the chain is cut.
+    QByteArray readable = pages.isMore ? KQTiffPages::cutAfter(data, pages) : data;
+    QBuffer cutBuffer(&readable);
+    cutBuffer.open(QIODevice::ReadOnly);
+    QImageReader jumper(&cutBuffer);
+    const bool canJump = count > 1 && jumper.jumpToImage(1);
+    return std::make_unique<QtSource>(
+        std::move(file), std::move(readable), count, pages.isMore, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const
@@ -298,14 +335,8 @@ QByteArray KQQtImageCodec::write(
         return {};
     }
     // The format's own limit; Qt's writer would only say "Unknown error".
-    constexpr int WebpLargestSide = 16383;
-    if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
-        return KQFail(error,
-            QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
-                .arg(WebpLargestSide)
-                .arg(image.width())
-                .arg(image.height()),
-            QByteArray());
+    if (!KQIsWritableOutputSize(image.size(), typeIdentifier, error))
+        return {};
     // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
     if (qstrcmp(format, "tiff") == 0
         && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))

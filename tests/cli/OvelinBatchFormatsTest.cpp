@@ -273,3 +273,53 @@ TEST(OvelinBatchFormats, allPagesMakesEveryPageOfAPdfAPhoto)
     const OvelinBatchFinished help = runOvelinBatch({"--help"});
     EXPECT_TRUE(help.out.contains("(of a PDF the first page only, every page with --all-pages)"));
 }
+
+TEST(OvelinBatchFormats, aPhotoWhoseXmpCannotBeReadAtAllIsWrittenWithAWarningNamingIt)
+{
+    TemporaryFolder sources, out;
+    const QByteArray jpeg = KQEncodeImage(TestImages::quadrants(32, 24), KQImageType::JPEG);
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/", 29) + "<x:xmpmeta><rdf:RDF>";
+    QByteArray segment("\xff\xe1");
+    segment.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
+    const QString photo = sources.filePath("cut-xmp.jpg");
+    QFile file(photo);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg.left(2) + segment + jpeg.mid(2));
+    file.close();
+
+    const OvelinBatchFinished run = runOvelinBatch({"--out", out.path(), photo});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(photo + ": warning: its XMP metadata cannot be read and is left out"))
+        << run.err.toStdString();
+    EXPECT_FALSE(decoded(out.filePath("cut-xmp.jpg")).isNull());
+}
+
+// An output wider than its encoder takes is refused before the photo is
+// decoded (a deflated TIFF of one row of 400 million pixels took 3 GB to be
+// refused by the JPEG encoder), and the other photos of the run are written.
+TEST(OvelinBatchFormats, anOutputPastItsEncodersLimitIsRefusedBeforeItIsDecoded)
+{
+    TemporaryFolder sources, out;
+    const QString good = sources.filePath("good.png");
+    ASSERT_TRUE(KQWriteImage(TestImages::quadrants(80, 60), good, KQImageType::PNG));
+    const QString wide = sources.filePath("wide.png");
+    QImage row(70000, 1, QImage::Format_Grayscale8);
+    row.fill(128);
+    ASSERT_TRUE(row.save(wide));
+    struct Case
+    {
+        const char *format;
+        const char *message;
+    } cases[] = {
+        {"jpg", "wide.png: a JPEG picture has at most 65500 pixels a side, this one 70000 × 1"},
+        {"webp", "wide.png: a WebP picture has at most 16383 pixels a side, this one 70000 × 1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        const OvelinBatchFinished finished = runOvelinBatch(
+            {"--format", c.format, "--on-exists", "replace", "--out", out.path(), good, wide});
+        EXPECT_EQ(finished.status, 1);
+        EXPECT_TRUE(finished.err.contains(c.message)) << finished.err.toStdString();
+        EXPECT_TRUE(QFile::exists(out.filePath(QStringLiteral("good.%1").arg(c.format))));
+    }
+}
