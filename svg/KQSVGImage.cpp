@@ -41,6 +41,8 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(
     image.m_styledPaths = parser.paths();
     image.m_size = parser.documentSize();
     image.m_skipped = parser.skipped();
+    if (parser.outcome() == KQSVGParser::Outcome::MalformedDocument)
+        image.m_damage = parser.errorString();
     image.m_layers = parser.layers();
     // Outer layers open first: by first path, then the longer one.
     std::stable_sort(
