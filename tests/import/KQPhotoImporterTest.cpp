@@ -5,6 +5,7 @@
 #include "core/KQPhotoManager.h"
 #include "import/KQImportDelegate.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "tests/import/ImportTestFiles.h"
 #include "tests/support/HostileSVGDocuments.h"
@@ -430,6 +431,21 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
         data.GetPhotoSize(i);
         EXPECT_EQ(photos.photoAtIndex(i)->photoSize(), QSizeF(0, 0));
     }
+}
+
+// The frames of one file together hold at most what one picture may: fifty
+// frames of a huge GIF screen would be fifty huge photos to draw and write.
+TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
+{
+    const QString tiff = copyTwoPageTiff(folder, "pages.tif"); // 40 × 30, then 20 × 50
+    const qint64 saved = KQImageSource::pixelLimit();
+    KQImageSource::setPixelLimit(40 * 30 + 20 * 50 - 1);
+    const KQImportResult result = importer.importFiles({tiff});
+    KQImageSource::setPixelLimit(saved);
+    EXPECT_EQ(photoPaths(), QStringList({"pages.tif/pages_frame01"}));
+    ASSERT_EQ(result.skippedFiles.size(), 1);
+    EXPECT_EQ(result.skippedFiles[0].reason,
+        "its frames hold more than 2199 pixels together; the first 1 are taken");
 }
 
 TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
