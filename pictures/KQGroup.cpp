@@ -280,3 +280,14 @@ bool KQGroup::ungroupOverlays(const KQGroupPtr &group, KQOverlayManager &manager
     editing.removeAll(group);
     return true;
 }
+
+void KQForEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (!overlay)
+            continue;
+        visit(*overlay);
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            KQForEachWatermark(group->overlaysOfGroup(), visit);
+    }
+}

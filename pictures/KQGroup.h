@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class KQGroup;
@@ -115,3 +116,7 @@ protected:
 private:
     QList<KQOverlayPtr> m_overlaysOfGroup;
 };
+
+// Visits the watermarks of overlays in list order, a group's members where
+// the group stands.
+void KQForEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit);
