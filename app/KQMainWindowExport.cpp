@@ -4,6 +4,7 @@
 #include "app/KQPreferencesWindowController.h"
 #include "batch/ui/KQBatchRunController.h"
 #include "core/KQDataManager.h"
+#include "import/ui/KQImportController.h"
 #include "naming/ui/KQFormatWindowController.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -23,8 +24,17 @@ void KQMainWindowController::setUpExport()
     KQNotificationCenter::defaultCenter().addObserver(
         KQNotification::OpenSavePanel, this, [this](const QVariant &) {
             if (m_formatSheet->outputSettings().isSavePhotos())
-                m_batchRun->chooseFolder();
+                m_batchRun->chooseFolder(m_formatSheet->outputSettings().outputFolder());
         });
+    // A run from the window is made with the settings the sheet shows, as
+    // ovelin-batch's with those of its options.
+    m_batchRun->setSettingsSource([this] { return m_formatSheet->outputSettings().exportSettings(); });
+    m_batchRun->setFoundInSource([this](const QString &file) {
+        const KQImportController::FoundIn found = m_import->foundIn(file);
+        return std::pair {found.subfolder, found.foundAs};
+    });
+    connect(m_batchRun, &KQBatchRunController::folderChosen, this,
+        [this](const QString &folder) { m_formatSheet->chooseOutputFolder(folder); });
     connect(m_batchRun, &KQBatchRunController::folderChooserClosed, this,
         [this] { m_formatSheet->outputSettings().setSavePhotos(false); });
     connect(

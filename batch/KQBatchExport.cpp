@@ -45,7 +45,7 @@ namespace {
 qint64 watermarkPictureBytes(const KQLayout &layout)
 {
     QSet<QString> paths;
-    KQForEachWatermark(layout.overlays(), [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(layout.overlays(), [&](KQOverlay &overlay) {
         if (const auto *image = dynamic_cast<const KQImage *>(&overlay);
             image && !KQImage::isVectorPath(image->imagePath()))
             paths.insert(image->imagePath());
@@ -376,6 +376,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
+            rendered.warnings << renderer.metadataWarnings(position);
             rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
@@ -409,7 +410,8 @@ struct KQBatchExport::Run
             rendered.reason = leftOut.at(position);
         }
         if (rendered.outcome == Outcome::Written && isShared)
-            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position));
+            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position))
+                + renderer.metadataWarnings(position);
         return rendered;
     }
 

@@ -9,10 +9,7 @@
 
 #include <algorithm>
 
-namespace {
-
-// The folder path lies in below top, each name mended: "" at the top.
-QString subfolderOf(const QString &path, const QString &top)
+QString KQBatchInput::subfolderOf(const QString &path, const QString &top)
 {
     const QString folder = path.section(u'/', 0, -2) + u'/';
     const QString prefix = top.endsWith(u'/') ? top : top + u'/';
@@ -23,8 +20,6 @@ QString subfolderOf(const QString &path, const QString &top)
         name = KQNativePath::shown(KQMendedFileName(name, QStringLiteral("folder")));
     return names.join(u'/');
 }
-
-} // namespace
 
 QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
     QStringList *subfolders, QStringList *foundAs)

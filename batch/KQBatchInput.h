@@ -19,4 +19,7 @@ public:
 
     static QStringList picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
         QStringList *subfolders = nullptr, QStringList *foundAs = nullptr);
+    // The folder path lies in below the folder top, each name mended: empty
+    // at the top and outside top.
+    static QString subfolderOf(const QString &path, const QString &top);
 };

@@ -202,6 +202,22 @@ QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF 
     return KQWatermarkWarnings(layout);
 }
 
+QStringList KQBatchRenderer::metadataWarnings(qsizetype position) const
+{
+    const QString extension = m_job.exportFormat.toLower();
+    const bool carriesXmp = extension == u"jpg" || extension == u"tiff" || extension == u"webp"
+        || extension == u"avif" || (extension == u"png" && m_job.outputOptions.keepsPngMetadata);
+    if (!carriesXmp || m_job.outputOptions.strip == KQMetadataStrip::All)
+        return {};
+    const QByteArray packed = m_job.photos.at(position)
+                                  .photo->propertiesDic.value(KQImageProperties::SourceMetadata)
+                                  .toByteArray();
+    if (packed.isEmpty())
+        return {};
+    const QString problem = KQImageMetadata::unpack(packed).xmpProblem();
+    return problem.isEmpty() ? QStringList() : QStringList {problem};
+}
+
 QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, QString *error) const
 {
     const KQBatchPhoto &photo = m_job.photos.at(position);

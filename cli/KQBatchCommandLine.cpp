@@ -398,31 +398,14 @@ std::optional<KQBatchOptions::OnExists> answerNamed(const QString &name)
     return std::nullopt;
 }
 
-// The value named name (in any case) among names.
-template<typename Value>
-std::optional<Value> valueNamed(
-    const QString &name, std::initializer_list<std::pair<const char *, Value>> names)
-{
-    const QString wanted = name.trimmed().toLower();
-    for (const auto &[known, value] : names) {
-        if (wanted == QLatin1String(known))
-            return value;
-    }
-    return std::nullopt;
-}
-
 std::optional<KQMetadataStrip> stripNamed(const QString &name)
 {
-    return valueNamed<KQMetadataStrip>(name,
-        {{"none", KQMetadataStrip::None}, {"gps", KQMetadataStrip::Gps}, {"all", KQMetadataStrip::All}});
+    return KQExportWords::stripNamed(name);
 }
 
 std::optional<KQTiffCompression> compressionNamed(const QString &name)
 {
-    return valueNamed<KQTiffCompression>(name,
-        {{"none", KQTiffCompression::None}, {"lzw", KQTiffCompression::Lzw},
-            {"deflate", KQTiffCompression::Deflate}, {"zip", KQTiffCompression::Deflate},
-            {"jpeg", KQTiffCompression::Jpeg}, {"jpg", KQTiffCompression::Jpeg}});
+    return KQExportWords::compressionNamed(name);
 }
 
 // "Artist=NAME", "Copyright=TEXT" or "Keywords=A,B,C" (field names in any case).

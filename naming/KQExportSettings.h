@@ -8,6 +8,8 @@
 #include <QColor>
 #include <QString>
 
+#include <optional>
+
 // What a run does about an output file that was there before it.
 enum class KQOnExists {
     Ask, // the run asks once and keeps the answer (rename, replace or stop)
@@ -41,3 +43,32 @@ struct KQExportSettings
 
     bool skipsExisting() const { return onExists == KQOnExists::Skip || onExists == KQOnExists::Update; }
 };
+
+// The command line's words for the settings' choices, which the sheet
+// stores too: "ask", "rename", "replace", "stop", "skip", "update"; "none", "gps",
+// "all"; "none", "lzw", "deflate" (also "zip"), "jpeg" (also "jpg"). A
+// word is read in any case; none for a word that is no choice's.
+namespace KQExportWords {
+QString of(KQOnExists onExists);
+QString of(KQMetadataStrip strip);
+QString of(KQTiffCompression compression);
+std::optional<KQOnExists> onExistsNamed(const QString &word);
+std::optional<KQMetadataStrip> stripNamed(const QString &word);
+std::optional<KQTiffCompression> compressionNamed(const QString &word);
+} // namespace KQExportWords
+
+// A choice of the output sheet that fits some settings only.
+enum class KQExportChoice {
+    Quality, // JPEG, WebP and AVIF
+    Background, // JPEG and BMP, which hold no transparency
+    TiffCompression, // TIFF
+    SixteenBit, // PNG and TIFF, not with JPEG compression
+    PngMetadata, // PNG
+    Metadata, // not BMP: strip and the fields written
+    NeverEnlarge, // a resize rule that may enlarge
+    Sharpening, // a resize rule that makes photos smaller
+};
+
+// Why choice does nothing with settings, worded for a tooltip; empty when
+// it does something.
+QString KQWhyNot(KQExportChoice choice, const KQExportSettings &settings);

@@ -6,6 +6,7 @@
 #include "naming/KQExportNames.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
+#include "naming/KQRenamePatternText.h"
 #include "naming/KQResizeRule.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -35,14 +36,21 @@ constexpr OutputFormat Formats[] = {
     {"AVIF", 6, "avif"},
 };
 
+QString titleOfExtension(const QString &extension)
+{
+    for (const OutputFormat &format : Formats) {
+        if (extension == QLatin1String(format.extension))
+            return QString::fromLatin1(format.title);
+    }
+    return QString::fromLatin1(Formats[0].title);
+}
+
 // The formats whose files are compressed at the quality chosen.
 bool hasQuality(const char *extension)
 {
     return qstrcmp(extension, "jpg") == 0 || qstrcmp(extension, "webp") == 0
         || qstrcmp(extension, "avif") == 0;
 }
-
-constexpr int QualityAtStart = 85;
 
 int maximumOf(KQOutputField field)
 {
@@ -72,6 +80,8 @@ const KQSetting &settingOf(KQOutputField field)
         return KQSettingKeys::FitSizeWidth;
     case KQOutputField::FitSizeHeight:
         return KQSettingKeys::FitSizeHeight;
+    case KQOutputField::EdgeLength:
+        return KQSettingKeys::EdgeLength;
     default:
         return KQSettingKeys::ByWidth;
     }
@@ -118,7 +128,8 @@ const QStringList &KQOutputSettings::formatTitles()
 const QStringList &KQOutputSettings::resizeWayTitles()
 {
     static const QStringList titles = {QStringLiteral("Keep Original Size"), QStringLiteral("By Width"),
-        QStringLiteral("By Height"), QStringLiteral("By Percentage"), QStringLiteral("Fit Size")};
+        QStringLiteral("By Height"), QStringLiteral("By Percentage"), QStringLiteral("Fit Size"),
+        QStringLiteral("Long Edge"), QStringLiteral("Short Edge")};
     return titles;
 }
 
@@ -137,7 +148,9 @@ KQOutputSettings::~KQOutputSettings() = default;
 
 void KQOutputSettings::windowDidLoad()
 {
-    qualityChanged(QualityAtStart);
+    qualityChanged(m_settings.contains(QString::fromLatin1(KQSettingKeys::OutputQuality.key))
+            ? int(m_settings.intValue(KQSettingKeys::OutputQuality))
+            : KQOutputDefaults::quality);
 
     const KQTokenContext tokenContext {.locale = m_options.locale};
     auto created = KQDateCreatedToken::createDateCreatedToken(tokenContext);
@@ -153,15 +166,23 @@ void KQOutputSettings::windowDidLoad()
         = m_settings.value(QString::fromLatin1(KQSettingKeys::OutputBackground.key)).toString();
     backgroundChanged(QColor::fromString(background));
 
-    m_pattern = {KQNameToken::createNameToken(tokenContext)};
+    const QString storedPattern
+        = m_settings.value(QString::fromLatin1(KQSettingKeys::RenamePattern.key)).toString();
+    m_pattern = storedPattern.isEmpty() ? KQTokenPieces {KQNameToken::createNameToken(tokenContext)}
+                                        : KQRenamePatternText::parse(storedPattern, tokenContext);
+    m_export.namePattern = KQRenamePatternText::text(m_pattern);
     textChanged();
 
     m_data.setResizeWay(KQResizeKeepOriginalSize);
     KQNotificationCenter::defaultCenter().post(KQNotification::ResizingPhotoView);
 
     for (KQOutputField field : {KQOutputField::ByWidth, KQOutputField::ByHeight, KQOutputField::ByPercentage,
-             KQOutputField::FitSizeWidth, KQOutputField::FitSizeHeight})
+             KQOutputField::FitSizeWidth, KQOutputField::FitSizeHeight, KQOutputField::EdgeLength})
         m_fieldValues[size_t(field)] = clamped(field, m_settings.intValue(settingOf(field)));
+    // The edge rules came later than the first-start values.
+    if (m_settings.intValue(KQSettingKeys::EdgeLength) <= 0)
+        m_fieldValues[size_t(KQOutputField::EdgeLength)] = KQOutputDefaults::sideLength;
+    loadStoredChoices();
     const qint64 storedWay = m_settings.intValue(KQSettingKeys::ResizeStyle);
     const bool isKnownWay = storedWay >= 0 && storedWay < resizeWayTitles().size();
     resizeWayChanged(isKnownWay ? unsigned(storedWay) : KQResizeKeepOriginalSize);
@@ -185,6 +206,7 @@ void KQOutputSettings::formatChanged(const QString &title)
         m_isQualityEnabled = hasQuality(Formats[i].extension);
         m_data.setType(Formats[i].type);
         m_data.setExportFormat(QString::fromLatin1(Formats[i].extension));
+        m_export.exportFormat = QString::fromLatin1(Formats[i].extension);
         break;
     }
     m_settings.setValue(KQSettingKeys::ExportFormat, m_formatIndex);
@@ -196,6 +218,7 @@ void KQOutputSettings::backgroundChanged(const QColor &colour)
     m_backgroundColor = colour.isValid() ? colour : QColor(Qt::white);
     m_backgroundColor.setAlpha(255);
     m_data.setBackgroundColor(m_backgroundColor);
+    m_export.background = m_backgroundColor;
     m_settings.setValue(KQSettingKeys::OutputBackground, m_backgroundColor.name(QColor::HexRgb));
 }
 
@@ -228,6 +251,37 @@ void KQOutputSettings::resizeWayChanged(unsigned way)
         break;
     }
     m_settings.setValue(KQSettingKeys::ResizeStyle, way);
+    applyResizeRule();
+}
+
+void KQOutputSettings::applyResizeRule()
+{
+    KQResizeRule rule {.resizeWay = m_resizeWay, .neverEnlarges = m_export.resizeRule.neverEnlarges};
+    switch (m_resizeWay) {
+    case KQResizeByWidth:
+        rule.outputWidth = fieldValue(KQOutputField::ByWidth);
+        break;
+    case KQResizeByHeight:
+        rule.outputHeight = fieldValue(KQOutputField::ByHeight);
+        break;
+    case KQResizeByPercentage:
+        rule.percentage = fieldValue(KQOutputField::ByPercentage);
+        break;
+    case KQResizeFitSize:
+        rule.outputWidth = fieldValue(KQOutputField::FitSizeWidth);
+        rule.outputHeight = fieldValue(KQOutputField::FitSizeHeight);
+        break;
+    case KQResizeByLongEdge:
+    case KQResizeByShortEdge:
+        rule.edgeLength = fieldValue(KQOutputField::EdgeLength);
+        break;
+    default:
+        break;
+    }
+    m_export.resizeRule = rule;
+    // The size label under the canvas follows the rule as it is chosen or typed.
+    if (m_data.photoCount() > 0)
+        KQNotificationCenter::defaultCenter().post(KQNotification::OutputSizeOrNameChanged);
 }
 
 void KQOutputSettings::sizeChanged(KQOutputField field, int value)
@@ -256,7 +310,11 @@ void KQOutputSettings::setFieldValue(KQOutputField field, int value)
     switch (field) {
     case KQOutputField::Quality:
         m_data.setQuality(value / 100.0);
+        m_export.quality = value;
+        m_settings.setValue(KQSettingKeys::OutputQuality, value);
         return;
+    case KQOutputField::EdgeLength:
+        break;
     case KQOutputField::ByWidth:
     case KQOutputField::FitSizeWidth:
         m_data.setOutputWidth(value);
@@ -270,6 +328,7 @@ void KQOutputSettings::setFieldValue(KQOutputField field, int value)
         break;
     }
     m_settings.setValue(settingOf(field), value);
+    applyResizeRule();
 }
 
 int KQOutputSettings::fieldValue(KQOutputField field) const
@@ -279,8 +338,15 @@ int KQOutputSettings::fieldValue(KQOutputField field) const
 
 void KQOutputSettings::patternChanged(const KQTokenPieces &pattern)
 {
-    m_pattern = pattern;
+    applyPattern(pattern);
     textChanged();
+}
+
+void KQOutputSettings::applyPattern(const KQTokenPieces &pattern)
+{
+    m_pattern = pattern;
+    m_export.namePattern = KQRenamePatternText::text(pattern);
+    m_settings.setValue(KQSettingKeys::RenamePattern, m_export.namePattern);
 }
 
 void KQOutputSettings::textChanged()
@@ -325,4 +391,146 @@ void KQOutputSettings::clickOK()
 void KQOutputSettings::clickCancel()
 {
     m_isSavePhotos = false;
+}
+
+namespace {
+
+QString storedText(const KQSettings &settings, const KQSetting &setting)
+{
+    return settings.value(QString::fromLatin1(setting.key)).toString();
+}
+
+} // namespace
+
+void KQOutputSettings::loadStoredChoices()
+{
+    m_export.resizeRule.neverEnlarges = m_settings.boolValue(KQSettingKeys::NeverEnlarge);
+    const double amount = m_settings.doubleValue(KQSettingKeys::SharpenAmount);
+    const double radius = m_settings.doubleValue(KQSettingKeys::SharpenRadius);
+    m_shownSharpening = {amount > 0 ? amount : KQOutputDefaults::sharpenAmount,
+        radius > 0 ? radius : KQOutputDefaults::sharpenRadius};
+    m_export.sharpening = m_settings.boolValue(KQSettingKeys::Sharpen) ? m_shownSharpening : KQSharpening {};
+    KQOutputOptions &options = m_export.outputOptions;
+    options.tiffCompression
+        = KQExportWords::compressionNamed(storedText(m_settings, KQSettingKeys::TiffCompression))
+              .value_or(KQTiffCompression::None);
+    options.keepsDeepSamples = m_settings.boolValue(KQSettingKeys::SixteenBit);
+    options.strip = KQExportWords::stripNamed(storedText(m_settings, KQSettingKeys::MetadataStrip))
+                        .value_or(KQMetadataStrip::None);
+    options.fields = {};
+    options.keepsPngMetadata = m_settings.boolValue(KQSettingKeys::KeepPngMetadata);
+    m_outputFolder = storedText(m_settings, KQSettingKeys::OutputFolder);
+    m_export.onExists = KQExportWords::onExistsNamed(storedText(m_settings, KQSettingKeys::OnExists))
+                            .value_or(KQOnExists::Ask);
+    m_export.keepsTree = m_settings.boolValue(KQSettingKeys::KeepTree);
+    metadataFieldsChanged(storedText(m_settings, KQSettingKeys::MetadataArtist),
+        storedText(m_settings, KQSettingKeys::MetadataCopyright),
+        storedText(m_settings, KQSettingKeys::MetadataKeywords));
+}
+
+void KQOutputSettings::neverEnlargeChanged(bool on)
+{
+    m_export.resizeRule.neverEnlarges = on;
+    m_settings.setValue(KQSettingKeys::NeverEnlarge, on);
+    applyResizeRule();
+}
+
+void KQOutputSettings::sharpeningChanged(bool on, double amount, double radius)
+{
+    m_shownSharpening = {std::clamp(amount, 0.01, 5.0), std::clamp(radius, 0.1, 10.0)};
+    m_export.sharpening = on ? m_shownSharpening : KQSharpening {};
+    m_settings.setValue(KQSettingKeys::Sharpen, on);
+    m_settings.setValue(KQSettingKeys::SharpenAmount, m_shownSharpening.amount);
+    m_settings.setValue(KQSettingKeys::SharpenRadius, m_shownSharpening.radius);
+}
+
+void KQOutputSettings::tiffCompressionChanged(KQTiffCompression compression)
+{
+    m_export.outputOptions.tiffCompression = compression;
+    m_settings.setValue(KQSettingKeys::TiffCompression, KQExportWords::of(compression));
+}
+
+void KQOutputSettings::sixteenBitChanged(bool on)
+{
+    m_export.outputOptions.keepsDeepSamples = on;
+    m_settings.setValue(KQSettingKeys::SixteenBit, on);
+}
+
+void KQOutputSettings::stripChanged(KQMetadataStrip strip)
+{
+    m_export.outputOptions.strip = strip;
+    m_settings.setValue(KQSettingKeys::MetadataStrip, KQExportWords::of(strip));
+}
+
+void KQOutputSettings::metadataFieldsChanged(
+    const QString &artist, const QString &copyright, const QString &keywords)
+{
+    KQMetadataFields fields {.artist = artist.trimmed(), .copyright = copyright.trimmed()};
+    // As --set Keywords=A,B takes them: each once, in order.
+    for (const QString &keyword : keywords.split(u',')) {
+        if (!keyword.trimmed().isEmpty() && !fields.keywords.contains(keyword.trimmed()))
+            fields.keywords << keyword.trimmed();
+    }
+    m_export.outputOptions.fields = fields;
+    m_settings.setValue(KQSettingKeys::MetadataArtist, fields.artist);
+    m_settings.setValue(KQSettingKeys::MetadataCopyright, fields.copyright);
+    m_settings.setValue(KQSettingKeys::MetadataKeywords, fields.keywords.join(u','));
+}
+
+QString KQOutputSettings::keywordsText() const
+{
+    return m_export.outputOptions.fields.keywords.join(QLatin1String(", "));
+}
+
+void KQOutputSettings::pngMetadataChanged(bool on)
+{
+    m_export.outputOptions.keepsPngMetadata = on;
+    m_settings.setValue(KQSettingKeys::KeepPngMetadata, on);
+}
+
+void KQOutputSettings::outputFolderChanged(const QString &folder)
+{
+    m_outputFolder = folder.trimmed();
+    m_settings.setValue(KQSettingKeys::OutputFolder, m_outputFolder);
+}
+
+void KQOutputSettings::onExistsChanged(KQOnExists onExists)
+{
+    m_export.onExists = onExists;
+    m_settings.setValue(KQSettingKeys::OnExists, KQExportWords::of(onExists));
+}
+
+void KQOutputSettings::keepTreeChanged(bool on)
+{
+    m_export.keepsTree = on;
+    m_settings.setValue(KQSettingKeys::KeepTree, on);
+}
+
+void KQOutputSettings::resetToDefaults()
+{
+    const KQExportSettings defaults;
+    formatChanged(titleOfExtension(defaults.exportFormat));
+    qualityChanged(defaults.quality);
+    backgroundChanged(defaults.background);
+    for (KQOutputField field : {KQOutputField::ByWidth, KQOutputField::ByHeight, KQOutputField::FitSizeWidth,
+             KQOutputField::FitSizeHeight, KQOutputField::EdgeLength})
+        setFieldValue(field, KQOutputDefaults::sideLength);
+    setFieldValue(KQOutputField::ByPercentage, KQOutputDefaults::percentage);
+    m_export.resizeRule.neverEnlarges = defaults.resizeRule.neverEnlarges;
+    m_settings.setValue(KQSettingKeys::NeverEnlarge, defaults.resizeRule.neverEnlarges);
+    resizeWayChanged(defaults.resizeRule.resizeWay);
+    m_shownSharpening = {KQOutputDefaults::sharpenAmount, KQOutputDefaults::sharpenRadius};
+    sharpeningChanged(defaults.sharpening.isOn(), m_shownSharpening.amount, m_shownSharpening.radius);
+    const KQOutputOptions &options = defaults.outputOptions;
+    tiffCompressionChanged(options.tiffCompression);
+    sixteenBitChanged(options.keepsDeepSamples);
+    stripChanged(options.strip);
+    metadataFieldsChanged(
+        options.fields.artist, options.fields.copyright, options.fields.keywords.join(u','));
+    pngMetadataChanged(options.keepsPngMetadata);
+    onExistsChanged(defaults.onExists);
+    keepTreeChanged(defaults.keepsTree);
+    applyPattern(KQRenamePatternText::parse(defaults.namePattern, {.locale = m_options.locale}));
+    textChanged();
+    m_settings.sync();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "naming/KQOutputOptions.h"
+#include "naming/KQExportSettings.h"
 #include "naming/KQTokenPiece.h"
 
 #include <QColor>
@@ -16,15 +16,29 @@ class KQSettings;
 class QObject;
 
 // The fields of the output sheet that hold a number.
-enum class KQOutputField { Quality, ByWidth, ByHeight, ByPercentage, FitSizeWidth, FitSizeHeight };
+// EdgeLength is the side of the long-edge and the short-edge ways.
+enum class KQOutputField {
+    Quality,
+    ByWidth,
+    ByHeight,
+    ByPercentage,
+    FitSizeWidth,
+    FitSizeHeight,
+    EdgeLength
+};
 
 // The output settings the output sheet (KQFormatWindowController) shows and
-// edits: file format and JPEG quality, resize way and its values, the rename
-// pattern with its palettes and example, and the output names. The sheet
-// forwards each control's change to the operation of the same name and shows
-// what this model holds; every change is written at once into the data
-// manager (and format, resize way and sizes into the settings store), which
-// the batch run and the canvas read. Main thread only.
+// edits: file format and quality, resize way and its values, never enlarge
+// and sharpening, TIFF compression and depth, metadata, the rename pattern
+// with its palettes and example, the output names, the output folder, what
+// happens to existing files and the folder tree. They are one
+// KQExportSettings, the struct ovelin-batch fills from its options, so
+// that a run from the window and the command line given the same settings
+// write the same files. The sheet forwards each control's change to the
+// operation of the same name and shows what this model holds; every change
+// is written at once into the data manager (format, quality, resize way and
+// sizes, names), which the canvas reads, and into the settings store, so
+// that the next start shows it again. Main thread only.
 class KQOutputSettings
 {
 public:
@@ -43,11 +57,12 @@ public:
     KQOutputSettings(KQDataManager &data, KQSettings &settings);
     ~KQOutputSettings();
 
-    // The start-up sequence, once the sheet has loaded: quality 85, the four
-    // palette tokens, the stored format and background, the pattern of one
-    // name token, the stored resize way and sizes (each brought into its
-    // field's range); then
-    // it observes "KQExampleTextChange" and "KQExportImageNames".
+    // The start-up sequence, once the sheet has loaded: the stored quality
+    // (85 when none), the four palette tokens, the stored format and
+    // background, the stored pattern (one name token when none), the stored
+    // resize way and sizes (each brought into its field's range), then every
+    // other stored setting (the command line's default when none); then it
+    // observes "KQExampleTextChange" and "KQExportImageNames".
     void windowDidLoad();
 
     // Applies the format titled title (one of formatTitles()); another title
@@ -59,7 +74,7 @@ public:
     // opaque (an invalid colour gives white): the data manager and the
     // settings store take it.
     void backgroundChanged(const QColor &colour);
-    // Applies resize way (0 … 4, another way changes nothing) with the values
+    // Applies resize way (0 … 6, another way changes nothing) with the values
     // of its fields, and stores it.
     void resizeWayChanged(unsigned way);
     // A size field's stepper moved to value (brought into the field's range):
@@ -93,10 +108,32 @@ public:
     bool isSavePhotos() const { return m_isSavePhotos; }
     void setSavePhotos(bool on) { m_isSavePhotos = on; }
 
-    // Metadata, TIFF compression and sample depth of the outputs; the batch
-    // run takes them with the job (KQBatchRequest::outputOptions).
-    const KQOutputOptions &outputOptions() const { return m_outputOptions; }
-    void setOutputOptions(const KQOutputOptions &options) { m_outputOptions = options; }
+    // The choices beyond format, quality, size and pattern, each stored.
+    void neverEnlargeChanged(bool on);
+    // Amount and radius are brought into 0.01 … 5 and 0.1 … 10.
+    void sharpeningChanged(bool on, double amount, double radius);
+    void tiffCompressionChanged(KQTiffCompression compression);
+    void sixteenBitChanged(bool on);
+    void stripChanged(KQMetadataStrip strip);
+    // Keywords are separated by commas; empty texts write nothing.
+    void metadataFieldsChanged(const QString &artist, const QString &copyright, const QString &keywords);
+    void pngMetadataChanged(bool on);
+    void outputFolderChanged(const QString &folder);
+    void onExistsChanged(KQOnExists onExists);
+    void keepTreeChanged(bool on);
+    // The command line's defaults (KQExportSettings {}), and the size
+    // fields' start values; the output folder stays.
+    void resetToDefaults();
+
+    // The settings a run is made with: what the sheet shows.
+    const KQExportSettings &exportSettings() const { return m_export; }
+    // Why choice does nothing now (KQWhyNot); empty when it does something.
+    QString whyNot(KQExportChoice choice) const { return KQWhyNot(choice, m_export); }
+    // The sharpening shown when it is off: the last one chosen.
+    const KQSharpening &shownSharpening() const { return m_shownSharpening; }
+    QString outputFolder() const { return m_outputFolder; }
+    // Keywords as the field shows them, "a, b".
+    QString keywordsText() const;
 
     int formatIndex() const { return m_formatIndex; }
     QColor backgroundColor() const { return m_backgroundColor; }
@@ -111,18 +148,25 @@ public:
 
 private:
     void setFieldValue(KQOutputField field, int value);
+    // The resize rule of the chosen way and fields into m_export; the size
+    // label under the canvas follows it at once.
+    void applyResizeRule();
+    void applyPattern(const KQTokenPieces &pattern);
+    void loadStoredChoices();
 
     KQDataManager &m_data;
     KQSettings &m_settings;
     Options m_options;
     std::unique_ptr<QObject> m_observer;
 
-    std::array<int, 6> m_fieldValues {};
+    std::array<int, 7> m_fieldValues {};
     int m_formatIndex = 0;
     bool m_isQualityEnabled = true;
     QColor m_backgroundColor = Qt::white;
     unsigned m_resizeWay = 0;
-    KQOutputOptions m_outputOptions;
+    KQExportSettings m_export;
+    KQSharpening m_shownSharpening {KQOutputDefaults::sharpenAmount, KQOutputDefaults::sharpenRadius};
+    QString m_outputFolder;
     KQTokenPieces m_pattern;
     KQTokenPieces m_palette;
     QString m_exampleText;

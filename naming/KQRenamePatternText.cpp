@@ -61,6 +61,47 @@ KQTokenPieces KQRenamePatternText::parse(const QString &text, const KQTokenConte
     return KQPiecesOfBracedText(text, [&](const QString &name) { return tokenNamed(name, context); });
 }
 
+QString KQRenamePatternText::text(const KQTokenPieces &pieces)
+{
+    QString text;
+    for (const KQTokenPiece &piece : pieces) {
+        if (const auto *literal = std::get_if<QString>(&piece)) {
+            text += *literal;
+            continue;
+        }
+        const KQTokenPtr &token = std::get<KQTokenPtr>(piece);
+        if (!token)
+            continue;
+        QString date;
+        switch (token->kind()) {
+        case KQTokenKind::Name:
+            text += token->name() == QLatin1String("MODEL") ? QStringLiteral("{Model}")
+                                                            : u'{' + token->showName() + u'}';
+            continue;
+        case KQTokenKind::Number:
+            text += u'{' + token->showName() + u'}';
+            continue;
+        case KQTokenKind::DateCreated:
+            date = QStringLiteral("Date Created");
+            break;
+        case KQTokenKind::DateModified:
+            date = QStringLiteral("Date Modified");
+            break;
+        case KQTokenKind::DateShooting:
+            date = QStringLiteral("Date Shot");
+            break;
+        case KQTokenKind::TimeShooting:
+            continue;
+        }
+        if (token->index() == KQTokenIsoDateIndex)
+            date += u':' + QLatin1String(KQTokenIsoDateFormat);
+        else if (token->index() > 0)
+            date += u':' + QString::number(token->index());
+        text += u'{' + date + u'}';
+    }
+    return text;
+}
+
 QStringList KQRenamePatternText::unknownNames(const QString &text)
 {
     return KQUnknownBracedNames(text, [](const QString &name) { return tokenNamed(name, {}); });

@@ -20,6 +20,11 @@ public:
     // Empty for empty text.
     static KQTokenPieces parse(const QString &text, const KQTokenContext &context);
 
+    // pieces written as text that parse reads back: each token in braces by
+    // its option, literal text as it is. A shooting-time token, which names
+    // leave out, is left out.
+    static QString text(const KQTokenPieces &pieces);
+
     // The names in braces of text that are no token's (KQUnknownBracedNames).
     static QStringList unknownNames(const QString &text);
     // Every token's name as written without a format, in the order above.

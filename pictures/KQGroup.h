@@ -46,6 +46,11 @@ public:
     // A group holding clones of the members.
     KQOverlayPtr clone() const override;
 
+    // Visits the watermarks of overlays in list order, a group's members
+    // right after the group; null ones are skipped.
+    static void forEachWatermark(
+        const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit);
+
     // Draws the members in list order (the first lowest) turned by the
     // group's angle about the group frame's centre. The group's own opacity
     // and shadow are not applied: updateOverlayOpacity hands the opacity on.
@@ -116,7 +121,3 @@ protected:
 private:
     QList<KQOverlayPtr> m_overlaysOfGroup;
 };
-
-// Visits the watermarks of overlays in list order, a group's members where
-// the group stands.
-void KQForEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit);

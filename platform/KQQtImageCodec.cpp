@@ -1,5 +1,6 @@
 #include "platform/KQQtImageCodec.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -56,7 +58,21 @@ public:
         , m_canJump(canJump)
         , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
-    { }
+    {
+        if (std::optional<KQPngColourKey> key = KQPngSixteenBitColourKey(m_data)) {
+            m_data = std::move(key->withoutKey);
+            m_colourKey = QRgba64::fromRgba64(key->red, key->green, key->blue, 0xffff);
+        }
+        // Spaces no output keeps: pixels in them are handed out in sRGB. A
+        // PNG gamma of 1/2.2 with no chromaticities is taken as sRGB itself.
+        const QByteArray icc = m_metadata.iccProfile();
+        if (KQIsGreyProfile(icc)) {
+            m_decodingProfile = icc;
+        } else if (const std::optional<KQPngGamma> gamma = KQPngGammaChunks(m_data); icc.isEmpty() && gamma
+                   && (gamma->chromaticities || std::fabs(gamma->gamma - 0.45455) > 0.0001)) {
+            m_decodingProfile = KQProfileOfPngGamma(gamma->gamma, gamma->chromaticities, gamma->isGrey);
+        }
+    }
 
     int imageCount() const override { return m_count; }
     bool hasUncountedImages() const override { return m_isUncounted; }
@@ -193,6 +209,10 @@ private:
         }
         if (isThroughLibtiff)
             image = KQApplyOrientation(image, m_metadata.orientation());
+        if (m_colourKey)
+            image = withColourKey(image, *m_colourKey);
+        if (!m_decodingProfile.isEmpty())
+            image = KQImageInSRgb(image, m_decodingProfile);
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -212,8 +232,27 @@ private:
                 reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
+    // image as RGBA64, each pixel of exactly the colour key transparent.
+    static QImage withColourKey(const QImage &image, QRgba64 key)
+    {
+        QImage keyed = image.convertToFormat(QImage::Format_RGBA64);
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto *line = reinterpret_cast<QRgba64 *>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x) {
+                if (line[x] == key)
+                    line[x] = QRgba64::fromRgba64(0, 0, 0, 0);
+            }
+        }
+        return keyed;
+    }
+
     std::shared_ptr<const KQMappedFile> m_file;
-    QByteArray m_data; // m_file's bytes, read in place (a copy for a TIFF cut short)
+    // m_file's bytes, read in place; a copy for a TIFF cut short, or without the tRNS chunk of a
+    // 16-bit RGB PNG, whose colour key is then in m_colourKey.
+    QByteArray m_data;
+    std::optional<QRgba64> m_colourKey;
+    // The profile decoded pixels are converted from into sRGB; empty for most files.
+    QByteArray m_decodingProfile;
     int m_count;
     bool m_isUncounted;
     bool m_canJump;

@@ -30,10 +30,42 @@ inline const KQSetting ResizeStyle {"ResizeStyle", QMetaType::LongLong, 0, S::Ne
 inline const KQSetting OutputBackground {
     "OutputBackground", QMetaType::QString, QStringLiteral("#ffffff"), S::Never};
 
+// The editor does not reopen the last session's photos at start (its layout comes back either way).
+inline const KQSetting ForgetSessionPhotos {"ForgetSessionPhotos", QMetaType::Bool, false, S::Never};
+
 // Decoders refuse pictures above this many pixels before allocating them.
 inline const KQSetting DecodePixelLimit {"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};
 // An import takes at most this many frames of one multi-frame file (GIF, TIFF).
 inline const KQSetting MaxFramesPerFile {"MaxFramesPerFile", QMetaType::LongLong, 1000LL, S::Never};
+
+// The output sheet's other settings, kept between runs and restarts. An
+// absent key means the command line's default (KQOutputDefaults).
+inline const KQSetting OutputQuality {"OutputQuality", QMetaType::LongLong, 0, S::Never};
+inline const KQSetting RenamePattern {
+    "RenamePattern", QMetaType::QString, QString(), S::Never}; // as --name takes it
+inline const KQSetting EdgeLength {"EdgeLength", QMetaType::LongLong, 0, S::Never}; // long and short edge
+inline const KQSetting NeverEnlarge {"NeverEnlarge", QMetaType::Bool, false, S::Never};
+inline const KQSetting Sharpen {"Sharpen", QMetaType::Bool, false, S::Never};
+inline const KQSetting SharpenAmount {"SharpenAmount", QMetaType::Double, 0.0, S::Never};
+inline const KQSetting SharpenRadius {"SharpenRadius", QMetaType::Double, 0.0, S::Never};
+inline const KQSetting TiffCompression {
+    "TiffCompression", QMetaType::QString, QString(), S::Never}; // --tiff-compression's word
+inline const KQSetting SixteenBit {"SixteenBit", QMetaType::Bool, false, S::Never};
+inline const KQSetting MetadataStrip {
+    "MetadataStrip", QMetaType::QString, QString(), S::Never}; // --strip's word
+inline const KQSetting MetadataArtist {"MetadataArtist", QMetaType::QString, QString(), S::Never};
+inline const KQSetting MetadataCopyright {"MetadataCopyright", QMetaType::QString, QString(), S::Never};
+inline const KQSetting MetadataKeywords {
+    "MetadataKeywords", QMetaType::QString, QString(), S::Never}; // "a,b,c"
+inline const KQSetting KeepPngMetadata {"KeepPngMetadata", QMetaType::Bool, false, S::Never};
+inline const KQSetting OutputFolder {"OutputFolder", QMetaType::QString, QString(), S::Never};
+inline const KQSetting OnExists {
+    "OnExists", QMetaType::QString, QString(), S::Never}; // --on-exists's word, "ask"
+inline const KQSetting KeepTree {"KeepTree", QMetaType::Bool, false, S::Never};
+inline const KQSetting *const outputSheetSettings[]
+    = {&OutputQuality, &RenamePattern, &EdgeLength, &NeverEnlarge, &Sharpen, &SharpenAmount, &SharpenRadius,
+        &TiffCompression, &SixteenBit, &MetadataStrip, &MetadataArtist, &MetadataCopyright, &MetadataKeywords,
+        &KeepPngMetadata, &OutputFolder, &OnExists, &KeepTree};
 
 // All settings written at start, in the order of the start-up table.
 inline const KQSetting *const startSettings[] = {

@@ -161,7 +161,7 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
         QString bitmap, vector;
     };
     QList<Names> previousNames;
-    KQForEachWatermark(request.overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
         if (auto *image = dynamic_cast<KQImage *>(&overlay))
             previousNames.append({image, image->imageName(), image->vectorName()});
     });
@@ -237,7 +237,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
         + QLatin1Char('/') + StickersFolder;
     QStringList problems;
     int k = 0;
-    KQForEachWatermark(overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(overlays, [&](KQOverlay &overlay) {
         auto *image = dynamic_cast<KQImage *>(&overlay);
         if (!image || !image->isFromFinder())
             return;

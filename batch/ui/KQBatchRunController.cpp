@@ -75,7 +75,7 @@ KQBatchRunController::~KQBatchRunController()
         m_thread.join();
 }
 
-void KQBatchRunController::chooseFolder()
+void KQBatchRunController::chooseFolder(const QString &startFolder)
 {
     if (!m_folderChooser) {
         // Created once; the platform's own chooser where there is one.
@@ -85,15 +85,22 @@ void KQBatchRunController::chooseFolder()
         m_folderChooser->setAcceptMode(QFileDialog::AcceptOpen);
         m_folderChooser->setLabelText(QFileDialog::Accept, KQLocalized::text("Save"));
         m_folderChooser->setWindowModality(Qt::WindowModal);
-        // It starts beside the photos; later it keeps the folder chosen last.
+        // It starts in the output sheet's folder, chosen already, or beside
+        // the photos; later it keeps the folder chosen last.
         const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
-        if (!items.isEmpty() && items.first())
+        if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir()) {
+            m_folderChooser->setDirectory(QFileInfo(startFolder).absolutePath());
+            m_folderChooser->selectFile(startFolder);
+        } else if (!items.isEmpty() && items.first()) {
             m_folderChooser->setDirectory(QFileInfo(items.first()->path).absolutePath());
+        }
         connect(m_folderChooser, &QFileDialog::finished, this, [this](int result) {
             emit folderChooserClosed();
             const QStringList chosen = m_folderChooser->selectedFiles();
-            if (result == QDialog::Accepted && !chosen.isEmpty())
+            if (result == QDialog::Accepted && !chosen.isEmpty()) {
+                emit folderChosen(chosen.first());
                 start(chosen.first());
+            }
         });
     }
     m_folderChooser->open();
@@ -107,7 +114,25 @@ void KQBatchRunController::start(const QString &folder)
     data.setExitExport(false);
     // The output sheet computes the names now, on the main thread.
     KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
-    KQBatchJob job = KQBatchJob::snapshot(data, KQOverlayManager::overlayManager().overlays(), folder);
+    const QList<KQOverlayPtr> overlays = KQOverlayManager::overlayManager().overlays();
+    KQOnExists onExists = KQOnExists::Ask;
+    KQBatchJob job;
+    if (m_settingsSource) {
+        const KQExportSettings settings = m_settingsSource();
+        onExists = settings.onExists;
+        job = KQBatchJob::of(data, KQLayout(overlays, KQLayoutContext::editorContext(data)),
+            data.exportNames(), settings, folder);
+        if (m_foundIn) {
+            for (KQBatchPhoto &photo : job.photos) {
+                const auto [subfolder, foundAs] = m_foundIn(photo.sourceFile);
+                photo.foundAs = foundAs;
+                if (settings.keepsTree)
+                    photo.subfolder = subfolder;
+            }
+        }
+    } else {
+        job = KQBatchJob::snapshot(data, overlays, folder);
+    }
 
     m_progress->setPaused(false);
     m_progress->setIndeterminate(true);
@@ -121,8 +146,8 @@ void KQBatchRunController::start(const QString &folder)
     m_reporter = std::make_unique<Reporter>(this, m_control.get());
     emit runningChanged(true);
     m_thread = std::thread([this, job = std::move(job), relay = m_relay, control = m_control.get(),
-                               reporter = m_reporter.get(), engine = m_engine]() mutable {
-        KQSheetQuestions questions(relay);
+                               reporter = m_reporter.get(), engine = m_engine, onExists]() mutable {
+        KQSheetQuestions questions(relay, onExists);
         const KQBatchSummary summary = engine(std::move(job), questions, reporter, control);
         QMetaObject::invokeMethod(
             this, [this, summary] { runEnded(summary); }, Qt::QueuedConnection);

@@ -3,6 +3,7 @@
 #include "batch/KQBatchJob.h"
 #include "batch/KQBatchSummary.h"
 #include "batch/ui/KQBatchSummarySheet.h"
+#include "naming/KQExportSettings.h"
 
 #include <QObject>
 #include <QPointer>
@@ -44,10 +45,20 @@ public:
 
     // Tests put a fake engine in place; the default is KQBatchExport.
     void setEngine(Engine engine) { m_engine = std::move(engine); }
+    // Where a run's output settings come from (the output sheet); without
+    // one, from the data manager's format, quality and resize way.
+    using SettingsSource = std::function<KQExportSettings()>;
+    void setSettingsSource(SettingsSource source) { m_settingsSource = std::move(source); }
+    // Where a photo's file was found (KQBatchInput): the folder below the
+    // output folder it goes into when the settings keep the tree, and the
+    // path a re-run knows it by (KQBatchPhoto).
+    using FoundIn = std::function<std::pair<QString, QString>(const QString &file)>;
+    void setFoundInSource(FoundIn source) { m_foundIn = std::move(source); }
 
     // The folder chooser as a sheet: folders only, new ones may be made,
-    // prompt "Save". Its OK starts the run there; either way folderChooserClosed().
-    void chooseFolder();
+    // prompt "Save"; the first time with startFolder chosen when it exists. Its OK emits
+    // folderChosen and starts the run there; either way folderChooserClosed().
+    void chooseFolder(const QString &startFolder = {});
     QFileDialog *folderChooser() const { return m_folderChooser; }
 
     // Posts "KQExportImageNames", snapshots the job, shows the progress
@@ -66,6 +77,7 @@ public:
 
 signals:
     void folderChooserClosed();
+    void folderChosen(const QString &folder);
     void runningChanged(bool running);
     // The run has ended and its sheets are closing; summary tells how it went.
     void finished(const KQBatchSummary &summary);
@@ -81,6 +93,8 @@ private:
 
     QPointer<QWidget> m_window;
     Engine m_engine;
+    SettingsSource m_settingsSource;
+    FoundIn m_foundIn;
     QFileDialog *m_folderChooser = nullptr;
     KQProgressBarWindowController *m_progress = nullptr;
     KQSaveInfoWindowController *m_saveInfo = nullptr;

@@ -5,8 +5,9 @@
 
 #include <QFileInfo>
 
-KQSheetQuestions::KQSheetQuestions(std::shared_ptr<KQQuestionRelay> relay)
+KQSheetQuestions::KQSheetQuestions(std::shared_ptr<KQQuestionRelay> relay, KQOnExists onExists)
     : m_relay(std::move(relay))
+    , m_onExists(onExists)
 { }
 
 KQBatchQuestions::PhotoBigger KQSheetQuestions::askPhotoBigger()
@@ -31,6 +32,18 @@ KQBatchQuestions::NoPicture KQSheetQuestions::askNoPicture(const QString &missin
 
 KQBatchQuestions::NameRepetition KQSheetQuestions::askNameRepetition(const QString &existingPath)
 {
+    switch (m_onExists) {
+    case KQOnExists::Rename:
+    case KQOnExists::Skip: // not asked: the run skips those itself
+    case KQOnExists::Update:
+        return NameRepetition::Rename;
+    case KQOnExists::Replace:
+        return NameRepetition::Replace;
+    case KQOnExists::Stop:
+        return NameRepetition::Stop;
+    case KQOnExists::Ask:
+        break;
+    }
     const int answer = m_relay->ask(
         {.message = KQLocalized::text(NameRepetitionTitleKey),
             .informativeText = KQLocalized::text(NameRepetitionKey).arg(QFileInfo(existingPath).fileName()),

@@ -1,5 +1,6 @@
 #include "import/ui/KQImportController.h"
 
+#include "batch/KQBatchInput.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/Utility/KQFileUtility.h"
@@ -11,6 +12,7 @@
 #include "import/KQImportTexts.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQProcessingSheet.h"
+#include "platform/KQRecentFiles.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
@@ -231,7 +233,7 @@ bool KQImportController::isImporting() const
     return m_importer->isRunning();
 }
 
-QStringList KQImportController::filesToImport(const QStringList &paths)
+QStringList KQImportController::filesToImport(const QStringList &paths, QHash<QString, FoundIn> *foundIn)
 {
     QStringList files;
     for (const QString &path : paths) {
@@ -241,6 +243,15 @@ QStringList KQImportController::filesToImport(const QStringList &paths)
         }
         QStringList pictures = KQPicturesInFolder(path);
         std::sort(pictures.begin(), pictures.end(), isBeforeByName);
+        if (foundIn) {
+            const QString top = QDir::cleanPath(path);
+            for (const QString &picture : std::as_const(pictures)) {
+                foundIn->insert(picture,
+                    {KQBatchInput::subfolderOf(picture, top),
+                        picture.startsWith(top + u'/') ? picture.mid(top.size() + 1)
+                                                       : picture.section(u'/', -1)});
+            }
+        }
         files << pictures;
     }
     return files;
@@ -278,7 +289,15 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
-    const QStringList files = filesToImport(paths);
+    // What the user chose (a folder as a folder) goes in the desktop's list
+    // of recent files, which File ▸ Open Recent shows. A list that cannot
+    // be read is the desktop's to mend: the import goes on.
+    QString error;
+    if (!paths.isEmpty()
+        && !KQRecentFiles().add(
+            paths, QLatin1String(recentFilesApplication), QStringLiteral("'ovelin %u'"), &error))
+        qWarning("ovelin: %s", qPrintable(error));
+    const QStringList files = filesToImport(paths, &m_foundIn);
     if (files.isEmpty()) {
         // Nothing to run (an empty folder): the end is announced all the same.
         QMetaObject::invokeMethod(this, &KQImportController::importFinished, Qt::QueuedConnection);

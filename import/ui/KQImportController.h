@@ -34,6 +34,9 @@ class KQImportController : public QObject
     Q_OBJECT
 
 public:
+    // The name under which imports are kept in the desktop's recent files.
+    static constexpr const char *recentFilesApplication = "Ovelin";
+
     // window parents the dialogs and the processing sheet, and the controller
     // itself (it goes with the window, or before it). The lists are the
     // process-wide ones unless given.
@@ -55,7 +58,23 @@ public:
     KQProcessingSheet *processingSheet() const;
     // The files of paths to import, folders replaced by their pictures (at
     // any depth, in name order); the rest as they are, the import filters them.
-    static QStringList filesToImport(const QStringList &paths);
+    // Where a picture was found, as ovelin-batch's inputs tell it
+    // (KQBatchInput): the folder it lies in below the folder chosen, as a
+    // run that keeps the tree writes it ("" at the top), and its path below
+    // that folder.
+    struct FoundIn
+    {
+        QString subfolder;
+        QString foundAs;
+    };
+    // foundIn, when given, takes where each picture found in a folder was.
+    static QStringList filesToImport(const QStringList &paths, QHash<QString, FoundIn> *foundIn = nullptr);
+    // Where file was found when it was imported from a folder; for a file
+    // imported by itself, no subfolder and its file name.
+    FoundIn foundIn(const QString &file) const
+    {
+        return m_foundIn.value(file, {QString(), file.section(u'/', -1)});
+    }
 
 public slots:
     // The open dialog: the importable types, several files at once.
@@ -122,4 +141,5 @@ private:
     bool m_isFirstOfRun = true;
     // Remove All without asking: the files are gone already.
     bool m_isConfirmed = false;
+    QHash<QString, FoundIn> m_foundIn;
 };

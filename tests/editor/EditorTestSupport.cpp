@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -9,12 +10,15 @@
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQImportController.h"
 #include "platform/KQPropertyList.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "profiles/KQProfileCoding.h"
 #include "profiles/KQVersionInfo.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -45,6 +49,15 @@ void resetSharedState()
     data.setPhotoRatioOfSize(0);
     KQOverlayManager::overlayManager().removeAllOverlay();
     KQPhotoManager::photoManager().setSelectedPhoto(-1);
+    // Each test's output sheet starts from the command line's defaults.
+    for (const KQSetting *setting : KQSettingKeys::outputSheetSettings)
+        KQSettings::shared().remove(QString::fromLatin1(setting->key));
+}
+
+void forgetSession()
+{
+    QFile::remove(KQAppDelegate::sessionPath());
+    QFile::remove(KQAppDelegate::sessionPath() + ".bad");
 }
 
 void importPhotos(KQMainWindowController &window, const QStringList &paths)

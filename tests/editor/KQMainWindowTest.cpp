@@ -8,6 +8,7 @@
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "naming/ui/KQFormatWindowController.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
@@ -309,11 +310,11 @@ TEST_F(MainWindowTest, theSizeLabelShowsWhatTheResizeRuleWillWriteWhileTheCanvas
 {
     importPhotos(*window, {photo("a.jpg", {3000, 2000})});
     const QRectF canvas = preview()->canvasFrame();
-    KQDataManager &data = KQDataManager::dataManager();
-    data.setResizeWay(1); // by width
-    data.setOutputWidth(1500);
+    KQOutputSettings &settings = window->formatSheet()->outputSettings();
+    settings.controlTextDidChange(KQOutputField::ByWidth, "1500");
+    settings.resizeWayChanged(KQResizeByWidth);
     KQNotificationCenter::defaultCenter().post(KQNotification::ResizingPhotoView);
     EXPECT_TRUE(window->outputSizeLabel()->text().endsWith("Output Size : 1500 x 1000 pixel"));
     EXPECT_EQ(preview()->canvasFrame(), canvas);
-    data.setResizeWay(0);
+    settings.resizeWayChanged(KQResizeKeepOriginalSize);
 }

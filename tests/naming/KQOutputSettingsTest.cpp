@@ -5,6 +5,7 @@
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
+#include "naming/KQRenamePatternText.h"
 #include "naming/KQResizeRule.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
@@ -157,7 +158,7 @@ TEST_F(OutputSettings, formatChoiceSetsTypeExtensionQualityAndTheStoredIndex)
     }
 }
 
-TEST_F(OutputSettings, theNextStartSelectsTheStoredFormatAndWayButQualityIs85Again)
+TEST_F(OutputSettings, theNextStartShowsEverythingChosenBefore)
 {
     {
         settings.writeStartValues();
@@ -174,8 +175,8 @@ TEST_F(OutputSettings, theNextStartSelectsTheStoredFormatAndWayButQualityIs85Aga
     EXPECT_EQ(model->formatIndex(), 1);
     EXPECT_EQ(data.exportFormat(), "png");
     EXPECT_FALSE(model->isQualityEnabled());
-    EXPECT_EQ(model->fieldValue(KQOutputField::Quality), 85);
-    EXPECT_DOUBLE_EQ(data.quality(), 0.85);
+    EXPECT_EQ(model->fieldValue(KQOutputField::Quality), 40);
+    EXPECT_DOUBLE_EQ(data.quality(), 0.4);
     EXPECT_EQ(model->resizeWay(), KQResizeFitSize);
     EXPECT_EQ(data.resizeWay(), KQResizeFitSize);
     EXPECT_EQ(data.outputWidth(), 1000);
@@ -293,4 +294,124 @@ TEST_F(OutputSettings, theBackgroundIsWhiteUntilChosenAndOpaqueAndKept)
     data.setBackgroundColor(Qt::white);
     EXPECT_EQ(start()->backgroundColor(), QColor(10, 20, 30));
     EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
+}
+
+namespace {
+
+// The settings the command line's options give, field by field, so that a
+// failure names the field.
+void expectSameSettings(const KQExportSettings &actual, const KQExportSettings &expected)
+{
+    EXPECT_EQ(actual.exportFormat, expected.exportFormat);
+    EXPECT_EQ(actual.quality, expected.quality);
+    EXPECT_EQ(actual.background, expected.background);
+    EXPECT_EQ(actual.resizeRule.resizeWay, expected.resizeRule.resizeWay);
+    EXPECT_EQ(actual.resizeRule.outputWidth, expected.resizeRule.outputWidth);
+    EXPECT_EQ(actual.resizeRule.outputHeight, expected.resizeRule.outputHeight);
+    EXPECT_EQ(actual.resizeRule.percentage, expected.resizeRule.percentage);
+    EXPECT_EQ(actual.resizeRule.edgeLength, expected.resizeRule.edgeLength);
+    EXPECT_EQ(actual.resizeRule.neverEnlarges, expected.resizeRule.neverEnlarges);
+    EXPECT_EQ(actual.sharpening, expected.sharpening);
+    EXPECT_EQ(actual.outputOptions.strip, expected.outputOptions.strip);
+    EXPECT_EQ(actual.outputOptions.fields.artist, expected.outputOptions.fields.artist);
+    EXPECT_EQ(actual.outputOptions.fields.copyright, expected.outputOptions.fields.copyright);
+    EXPECT_EQ(actual.outputOptions.fields.keywords, expected.outputOptions.fields.keywords);
+    EXPECT_EQ(actual.outputOptions.keepsPngMetadata, expected.outputOptions.keepsPngMetadata);
+    EXPECT_EQ(actual.outputOptions.tiffCompression, expected.outputOptions.tiffCompression);
+    EXPECT_EQ(actual.outputOptions.keepsDeepSamples, expected.outputOptions.keepsDeepSamples);
+    EXPECT_EQ(actual.namePattern, expected.namePattern);
+    EXPECT_EQ(actual.onExists, expected.onExists);
+    EXPECT_EQ(actual.keepsTree, expected.keepsTree);
+}
+
+} // namespace
+
+TEST_F(OutputSettings, everyChoiceIsKeptForTheNextStartAndResetBringsBackTheCommandLinesDefaults)
+{
+    const KQExportSettings chosen {.exportFormat = "tiff",
+        .quality = 70,
+        .resizeRule = {.resizeWay = KQResizeByLongEdge, .edgeLength = 1600, .neverEnlarges = true},
+        .sharpening = {.amount = 0.8, .radius = 2},
+        .outputOptions = {.strip = KQMetadataStrip::Gps,
+            .fields = {.artist = "A. Photographer", .copyright = "© 2027", .keywords = {"sea", "sky"}},
+            .keepsPngMetadata = true,
+            .tiffCompression = KQTiffCompression::Lzw,
+            .keepsDeepSamples = true},
+        .namePattern = "{name}_{001}",
+        .onExists = KQOnExists::Skip,
+        .keepsTree = true};
+    {
+        settings.writeStartValues();
+        auto model = start();
+        model->formatChanged("TIFF");
+        model->qualityChanged(70);
+        model->controlTextDidChange(KQOutputField::EdgeLength, "1600");
+        model->resizeWayChanged(KQResizeByLongEdge);
+        model->neverEnlargeChanged(true);
+        model->sharpeningChanged(true, 0.8, 2);
+        model->stripChanged(KQMetadataStrip::Gps);
+        model->metadataFieldsChanged(" A. Photographer", "© 2027", "sea, sky,, sea");
+        model->pngMetadataChanged(true);
+        model->tiffCompressionChanged(KQTiffCompression::Lzw);
+        model->sixteenBitChanged(true);
+        model->patternChanged(KQRenamePatternText::parse("{name}_{001}", {}));
+        model->onExistsChanged(KQOnExists::Skip);
+        model->keepTreeChanged(true);
+        model->outputFolderChanged("/photos/web");
+        expectSameSettings(model->exportSettings(), chosen);
+    }
+    auto model = start();
+    expectSameSettings(model->exportSettings(), chosen);
+    EXPECT_EQ(model->outputFolder(), "/photos/web");
+    model->updateExampleText();
+    EXPECT_EQ(model->exampleText(), "name_001");
+
+    model->resetToDefaults();
+    expectSameSettings(model->exportSettings(), KQExportSettings {});
+    EXPECT_EQ(data.exportFormat(), "jpg");
+    EXPECT_DOUBLE_EQ(data.quality(), 0.85);
+    EXPECT_EQ(model->outputFolder(), "/photos/web") << "the folder is the user's, not a default";
+    expectSameSettings(start()->exportSettings(), KQExportSettings {});
+}
+
+TEST(KQWhyNot, aChoiceThatDoesNothingWithTheOthersSaysWhy)
+{
+    struct Case
+    {
+        KQExportChoice choice;
+        KQExportSettings settings;
+        bool isAvailable;
+    };
+    const KQResizeRule byWidth {.resizeWay = KQResizeByWidth, .outputWidth = 100};
+    const Case cases[] = {
+        {KQExportChoice::Quality, {.exportFormat = "avif"}, true},
+        {KQExportChoice::Quality, {.exportFormat = "png"}, false},
+        {KQExportChoice::Background, {.exportFormat = "bmp"}, true},
+        {KQExportChoice::Background, {.exportFormat = "webp"}, false},
+        {KQExportChoice::TiffCompression, {.exportFormat = "png"}, false},
+        {KQExportChoice::SixteenBit, {.exportFormat = "png"}, true},
+        {KQExportChoice::SixteenBit, {.exportFormat = "jpg"}, false},
+        {KQExportChoice::SixteenBit,
+            {.exportFormat = "tiff", .outputOptions = {.tiffCompression = KQTiffCompression::Jpeg}}, false},
+        {KQExportChoice::PngMetadata, {.exportFormat = "tiff"}, false},
+        {KQExportChoice::Metadata, {.exportFormat = "bmp"}, false},
+        {KQExportChoice::NeverEnlarge, {}, false},
+        {KQExportChoice::NeverEnlarge, {.resizeRule = byWidth}, true},
+        {KQExportChoice::Sharpening, {}, false},
+        {KQExportChoice::Sharpening, {.resizeRule = byWidth}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.choice));
+        SCOPED_TRACE(c.settings.exportFormat.toStdString());
+        EXPECT_EQ(KQWhyNot(c.choice, c.settings).isEmpty(), c.isAvailable);
+    }
+}
+
+TEST(KQRenamePatternText, aPatternWrittenAsTextReadsBackTheSame)
+{
+    for (const char *text : {"{Name}", "{NAME}-{0001}", "{Date Created:2}_{Date Shot:yyyy-MM-dd} {Model}",
+             "{Date Modified}x", "plain", ""}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(KQRenamePatternText::text(KQRenamePatternText::parse(text, {})), text);
+    }
 }

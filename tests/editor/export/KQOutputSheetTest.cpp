@@ -10,6 +10,7 @@
 #include "platform/KQSettings.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -127,10 +128,12 @@ TEST_F(OutputSheetTest, theFormatDecidesQualityAndBackgroundAndOnlySizeFieldsReL
     KQDataManager &data = KQDataManager::dataManager();
     EXPECT_EQ(data.exportFormat().toStdString(), "png");
     EXPECT_FALSE(sheet->qualitySlider()->isEnabled());
-    EXPECT_FALSE(sheet->backgroundButton()->isVisible()); // PNG keeps transparency
+    EXPECT_FALSE(sheet->backgroundButton()->isEnabled()); // PNG keeps transparency, and says so
+    EXPECT_FALSE(sheet->backgroundButton()->toolTip().isEmpty());
     EXPECT_EQ(KQSettings::shared().intValue(KQSettingKeys::ExportFormat), 1);
     QTest::keyClick(format, Qt::Key_Down); // BMP has no alpha: a background to choose
-    EXPECT_TRUE(sheet->backgroundButton()->isVisible());
+    EXPECT_TRUE(sheet->backgroundButton()->isEnabled());
+    EXPECT_TRUE(sheet->backgroundButton()->toolTip().isEmpty());
     sheet->chooseBackground(QColor(10, 20, 30, 40));
     EXPECT_EQ(data.backgroundColor(), QColor(10, 20, 30));
     EXPECT_EQ(sheet->backgroundButton()->text().toStdString(), "#0a141e");
@@ -189,5 +192,73 @@ TEST_F(OutputSheetTest, thePatternMadeFromThePalettesNamesTheExampleAndTheOutput
     menu->actions().at(2)->trigger(); // "000"
     EXPECT_EQ(sheet->exampleLabel()->text().toStdString(), "Name_001");
     EXPECT_EQ(window->outputNameLabel()->text().toStdString(), "Output Name : holiday_001.jpg");
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, theSizeLabelFollowsTheResizeRuleAsItIsChosenOrTyped)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "a.jpg", {3000, 2000})});
+    sheet->showSheet();
+    QLabel *label = window->outputSizeLabel();
+    QComboBox *way = sheet->resizeWayPopup();
+    way->setFocus();
+    QTest::keyClick(way, Qt::Key_Down); // By Width
+    type(KQOutputField::ByWidth, "900"); // no need to leave the field
+    EXPECT_TRUE(label->text().endsWith("900 x 600 pixel")) << label->text().toStdString();
+    way->setFocus();
+    QTest::keyClick(way, Qt::Key_Down); // By Height
+    type(KQOutputField::ByHeight, "500");
+    EXPECT_TRUE(label->text().endsWith("750 x 500 pixel")) << label->text().toStdString();
+    way->setFocus();
+    QTest::keyClick(way, Qt::Key_Up); // By Width again: the label follows at once
+    EXPECT_TRUE(label->text().endsWith("900 x 600 pixel")) << label->text().toStdString();
+
+    way->setFocus();
+    while (way->currentText() != u"Long Edge")
+        QTest::keyClick(way, Qt::Key_Down);
+    type(KQOutputField::EdgeLength, "6000");
+    EXPECT_TRUE(label->text().endsWith("6000 x 4000 pixel")) << label->text().toStdString();
+    QTest::mouseClick(sheet->neverEnlargeBox(), Qt::LeftButton);
+    EXPECT_TRUE(label->text().endsWith("3000 x 2000 pixel")) << label->text().toStdString();
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, aChoiceTheFormatCannotTakeIsDisabledAndSaysWhy)
+{
+    sheet->showSheet();
+    QComboBox *format = sheet->formatPopup();
+    format->setFocus();
+    struct Case
+    {
+        const char *format;
+        QWidget *widget;
+        bool isEnabled;
+    };
+    const Case cases[] = {
+        {"JPG", sheet->sixteenBitBox(), false},
+        {"JPG", sheet->tiffCompressionPopup(), false},
+        {"PNG", sheet->sixteenBitBox(), true},
+        {"PNG", sheet->pngMetadataBox(), true},
+        {"TIFF", sheet->tiffCompressionPopup(), true},
+        {"TIFF", sheet->pngMetadataBox(), false},
+        {"BMP", sheet->copyrightField(), false},
+        {"AVIF", sheet->qualitySlider(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        while (format->currentText() != QLatin1String(c.format))
+            QTest::keyClick(
+                format, format->currentIndex() + 1 < format->count() ? Qt::Key_Down : Qt::Key_Home);
+        EXPECT_EQ(c.widget->isEnabled(), c.isEnabled);
+        EXPECT_EQ(c.widget->toolTip().isEmpty(), c.isEnabled) << c.widget->toolTip().toStdString();
+    }
+    // JPEG compression holds no 16 bits.
+    while (format->currentText() != u"TIFF")
+        QTest::keyClick(format, Qt::Key_Up);
+    QComboBox *compression = sheet->tiffCompressionPopup();
+    compression->setFocus();
+    while (compression->currentText() != u"jpeg")
+        QTest::keyClick(compression, Qt::Key_Down);
+    EXPECT_FALSE(sheet->sixteenBitBox()->isEnabled());
     sheet->reject();
 }
