@@ -279,9 +279,9 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
     const qint64 pixelBudget = KQImageSource::pixelLimit();
     qint64 pixelsTaken = 0;
     for (int i = 0; i < std::min(frames, cap) && !m_isShuttingDown; ++i) {
-        // The cancel button lets the file's frames come in; a stop of the
-        // process or the run does not wait for them.
-        if (isStopped(run)) {
+        // Cancel stops the file in progress too: a TIFF of a thousand pages
+        // would otherwise come in whole after it.
+        if (isCanceled(run)) {
             run.result.isCanceled = true;
             return;
         }
@@ -343,7 +343,7 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     // Pages are named as frames are: "<file>/<name>_pageNN".
     const QString name = QFileInfo(probe.path()).completeBaseName();
     for (int page = 0; page < pages; ++page) {
-        if (isStopped(run)) {
+        if (isCanceled(run)) {
             run.result.isCanceled = true;
             return;
         }

@@ -448,20 +448,19 @@ TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
         "its frames hold more than 2199 pixels together; the first 1 are taken");
 }
 
-TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
+TEST_F(PhotoImport, cancelStopsTheFileInProgressAndTheRun)
 {
     const QString gif = copyAnimatedGif(folder, "anim.gif");
     const QString a = writePicture(folder, "a.png", {8, 8});
     const QString b = writePicture(folder, "b.png", {8, 8});
     delegate.onWillAddPhoto = [&] { importer.cancel(); };
 
-    // Cancelled while the first file is being added: its frames all come in,
-    // the next file does not.
+    // Cancelled while the first file is being added: the frame in progress
+    // comes in, the file's other frames and the next file do not.
     const KQImportResult cancelled = importer.importFiles({gif, a, b});
     EXPECT_TRUE(cancelled.isCanceled);
-    EXPECT_EQ(cancelled.addedPhotos, 3);
-    EXPECT_EQ(photoPaths(),
-        QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03"}));
+    EXPECT_EQ(cancelled.addedPhotos, 1);
+    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01"}));
     EXPECT_EQ(delegate.calls.last(), "finish") << "the run still ends as usual";
 
     delegate.onWillAddPhoto = nullptr;
