@@ -61,8 +61,11 @@ public:
     void chooseFolder(const QString &startFolder = {});
     QFileDialog *folderChooser() const { return m_folderChooser; }
 
-    // Posts "KQExportImageNames", snapshots the job, shows the progress
-    // sheet and starts the run into folder. Nothing while a run is going.
+    // The job a run into folder would do now: "KQExportImageNames" posted,
+    // the photo list and the layout snapshotted with the settings.
+    KQBatchJob jobFor(const QString &folder) const;
+    // Snapshots the job (jobFor), shows the progress sheet and starts the
+    // run into folder. Nothing while a run is going.
     void start(const QString &folder);
     bool isRunning() const { return m_thread.joinable(); }
 
