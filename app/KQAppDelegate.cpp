@@ -3,6 +3,7 @@
 #include "app/KQApplicationService.h"
 #include "app/KQMainWindowController.h"
 #include "app/KQRatePrompt.h"
+#include "app/KQSessionKeeper.h"
 #include "batch/ui/KQBatchRunController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -37,7 +38,15 @@ KQAppDelegate::KQAppDelegate(KQAppInformation information, QObject *parent)
     KQSettings::shared().sync();
 }
 
-KQAppDelegate::~KQAppDelegate() = default;
+KQAppDelegate::~KQAppDelegate()
+{
+    m_session.reset();
+}
+
+QString KQAppDelegate::sessionPath()
+{
+    return KQEditorSession::sessionPath(KQSettings::shared().folder());
+}
 
 void KQAppDelegate::applicationDidFinishLaunching()
 {
@@ -111,6 +120,10 @@ bool KQAppDelegate::openPhotos(const QStringList &inputs, const QString &profile
         if (!entry)
             return false;
     }
+    m_session = std::make_unique<KQSessionKeeper>(*m_window, sessionPath());
+    m_session->restore(
+        inputs.isEmpty() && !KQSettings::shared().boolValue(KQSettingKeys::ForgetSessionPhotos));
+    m_session->startKeeping();
     KQImportController *import = m_window->importController();
     if (inputs.isEmpty() || !import) {
         if (entry)

@@ -13,6 +13,7 @@
 
 class KQApplicationService;
 class KQMainWindowController;
+class KQSessionKeeper;
 
 // Starts the editor: writes the start-up settings, builds the main window,
 // sets the View menu from the settings and answers the application's items
@@ -34,7 +35,9 @@ public:
     void applicationDidFinishLaunching();
     KQMainWindowController *window() const { return m_window.get(); }
 
-    // Starts importing the photos and folders (the first is shown as soon as
+    // Restores the last session (its photos only when inputs is empty and
+    // the preference allows), then keeps it from now on. Starts importing
+    // the photos and folders (the first is shown as soon as
     // it is in, the last at the end) and applies the profile when the import
     // has ended. False, with the reason in *error, when the profile cannot
     // be found; a profile that cannot be read is told in an alert.
@@ -65,6 +68,10 @@ public:
     // a rating ("RateNow" opens the rating page, else the home page).
     void ratePrompt();
 
+    // The session file in the settings folder.
+    static QString sessionPath();
+    KQSessionKeeper *sessionKeeper() const { return m_session.get(); }
+
 private:
     void applyProfile(const KQProfileEntry &entry);
     void connectMenus();
@@ -73,4 +80,6 @@ private:
     KQAppInformation m_information;
     std::unique_ptr<KQMainWindowController> m_window;
     LinkOpener m_openLink;
+    // Goes first: it writes what the window shows.
+    std::unique_ptr<KQSessionKeeper> m_session;
 };

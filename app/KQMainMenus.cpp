@@ -35,6 +35,7 @@ KQMainMenus KQMainMenus::build(QMainWindow *window)
 
     QMenu *file = bar->addMenu(QObject::tr("&File"));
     m.openPhotos = item(file, QObject::tr("Open Photos…"), QKeySequence::Open);
+    m.openRecent = file->addMenu(QObject::tr("Open Recent"));
     m.addFolder = item(file, QObject::tr("Add Folder…"));
     file->addSeparator();
     m.remove = item(file, QObject::tr("Remove"));

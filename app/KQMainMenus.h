@@ -13,6 +13,7 @@ struct KQMainMenus
 {
     // File
     QAction *openPhotos = nullptr;
+    QMenu *openRecent = nullptr; // filled from the desktop's recent files when shown
     QAction *addFolder = nullptr;
     QAction *remove = nullptr;
     QAction *removeAll = nullptr;

@@ -20,14 +20,18 @@
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQRecentFiles.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStackedWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -153,6 +157,27 @@ void KQMainWindowController::setUpStrip()
     connect(m_strip, &KQPhotoStrip::selectedPhotoChanged, this, &KQMainWindowController::showPhoto);
 }
 
+// The photos and folders this editor opened, as the desktop's list of
+// recent files keeps them (it also holds what the file chooser remembers).
+void KQMainWindowController::fillOpenRecent()
+{
+    QMenu *menu = m_menus.openRecent;
+    menu->clear();
+    const QList<KQRecentFiles::Entry> entries
+        = KQRecentFiles().entriesOf(KQImportController::recentFilesApplication, maxRecentItems);
+    for (const KQRecentFiles::Entry &entry : entries) {
+        const QFileInfo file(entry.path);
+        QAction *action = menu->addAction(file.fileName());
+        action->setToolTip(QDir::toNativeSeparators(entry.path));
+        action->setStatusTip(action->toolTip());
+        connect(action, &QAction::triggered, m_import,
+            [this, path = entry.path] { m_import->importPaths({path}); });
+    }
+    if (entries.isEmpty())
+        menu->addAction(tr("No Recent Photos"))->setEnabled(false);
+    menu->setToolTipsVisible(true);
+}
+
 void KQMainWindowController::setUpImport()
 {
     m_import = new KQImportController(this);
@@ -164,6 +189,7 @@ void KQMainWindowController::setUpImport()
     connect(m_menus.removeAll, &QAction::triggered, m_import, &KQImportController::removeAll);
     m_menus.openPhotos->setEnabled(true);
     m_menus.addFolder->setEnabled(true);
+    connect(m_menus.openRecent, &QMenu::aboutToShow, this, &KQMainWindowController::fillOpenRecent);
     // During an import the first photo is shown as soon as it is in.
     connect(m_import, &KQImportController::firstPhotoAdded, this, [this](int index) {
         updateStartView();

@@ -93,6 +93,8 @@ private:
     void setUpLabels();
     void setUpStrip();
     void setUpImport();
+    void fillOpenRecent();
+    static constexpr int maxRecentItems = 10;
     void setUpStartView();
     void setUpObservers();
     void setUpExport();

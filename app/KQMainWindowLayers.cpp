@@ -1,13 +1,18 @@
 // The layer list beside the canvas and View ▸ Show/Hide Layer.
 #include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
 #include "editor/KQScrollView.h"
 #include "editor/layers/KQLayerList.h"
+#include "editor/operations/KQEditHistory.h"
+#include "import/ui/KQImportController.h"
 #include "platform/KQLocalized.h"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -49,18 +54,35 @@ void KQMainWindowController::setUpLayerList()
         connect(manage, &QAction::triggered, m_menus.showLayer, &QAction::trigger);
         m_photoActions << manage;
     }
-    connect(m_menus.showLayer, &QAction::triggered, this, [this, slide] {
-        // The canvas slides over as the list comes in or goes.
-        const bool show = m_layerList->isHidden() || m_layerList->maximumWidth() == 0;
+    // The canvas slides over as the list comes in or goes.
+    const auto setShown = [this, slide](bool show) {
         slide->stop();
         slide->setStartValue(m_layerList->isHidden() ? 0 : m_layerList->maximumWidth());
         slide->setEndValue(show ? LayerListWidth : 0);
         if (show) {
-            m_layerList->setMaximumWidth(0);
+            if (m_layerList->isHidden())
+                m_layerList->setMaximumWidth(0);
             m_layerList->show();
             m_layerList->reload();
         }
         m_menus.showLayer->setText(KQLocalized::text(show ? "Hide Layer" : "Show Layer"));
         slide->start();
-    });
+    };
+    connect(m_menus.showLayer, &QAction::triggered, this,
+        [this, setShown] { setShown(m_layerList->isHidden() || m_layerList->maximumWidth() == 0); });
+    // Shown when the first photos come in, hidden when the last one goes; in
+    // between, the user's choice stands.
+    auto hadPhotos = std::make_shared<bool>(false);
+    const auto followPhotos = [setShown, hadPhotos] {
+        const bool hasPhotos = KQDataManager::dataManager().photoCount() > 0;
+        if (hasPhotos != *hadPhotos) {
+            *hadPhotos = hasPhotos;
+            setShown(hasPhotos);
+        }
+    };
+    connect(m_import, &KQImportController::firstPhotoAdded, this, followPhotos);
+    connect(m_import, &KQImportController::photoCountChanged, this, followPhotos);
+    connect(m_import, &KQImportController::photoListBecameEmpty, this, followPhotos);
+    connect(&KQEditHistory::editHistory(), &KQEditHistory::restored, this, followPhotos);
+    followPhotos();
 }

@@ -16,6 +16,7 @@ KQPreferencesWindowController::KQPreferencesWindowController(
     , m_showSaveInfo(new QCheckBox(KQLocalized::text("PreferencesShowSaveInfo"), this))
     , m_showRemoveProfileTip(new QCheckBox(KQLocalized::text("PreferencesNoRemoveProfileTip"), this))
     , m_showApplyProfileTip(new QCheckBox(KQLocalized::text("PreferencesNoApplyProfileTip"), this))
+    , m_reopenPhotos(new QCheckBox(KQLocalized::text("PreferencesReopenPhotos"), this))
 {
     setWindowTitle(KQLocalized::text("Preferences"));
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -24,6 +25,7 @@ KQPreferencesWindowController::KQPreferencesWindowController(
     layout->addWidget(m_showSaveInfo);
     layout->addWidget(m_showRemoveProfileTip);
     layout->addWidget(m_showApplyProfileTip);
+    layout->addWidget(m_reopenPhotos);
     layout->addStretch();
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -36,6 +38,8 @@ KQPreferencesWindowController::KQPreferencesWindowController(
     });
     connect(m_showApplyProfileTip, &QCheckBox::clicked, this,
         [](bool checked) { KQSettings::shared().setValue(KQSettingKeys::ShowApplyProfileTip, !checked); });
+    connect(m_reopenPhotos, &QCheckBox::clicked, this,
+        [](bool checked) { KQSettings::shared().setValue(KQSettingKeys::ForgetSessionPhotos, !checked); });
     if (m_saveInfo)
         connect(m_saveInfo, &KQSaveInfoWindowController::showAgainChanged, m_showSaveInfo,
             &QCheckBox::setChecked);
@@ -63,6 +67,7 @@ void KQPreferencesWindowController::readSettings()
     m_showSaveInfo->setChecked(settings.boolValue(KQSettingKeys::ShowSaveInfo));
     m_showRemoveProfileTip->setChecked(!settings.boolValue(KQSettingKeys::ShowRemoveProfileTip));
     m_showApplyProfileTip->setChecked(!settings.boolValue(KQSettingKeys::ShowApplyProfileTip));
+    m_reopenPhotos->setChecked(!settings.boolValue(KQSettingKeys::ForgetSessionPhotos));
 }
 
 void KQPreferencesWindowController::showEvent(QShowEvent *event)

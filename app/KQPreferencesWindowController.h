@@ -5,7 +5,7 @@
 class KQSaveInfoWindowController;
 class QCheckBox;
 
-// The preferences window: three check boxes over settings, two of them
+// The preferences window: four check boxes over settings, three of them
 // inverted. The first ("kShowSaveInfo") and the save information sheet's own
 // box show one setting: checking one unchecks the other.
 class KQPreferencesWindowController : public QDialog
@@ -19,6 +19,7 @@ public:
     QCheckBox *showSaveInfoBox() const { return m_showSaveInfo; }
     QCheckBox *showRemoveProfileTipBox() const { return m_showRemoveProfileTip; }
     QCheckBox *showApplyProfileTipBox() const { return m_showApplyProfileTip; }
+    QCheckBox *reopenPhotosBox() const { return m_reopenPhotos; }
 
     // "kShowSaveInfo", read and written; writing sets both boxes.
     bool remindSave() const;
@@ -35,4 +36,5 @@ private:
     QCheckBox *m_showSaveInfo;
     QCheckBox *m_showRemoveProfileTip;
     QCheckBox *m_showApplyProfileTip;
+    QCheckBox *m_reopenPhotos;
 };

@@ -352,6 +352,7 @@ struct KQBatchExport::Run
             const QByteArray bytes = renderer.encodeOutputImage(std::move(image), position, &rendered.reason);
             if (bytes.isEmpty())
                 return rendered;
+            rendered.warnings << renderer.metadataWarnings(position);
             rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
@@ -385,7 +386,8 @@ struct KQBatchExport::Run
             rendered.reason = leftOut.at(position);
         }
         if (rendered.outcome == Outcome::Written && isShared)
-            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position));
+            rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position))
+                + renderer.metadataWarnings(position);
         return rendered;
     }
 

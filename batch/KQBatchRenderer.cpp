@@ -112,12 +112,18 @@ QImage KQBatchRenderer::createOutputImage(
     const QSize size = roundedSize(outputSize);
     if (size.width() < 1 || size.height() < 1) {
         // A photo of no size is one its decoder refused: its reason says more.
-        if (KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
+        // (One with a size, rounded to nothing, is not decoded for it.)
+        if (photo.photo->photoSize().isEmpty()
+            && KQCreatePhotoSourceImage(*photo.entry, QSize(1, 1), error).isNull() && !error->isEmpty())
             return {};
         KQFail(
             error, QStringLiteral("the output size %1 × %2 is empty").arg(size.width()).arg(size.height()));
         return {};
     }
+    // An output its encoder cannot take is refused before the photo is decoded.
+    if (const char *type = KQOutputTypeIdentifier(QStringLiteral("output.") + m_job.exportFormat.toLower());
+        type && !KQIsWritableOutputSize(size, type, error))
+        return {};
     const qint64 photoIndex = photo.photo->index();
     const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
@@ -194,6 +200,22 @@ QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF 
     layout.updateTextContentsAndImageFrameOfGroup(true, false, photo.photo);
     layout.updateOverlaysFrameByUnit(false);
     return KQWatermarkWarnings(layout);
+}
+
+QStringList KQBatchRenderer::metadataWarnings(qsizetype position) const
+{
+    const QString extension = m_job.exportFormat.toLower();
+    const bool carriesXmp = extension == u"jpg" || extension == u"tiff" || extension == u"webp"
+        || extension == u"avif" || (extension == u"png" && m_job.outputOptions.keepsPngMetadata);
+    if (!carriesXmp || m_job.outputOptions.strip == KQMetadataStrip::All)
+        return {};
+    const QByteArray packed = m_job.photos.at(position)
+                                  .photo->propertiesDic.value(KQImageProperties::SourceMetadata)
+                                  .toByteArray();
+    if (packed.isEmpty())
+        return {};
+    const QString problem = KQImageMetadata::unpack(packed).xmpProblem();
+    return problem.isEmpty() ? QStringList() : QStringList {problem};
 }
 
 QByteArray KQBatchRenderer::encodeOutputImage(QImage image, qsizetype position, QString *error) const

@@ -41,6 +41,10 @@ public:
     // with nothing decoded or drawn: for a dry run. Empty without watermarks.
     QStringList watermarkWarnings(qsizetype position, const QSizeF &outputSize) const;
 
+    // What of the photo's metadata its output in the job's format would lose
+    // unasked (an XMP packet that cannot be read); empty when nothing.
+    QStringList metadataWarnings(qsizetype position) const;
+
     // image as the bytes of a file in the job's format: JPEG, WebP and AVIF
     // at the job's quality; all but BMP with the photo's metadata and colour
     // profile as the job's output options say (KQImageWriteOptions); JPEG and

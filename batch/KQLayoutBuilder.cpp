@@ -13,20 +13,6 @@
 #include <cmath>
 #include <numbers>
 
-namespace {
-
-// +1 where an inward offset grows the coordinate, −1 where it shrinks it.
-QPointF inwards(KQAlignment anchor)
-{
-    const bool isRight = anchor == KQAlignmentTopRight || anchor == KQAlignmentRightCenter
-        || anchor == KQAlignmentBottomRight;
-    const bool isBottom = anchor == KQAlignmentBottomLeft || anchor == KQAlignmentBottomCenter
-        || anchor == KQAlignmentBottomRight;
-    return {isRight ? -1.0 : 1.0, isBottom ? -1.0 : 1.0};
-}
-
-} // namespace
-
 KQLayoutBuilder::KQLayoutBuilder(QList<QSizeF> photoSizes)
     : m_photoSizes(std::move(photoSizes))
 { }
@@ -181,8 +167,6 @@ void KQLayoutBuilder::addOverlay(
 
     const QRectF frame = overlay->frame();
     const double aspect = frame.height() > 0 ? frame.width() / frame.height() : 1;
-    const QPointF sign = inwards(placement.anchor);
-    const bool isPixel = placement.offsetUnit == KQPositionUnitPixel;
     const double angle = placement.angle * std::numbers::pi / 180;
 
     QList<QRectF> ratios;
@@ -193,8 +177,9 @@ void KQLayoutBuilder::addOverlay(
         const double w = size.width() > 0 ? size.width() : 1;
         const double h = size.height() > 0 ? size.height() : 1;
         // The same point in both units, so either placement puts it there.
-        const double dx = sign.x() * (isPixel ? placement.offset.x() : placement.offset.x() / 100 * w);
-        const double dy = sign.y() * (isPixel ? placement.offset.y() : placement.offset.y() / 100 * h);
+        const QPointF offset
+            = KQOffsetFromAnchor(placement.anchor, placement.offset, placement.offsetUnit, {w, h});
+        const double dx = offset.x(), dy = offset.y();
         double heightRatio = placement.height / 100;
         if (placement.isHeightOfShortSide)
             heightRatio *= std::min(w, h) / h;

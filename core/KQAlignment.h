@@ -2,6 +2,7 @@
 
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 // Anchor of a watermark on the photo, also the position grid's choice. The
 // values run clockwise round the edge from the top left and end with the
@@ -25,32 +26,71 @@ using KQPositionUnit = unsigned;
 inline constexpr KQPositionUnit KQPositionUnitPercentage = 0; // a fraction of the photo's size
 inline constexpr KQPositionUnit KQPositionUnitPixel = 1; // photo pixels
 
+// The column of alignment's point: −1 the left edge, 0 the middle, +1 the
+// right edge. The one rule of the anchors' grid; any value above 8 is the
+// centre.
+inline constexpr int KQAnchorColumn(KQAlignment alignment)
+{
+    switch (alignment) {
+    case KQAlignmentTopLeft:
+    case KQAlignmentLeftCenter:
+    case KQAlignmentBottomLeft:
+        return -1;
+    case KQAlignmentTopRight:
+    case KQAlignmentRightCenter:
+    case KQAlignmentBottomRight:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The row of alignment's point: −1 the top edge, 0 the middle, +1 the bottom
+// edge (y-down overlay space); any value above 8 is the centre.
+inline constexpr int KQAnchorRow(KQAlignment alignment)
+{
+    switch (alignment) {
+    case KQAlignmentTopLeft:
+    case KQAlignmentTopCenter:
+    case KQAlignmentTopRight:
+        return -1;
+    case KQAlignmentBottomLeft:
+    case KQAlignmentBottomCenter:
+    case KQAlignmentBottomRight:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// The sign of an offset inwards from alignment's point, per axis: +1 where
+// moving inwards grows the coordinate (left column, top row and the middle),
+// −1 where it shrinks it (right column, bottom row).
+inline QPointF KQInwardSign(KQAlignment alignment)
+{
+    return {KQAnchorColumn(alignment) > 0 ? -1.0 : 1.0, KQAnchorRow(alignment) > 0 ? -1.0 : 1.0};
+}
+
+// The offset from alignment's point on a photo of size photo, in photo
+// pixels along the overlay's axes, of a distance given inwards from it: in
+// photo pixels, or in percent of the photo's width and height.
+inline QPointF KQOffsetFromAnchor(
+    KQAlignment alignment, const QPointF &inwards, KQPositionUnit unit, const QSizeF &photo)
+{
+    const QPointF sign = KQInwardSign(alignment);
+    if (unit == KQPositionUnitPixel)
+        return {sign.x() * inwards.x(), sign.y() * inwards.y()};
+    return {sign.x() * (inwards.x() / 100 * photo.width()), sign.y() * (inwards.y() / 100 * photo.height())};
+}
+
 // The point of rect named by alignment, in the y-down overlay space (the top
 // edge is minY). Any value above 8 gives the centre.
 inline QPointF KQAnchorPoint(const QRectF &rect, KQAlignment alignment)
 {
     const double minX = rect.x(), midX = rect.x() + 0.5 * rect.width(), maxX = rect.x() + rect.width();
     const double minY = rect.y(), midY = rect.y() + 0.5 * rect.height(), maxY = rect.y() + rect.height();
-    switch (alignment) {
-    case KQAlignmentTopLeft:
-        return {minX, minY};
-    case KQAlignmentTopCenter:
-        return {midX, minY};
-    case KQAlignmentTopRight:
-        return {maxX, minY};
-    case KQAlignmentRightCenter:
-        return {maxX, midY};
-    case KQAlignmentBottomRight:
-        return {maxX, maxY};
-    case KQAlignmentBottomCenter:
-        return {midX, maxY};
-    case KQAlignmentBottomLeft:
-        return {minX, maxY};
-    case KQAlignmentLeftCenter:
-        return {minX, midY};
-    default:
-        return {midX, midY};
-    }
+    const int column = KQAnchorColumn(alignment), row = KQAnchorRow(alignment);
+    return {column < 0 ? minX : column > 0 ? maxX : midX, row < 0 ? minY : row > 0 ? maxY : midY};
 }
 
 // The rectangle of size (width, height) whose anchor point for alignment
@@ -59,33 +99,13 @@ inline QRectF KQRectWithAnchor(const QPointF &target, KQAlignment alignment, dou
 {
     double x = target.x();
     double y = target.y();
-    switch (alignment) {
-    case KQAlignmentTopCenter:
-    case KQAlignmentBottomCenter:
-    case KQAlignmentCenter:
-        x -= width / 2;
-        break;
-    case KQAlignmentTopRight:
-    case KQAlignmentRightCenter:
-    case KQAlignmentBottomRight:
+    if (const int column = KQAnchorColumn(alignment); column > 0)
         x -= width;
-        break;
-    default:
-        break;
-    }
-    switch (alignment) {
-    case KQAlignmentRightCenter:
-    case KQAlignmentLeftCenter:
-    case KQAlignmentCenter:
-        y -= height / 2;
-        break;
-    case KQAlignmentBottomRight:
-    case KQAlignmentBottomCenter:
-    case KQAlignmentBottomLeft:
+    else if (column == 0 && alignment <= KQAlignmentCenter)
+        x -= width / 2;
+    if (const int row = KQAnchorRow(alignment); row > 0)
         y -= height;
-        break;
-    default:
-        break;
-    }
+    else if (row == 0 && alignment <= KQAlignmentCenter)
+        y -= height / 2;
     return {x, y, width, height};
 }

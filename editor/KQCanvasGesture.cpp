@@ -5,12 +5,13 @@
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
 #include "editor/KQHandleCursor.h"
+#include "editor/KQHandleResizeRule.h"
 #include "editor/KQOverlayHitTest.h"
 #include "editor/KQPatternDrag.h"
-#include "editor/KQResizeRule.h"
 #include "editor/KQRotationRule.h"
 #include "editor/KQRubberBand.h"
 #include "editor/KQSnapping.h"
+#include "inspector/KQOffsetRule.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "text/KQText.h"
@@ -155,6 +156,40 @@ bool KQCanvasGesture::nudge(double dxPixels, double dyPixels, int gestureId)
     }
     clearPickedAlignments();
     recordSelection(m_context());
+    post(KQNotification::UpdateWaterAlignment);
+    post(KQNotification::UpdateOffset);
+    KQOverlaysChange::dragStep().post();
+    finishEdit(KQCanvasEdit::Kind::Nudge, gestureId);
+    m_before.clear();
+    return true;
+}
+
+bool KQCanvasGesture::nudgeOffset(double dxPercent, double dyPercent, int gestureId)
+{
+    KQLayoutContext context = m_context();
+    if (m_selection.isEmpty() || isContainScriptObject())
+        return false;
+    KQAlignment held = m_data.offsetAlignment();
+    const auto reference = KQOffsetRule::referenceOf(m_selection, held, context);
+    if (!reference)
+        return false;
+    context.pUnit = KQPositionUnitPercentage;
+    const QPointF shown = KQOffsetRule::shownOffsets(*reference, KQPositionUnitPercentage, context);
+    const std::pair<Qt::Orientation, double> steps[]
+        = {{Qt::Horizontal, shown.x() + dxPercent}, {Qt::Vertical, shown.y() + dyPercent}};
+    beginEdit();
+    bool isMoved = false;
+    for (const auto &[axis, wanted] : steps) {
+        const double now = axis == Qt::Horizontal ? shown.x() : shown.y();
+        const double value = std::clamp(wanted, -KQOffsetRule::MaxPercentage, KQOffsetRule::MaxPercentage);
+        if (value != now && KQOffsetRule::applyOffset(m_selection, axis, value, held, context))
+            isMoved = true;
+    }
+    if (!isMoved) {
+        m_before.clear();
+        return false;
+    }
+    m_data.setOffsetAlignment(held);
     post(KQNotification::UpdateWaterAlignment);
     post(KQNotification::UpdateOffset);
     KQOverlaysChange::dragStep().post();
@@ -402,7 +437,7 @@ void KQCanvasGesture::moveOverlay(const KQOverlayPtr &overlay, float dx, float d
 void KQCanvasGesture::resizeOverlay(
     const KQOverlayPtr &overlay, float ox, float oy, const KQSnapping &snapping)
 {
-    KQResizeRule::resize(*overlay, m_draggingNode, ox, oy);
+    KQHandleResizeRule::resize(*overlay, m_draggingNode, ox, oy);
     if (overlay == leader())
         m_alignmentLines << snapping.guideLines(
             overlay->convertRectToPreview(overlay->frame()), KQSnapping::resizeTolerance);

@@ -97,6 +97,10 @@ public:
     // one, so that they merge into one undo step. False when nothing moves
     // (no selection, or a lone pattern text).
     bool nudge(double dxPixels, double dyPixels, int gestureId = 0);
+    // The same in the percentage unit: the selection's offsets from its
+    // anchor, as the inspector shows them, change by the steps (percent of
+    // the canvas), each held to ±100 %; the anchor stays.
+    bool nudgeOffset(double dxPercent, double dyPercent, int gestureId = 0);
 
     // --- what the tracker view shows --------------------------------------
     KQTrackerNode draggingNode() const { return m_draggingNode; }

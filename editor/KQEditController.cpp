@@ -3,6 +3,7 @@
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQOverlaysChange.h"
+#include "editor/KQCanvasGesture.h"
 #include "editor/KQOverlayClipboard.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -223,8 +224,10 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
     KQLayoutContext context = layout().context();
     // A new watermark starts out alike on every photo, whatever the switch says.
     context.batchControlOverlay = true;
+    // New watermarks (texts and stickers) share the canvas's cascade; copies have their own.
+    KQCascade &cascade = isCopy ? m_cascade : m_preview->gesture().cascade();
     if (isCopy)
-        m_cascade.stepAwayFromOrigin();
+        cascade.stepAwayFromOrigin();
     QList<KQOverlayPtr> placed;
     QList<QRectF> frames;
     for (const KQOverlayPtr &overlay : overlays) {
@@ -233,7 +236,7 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
             frames << overlay->frame();
         }
     }
-    const QPointF offset = m_cascade.placeBlock(frames, context.canvasFrame);
+    const QPointF offset = cascade.placeBlock(frames, context.canvasFrame);
     for (const KQOverlayPtr &overlay : std::as_const(placed)) {
         overlay->setFrame(overlay->frame().translated(offset));
         overlay->tracker().setFrame(overlay->frame());

@@ -506,14 +506,19 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
         endNudgeBurst();
         deleteEditingOverlay();
     } else if (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down) {
-        const double step = event->modifiers() & Qt::ShiftModifier ? 10 : 1;
+        // A step of the offsets the inspector shows: 0.25 % of the canvas in
+        // the percentage unit, one photo pixel in the pixel unit; Shift ten.
+        const bool isPercentage = editingContext().pUnit == KQPositionUnitPercentage;
+        const double step = (isPercentage ? 0.25 : 1) * (event->modifiers() & Qt::ShiftModifier ? 10 : 1);
         const double dx = key == Qt::Key_Left ? -step : key == Qt::Key_Right ? step : 0;
         const double dy = key == Qt::Key_Up ? -step : key == Qt::Key_Down ? step : 0;
         if (photo()) {
             const QRectF before = selectionBounds();
             if (!m_nudgeBurst->isActive())
                 m_nudgeGestureId = m_editController ? m_editController->history().newGestureId() : 0;
-            if (m_gesture->nudge(dx, dy, m_nudgeGestureId))
+            const bool isMoved = isPercentage ? m_gesture->nudgeOffset(dx, dy, m_nudgeGestureId)
+                                              : m_gesture->nudge(dx, dy, m_nudgeGestureId);
+            if (isMoved)
                 m_nudgeBurst->start();
             showGestureState(before);
         }

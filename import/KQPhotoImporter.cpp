@@ -261,7 +261,13 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         return;
     }
     const int cap = maxFramesPerFile(run.options);
-    if (frames > cap) {
+    if (source->hasUncountedImages()) {
+        // Counted up to the cap and no further.
+        run.result.skippedFiles.append({path,
+            QStringLiteral("the file has more than %1 pages; the first %2 are taken")
+                .arg(frames)
+                .arg(std::min(frames, cap))});
+    } else if (frames > cap) {
         run.result.skippedFiles.append(
             {path, QStringLiteral("only the first %1 of its %2 frames are taken").arg(cap).arg(frames)});
     }

@@ -21,26 +21,6 @@ bool isUsable(const KQLayoutContext &context)
     return context.hasUsableCanvas() && context.hasUsableScale();
 }
 
-bool isLeftColumn(KQAlignment k)
-{
-    return k == KQAlignmentTopLeft || k == KQAlignmentBottomLeft || k == KQAlignmentLeftCenter;
-}
-
-bool isRightColumn(KQAlignment k)
-{
-    return k == KQAlignmentTopRight || k == KQAlignmentRightCenter || k == KQAlignmentBottomRight;
-}
-
-bool isTopRow(KQAlignment k)
-{
-    return k == KQAlignmentTopLeft || k == KQAlignmentTopCenter || k == KQAlignmentTopRight;
-}
-
-bool isBottomRow(KQAlignment k)
-{
-    return k == KQAlignmentBottomRight || k == KQAlignmentBottomCenter || k == KQAlignmentBottomLeft;
-}
-
 } // namespace
 
 QList<KQOverlayPtr> KQOffsetRule::placeable(const QList<KQOverlayPtr> &selection)
@@ -103,15 +83,15 @@ double KQOffsetRule::edgeFor(
     Qt::Orientation axis, KQAlignment k, double d, const QRectF &frame, const QRectF &canvas)
 {
     if (axis == Qt::Horizontal) {
-        if (isLeftColumn(k))
+        if (KQAnchorColumn(k) < 0)
             return canvas.x() + d;
-        if (isRightColumn(k))
+        if (KQAnchorColumn(k) > 0)
             return canvas.x() + canvas.width() - frame.width() + d;
         return canvas.x() + canvas.width() / 2 - frame.width() / 2 + d;
     }
-    if (isTopRow(k))
+    if (KQAnchorRow(k) < 0)
         return canvas.y() + d;
-    if (isBottomRow(k))
+    if (KQAnchorRow(k) > 0)
         return canvas.y() + canvas.height() - frame.height() + d;
     return canvas.y() + canvas.height() / 2 - frame.height() / 2 + d;
 }

@@ -32,37 +32,27 @@ KQOpacityAngleSection::KQOpacityAngleSection(KQEditController *controller, QWidg
     : KQInspectorSection(controller, parent)
     , m_opacitySlider(new QSlider(Qt::Horizontal))
     , m_opacityField(new KQRangeSpinBox)
-    , m_angleSlider(new QSlider(Qt::Horizontal))
-    , m_angleField(new KQRangeSpinBox)
+    , m_angle(new KQAngleControl)
 {
     m_opacitySlider->setRange(0, 100);
     m_opacityField->setRange(0, 100);
     m_opacityField->setSuffix(QStringLiteral(" %"));
-    m_angleSlider->setRange(0, 360);
-    m_angleField->setRange(0, 359);
-    m_angleField->setWrapping(true);
-    m_angleField->setSuffix(QStringLiteral("°"));
-    m_angleField->setOutOfRange([](double typed) { return KQFieldValues::degreesFromField(qint64(typed)); });
     // Typed values apply when editing ends; the arrows at once.
     m_opacityField->setKeyboardTracking(false);
-    m_angleField->setKeyboardTracking(false);
 
     auto *form = new QFormLayout(this);
     form->setContentsMargins(0, 0, 0, 0);
     form->addRow(KQLocalized::text("Opacity"), sliderAndField(m_opacitySlider, m_opacityField));
-    form->addRow(KQLocalized::text("Angle"), sliderAndField(m_angleSlider, m_angleField));
+    form->addRow(KQLocalized::text("Angle"), m_angle);
 
-    for (QSlider *slider : {m_opacitySlider, m_angleSlider}) {
+    for (QSlider *slider : {m_opacitySlider, m_angle->slider()}) {
         connect(slider, &QSlider::sliderPressed, this,
             [this] { m_sliderGesture = this->controller()->history().newGestureId(); });
         connect(slider, &QSlider::sliderReleased, this, [this] { m_sliderGesture = 0; });
     }
     connect(m_opacitySlider, &QSlider::valueChanged, this, &KQOpacityAngleSection::opacityChanged);
     connect(m_opacityField, &QSpinBox::valueChanged, this, &KQOpacityAngleSection::opacityChanged);
-    connect(m_angleSlider, &QSlider::valueChanged, this,
-        [this](int value) { overlayAngleChanged(KQFieldValues::degreesFromSlider(value)); });
-    connect(m_angleField, &QSpinBox::valueChanged, this,
-        [this](int value) { overlayAngleChanged(KQFieldValues::degreesFromStepper(value)); });
+    connect(m_angle, &KQAngleControl::angleEdited, this, &KQOpacityAngleSection::overlayAngleChanged);
 
     // The canvas turning the selection.
     KQNotificationCenter::defaultCenter().addObserver(KQNotification::UpdateRotateAngle, this,
@@ -93,10 +83,10 @@ void KQOpacityAngleSection::updateRotateAngle(const QList<KQOverlayPtr> &selecti
 {
     if (selection.isEmpty() || m_isApplying)
         return;
-    const int degrees = selection.size() == 1 ? KQFieldValues::shownDegrees(selection.first()->angle()) : 0;
-    const QSignalBlocker sliderBlocker(m_angleSlider), fieldBlocker(m_angleField);
-    m_angleSlider->setValue(degrees);
-    m_angleField->setValue(degrees);
+    if (selection.size() == 1)
+        m_angle->showAngle(selection.first()->angle());
+    else
+        m_angle->showDegrees(0);
 }
 
 int KQOpacityAngleSection::gestureOf(const QSlider *slider) const
@@ -126,13 +116,8 @@ void KQOpacityAngleSection::overlayAngleChanged(int degrees)
     const QList<KQOverlayPtr> selection = controller()->selection();
     if (selection.isEmpty() || m_isApplying)
         return;
-    {
-        const QSignalBlocker sliderBlocker(m_angleSlider), fieldBlocker(m_angleField);
-        m_angleSlider->setValue(degrees);
-        m_angleField->setValue(degrees);
-    }
     m_isApplying = true;
     controller()->perform(KQPlaceOverlays::turn(
-        controller()->layout(), selection, KQFieldValues::radiansOf(degrees), gestureOf(m_angleSlider)));
+        controller()->layout(), selection, KQFieldValues::radiansOf(degrees), gestureOf(m_angle->slider())));
     m_isApplying = false;
 }

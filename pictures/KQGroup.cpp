@@ -105,6 +105,18 @@ KQGroupPtr KQGroup::groupOverlayWithOverlays(
     return std::make_shared<KQGroup>(overlays, context);
 }
 
+void KQGroup::forEachWatermark(
+    const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit)
+{
+    for (const KQOverlayPtr &overlay : overlays) {
+        if (!overlay)
+            continue;
+        visit(*overlay);
+        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
+            forEachWatermark(group->overlaysOfGroup(), visit);
+    }
+}
+
 KQOverlayPtr KQGroup::clone() const
 {
     return KQOverlayPtr(new KQGroup(*this));

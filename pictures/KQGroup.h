@@ -4,6 +4,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <memory>
 
 class KQGroup;
@@ -44,6 +45,11 @@ public:
 
     // A group holding clones of the members.
     KQOverlayPtr clone() const override;
+
+    // Visits the watermarks of overlays in list order, a group's members
+    // right after the group; null ones are skipped.
+    static void forEachWatermark(
+        const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit);
 
     // Draws the members in list order (the first lowest) turned by the
     // group's angle about the group frame's centre. The group's own opacity

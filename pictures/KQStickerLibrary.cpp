@@ -1,6 +1,7 @@
 #include "pictures/KQStickerLibrary.h"
 
 #include "core/Utility/KQFileUtility.h"
+#include "pictures/KQImage.h"
 #include "platform/KQImageSource.h"
 
 #include <QDir>
@@ -46,11 +47,11 @@ QString KQStickerLibrary::builtInStickerPath(const QString &resourceFolder, cons
 
 QStringList KQStickerLibrary::fileSuffixes()
 {
-    static const QStringList vector {"svg", "svgz", "ai", "pdf", "eps", "epsf", "epsi", "ps"};
-    QStringList suffixes;
-    for (const QString &suffix : KQImageSource::readableSuffixes()) {
-        if (!vector.contains(suffix))
-            suffixes << suffix;
+    QStringList suffixes = KQImageSource::readableSuffixes();
+    for (const char *vector : {"svg", "svgz", "pdf", "eps", "ai"}) {
+        if (KQImage::isVectorPath(QStringLiteral("sticker.") + QLatin1String(vector)))
+            suffixes << QLatin1String(vector);
     }
+    suffixes.removeDuplicates();
     return suffixes;
 }

@@ -39,8 +39,8 @@ public:
     static QString builtInStickerPath(const QString &resourceFolder, const QString &fileName);
 
     // Lower-cased extensions of the files a sticker can be made from: the
-    // pictures the decoders read, without vector ones (SVG, PDF, EPS), which a
-    // sticker cannot draw yet.
+    // pictures the decoders read and the vector drawings a picture watermark
+    // draws (SVG, PDF, EPS, AI).
     static QStringList fileSuffixes();
 
 private:

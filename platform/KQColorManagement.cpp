@@ -2,6 +2,7 @@
 
 #include "platform/KQFailure.h"
 
+#include <QColorSpace>
 #include <QFile>
 
 #include <algorithm>
@@ -109,8 +110,9 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
 {
     const QImage::Format format = image.format();
     const bool isPremultiplied = format == QImage::Format_ARGB32_Premultiplied;
+    const bool isDeep = format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
     if (format != QImage::Format_RGB888 && format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
-        && !isPremultiplied) {
+        && !isPremultiplied && !isDeep) {
         return KQFail(
             error, QStringLiteral("pixels of format %1 cannot be colour-converted").arg(int(format)), false);
     }
@@ -123,7 +125,9 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
     const Profile sRgb(cmsCreate_sRGBProfileTHR(c));
     const bool isPacked = format == QImage::Format_RGB888;
     // Format_RGB32 and ARGB32 lie in memory as B, G, R, A on little-endian machines.
+    // RGBX64 and RGBA64 lie as R, G, B, A in native 16-bit words.
     const cmsUInt32Number type = isPacked ? TYPE_RGB_8
+        : isDeep                          ? TYPE_RGBA_16
         : Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? TYPE_BGRA_8
                                           : TYPE_ARGB_8;
     const bool isToSRgb = direction == KQColorDirection::ToSRgb;
@@ -148,6 +152,123 @@ bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection dire
             pixels[x] = qPremultiply(row[size_t(x)]);
     }
     return true;
+}
+
+bool KQIsGreyProfile(const QByteArray &icc)
+{
+    const Context context(cmsCreateContext(nullptr, nullptr));
+    const Profile profile = openProfile(cmsContext(context.get()), icc);
+    return profile && cmsGetColorSpace(profile.get()) == cmsSigGrayData;
+}
+
+QByteArray KQProfileOfPngGamma(
+    double gamma, const std::optional<std::array<double, 8>> &chromaticities, bool isGrey)
+{
+    if (!(gamma > 0.01 && gamma < 100))
+        return {};
+    const Context context(cmsCreateContext(nullptr, nullptr));
+    const cmsContext c = cmsContext(context.get());
+    // gAMA stores the encoding exponent: the decoding curve is its inverse.
+    cmsToneCurve *curve = cmsBuildGamma(c, 1.0 / gamma);
+    if (!curve)
+        return {};
+    const std::array<double, 8> sRgb = {0.3127, 0.3290, 0.64, 0.33, 0.30, 0.60, 0.15, 0.06};
+    const std::array<double, 8> &xy = chromaticities ? *chromaticities : sRgb;
+    const cmsCIExyY white = {xy[0], xy[1], 1.0};
+    const cmsCIExyYTRIPLE primaries = {{xy[2], xy[3], 1.0}, {xy[4], xy[5], 1.0}, {xy[6], xy[7], 1.0}};
+    cmsToneCurve *curves[3] = {curve, curve, curve};
+    const Profile profile(isGrey ? cmsCreateGrayProfileTHR(c, &white, curve)
+                                 : cmsCreateRGBProfileTHR(c, &white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    cmsUInt32Number size = 0;
+    if (!profile || !cmsSaveProfileToMem(profile.get(), nullptr, &size) || size == 0)
+        return {};
+    QByteArray icc(qsizetype(size), Qt::Uninitialized);
+    if (!cmsSaveProfileToMem(profile.get(), icc.data(), &size))
+        return {};
+    return icc;
+}
+
+namespace {
+
+// The sRGB value of every grey level of icc, at bits a sample (8 or 16);
+// empty when icc makes no transform.
+std::vector<quint16> greyToSRgbTable(const QByteArray &icc, int bits)
+{
+    const Context context(cmsCreateContext(nullptr, nullptr));
+    const cmsContext c = cmsContext(context.get());
+    const Profile profile = openProfile(c, icc);
+    // sRGB's grey: its white and tone curve on one channel.
+    const cmsFloat64Number parameters[] = {2.4, 1.0 / 1.055, 0.055 / 1.055, 1.0 / 12.92, 0.04045};
+    cmsToneCurve *curve = cmsBuildParametricToneCurve(c, 4, parameters);
+    const Profile sGrey(curve ? cmsCreateGrayProfileTHR(c, cmsD50_xyY(), curve) : nullptr);
+    if (curve)
+        cmsFreeToneCurve(curve);
+    if (!profile || !sGrey || cmsGetColorSpace(profile.get()) != cmsSigGrayData)
+        return {};
+    const Transform transform = makeTransform(c, profile.get(), TYPE_GRAY_16, sGrey.get(), TYPE_GRAY_16);
+    if (!transform)
+        return {};
+    const int levels = 1 << bits;
+    std::vector<quint16> table(static_cast<size_t>(levels));
+    for (int i = 0; i < levels; ++i)
+        table[size_t(i)] = quint16(i * 65535 / (levels - 1));
+    cmsDoTransform(transform.get(), table.data(), table.data(), cmsUInt32Number(levels));
+    if (bits == 8)
+        for (quint16 &value : table)
+            value = quint16((value * 255 + 32767) / 65535);
+    return table;
+}
+
+} // namespace
+
+QImage KQImageInSRgb(const QImage &image, const QByteArray &icc)
+{
+    if (image.isNull())
+        return image;
+    const bool isDeep = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
+    if (KQIsGreyProfile(icc)) {
+        const std::vector<quint16> table = greyToSRgbTable(icc, isDeep ? 16 : 8);
+        if (table.empty())
+            return image;
+        // Grey pictures keep their format; grey with alpha (or expanded to
+        // colour) becomes unpremultiplied RGBA, whose channels are all grey.
+        const QImage::Format format = image.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8
+            : image.format() == QImage::Format_Grayscale16                        ? QImage::Format_Grayscale16
+            : isDeep                                                              ? QImage::Format_RGBA64
+                                                                                  : QImage::Format_RGBA8888;
+        QImage converted = image.convertToFormat(format);
+        if (converted.isNull())
+            return image;
+        const int channels = converted.depth() / (isDeep ? 16 : 8);
+        const bool hasAlpha = channels == 4;
+        for (int y = 0; y < converted.height(); ++y) {
+            uchar *line = converted.scanLine(y);
+            for (int x = 0; x < converted.width(); ++x) {
+                for (int k = 0; k < (hasAlpha ? 3 : channels); ++k) {
+                    if (isDeep) {
+                        auto *sample = reinterpret_cast<quint16 *>(line) + x * channels + k;
+                        *sample = table[*sample];
+                    } else {
+                        uchar &sample = line[x * channels + k];
+                        sample = uchar(table[sample]);
+                    }
+                }
+            }
+        }
+        converted.setColorSpace(QColorSpace());
+        return converted;
+    }
+    const QImage::Format format = isDeep
+        ? (image.hasAlphaChannel() ? QImage::Format_RGBA64 : QImage::Format_RGBX64)
+        : image.format() == QImage::Format_RGB888 ? QImage::Format_RGB888
+        : image.hasAlphaChannel()                 ? QImage::Format_ARGB32
+                                                  : QImage::Format_RGB32;
+    QImage converted = image.convertToFormat(format);
+    if (converted.isNull() || !KQConvertColors(converted, icc, KQColorDirection::ToSRgb, nullptr))
+        return image;
+    converted.setColorSpace(QColorSpace());
+    return converted;
 }
 
 void KQConvertCmykToSRgb(QImage &image, const QByteArray &icc, bool isInverted)

@@ -2,6 +2,7 @@
 
 #include "platform/KQFailure.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQXmpPacket.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -195,6 +196,37 @@ void markUpright(Exiv2::XmpData &xmp, QSize pixelSize)
     setIfPresent(xmp, "Xmp.tiff.ImageLength", height);
     setIfPresent(xmp, "Xmp.exif.PixelXDimension", width);
     setIfPresent(xmp, "Xmp.exif.PixelYDimension", height);
+    // The extension's segments are not carried over: no pointer to them either.
+    // (By the key's text: a key made of an unknown prefix throws.)
+    for (auto it = xmp.begin(); it != xmp.end();)
+        it = it->key() == "Xmp.xmpNote.HasExtendedXMP" ? xmp.erase(it) : std::next(it);
+}
+
+// A packet the XMP toolkit refuses, edited as XML instead: without what the
+// upright pixels make wrong (orientation and pixel dimensions) and without
+// the pointer to an extension that is not carried over. Empty when even
+// that cannot be done.
+QByteArray uprightRawXmp(const QByteArray &packet)
+{
+    namespace X = KQXmpPacket;
+    const std::optional<QByteArray> upright = X::edited(packet,
+        {.isRemoved =
+                [](const QString &namespaceUri, const QString &name) {
+                    return (namespaceUri == X::Tiff
+                               && (name == u"Orientation" || name == u"ImageWidth" || name == u"ImageLength"))
+                        || (namespaceUri == X::Exif
+                            && (name == u"PixelXDimension" || name == u"PixelYDimension"))
+                        || (namespaceUri == X::Note && name == u"HasExtendedXMP");
+                },
+            .added = {}});
+    return upright.value_or(QByteArray());
+}
+
+// Whether the XMP toolkit reads packet.
+bool isReadableXmp(const QByteArray &packet)
+{
+    Exiv2::XmpData xmp;
+    return Exiv2::XmpParser::decode(xmp, packet.toStdString()) == 0;
 }
 
 // The colour model an ICC profile is made for, from its header.
@@ -394,6 +426,12 @@ QByteArray KQImageMetadata::embedInto(
             if (Exiv2::XmpParser::decode(xmp, m_xmp.toStdString()) == 0) {
                 markUpright(xmp, pixelSize);
                 image->setXmpData(xmp);
+            } else if (const QByteArray raw = uprightRawXmp(m_xmp); !raw.isEmpty()) {
+                // As it stands: JPEG writes the image's packet, TIFF that of its XMP data.
+                image->xmpPacket() = raw.toStdString();
+                image->writeXmpFromPacket(true);
+                image->xmpData().setPacket(raw.toStdString());
+                image->xmpData().usePacket(true);
             }
         }
         if (iccColourModel(m_icc) == (pixels == Pixels::Grey ? "GRAY" : "RGB ")) {
@@ -471,6 +509,32 @@ bool isGpsXmp(const Exiv2::Xmpdatum &datum)
     return datum.key().rfind("Xmp.exif.GPS", 0) == 0 || datum.key().rfind("Xmp.exifEX.GPS", 0) == 0;
 }
 
+// A packet the XMP toolkit refuses, with strip and fields applied as XML:
+// GPS properties left out, the fields' properties written instead of the
+// packet's own. Empty when the packet cannot be edited so.
+QByteArray rawEdited(const QByteArray &packet, KQMetadataStrip strip, const KQMetadataFields &fields)
+{
+    namespace X = KQXmpPacket;
+    X::Edit edit {.isRemoved =
+                      [strip](const QString &namespaceUri, const QString &name) {
+                          return strip == KQMetadataStrip::Gps
+                              && (namespaceUri == X::Exif || namespaceUri == X::ExifEx)
+                              && name.startsWith(u"GPS");
+                      },
+        .added = {}};
+    const QString dc = QStringLiteral("dc");
+    if (!fields.artist.isEmpty())
+        edit.added << X::Property {
+            X::DublinCore, dc, QStringLiteral("creator"), QStringLiteral("Seq"), {fields.artist}};
+    if (!fields.copyright.isEmpty())
+        edit.added << X::Property {
+            X::DublinCore, dc, QStringLiteral("rights"), QStringLiteral("Alt"), {fields.copyright}};
+    if (!fields.keywords.isEmpty())
+        edit.added << X::Property {
+            X::DublinCore, dc, QStringLiteral("subject"), QStringLiteral("Bag"), fields.keywords};
+    return X::edited(packet, edit).value_or(QByteArray());
+}
+
 } // namespace
 
 KQImageMetadata KQImageMetadata::edited(KQMetadataStrip strip, const KQMetadataFields &fields) const
@@ -492,8 +556,11 @@ KQImageMetadata KQImageMetadata::edited(KQMetadataStrip strip, const KQMetadataF
             ? Exiv2::littleEndian
             : Exiv2::ExifParser::decode(exif, bytes(result.m_exif), uint32_t(result.m_exif.size()));
         Exiv2::XmpData xmp;
-        if (!result.m_xmp.isEmpty())
-            Exiv2::XmpParser::decode(xmp, result.m_xmp.toStdString());
+        // A packet the toolkit refuses is edited as XML below; xmp stays empty.
+        const bool isRawXmp
+            = !result.m_xmp.isEmpty() && Exiv2::XmpParser::decode(xmp, result.m_xmp.toStdString()) != 0;
+        if (isRawXmp)
+            xmp.clear();
         Exiv2::IptcData iptc;
         if (!result.m_iptc.isEmpty())
             Exiv2::IptcParser::decode(iptc, bytes(result.m_iptc), uint32_t(result.m_iptc.size()));
@@ -539,7 +606,10 @@ KQImageMetadata KQImageMetadata::edited(KQMetadataStrip strip, const KQMetadataF
 
         result.m_exif = encodeExif(exif, order);
         std::string packet;
-        if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
+        if (isRawXmp)
+            result.m_xmp = rawEdited(result.m_xmp, strip, fields);
+        else if (!xmp.empty()
+            && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) == 0)
             result.m_xmp = QByteArray::fromStdString(packet);
         else if (xmp.empty())
             result.m_xmp.clear();
@@ -578,6 +648,16 @@ QByteArray KQImageMetadata::uprightExif(QSize pixelSize) const
     }
 }
 
+QString KQImageMetadata::xmpProblem() const
+{
+    if (m_xmp.isEmpty())
+        return {};
+    initialiseExiv2();
+    if (isReadableXmp(m_xmp) || !uprightRawXmp(m_xmp).isEmpty())
+        return {};
+    return QStringLiteral("its XMP metadata cannot be read and is left out");
+}
+
 QByteArray KQImageMetadata::uprightXmp(QSize pixelSize) const
 {
     if (m_xmp.isEmpty())
@@ -586,7 +666,7 @@ QByteArray KQImageMetadata::uprightXmp(QSize pixelSize) const
     try {
         Exiv2::XmpData xmp;
         if (Exiv2::XmpParser::decode(xmp, m_xmp.toStdString()) != 0)
-            return {};
+            return uprightRawXmp(m_xmp);
         markUpright(xmp, pixelSize);
         std::string packet;
         if (Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)

@@ -78,6 +78,12 @@ public:
     QByteArray uprightExif(QSize pixelSize) const;
     QByteArray uprightXmp(QSize pixelSize) const;
 
+    // Why the XMP packet is left out of outputs (neither the XMP toolkit nor
+    // an XML reader can read it); empty when it is kept or there is none.
+    // A packet only the XML reader reads is copied as XML, edited as
+    // embedInto and edited say.
+    QString xmpProblem() const;
+
 private:
     void readOrientation();
 

@@ -283,6 +283,32 @@ void lanczos(const QImage &source, QImage &target)
     });
 }
 
+// image in format. Qt's own conversion from RGBA64 to RGBA64_Premultiplied
+// multiplies the alpha by itself too (4229 of 65535 becomes 273), so that one
+// is done here.
+QImage convertedTo(const QImage &image, QImage::Format format)
+{
+    if (image.format() == format)
+        return image;
+    if (image.format() != QImage::Format_RGBA64 || format != QImage::Format_RGBA64_Premultiplied)
+        return image.convertToFormat(format);
+    QImage converted(image.size(), format);
+    if (converted.isNull())
+        return converted;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *from = reinterpret_cast<const QRgba64 *>(image.constScanLine(y));
+        auto *to = reinterpret_cast<QRgba64 *>(converted.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            to[x] = from[x].premultiplied();
+    }
+    converted.setColorSpace(image.colorSpace());
+    converted.setDotsPerMeterX(image.dotsPerMeterX());
+    converted.setDotsPerMeterY(image.dotsPerMeterY());
+    for (const QString &key : image.textKeys())
+        converted.setText(key, image.text(key));
+    return converted;
+}
+
 // image in format at size, filled by filter(source, target) from a converted
 // copy (never a conversion in place: see the header); the copy itself at
 // image's own size.
@@ -291,7 +317,7 @@ QImage resampledAs(const QImage &image, QSize size, QImage::Format format, const
 {
     if (image.isNull() || size.isEmpty())
         return {};
-    const QImage source = image.format() == format ? image : image.convertToFormat(format);
+    const QImage source = convertedTo(image, format);
     if (source.isNull())
         return {};
     if (size == image.size())

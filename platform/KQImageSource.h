@@ -68,6 +68,8 @@ public:
 
     // Number of images in the file (one per frame or page), at least 1.
     virtual int imageCount() const = 0;
+    // The file holds more images than imageCount(), which counted no further.
+    virtual bool hasUncountedImages() const { return false; }
 
     // Upright pixel size of image index without decoding it; invalid size on failure.
     virtual QSize imageSize(int index) = 0;

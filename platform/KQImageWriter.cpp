@@ -10,6 +10,9 @@
 #include <QSaveFile>
 #include <QtEndian>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 // The types whose metadata exiv2 writes into what the encoder made; WebP
@@ -85,6 +88,34 @@ QByteArray iccColourModel(const QByteArray &icc)
 }
 
 } // namespace
+
+int KQLargestOutputSide(const char *typeIdentifier)
+{
+    if (qstrcmp(typeIdentifier, KQImageType::JPEG) == 0)
+        return 65500; // libjpeg's JPEG_MAX_DIMENSION
+    if (qstrcmp(typeIdentifier, KQImageType::WebP) == 0)
+        return 16383;
+    if (qstrcmp(typeIdentifier, KQImageType::AVIF) == 0)
+        return 65536;
+    return std::numeric_limits<int>::max();
+}
+
+bool KQIsWritableOutputSize(QSize size, const char *typeIdentifier, QString *error)
+{
+    const int largest = KQLargestOutputSide(typeIdentifier);
+    if (std::max(size.width(), size.height()) <= largest)
+        return true;
+    const char *name = qstrcmp(typeIdentifier, KQImageType::JPEG) == 0 ? "JPEG"
+        : qstrcmp(typeIdentifier, KQImageType::WebP) == 0              ? "WebP"
+                                                                       : "AVIF";
+    return KQFail(error,
+        QStringLiteral("a %1 picture has at most %2 pixels a side, this one %3 × %4")
+            .arg(QLatin1String(name))
+            .arg(largest)
+            .arg(size.width())
+            .arg(size.height()),
+        false);
+}
 
 QByteArray KQEncodeImage(
     const QImage &image, const char *typeIdentifier, const KQImageWriteOptions &options, QString *error)

@@ -45,6 +45,14 @@ struct KQImageWriteOptions
 bool KQWriteImage(const QImage &image, const QString &path, const char *typeIdentifier,
     const KQImageWriteOptions &options = {}, QString *error = nullptr);
 
+// The largest width or height an output of typeIdentifier may have: the
+// encoder's own limit (JPEG 65,500, WebP 16,383, AVIF 65,536; the others as
+// many as a picture holds).
+int KQLargestOutputSide(const char *typeIdentifier);
+// Whether an output of size fits its encoder, checked before anything is
+// decoded; false with the reason in *error otherwise.
+bool KQIsWritableOutputSize(QSize size, const char *typeIdentifier, QString *error = nullptr);
+
 // The encoded bytes of image in the format of typeIdentifier, empty on failure.
 QByteArray KQEncodeImage(const QImage &image, const char *typeIdentifier,
     const KQImageWriteOptions &options = {}, QString *error = nullptr);

@@ -289,6 +289,10 @@ private:
         }
         if (isCmyk)
             KQConvertCmykToSRgb(image, m_metadata.iccProfile(), m_hasAdobeMarker);
+        // Outputs are drawn in RGB, where a grey profile has no place: grey
+        // pixels are handed out in sRGB.
+        if (isGrey && KQIsGreyProfile(m_metadata.iccProfile()))
+            image = KQImageInSRgb(image, m_metadata.iccProfile());
 
         const QSize wanted = KQThumbnailSize(m_size, maxPixelSize);
         if (wanted != scaled && options.reduction == KQReduction::ToSize)

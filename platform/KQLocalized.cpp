@@ -185,6 +185,9 @@ constexpr Entry table[] = {
     KQ_TEXT("PreferencesShowSaveInfo", "Show where the photos were saved after a batch run"),
     KQ_TEXT("PreferencesNoRemoveProfileTip", "Remove profiles without asking"),
     KQ_TEXT("PreferencesNoApplyProfileTip", "Apply profiles without asking"),
+    KQ_TEXT("PreferencesReopenPhotos", "Reopen the last session's photos at start"),
+    KQ_TEXT("SessionDamaged", "The last session could not be restored."),
+    KQ_TEXT("SessionDamagedTip", "The editor starts with no watermarks: %1. The file was kept as “%2”."),
     // Profiles
     KQ_TEXT("FailedApplyProfile", "The profile %1 could not be read."),
     KQ_TEXT("FailedSaveProfile", "The profile %1 could not be saved."),

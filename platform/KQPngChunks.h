@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <optional>
+
 // How much of PNG data KQPngChunkDamage looks at.
 enum class KQPngCheck {
     Structure, // chunk lengths and the end chunk: a walk over the chunk headers
@@ -21,3 +24,26 @@ inline quint32 KQPngCrc(const QByteArray &bytes)
 {
     return KQPngCrc(bytes.constData(), bytes.size());
 }
+
+// The transparent colour of a 16-bit RGB PNG, from its tRNS chunk, and the
+// data without that chunk: Qt's reader lays such pixels out as if they had
+// no alpha and stripes the picture, so it reads them opaque and the pixels
+// of exactly that colour are made transparent after, as libpng does.
+struct KQPngColourKey
+{
+    quint16 red, green, blue;
+    QByteArray withoutKey;
+};
+std::optional<KQPngColourKey> KQPngSixteenBitColourKey(const QByteArray &data);
+
+// The gAMA chunk of PNG data (the stored exponent, e.g. 0.45455), its cHRM
+// chromaticities when it has them (white, red, green, blue as x, y pairs),
+// and whether the picture is grey. Only for data with a gAMA chunk and
+// neither an iCCP nor an sRGB chunk, which say more and take precedence.
+struct KQPngGamma
+{
+    double gamma;
+    std::optional<std::array<double, 8>> chromaticities;
+    bool isGrey;
+};
+std::optional<KQPngGamma> KQPngGammaChunks(const QByteArray &data);

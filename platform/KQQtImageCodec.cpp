@@ -1,14 +1,19 @@
 #include "platform/KQQtImageCodec.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQFailure.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageOrientation.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQImageWriter.h"
 #include "platform/KQMappedFile.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
 #include "platform/KQTiffCmykDecoder.h"
 #include "platform/KQTiffDiagnostics.h"
+#include "platform/KQTiffPages.h"
 #include "platform/KQTiffSampleDecoder.h"
 #include "platform/KQTiffWriter.h"
 
@@ -20,8 +25,20 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <optional>
 
 namespace {
+
+// Pages of a TIFF taken at most: the setting "MaxFramesPerFile". The pages
+// past it are not walked at all.
+int maximumTiffPages()
+{
+    const qint64 stored = KQSettings::shared().contains(KQSettingKeys::MaxFramesPerFile.key)
+        ? KQSettings::shared().intValue(KQSettingKeys::MaxFramesPerFile)
+        : 0;
+    const qint64 cap = stored > 0 ? stored : KQSettingKeys::MaxFramesPerFile.startValue.toLongLong();
+    return int(std::min<qint64>(cap, std::numeric_limits<int>::max()));
+}
 
 // Types that have engines of their own, or a reader of their own elsewhere.
 bool isHandledElsewhere(const QByteArray &format)
@@ -32,16 +49,33 @@ bool isHandledElsewhere(const QByteArray &format)
 class QtSource final : public KQImageSource
 {
 public:
-    QtSource(std::shared_ptr<const KQMappedFile> file, int count, bool canJump, bool isTiff)
+    QtSource(std::shared_ptr<const KQMappedFile> file, QByteArray data, int count, bool isUncounted,
+        bool canJump, bool isTiff)
         : m_file(std::move(file))
-        , m_data(m_file->bytes())
+        , m_data(std::move(data))
         , m_count(count)
+        , m_isUncounted(isUncounted)
         , m_canJump(canJump)
         , m_isTiff(isTiff)
         , m_metadata(KQImageMetadata::fromFileData(m_data))
-    { }
+    {
+        if (std::optional<KQPngColourKey> key = KQPngSixteenBitColourKey(m_data)) {
+            m_data = std::move(key->withoutKey);
+            m_colourKey = QRgba64::fromRgba64(key->red, key->green, key->blue, 0xffff);
+        }
+        // Spaces no output keeps: pixels in them are handed out in sRGB. A
+        // PNG gamma of 1/2.2 with no chromaticities is taken as sRGB itself.
+        const QByteArray icc = m_metadata.iccProfile();
+        if (KQIsGreyProfile(icc)) {
+            m_decodingProfile = icc;
+        } else if (const std::optional<KQPngGamma> gamma = KQPngGammaChunks(m_data); icc.isEmpty() && gamma
+                   && (gamma->chromaticities || std::fabs(gamma->gamma - 0.45455) > 0.0001)) {
+            m_decodingProfile = KQProfileOfPngGamma(gamma->gamma, gamma->chromaticities, gamma->isGrey);
+        }
+    }
 
     int imageCount() const override { return m_count; }
+    bool hasUncountedImages() const override { return m_isUncounted; }
 
     QSize imageSize(int index) override
     {
@@ -103,6 +137,11 @@ private:
     {
         if (!isImageIndex(index, &m_error))
             return nullptr;
+        // Every jump walks the pages from the first (Qt's TIFF reader counts
+        // them all first): the size, the properties and the pixels of one
+        // page share one.
+        if (m_canJump && m_reader && m_jumpedTo == index)
+            return m_reader.get();
         if (m_canJump || !m_reader || index < m_next)
             openReader();
         if (m_canJump) {
@@ -111,6 +150,7 @@ private:
                 m_reader.reset();
                 return nullptr;
             }
+            m_jumpedTo = index;
             return m_reader.get();
         }
         while (m_next < index) {
@@ -159,6 +199,7 @@ private:
             image = QImage();
         }
         ++m_next;
+        m_jumpedTo = -1;
         const bool isThroughLibtiff = isCmyk || isBySample;
         if (image.isNull()) {
             if (!isThroughLibtiff || m_error.isEmpty())
@@ -168,6 +209,10 @@ private:
         }
         if (isThroughLibtiff)
             image = KQApplyOrientation(image, m_metadata.orientation());
+        if (m_colourKey)
+            image = withColourKey(image, *m_colourKey);
+        if (!m_decodingProfile.isEmpty())
+            image = KQImageInSRgb(image, m_decodingProfile);
         if (!stored.isValid() && !isWithinPixelLimit(image.size(), &m_error))
             return {};
         if (maxPixelSize > 0)
@@ -187,15 +232,36 @@ private:
                 reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
+    // image as RGBA64, each pixel of exactly the colour key transparent.
+    static QImage withColourKey(const QImage &image, QRgba64 key)
+    {
+        QImage keyed = image.convertToFormat(QImage::Format_RGBA64);
+        for (int y = 0; y < keyed.height(); ++y) {
+            auto *line = reinterpret_cast<QRgba64 *>(keyed.scanLine(y));
+            for (int x = 0; x < keyed.width(); ++x) {
+                if (line[x] == key)
+                    line[x] = QRgba64::fromRgba64(0, 0, 0, 0);
+            }
+        }
+        return keyed;
+    }
+
     std::shared_ptr<const KQMappedFile> m_file;
-    QByteArray m_data; // m_file's bytes, read in place
+    // m_file's bytes, read in place; a copy for a TIFF cut short, or without the tRNS chunk of a
+    // 16-bit RGB PNG, whose colour key is then in m_colourKey.
+    QByteArray m_data;
+    std::optional<QRgba64> m_colourKey;
+    // The profile decoded pixels are converted from into sRGB; empty for most files.
+    QByteArray m_decodingProfile;
     int m_count;
+    bool m_isUncounted;
     bool m_canJump;
     bool m_isTiff;
     KQImageMetadata m_metadata;
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QImageReader> m_reader;
     int m_next = 0; // the image the reader reads next
+    int m_jumpedTo = -1; // the page a jumping reader stands at, not read yet
     QString m_error;
 };
 
@@ -225,10 +291,20 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
     if (!reader.canRead() || isHandledElsewhere(reader.format()))
         return KQFail(error,
             QStringLiteral("not a picture file that can be read (%1)").arg(reader.errorString()), nullptr);
-    const int count = std::max(1, reader.imageCount());
-    const bool canJump = count > 1 && reader.jumpToImage(1);
     const bool isTiff = reader.format() == "tiff";
-    return std::make_unique<QtSource>(std::move(file), count, canJump, isTiff);
+    // libtiff counts pages by walking every directory, and that walk checks
+    // each against all before it: the bytes are walked here instead.
+    const KQTiffPages::Count pages
+        = isTiff ? KQTiffPages::count(data, maximumTiffPages()) : KQTiffPages::Count();
+    const int count = std::max(1, pages.pages > 0 ? pages.pages : reader.imageCount());
+    // Qt's reader counts every page on each jump: past the cap the chain is cut.
+    QByteArray readable = pages.isMore ? KQTiffPages::cutAfter(data, pages) : data;
+    QBuffer cutBuffer(&readable);
+    cutBuffer.open(QIODevice::ReadOnly);
+    QImageReader jumper(&cutBuffer);
+    const bool canJump = count > 1 && jumper.jumpToImage(1);
+    return std::make_unique<QtSource>(
+        std::move(file), std::move(readable), count, pages.isMore, canJump, isTiff);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const
@@ -259,14 +335,8 @@ QByteArray KQQtImageCodec::write(
         return {};
     }
     // The format's own limit; Qt's writer would only say "Unknown error".
-    constexpr int WebpLargestSide = 16383;
-    if (qstrcmp(format, "webp") == 0 && std::max(image.width(), image.height()) > WebpLargestSide)
-        return KQFail(error,
-            QStringLiteral("a WebP picture has at most %1 pixels a side, this one %2 × %3")
-                .arg(WebpLargestSide)
-                .arg(image.width())
-                .arg(image.height()),
-            QByteArray());
+    if (!KQIsWritableOutputSize(image.size(), typeIdentifier, error))
+        return {};
     // Qt's TIFF writer neither compresses nor keeps 16 bits a sample.
     if (qstrcmp(format, "tiff") == 0
         && (options.tiffCompression != KQTiffCompression::None || KQTiffWriter::isDeep(image)))

@@ -30,6 +30,9 @@ inline const KQSetting ResizeStyle {"ResizeStyle", QMetaType::LongLong, 0, S::Ne
 inline const KQSetting OutputBackground {
     "OutputBackground", QMetaType::QString, QStringLiteral("#ffffff"), S::Never};
 
+// The editor does not reopen the last session's photos at start (its layout comes back either way).
+inline const KQSetting ForgetSessionPhotos {"ForgetSessionPhotos", QMetaType::Bool, false, S::Never};
+
 // Decoders refuse pictures above this many pixels before allocating them.
 inline const KQSetting DecodePixelLimit {"DecodePixelLimit", QMetaType::LongLong, 1000000000LL, S::Never};
 // An import takes at most this many frames of one multi-frame file (GIF, TIFF).

@@ -2,6 +2,7 @@
 
 #include "platform/KQSettingKeys.h"
 
+#include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
 
@@ -39,6 +40,12 @@ void KQSettings::useFile(const QString &path)
     QMutexLocker lock(&storeMutex());
     overridePath() = path;
     shared().m_store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+QString KQSettings::folder() const
+{
+    QMutexLocker lock(&storeMutex());
+    return QFileInfo(m_store->fileName()).absolutePath();
 }
 
 QVariant KQSettings::value(const QString &key) const

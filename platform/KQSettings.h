@@ -39,6 +39,9 @@ public:
     void remove(const QString &key);
     bool contains(const QString &key) const;
     void sync();
+    // The folder the store's file lies in; the editor keeps its other state
+    // files there too.
+    QString folder() const;
 
     // Start-up rule: when "ByWidth" reads 0 every first-start key is written;
     // the every-start keys are written always.

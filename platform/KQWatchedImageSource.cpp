@@ -25,6 +25,8 @@ public:
         return m_source->imageCount();
     }
 
+    bool hasUncountedImages() const override { return m_source->hasUncountedImages(); }
+
     QSize imageSize(int index) override { return watched(&KQImageSource::imageSize, QSize(), index); }
     QImage decodeImage(int index) override { return watched(&KQImageSource::decodeImage, QImage(), index); }
     QImage thumbnail(int index, const KQThumbnailOptions &options) override

@@ -31,19 +31,6 @@ const QString PackageExtension = QStringLiteral(".ovlt");
 const QString StickersFolder = QStringLiteral("Stickers");
 const QString ArchiveFile = QStringLiteral("info.xml");
 
-// Visits the watermarks of overlays in list order, a group's members where
-// the group stands.
-void forEachWatermark(const QList<KQOverlayPtr> &overlays, const std::function<void(KQOverlay &)> &visit)
-{
-    for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay)
-            continue;
-        visit(*overlay);
-        if (const auto *group = dynamic_cast<const KQGroup *>(overlay.get()))
-            forEachWatermark(group->overlaysOfGroup(), visit);
-    }
-}
-
 QString packageNameOf(const QString &packagePath)
 {
     QString name = QFileInfo(packagePath).fileName();
@@ -174,7 +161,7 @@ KQProfileSaveResult KQProfilePackage::saveProfile(
         QString bitmap, vector;
     };
     QList<Names> previousNames;
-    forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(request.overlays, [&](KQOverlay &overlay) {
         if (auto *image = dynamic_cast<KQImage *>(&overlay))
             previousNames.append({image, image->imageName(), image->vectorName()});
     });
@@ -250,7 +237,7 @@ bool KQProfilePackage::saveFinderStickerTOPath(const QString &packagePath,
         + QLatin1Char('/') + StickersFolder;
     QStringList problems;
     int k = 0;
-    forEachWatermark(overlays, [&](KQOverlay &overlay) {
+    KQGroup::forEachWatermark(overlays, [&](KQOverlay &overlay) {
         auto *image = dynamic_cast<KQImage *>(&overlay);
         if (!image || !image->isFromFinder())
             return;

@@ -9,6 +9,8 @@
 #include "editor/layers/KQLayerOrder.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQPlaceOverlays.h"
+#include "inspector/KQAngleControl.h"
+#include "inspector/KQFieldValues.h"
 #include "pictures/KQGroup.h"
 #include "pictures/KQImage.h"
 #include "platform/KQLocalized.h"
@@ -28,7 +30,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <numbers>
 
 namespace {
 
@@ -70,12 +71,6 @@ QIcon iconOf(const KQOverlay &overlay)
     return letterIcon(QStringLiteral("T"), QColor(60, 60, 60));
 }
 
-int degreesOf(double radians)
-{
-    const int degrees = int(std::lround(radians * 180 / std::numbers::pi)) % 360;
-    return degrees < 0 ? degrees + 360 : degrees;
-}
-
 } // namespace
 
 KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
@@ -85,17 +80,12 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     , m_up(new QPushButton(KQLocalized::text("Up"), this))
     , m_down(new QPushButton(KQLocalized::text("Down"), this))
     , m_delete(new QPushButton(KQLocalized::text("Delete"), this))
-    , m_angleSlider(new QSlider(Qt::Horizontal, this))
-    , m_angleField(new QSpinBox(this))
+    , m_angle(new KQAngleControl(this))
 {
     setObjectName(QStringLiteral("layerList"));
     m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_rows->setIconSize(QSize(IconSide, IconSide));
     m_rows->setUniformItemSizes(true);
-    m_angleSlider->setRange(0, 360);
-    m_angleField->setRange(0, 359);
-    m_angleField->setWrapping(true); // the stepper wraps: 359 + 1 is 0
-    m_angleField->setSuffix(QStringLiteral("°"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_up);
@@ -104,8 +94,7 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     buttons->addWidget(m_delete);
     auto *angle = new QHBoxLayout;
     angle->addWidget(new QLabel(KQLocalized::text("Angle"), this));
-    angle->addWidget(m_angleSlider, 1);
-    angle->addWidget(m_angleField);
+    angle->addWidget(m_angle, 1);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(6, 6, 6, 6);
     column->addWidget(m_rows, 1);
@@ -117,12 +106,11 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     connect(m_up, &QPushButton::clicked, m_edit, &KQEditController::bringForward);
     connect(m_down, &QPushButton::clicked, m_edit, &KQEditController::sendBackward);
     connect(m_delete, &QPushButton::clicked, m_edit, &KQEditController::deleteSelection);
-    connect(m_angleSlider, &QSlider::valueChanged, this, &KQLayerList::angleChosen);
-    connect(m_angleField, &QSpinBox::valueChanged, this, &KQLayerList::angleChosen);
+    connect(m_angle, &KQAngleControl::angleEdited, this, &KQLayerList::angleChosen);
     // One slider drag, or one run of typing and stepping, is one undo step.
-    connect(m_angleSlider, &QSlider::sliderPressed, this, [this] { m_angleGesture = 0; });
-    connect(m_angleSlider, &QSlider::sliderReleased, this, [this] { m_angleGesture = 0; });
-    connect(m_angleField, &QSpinBox::editingFinished, this, [this] { m_angleGesture = 0; });
+    connect(m_angle->slider(), &QSlider::sliderPressed, this, [this] { m_angleGesture = 0; });
+    connect(m_angle->slider(), &QSlider::sliderReleased, this, [this] { m_angleGesture = 0; });
+    connect(m_angle->field(), &QSpinBox::editingFinished, this, [this] { m_angleGesture = 0; });
 
     KQNotificationCenter &center = KQNotificationCenter::defaultCenter();
     center.addObserver(KQNotification::OverlaysChanged, this, [this](const QVariant &object) {
@@ -210,17 +198,11 @@ void KQLayerList::updateControls()
     const QList<KQOverlayPtr> selection = m_edit->selection();
     const bool hasSelection = !selection.isEmpty();
     m_delete->setEnabled(hasSelection);
-    m_angleSlider->setEnabled(hasSelection);
-    m_angleField->setEnabled(hasSelection);
+    m_angle->setEnabled(hasSelection);
     m_up->setEnabled(KQLayerOrder::canMoveUp(list, selection));
     m_down->setEnabled(KQLayerOrder::canMoveDown(list, selection));
-    if (hasSelection) {
-        m_isSyncing = true;
-        const int degrees = degreesOf(selection.first()->angle());
-        m_angleSlider->setValue(degrees);
-        m_angleField->setValue(degrees);
-        m_isSyncing = false;
-    }
+    if (hasSelection)
+        m_angle->showAngle(selection.first()->angle());
 }
 
 QList<KQOverlayPtr> KQLayerList::selectedInList() const
@@ -257,6 +239,16 @@ void KQLayerList::rowsSelected()
     updateControls();
 }
 
+QSlider *KQLayerList::angleSlider() const
+{
+    return m_angle->slider();
+}
+
+QSpinBox *KQLayerList::angleField() const
+{
+    return m_angle->field();
+}
+
 void KQLayerList::angleChosen(int degrees)
 {
     if (m_isSyncing)
@@ -264,15 +256,9 @@ void KQLayerList::angleChosen(int degrees)
     const QList<KQOverlayPtr> selection = m_edit->selection();
     if (selection.isEmpty())
         return;
-    degrees %= 360; // the slider's 360 is 0
-    m_isSyncing = true;
-    m_angleSlider->setValue(degrees);
-    m_angleField->setValue(degrees);
-    m_isSyncing = false;
-
     if (m_angleGesture == 0)
         m_angleGesture = m_edit->history().newGestureId();
     m_edit->history().push(KQPlaceOverlays::turn(
-        m_edit->layout(), selection, degrees / 180.0 * std::numbers::pi, m_angleGesture));
+        m_edit->layout(), selection, KQFieldValues::radiansOf(degrees), m_angleGesture));
     m_edit->select(selection, this);
 }

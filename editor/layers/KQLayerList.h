@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class KQAngleControl;
 class KQEditController;
 class QListWidget;
 class QPushButton;
@@ -27,8 +28,8 @@ public:
     QPushButton *upButton() const { return m_up; }
     QPushButton *downButton() const { return m_down; }
     QPushButton *deleteButton() const { return m_delete; }
-    QSlider *angleSlider() const { return m_angleSlider; }
-    QSpinBox *angleField() const { return m_angleField; }
+    QSlider *angleSlider() const;
+    QSpinBox *angleField() const;
 
     // The row title of overlay: a text's string, a picture's file name
     // without its extension, "Group" for a group.
@@ -57,8 +58,7 @@ private:
     QPushButton *m_up;
     QPushButton *m_down;
     QPushButton *m_delete;
-    QSlider *m_angleSlider;
-    QSpinBox *m_angleField;
+    KQAngleControl *m_angle;
     // One slider drag or one run of field edits is one undo step.
     int m_angleGesture = 0;
     bool m_isSyncing = false;

@@ -31,7 +31,7 @@ public:
     void undo() override { m_apply(m_before); }
     void redo() override { m_apply(m_after); }
     KQOverlaysChange::Kinds kinds() const override { return m_kinds; }
-    int id() const override { return 2; }
+    int id() const override { return ChangeValueMergeId; }
     bool mergeWith(const QUndoCommand *other) override
     {
         const auto *step = dynamic_cast<const KQChangeValue *>(other);

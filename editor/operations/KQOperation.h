@@ -15,6 +15,14 @@
 class KQOperation : public QUndoCommand
 {
 public:
+    // The ids of the operations whose steps merge (QUndoCommand::id): each
+    // kind its own, so that steps of different kinds never merge; -1, Qt's
+    // "never merges", is every other operation's.
+    enum MergeId {
+        PlaceMergeId = 1, // KQPlaceOverlays
+        ChangeValueMergeId = 2, // KQChangeValue
+    };
+
     explicit KQOperation(const KQEditedLayout &layout, const QString &text = {});
 
     // What the canvas selects once this operation was undone (undone true)

@@ -50,7 +50,7 @@ public:
     void redo() override;
     // A resize draws the texts anew at their new size.
     KQOverlaysChange::Kinds kinds() const override;
-    int id() const override { return 1; }
+    int id() const override { return PlaceMergeId; }
     // The later step of the same gesture: this one keeps its before state and
     // takes the other's after state.
     bool mergeWith(const QUndoCommand *other) override;

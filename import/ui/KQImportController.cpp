@@ -12,6 +12,7 @@
 #include "import/KQImportTexts.h"
 #include "import/KQPhotoImporter.h"
 #include "import/ui/KQProcessingSheet.h"
+#include "platform/KQRecentFiles.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
 
@@ -288,6 +289,14 @@ void KQImportController::insertPaths(const QStringList &paths, int index)
 
 void KQImportController::startRun(const QStringList &paths, int insertIndex)
 {
+    // What the user chose (a folder as a folder) goes in the desktop's list
+    // of recent files, which File ▸ Open Recent shows. A list that cannot
+    // be read is the desktop's to mend: the import goes on.
+    QString error;
+    if (!paths.isEmpty()
+        && !KQRecentFiles().add(
+            paths, QLatin1String(recentFilesApplication), QStringLiteral("'ovelin %u'"), &error))
+        qWarning("ovelin: %s", qPrintable(error));
     const QStringList files = filesToImport(paths, &m_foundIn);
     if (files.isEmpty()) {
         // Nothing to run (an empty folder): the end is announced all the same.

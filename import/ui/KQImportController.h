@@ -34,6 +34,9 @@ class KQImportController : public QObject
     Q_OBJECT
 
 public:
+    // The name under which imports are kept in the desktop's recent files.
+    static constexpr const char *recentFilesApplication = "Ovelin";
+
     // window parents the dialogs and the processing sheet, and the controller
     // itself (it goes with the window, or before it). The lists are the
     // process-wide ones unless given.

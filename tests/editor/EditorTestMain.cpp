@@ -1,3 +1,4 @@
+#include "platform/KQRecentFiles.h"
 #include "platform/KQSettings.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char **argv)
     QStandardPaths::setTestModeEnabled(true);
     QTemporaryDir settingsFolder;
     KQSettings::useFile(settingsFolder.filePath("settings.ini"));
+    KQRecentFiles::useDesktopListPath(settingsFolder.filePath("recently-used.xbel"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

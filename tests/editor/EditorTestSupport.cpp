@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 
+#include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -17,6 +18,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -50,6 +52,12 @@ void resetSharedState()
     // Each test's output sheet starts from the command line's defaults.
     for (const KQSetting *setting : KQSettingKeys::outputSheetSettings)
         KQSettings::shared().remove(QString::fromLatin1(setting->key));
+}
+
+void forgetSession()
+{
+    QFile::remove(KQAppDelegate::sessionPath());
+    QFile::remove(KQAppDelegate::sessionPath() + ".bad");
 }
 
 void importPhotos(KQMainWindowController &window, const QStringList &paths)

@@ -21,6 +21,8 @@ QString writePhoto(const QString &folder, const QString &name, QSize size);
 
 // Empties the process-wide photo list and watermarks, and resets the zoom to Fit.
 void resetSharedState();
+// Removes the session file an editor start restores (and one kept aside).
+void forgetSession();
 
 // Imports paths into window (as the command line does) and shows the last one.
 void importPhotos(KQMainWindowController &window, const QStringList &paths);

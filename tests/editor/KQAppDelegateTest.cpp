@@ -48,8 +48,16 @@ KQAppInformation informationWithLinks(const QTemporaryDir &folder, const QString
 class AppDelegateTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EditorTestSupport::resetSharedState(); }
-    void TearDown() override { EditorTestSupport::resetSharedState(); }
+    void SetUp() override
+    {
+        EditorTestSupport::resetSharedState();
+        EditorTestSupport::forgetSession();
+    }
+    void TearDown() override
+    {
+        EditorTestSupport::resetSharedState();
+        EditorTestSupport::forgetSession();
+    }
     QTemporaryDir folder;
 };
 

@@ -72,13 +72,13 @@ TEST(KQStickerLibrary, findsABuiltInStickerByItsFileNameAloneAndNothingOutsideTh
     EXPECT_TRUE(KQStickerLibrary::builtInStickerPath("", "heart.png").isEmpty());
 }
 
-TEST(KQStickerLibrary, aStickerFileIsAPictureTheDecodersReadAndNeverAVectorOne)
+TEST(KQStickerLibrary, aStickerFileIsAPictureTheDecodersReadOrAVectorDrawing)
 {
     const QStringList suffixes = KQStickerLibrary::fileSuffixes();
-    for (const char *picture : {"png", "jpg", "jpeg", "tif", "tiff"})
+    for (const char *picture : {"png", "jpg", "jpeg", "tif", "tiff", "svg", "pdf", "eps"})
         EXPECT_TRUE(suffixes.contains(picture)) << picture;
-    for (const char *vector : {"svg", "svgz", "ai", "pdf", "eps"})
-        EXPECT_FALSE(suffixes.contains(vector)) << vector;
+    for (const char *other : {"txt", "xml", "html", "zip"})
+        EXPECT_FALSE(suffixes.contains(other)) << other;
     for (const QString &suffix : suffixes)
         EXPECT_EQ(suffix, suffix.toLower());
 }

@@ -1,18 +1,23 @@
 #include "platform/KQImageSource.h"
 
+#include "platform/KQColorManagement.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQImageWriter.h"
+#include "platform/KQPngChunks.h"
 #include "tests/platform/ImageSourceChecks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
+#include "tests/support/TestPngWriter.h"
 
+#include <QColorSpace>
 #include <QFile>
 #include <QImageReader>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QTransform>
 
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -235,6 +240,133 @@ TEST(KQImageSource, keepsPngAlphaAndSixteenBitSamples)
     EXPECT_EQ(pixel.red(), 0x1234);
     EXPECT_EQ(pixel.green(), 0xfedc);
     EXPECT_EQ(pixel.blue(), 0x8001);
+}
+
+// A tRNS chunk names one colour transparent, compared on the stored samples
+// as libpng does: a 16-bit RGB file came out striped.
+TEST(KQImageSource, makesThePngColourKeyTransparentAtEveryDepth)
+{
+    using TestPngWriter::ColourType;
+    const struct
+    {
+        const char *name;
+        TestPngWriter::Layout layout;
+        std::vector<uint16_t> key;
+    } cases[] = {
+        {"rgb-16", {ColourType::RGB, 16}, {0x1234, 0x5678, 0x9abc}},
+        {"interlaced-rgb-16", {ColourType::RGB, 16, true}, {0x1234, 0x5678, 0x9abc}},
+        {"rgb-8", {ColourType::RGB, 8}, {0x12, 0x56, 0x9a}},
+        {"grey-16", {ColourType::Grey, 16}, {0x1234}},
+    };
+    TemporaryFolder folder;
+    constexpr int Width = 7, Height = 5;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int channels = TestPngWriter::channelCount(c.layout.colourType);
+        const int maxValue = (1 << c.layout.bitDepth) - 1;
+        // Every other pixel has the key colour; the rest differ from it in one sample only.
+        std::vector<uint16_t> samples;
+        for (int i = 0; i < Width * Height; ++i)
+            for (int k = 0; k < channels; ++k)
+                samples.push_back(
+                    uint16_t(i % 2 == 0 || k != i % channels ? c.key[k] : (i * 997) % maxValue));
+        QByteArray png = TestPngWriter::encode(c.layout, Width, Height, samples);
+        QByteArray trns;
+        for (const uint16_t value : c.key)
+            trns.append(char(value >> 8)).append(char(value & 0xff));
+        QByteArray chunk = QByteArray(4, '\0') + "tRNS" + trns;
+        chunk[3] = char(trns.size());
+        const quint32 crc = KQPngCrc(chunk.mid(4));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            chunk.append(char((crc >> shift) & 0xff));
+        png.insert(33, chunk); // after the signature and IHDR
+
+        const auto source = openSource(saveBytes(folder, QString(c.name) + ".png", png));
+        ASSERT_TRUE(source);
+        const QImage image = source->decodeImage(0).convertToFormat(QImage::Format_RGBA64);
+        ASSERT_EQ(image.size(), QSize(Width, Height));
+        const int scale = 65535 / maxValue;
+        for (int i = 0; i < Width * Height; ++i) {
+            SCOPED_TRACE(i);
+            const QRgba64 pixel = image.pixelColor(i % Width, i / Width).rgba64();
+            if (i % 2 == 0) {
+                EXPECT_EQ(pixel.alpha(), 0);
+                continue;
+            }
+            EXPECT_EQ(pixel.alpha(), 65535);
+            EXPECT_EQ(pixel.red(), samples[size_t(i * channels)] * scale);
+            EXPECT_EQ(pixel.blue(), samples[size_t(i * channels + channels - 1)] * scale);
+        }
+    }
+}
+
+namespace {
+
+// The sRGB encoding of a linear level 0…1, in 8-bit steps.
+double sRgbLevel(double linear)
+{
+    return 255 * (linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1 / 2.4) - 0.055);
+}
+
+// A PNG with a gAMA chunk (and no other colour chunk) inserted after IHDR.
+QByteArray withGamma(QByteArray png, double gamma)
+{
+    const quint32 stored = quint32(std::lround(gamma * 100000));
+    QByteArray chunk = QByteArray("\0\0\0\4gAMA", 8);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((stored >> shift) & 0xff));
+    const quint32 crc = KQPngCrc(chunk.mid(4));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        chunk.append(char((crc >> shift) & 0xff));
+    png.insert(33, chunk);
+    return png;
+}
+
+} // namespace
+
+// Spaces no output keeps are converted to sRGB as the picture is decoded: a
+// grey profile (outputs are drawn in RGB) and a PNG's bare gAMA chunk.
+TEST(KQImageSource, handsOutGreyProfilesAndPngGammaInSRgb)
+{
+    TemporaryFolder folder;
+    QImage grey(16, 16, QImage::Format_Grayscale8);
+    grey.fill(128);
+    const QString jpeg = savePicture(folder, "grey.jpg", grey, KQImageType::JPEG);
+    ASSERT_TRUE(TestMetadata::setIccProfile(jpeg, KQProfileOfPngGamma(1 / 1.8, std::nullopt, true)));
+    const QString linearGrey = saveBytes(folder, "grey-16.png",
+        withGamma(TestPngWriter::encode(
+                      {TestPngWriter::ColourType::Grey, 16}, 4, 4, std::vector<uint16_t>(16, 0x8000)),
+            1.0));
+    const QString linearRgb = saveBytes(folder, "rgb.png",
+        withGamma(TestPngWriter::encode({TestPngWriter::ColourType::RGB, 8}, 4, 4,
+                      [] {
+                          std::vector<uint16_t> samples;
+                          for (int i = 0; i < 16; ++i)
+                              samples.insert(samples.end(), {128, 64, 200});
+                          return samples;
+                      }()),
+            1.0));
+    const struct
+    {
+        QString path;
+        double red, blue;
+    } cases[] = {
+        {jpeg, sRgbLevel(std::pow(128 / 255.0, 1.8)), sRgbLevel(std::pow(128 / 255.0, 1.8))},
+        {linearGrey, sRgbLevel(0x8000 / 65535.0), sRgbLevel(0x8000 / 65535.0)},
+        {linearRgb, sRgbLevel(128 / 255.0), sRgbLevel(200 / 255.0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        const auto source = openSource(c.path);
+        ASSERT_TRUE(source);
+        for (const QImage &image : {source->decodeImage(0), source->thumbnail(0, {.maxPixelSize = 2})}) {
+            ASSERT_FALSE(image.isNull());
+            const QColor pixel = image.pixelColor(1, 1);
+            EXPECT_NEAR(pixel.red(), c.red, 1.5);
+            EXPECT_NEAR(pixel.blue(), c.blue, 1.5);
+            EXPECT_FALSE(image.colorSpace().isValid());
+        }
+    }
 }
 
 TEST(KQImageSource, readsEveryPageOfATiffInAnyOrder)

@@ -116,6 +116,25 @@ QList<Document> slowToDrawDocuments()
                 + repeated("<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\" opacity=\"0.5\"/>", 100000)
                 + "</svg>"},
         {"self-crossing polyline of twenty thousand points", zigzag(20000)},
+        {"circle of one dash and a gap that overflows on the device",
+            "<svg viewBox=\"0 0 2000 2000\"><circle cx=\"1000\" cy=\"1000\" r=\"900\" fill=\"none\" "
+            "stroke=\"#FF0000\" stroke-width=\"100\" stroke-dasharray=\"3 1e308\"/></svg>"},
+        {"eight nested clips, each a self-crossing polygon of two thousand points",
+            [] {
+                QByteArray clips, opening, closing;
+                for (int k = 0; k < 8; ++k) {
+                    QByteArray points;
+                    for (int i = 0; i < 2000; ++i)
+                        points += QByteArray::number((i * 7919 + k) % 2000) + ","
+                            + QByteArray::number(i % 2 * 2000) + " ";
+                    clips += "<clipPath id=\"c" + QByteArray::number(k) + "\"><polygon points=\"" + points
+                        + "\"/></clipPath>";
+                    opening += "<g clip-path=\"url(#c" + QByteArray::number(k) + ")\">";
+                    closing += "</g>";
+                }
+                return "<svg viewBox=\"0 0 2000 2000\"><defs>" + clips + "</defs>" + opening
+                    + "<rect width=\"2000\" height=\"2000\" fill=\"#FF0000\"/>" + closing + "</svg>";
+            }()},
     };
 }
 

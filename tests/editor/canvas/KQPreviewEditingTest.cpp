@@ -52,6 +52,7 @@ protected:
     {
         window.reset();
         resetSharedState();
+        KQDataManager::dataManager().setPUnit(KQPositionUnitPercentage);
     }
 
     KQPreview *preview() const { return window->preview(); }
@@ -174,6 +175,7 @@ TEST_F(PreviewEditing, aDragIsOneUndoStepThatRestoresTheEntriesExactly)
 
 TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneUndoStepPerBurst)
 {
+    KQDataManager::dataManager().setPUnit(KQPositionUnitPixel);
     const KQOverlayPtr mark = addWatermark({100, 100, 60, 30});
     PostedNotifications posted({KQNotification::ChangeWatermarkPostion});
     QUndoStack &stack = KQEditHistory::editHistory().undoStack();
@@ -197,6 +199,31 @@ TEST_F(PreviewEditing, arrowKeysNudgeByPhotoPixelsAsOneUndoStepPerBurst)
     window->menus().undo->trigger();
     EXPECT_EQ(mark->frame(), before);
     EXPECT_FLOAT_EQ(mark->xPixelArray().first(), x);
+}
+
+TEST_F(PreviewEditing, inThePercentageUnitArrowKeysStepAQuarterPercentUpToAHundred)
+{
+    ASSERT_EQ(KQDataManager::dataManager().pUnit(), KQPositionUnitPercentage);
+    const KQOverlayPtr mark = addWatermark({100, 100, 60, 30}); // nearest the left middle
+    const KQAlignment anchor = mark->wmAlignment();
+    QUndoStack &stack = KQEditHistory::editHistory().undoStack();
+    const int steps = stack.count();
+    const QRectF before = mark->frame();
+    preview()->setFocus();
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(preview(), Qt::Key_Right);
+    QTest::keyClick(preview(), Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_NEAR(mark->frame().x() - before.x(), 3 * 0.0025 * 600, 1e-6);
+    EXPECT_NEAR(mark->frame().y() - before.y(), 0.025 * 400, 1e-6);
+    EXPECT_EQ(stack.count(), steps + 1);
+
+    // Held at 100 % from the anchor, however often the key is pressed.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(preview(), Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(mark->frame().x(), canvas.x() + 600, 1e-6);
+    EXPECT_EQ(mark->wmAlignment(), anchor);
+    window->menus().undo->trigger();
+    EXPECT_EQ(mark->frame(), before);
 }
 
 TEST_F(PreviewEditing, newTextFromTheMenuThenDeleteAndBackspaceRemoveTheSelection)

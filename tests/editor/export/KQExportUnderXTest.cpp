@@ -328,6 +328,7 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
         writePhoto(work.path(), "tower.jpg", {900, 1600})};
     const QString out = work.filePath("out");
     ASSERT_TRUE(QDir().mkpath(out));
+    forgetSession(); // the editor starts with no layout of its own
     KQAppDelegate delegate;
     delegate.applicationDidFinishLaunching();
     KQMainWindowController &window = *delegate.window();

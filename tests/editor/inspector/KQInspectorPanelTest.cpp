@@ -130,7 +130,6 @@ TEST_F(InspectorPanel, showsTheTextControlsOnlyForOneTextAndThePatternOnesOnlyFo
 TEST_F(InspectorPanel, aTextEditedWithAFieldShowsOnTheCanvasAndInTheLayerListAndUndoes)
 {
     const auto text = addText("Shot");
-    window->menus().showLayer->trigger();
     auto *content = panel()->section<KQTextContentSection>();
     KQLayerList *layers = window->layerList();
     ASSERT_EQ(layers->rows()->count(), 1);

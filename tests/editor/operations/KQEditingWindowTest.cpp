@@ -14,6 +14,8 @@
 #include "editor/operations/KQEditHistory.h"
 #include "editor/stickers/KQStickerPopover.h"
 #include "editor/strip/KQPhotoStrip.h"
+#include "inspector/KQOpacityAngleSection.h"
+#include "inspector/KQOverlaysViewController.h"
 #include "platform/KQNotificationNames.h"
 #include "platform/ui/KQAlert.h"
 #include "platform/ui/KQThumbnailGrid.h"
@@ -194,6 +196,19 @@ TEST_F(EditingWindow, aStickerFitsIntoThreeTenthsOfTheCanvasCentred)
     EXPECT_EQ(menus().undo->text(), "Undo Add Sticker");
 }
 
+TEST_F(EditingWindow, stickersAndNewTextsShareOneCascade)
+{
+    menus().newText->trigger();
+    const QPointF text = list().overlayAtIndex(0)->frame().topLeft();
+    edit()->addSticker(stickerPath(), false);
+    const QRectF canvas = preview()->canvasFrame();
+    const QPointF sticker = list().overlayAtIndex(0)->frame().center();
+    EXPECT_NEAR(sticker.x() - canvas.center().x(), 2, 0.01); // the second new watermark
+    EXPECT_NEAR(sticker.y() - canvas.center().y(), 2, 0.01);
+    menus().newText->trigger();
+    EXPECT_EQ(list().overlayAtIndex(0)->frame().topLeft() - text, QPointF(4, 4));
+}
+
 // From File… takes a vector logo, framed in the drawing's proportions.
 TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
 {
@@ -236,8 +251,7 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
     const KQOverlayPtr middle = addText("Middle");
     const KQOverlayPtr front = addText("Front");
     KQLayerList *layers = window->layerList();
-    menus().showLayer->trigger();
-    EXPECT_EQ(menus().showLayer->text(), "Hide Layer");
+    EXPECT_EQ(menus().showLayer->text(), "Hide Layer"); // shown since the photo came
     ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; }));
     QListWidget *rows = layers->rows();
     ASSERT_EQ(rows->count(), 3);
@@ -310,7 +324,6 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
 {
     const KQOverlayPtr text = addText("Turned");
     edit()->select({text});
-    menus().showLayer->trigger();
     QSpinBox *field = window->layerList()->angleField();
     field->setValue(30);
     field->setValue(45);
@@ -322,6 +335,50 @@ TEST_F(EditingWindow, theAngleControlsRotateTheSelectionAsOneUndoStep)
     menus().undo->trigger();
     EXPECT_EQ(text->angle(), 0);
     EXPECT_EQ(field->value(), 0);
+}
+
+// The layer list and the panel share one angle control: both truncate a
+// stored angle to whole degrees, one a rounding error short counting whole,
+// and a typed angle outside 0 … 359 becomes 0.
+TEST_F(EditingWindow, theLayerListAndThePanelShowAndTakeAnAngleAlike)
+{
+    const KQOverlayPtr text = addText("Turned");
+    edit()->select({text});
+    menus().showLayer->trigger();
+    KQLayerList *layers = window->layerList();
+    auto *panel = window->inspector()->section<KQOpacityAngleSection>();
+    ASSERT_TRUE(panel);
+    const struct
+    {
+        double degrees;
+        int shown;
+    } shownCases[] = {{29.6, 29}, {45 - 1e-9, 45}, {359.7, 359}, {-30, 330}, {400, 40}};
+    for (const auto &c : shownCases) {
+        SCOPED_TRACE(c.degrees);
+        text->setAngle(c.degrees / 180 * std::numbers::pi);
+        layers->updateControls();
+        panel->showSelection({text});
+        EXPECT_EQ(layers->angleField()->value(), c.shown);
+        EXPECT_EQ(layers->angleSlider()->value(), c.shown);
+        EXPECT_EQ(panel->angleField()->value(), c.shown);
+    }
+
+    const struct
+    {
+        const char *typed;
+        int taken;
+    } typedCases[] = {{"45", 45}, {"400", 0}, {"12x", 12}, {"359", 359}};
+    for (QSpinBox *field : {layers->angleField(), static_cast<QSpinBox *>(panel->angleField())}) {
+        for (const auto &c : typedCases) {
+            SCOPED_TRACE(c.typed);
+            field->setFocus();
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, c.typed);
+            QTest::keyClick(field, Qt::Key_Return);
+            EXPECT_EQ(field->value(), c.taken);
+            EXPECT_NEAR(text->angle(), c.taken / 180.0 * std::numbers::pi, 1e-6); // kept as a float per photo
+        }
+    }
 }
 
 TEST_F(EditingWindow, aRemovedPhotoComesBackWithItsEntriesOnUndo)
@@ -387,6 +444,36 @@ protected:
 
     int answer = 0; // OK
 };
+
+TEST_F(EmptyingWindow, theLayerListComesWithThePhotosAndGoesWithTheLast)
+{
+    KQLayerList *layers = window->layerList();
+    const auto slidIn = [layers] { return QTest::qWaitFor([layers] { return layers->width() == 240; }); };
+    const auto slidOut = [layers] { return QTest::qWaitFor([layers] { return layers->isHidden(); }); };
+    EXPECT_TRUE(slidIn());
+    EXPECT_EQ(menus().showLayer->text(), "Hide Layer");
+
+    // Hidden by the user, it stays hidden while photos come and go.
+    menus().showLayer->trigger();
+    ASSERT_TRUE(slidOut());
+    importPhotos(*window, {writePhoto(folder.path(), "b.jpg", QSize(800, 600))});
+    menus().remove->trigger();
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 1);
+    EXPECT_TRUE(layers->isHidden());
+
+    menus().showLayer->trigger();
+    ASSERT_TRUE(slidIn());
+    menus().removeAll->trigger();
+    expectEmptied();
+    EXPECT_TRUE(slidOut());
+    EXPECT_EQ(menus().showLayer->text(), "Show Layer");
+    menus().undo->trigger(); // the photo comes back, and the list with it
+    EXPECT_TRUE(slidIn());
+    menus().redo->trigger();
+    EXPECT_TRUE(slidOut());
+    importPhotos(*window, {writePhoto(folder.path(), "c.jpg", QSize(800, 600))});
+    EXPECT_TRUE(slidIn());
+}
 
 TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
 {

@@ -54,6 +54,7 @@ struct Window
     std::unique_ptr<KQMainWindowController> window;
     KQOverlayPtr hello, other;
     int asked = 0; // alerts shown
+    double helloLeft = 0; // where "Hello" starts on the canvas
 
     Window()
     {
@@ -70,6 +71,9 @@ struct Window
         edit()->select({hello});
         window->activateWindow();
         QTest::qWaitForWindowActive(window.get());
+        // The layer list slides in with the photos.
+        QTest::qWaitFor([this] { return window->layerList()->width() == 240; });
+        helloLeft = hello->frame().x();
     }
     ~Window()
     {
@@ -101,6 +105,7 @@ struct Window
     {
         const KQLayoutContext context = edit()->layout().context();
         auto text = std::make_shared<KQText>(string, context, context.canvasFrame);
+        text->updateAlignmentAndRatio(context); // anchored, as a new text is
         text->fillPhotoEntries(context.photoCount);
         list().addOverlay(text);
         window->preview()->reloadOverlays();
@@ -276,9 +281,7 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
         {Owner::Canvas, Qt::CTRL | Qt::Key_C, "copies the watermark", both(untouched, copiedWatermark)},
         {Owner::Canvas, Qt::CTRL | Qt::Key_A, "selects every watermark", watermarks(2, 2)},
         {Owner::Canvas, Qt::Key_Left, "moves the watermark left",
-            [](const Window &w) {
-                return w.hello->xPixelArray().value(1) < w.other->xPixelArray().value(1);
-            }},
+            [](const Window &w) { return w.hello->frame().x() < w.helloLeft; }},
         {Owner::Canvas, Qt::Key_Escape, "deselects", watermarks(2, 0)},
         {Owner::Canvas, Qt::Key_Return, "changes nothing", untouched},
     };

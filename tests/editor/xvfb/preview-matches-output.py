@@ -23,7 +23,8 @@ import time
 
 from xvfb_support import Picture, canvas_of, place_window, quit_editor, run, saturated
 
-WINDOW = (1400, 1000)
+# Wide enough that, beside the layer list and the inspector, Fit is set by the height.
+WINDOW = (1700, 1000)
 PROFILES = pathlib.Path("/usr/share/color/icc/ghostscript")  # Debian's libgs-common
 WIDE_GAMUT, SRGB = PROFILES / "a98.icc", PROFILES / "srgb.icc"
 PHOTO = (3000, 2000)

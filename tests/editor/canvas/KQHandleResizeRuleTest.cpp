@@ -1,4 +1,4 @@
-#include "editor/KQResizeRule.h"
+#include "editor/KQHandleResizeRule.h"
 
 #include <gtest/gtest.h>
 #include <numbers>
@@ -44,11 +44,11 @@ const ResizeCase resizeCases[] = {
 
 } // namespace
 
-TEST(KQResizeRule, movesEachHandleByItsTableAndKeepsTheAspectRatio)
+TEST(KQHandleResizeRule, movesEachHandleByItsTableAndKeepsTheAspectRatio)
 {
     for (const ResizeCase &c : resizeCases) {
         SCOPED_TRACE(c.name);
-        const QRectF r = KQResizeRule::resizedFrame(c.frame, c.node, c.ox, c.oy);
+        const QRectF r = KQHandleResizeRule::resizedFrame(c.frame, c.node, c.ox, c.oy);
         EXPECT_NEAR(r.x(), c.expected.x(), 1e-9);
         EXPECT_NEAR(r.y(), c.expected.y(), 1e-9);
         EXPECT_NEAR(r.width(), c.expected.width(), 1e-9);
@@ -56,14 +56,14 @@ TEST(KQResizeRule, movesEachHandleByItsTableAndKeepsTheAspectRatio)
     }
 }
 
-TEST(KQResizeRule, keepsTheFixedCornerStillOnScreenAtAnAngle)
+TEST(KQHandleResizeRule, keepsTheFixedCornerStillOnScreenAtAnAngle)
 {
     // At 30° the bottom-right corner (opposite the dragged top left) must not move on screen.
     KQOverlay overlay;
     overlay.setFrame({100, 100, 200, 100});
     overlay.setAngle(std::numbers::pi / 6);
     const QPointF corner = overlay.convertPointToPreview({300, 200});
-    ASSERT_TRUE(KQResizeRule::resize(overlay, KQTrackerNodeTopLeft, -40, 0));
+    ASSERT_TRUE(KQHandleResizeRule::resize(overlay, KQTrackerNodeTopLeft, -40, 0));
     EXPECT_NEAR(overlay.frame().width(), 240, 1e-9);
     EXPECT_NEAR(overlay.frame().height(), 120, 1e-9);
     const QPointF after = overlay.convertPointToPreview(overlay.frame().bottomRight());

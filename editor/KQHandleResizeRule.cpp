@@ -1,6 +1,6 @@
-#include "editor/KQResizeRule.h"
+#include "editor/KQHandleResizeRule.h"
 
-QRectF KQResizeRule::resizedFrame(const QRectF &frame, KQTrackerNode node, float ox, float oy)
+QRectF KQHandleResizeRule::resizedFrame(const QRectF &frame, KQTrackerNode node, float ox, float oy)
 {
     const double w = frame.width(), h = frame.height();
     if ((ox == 0 && oy == 0) || !(w > 0) || !(h > 0) || node < KQTrackerNodeTopLeft
@@ -75,7 +75,7 @@ QRectF KQResizeRule::resizedFrame(const QRectF &frame, KQTrackerNode node, float
     return QRectF(x, y, newW, newH);
 }
 
-bool KQResizeRule::resize(KQOverlay &overlay, KQTrackerNode node, float ox, float oy)
+bool KQHandleResizeRule::resize(KQOverlay &overlay, KQTrackerNode node, float ox, float oy)
 {
     const QRectF before = overlay.frame();
     const QRectF after = resizedFrame(before, node, ox, oy);

@@ -11,7 +11,7 @@
 // corner or edge stays put. A frame wider than tall keeps a width of at
 // least 6 units, any other a height of at least 6 (the other side follows
 // the aspect ratio).
-class KQResizeRule
+class KQHandleResizeRule
 {
 public:
     static constexpr double minimumSize = 6.0;
