@@ -17,6 +17,7 @@
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
 
+#include <QDBusConnection>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -120,6 +121,7 @@ void KQBatchRunController::start(const QString &folder)
     m_progress->setTip(KQLocalized::text("Converting..."));
     m_progress->open();
     m_isConfirmingCancel = false;
+    m_runClock.start();
 
     m_relay = std::make_shared<KQQuestionRelay>(m_progress);
     m_control = std::make_unique<KQBatchControl>();
@@ -209,6 +211,9 @@ void KQBatchRunController::runEnded(const KQBatchSummary &summary)
     emit finished(summary);
 
     const KQBatchSummaryReport report = KQBatchSummaryReport::of(summary);
+    if (KQRunNotification::isWorthSending(
+            m_runClock.elapsed(), m_notifyAfter, m_window && m_window->isActiveWindow()))
+        KQRunNotification::send(QDBusConnection::sessionBus(), report.title, report.counts);
     if (!report.isWorthShowing) {
         showSaveInfo();
         return;

@@ -3,8 +3,10 @@
 #include "batch/KQBatchJob.h"
 #include "batch/KQBatchSummary.h"
 #include "batch/ui/KQBatchSummarySheet.h"
+#include "batch/ui/KQRunNotification.h"
 #include "naming/KQExportSettings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -75,6 +77,10 @@ public:
     // The summary of the last run that ended.
     const KQBatchSummary &lastSummary() const { return m_lastSummary; }
 
+    // A run longer than this that ends while the window is not the active
+    // one is told of by a desktop notification (KQRunNotification).
+    void setNotificationDelay(qint64 milliseconds) { m_notifyAfter = milliseconds; }
+
     // The progress sheet's Cancel: pauses the run and asks whether to stop.
     void cancelClick();
 
@@ -108,4 +114,6 @@ private:
     std::thread m_thread;
     KQBatchSummary m_lastSummary;
     bool m_isConfirmingCancel = false;
+    QElapsedTimer m_runClock;
+    qint64 m_notifyAfter = KQRunNotification::defaultMinimumMilliseconds;
 };
