@@ -23,6 +23,7 @@
 #include "platform/KQNotificationNames.h"
 #include "text/KQText.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -226,7 +227,7 @@ void KQPreview::zoomTo(double zoom)
     redrawAfterWindowChangeOrZooming();
 }
 
-void KQPreview::pinch(double magnification)
+void KQPreview::pinch(double magnification, std::optional<QPointF> pointer)
 {
     const KQPhotoPtr shown = photo();
     if (!shown || !std::isfinite(magnification))
@@ -234,10 +235,25 @@ void KQPreview::pinch(double magnification)
     const double photoWidth = shown->photoSize().width();
     if (!(photoWidth > 0))
         return;
-    const double width = KQPreviewGeometry::pinchedWidth(magnification, canvasFrame().width(), photoWidth);
+    const QRectF before = canvasFrame();
+    const QPoint scrolledBefore(
+        m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    const double width = KQPreviewGeometry::pinchedWidth(magnification, before.width(), photoWidth);
     zoomTo(width / photoWidth);
+    if (pointer) {
+        // The photo point under the pointer stays under it.
+        const QPoint scroll = KQScrollPositionKeeping(*pointer, scrolledBefore, before, canvasFrame());
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+    }
     m_isPinched = true;
     emit zoomChanged();
+}
+
+QPointF KQPreview::viewportPoint(QPointF inPreview) const
+{
+    return inPreview
+        - QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
 }
 
 void KQPreview::redrawAfterWindowChangeOrZooming()
@@ -405,7 +421,7 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            pinch(gesture->value());
+            pinch(gesture->value(), viewportPoint(gesture->position()));
             return true;
         }
     }
@@ -436,12 +452,21 @@ void KQPreview::wheelEvent(QWheelEvent *event)
     }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1);
+        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1, viewportPoint(event->position()));
     event->accept();
 }
 
 void KQPreview::mousePressEvent(QMouseEvent *event)
 {
+    const bool grabsByHand
+        = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_isSpaceHeld);
+    if (grabsByHand && photo()) {
+        m_handPan.begin(viewportPoint(event->position()),
+            QPoint(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()));
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mousePressEvent(event);
         return;
@@ -469,6 +494,16 @@ void KQPreview::pressAt(QMouseEvent *event, int clickCount)
 
 void KQPreview::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        const QPoint scroll = m_handPan.scrollPositionAt(viewportPoint(event->position()));
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+        return;
+    }
+    if (m_isSpaceHeld) {
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
     if (!photo()) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -484,6 +519,16 @@ void KQPreview::mouseMoveEvent(QMouseEvent *event)
 
 void KQPreview::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+            return; // the other button is still down
+        m_handPan.end();
+        if (m_isSpaceHeld)
+            setCursor(Qt::OpenHandCursor);
+        else
+            applyCursor(m_gesture->hover(event->position(), false));
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -516,6 +561,15 @@ void KQPreview::reportSelectionIfAsked() const
 void KQPreview::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Space) {
+        // The hand tool while Space is held, as in every photo editor.
+        if (!event->isAutoRepeat() && photo()) {
+            m_isSpaceHeld = true;
+            if (!m_handPan.isActive())
+                setCursor(Qt::OpenHandCursor);
+        }
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         endNudgeBurst();
         deleteEditingOverlay();
@@ -550,8 +604,20 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
     KQNotificationCenter::defaultCenter().post(KQNotification::ChangeWatermarkPostion);
 }
 
+void KQPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_isSpaceHeld = false;
+    if (!m_handPan.isActive())
+        applyCursor(m_gesture->hover(mapFromGlobal(QCursor::pos()), false));
+}
+
 void KQPreview::focusOutEvent(QFocusEvent *event)
 {
+    m_isSpaceHeld = false;
     endNudgeBurst();
     QWidget::focusOutEvent(event);
 }
