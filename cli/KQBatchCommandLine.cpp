@@ -528,7 +528,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                 }},
         {.name = "--image",
             .valueForm = "FILE",
-            .help = "a picture (a logo), drawn with its transparency",
+            .help = "a picture (a logo), drawn with its transparency; an SVG, PDF or EPS logo is drawn sharp "
+                    "at every size",
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
