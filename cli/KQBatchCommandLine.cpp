@@ -737,6 +737,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .shortName = "-v",
             .help = "say which font each text is drawn in",
             .take = setting(o.isVerbose)},
+        {.name = "--quiet",
+            .help = "leave out the closing line that says what was written, when all went well",
+            .take = setting(o.isQuiet)},
 
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",

@@ -5,6 +5,7 @@
 #include "core/KQPhotoManager.h"
 #include "import/KQImportDelegate.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "tests/import/ImportTestFiles.h"
 #include "tests/support/HostileSVGDocuments.h"
@@ -440,20 +441,34 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
     }
 }
 
-TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
+// The frames of one file together hold at most what one picture may: fifty
+// frames of a huge GIF screen would be fifty huge photos to draw and write.
+TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
+{
+    const QString tiff = copyTwoPageTiff(folder, "pages.tif"); // 40 × 30, then 20 × 50
+    const qint64 saved = KQImageSource::pixelLimit();
+    KQImageSource::setPixelLimit(40 * 30 + 20 * 50 - 1);
+    const KQImportResult result = importer.importFiles({tiff});
+    KQImageSource::setPixelLimit(saved);
+    EXPECT_EQ(photoPaths(), QStringList({"pages.tif/pages_frame01"}));
+    ASSERT_EQ(result.skippedFiles.size(), 1);
+    EXPECT_EQ(result.skippedFiles[0].reason,
+        "its frames hold more than 2199 pixels together; the first 1 are taken");
+}
+
+TEST_F(PhotoImport, cancelStopsTheFileInProgressAndTheRun)
 {
     const QString gif = copyAnimatedGif(folder, "anim.gif");
     const QString a = writePicture(folder, "a.png", {8, 8});
     const QString b = writePicture(folder, "b.png", {8, 8});
     delegate.onWillAddPhoto = [&] { importer.cancel(); };
 
-    // Cancelled while the first file is being added: its frames all come in,
-    // the next file does not.
+    // Cancelled while the first file is being added: the frame in progress
+    // comes in, the file's other frames and the next file do not.
     const KQImportResult cancelled = importer.importFiles({gif, a, b});
     EXPECT_TRUE(cancelled.isCanceled);
-    EXPECT_EQ(cancelled.addedPhotos, 3);
-    EXPECT_EQ(photoPaths(),
-        QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03"}));
+    EXPECT_EQ(cancelled.addedPhotos, 1);
+    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01"}));
     EXPECT_EQ(delegate.calls.last(), "finish") << "the run still ends as usual";
 
     delegate.onWillAddPhoto = nullptr;
