@@ -138,7 +138,7 @@ void KQBatchRunController::start(const QString &folder)
     m_progress->setIndeterminate(true);
     m_progress->setCanCancel(true);
     m_progress->setTip(KQLocalized::text("Converting..."));
-    m_progress->open();
+    m_progress->show(); // open() would make it window-modal
     m_isConfirmingCancel = false;
 
     m_relay = std::make_shared<KQQuestionRelay>(m_progress);

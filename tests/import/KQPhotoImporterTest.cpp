@@ -414,8 +414,16 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
         writeBytes(folder, "legacy.ai", "%!PS-Adobe-3.0\n%%Creator: something old\n"),
         writeBytes(folder, "broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\nno bounding box, no drawing\n"),
         writeBytes(folder, "empty.pdf", ""),
+        // Nothing to draw would be a blank page of 2000 pixels.
+        writeBytes(folder, "cut-before-a-shape.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"5\" height"),
+        writeBytes(folder, "only-text.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>hi</text></svg>"),
     };
     const KQImportResult result = importer.importFiles(files);
+    EXPECT_TRUE(result.emptyPhotos.value(files.size() - 2).reason.contains("damaged"));
+    EXPECT_TRUE(result.emptyPhotos.value(files.size() - 1)
+                    .reason.contains("draws nothing (it is drawn without its text)"));
 
     EXPECT_EQ(result.addedPhotos, files.size());
     EXPECT_EQ(result.emptyPhotos.size(), files.size());
