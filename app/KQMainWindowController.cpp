@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -60,6 +61,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpStickers();
     setUpProfiles();
     updateStartView();
+    qApp->installEventFilter(this);
 }
 
 KQMainWindowController::~KQMainWindowController()
@@ -83,6 +85,7 @@ void KQMainWindowController::setUpMenus()
                 zoomTo(*zoom);
         });
     }
+    connect(m_menus.actualSize, &QAction::triggered, this, [this] { zoomTo(1.0); });
     connect(m_menus.zoomIn, &QAction::triggered, this, &KQMainWindowController::zoomIn);
     connect(m_menus.zoomOut, &QAction::triggered, this, &KQMainWindowController::zoomOut);
 }
@@ -264,6 +267,7 @@ void KQMainWindowController::updateStartView()
     for (QAction *item : m_menus.zoomMenuItems())
         item->setEnabled(hasPhotos);
     m_menus.zoomIn->setEnabled(hasPhotos);
+    m_menus.actualSize->setEnabled(hasPhotos);
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
@@ -368,14 +372,76 @@ void KQMainWindowController::outputSizeOrNameChanged()
     m_sizeLabel->setText(size);
 }
 
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether window is owner itself or a window over it (a sheet, an alert, a
+// sheet's own alert).
+bool belongsTo(const QWidget *window, const QWidget *owner)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KQMainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !isUserInput(event->type()))
+        return false;
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (!belongsTo(window, this))
+        return false;
+    // Ctrl+Q whatever the platform theme binds Quit to (the offscreen one binds nothing).
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    const QKeySequence pressed
+        = isKey ? QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) : QKeySequence();
+    const bool isQuit = isKey
+        && (pressed == QKeySequence(Qt::CTRL | Qt::Key_Q) || m_menus.quit->shortcuts().contains(pressed));
+    const bool isOwn = window == this;
+    if (isQuit && (!isOwn || m_isBatchRunning)) {
+        if (event->type() == QEvent::KeyPress && !m_isAskingToQuit)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        event->accept();
+        return true;
+    }
+    // The run's progress sheet and its questions stay usable; the window does not.
+    return m_isBatchRunning && isOwn;
+}
+
 void KQMainWindowController::closeEvent(QCloseEvent *event)
 {
     if (m_isBatchRunning) {
         // Cancel first: the default keeps the run going.
+        m_isAskingToQuit = true;
         const int answer = KQAlert::run(this,
             {.message = KQLocalized::text("RunningExportQuitTitle"),
                 .informativeText = KQLocalized::text("RunningExportQuit"),
                 .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
+        m_isAskingToQuit = false;
         if (answer != 1) {
             event->ignore();
             return;

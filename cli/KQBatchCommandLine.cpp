@@ -522,7 +522,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                 }},
         {.name = "--image",
             .valueForm = "FILE",
-            .help = "a picture (a logo), drawn with its transparency",
+            .help = "a picture (a logo), drawn with its transparency; an SVG, PDF or EPS logo is drawn sharp "
+                    "at every size",
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
@@ -736,6 +737,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .shortName = "-v",
             .help = "say which font each text is drawn in",
             .take = setting(o.isVerbose)},
+        {.name = "--quiet",
+            .help = "leave out the closing line that says what was written, when all went well",
+            .take = setting(o.isQuiet)},
 
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",

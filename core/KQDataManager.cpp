@@ -1,6 +1,7 @@
 #include "core/KQDataManager.h"
 
 #include "core/KQPhotoManager.h"
+#include "core/KQScreenImage.h"
 #include "core/Utility/KQFileUtility.h"
 #include "platform/KQColorManagement.h"
 #include "platform/KQFileProbe.h"
@@ -252,25 +253,9 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
-    QImage bitmap;
-    if (entry->repType != KQRepresentationType::Path) {
-        bitmap = entry->remakeBitmap();
-    } else if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path)) {
-        // A file gone since import is refused by open.
-        bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-    }
-    // The screen shows sRGB: a photo in another space is shown as its output
-    // looks once converted, not with its numbers taken as sRGB.
-    if (!bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
-        const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
-        if (!KQIsSRgbLike(icc)) {
-            if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
-                && bitmap.format() != QImage::Format_ARGB32
-                && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
-                bitmap.convertTo(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            KQConvertColors(bitmap, icc, KQColorDirection::ToSRgb, nullptr);
-        }
-    }
+    const QImage bitmap = entry->repType != KQRepresentationType::Path
+        ? entry->remakeBitmap()
+        : KQScreenImageOfFile(entry->path, entry->propertiesDic, {.maxPixelSize = canvasBitmapMaxSide});
     QMutexLocker itemsLock(&m_itemsLock);
     QMutexLocker cacheLock(&m_cacheLock);
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())

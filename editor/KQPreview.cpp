@@ -75,19 +75,30 @@ bool isExtending(Qt::KeyboardModifiers modifiers)
 
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
-QImage radialBackground(const QSize &size, double devicePixelRatio)
+QRadialGradient backgroundGradient(const QSize &size)
 {
-    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_RGB32);
-    image.setDevicePixelRatio(devicePixelRatio);
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     QRadialGradient gradient(centre, 2.0 * std::max(size.width(), size.height()), centre, 1.0);
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0.0, QColor(176, 187, 199));
     gradient.setColorAt(0.5, QColor(71, 74, 77));
     gradient.setColorAt(1.0, QColor(176, 187, 199));
+    return gradient;
+}
+
+// Documents up to this many device pixels keep their background drawn; a
+// larger one (a fixed zoom on a large photo) is painted where it is exposed.
+constexpr qint64 maxKeptBackgroundPixels = qint64(16) * 1024 * 1024;
+
+QImage radialBackground(const QSize &size, double devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    if (qint64(pixels.width()) * pixels.height() > maxKeptBackgroundPixels)
+        return {};
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), backgroundGradient(size));
     return image;
 }
 
@@ -401,10 +412,13 @@ bool KQPreview::event(QEvent *event)
     return QWidget::event(event);
 }
 
-void KQPreview::paintEvent(QPaintEvent *)
+void KQPreview::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_background);
+    if (m_background.isNull())
+        painter.fillRect(event->rect(), backgroundGradient(size()));
+    else
+        painter.drawImage(QPointF(0, 0), m_background);
 }
 
 void KQPreview::resizeEvent(QResizeEvent *)

@@ -126,8 +126,18 @@ void KQImage::drawVector(QPainter &painter, const QRectF &target) const
     // Drawn at the pixels the frame covers on the surface, turned or not.
     const QTransform world = painter.worldTransform();
     const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
-    const double width = std::ceil(target.width() * surfacePerUnit);
-    const double height = std::ceil(target.height() * surfacePerUnit);
+    double width = std::ceil(target.width() * surfacePerUnit);
+    double height = std::ceil(target.height() * surfacePerUnit);
+    // PDF and PostScript pages are drawn by a library or a child process,
+    // too slowly for every step of a resize: they are drawn at sizes a
+    // quarter octave apart, the next one up, and reduced smoothly from there.
+    if (KQFileProbe::typeOfName(m_imagePath) != KQFileTypeSVG && std::isfinite(width) && std::isfinite(height)
+        && width >= 1 && height >= 1) {
+        const double side = std::max(width, height);
+        const double step = std::exp2(std::ceil(std::log2(side) * 4 - 1e-9) / 4) / side;
+        width = std::ceil(width * step);
+        height = std::ceil(height * step);
+    }
     // A frame too large to draw at (a hostile profile's) gets the picture's bitmap stretched.
     const bool isDrawable = std::isfinite(width) && std::isfinite(height)
         && width * height <= double(KQImageSource::pixelLimit());

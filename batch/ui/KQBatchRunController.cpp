@@ -119,7 +119,7 @@ void KQBatchRunController::start(const QString &folder)
     m_progress->setIndeterminate(true);
     m_progress->setCanCancel(true);
     m_progress->setTip(KQLocalized::text("Converting..."));
-    m_progress->open();
+    m_progress->show(); // open() would make it window-modal
     m_isConfirmingCancel = false;
     m_runClock.start();
 
