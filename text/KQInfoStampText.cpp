@@ -10,7 +10,7 @@ namespace {
 
 KQTokenPtr fieldNamed(const QString &field, const KQTokenContext &context)
 {
-    static const QRegularExpression form(QStringLiteral("^([A-Z_]+)(?::([0-3]|yyyy-MM-dd))?$"));
+    static const QRegularExpression form(QStringLiteral("^([A-Z][A-Z0-9_]*)(?::([0-3]|yyyy-MM-dd))?$"));
     const QRegularExpressionMatch match = form.match(field);
     if (!match.hasMatch())
         return nullptr;
