@@ -18,9 +18,13 @@
 #include "editor/operations/KQOverlayState.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "import/KQPhotoDrop.h"
+#include "naming/KQExportSettings.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+#include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 
 #include <QCursor>
@@ -136,6 +140,14 @@ KQPreview::~KQPreview() = default;
 KQPhotoPtr KQPreview::photo() const
 {
     return m_canvasView->photo();
+}
+
+KQPhotoPtr KQPreview::photoForFields() const
+{
+    // As the run will fill them in: no location where the outputs drop it.
+    const QString strip
+        = KQSettings::shared().value(QLatin1String(KQSettingKeys::MetadataStrip.key)).toString();
+    return KQPhotoForFields(photo(), KQExportWords::stripNamed(strip).value_or(KQMetadataStrip::None));
 }
 
 bool KQPreview::isFit() const
@@ -291,7 +303,7 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
         layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
         layout.updateOverlaysFrameByUnit(false);
         if (kinds & KQOverlaysChange::Content) {
-            layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
+            layout.updateTextContentsAndImageFrameOfGroup(true, false, photoForFields());
             layout.updateOverlaysFrameByUnit(false);
         } else {
             layout.updateOverlaysOfGroup();
@@ -385,7 +397,7 @@ KQLayoutContext KQPreview::editingContext() const
 void KQPreview::layOutOverlays(Relayout relayout)
 {
     KQDataManager &data = KQDataManager::dataManager();
-    const KQPhotoPtr shown = photo();
+    const KQPhotoPtr shown = photoForFields();
     data.setCanvasFrame(canvasFrame());
     data.setPreviewFrame(QRectF(rect()));
     const KQLayoutContext context = editingContext();

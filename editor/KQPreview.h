@@ -138,6 +138,9 @@ private:
     void applyPlacement(const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition);
     void layOutOverlays(Relayout relayout);
     KQLayoutContext editingContext() const;
+    // The shown photo as texts take their fields from it (KQPhotoForFields
+    // with the output's metadata strip).
+    KQPhotoPtr photoForFields() const;
     void pressAt(QMouseEvent *event, int clickCount);
     void showGestureState(const QRectF &changedBefore);
     QRectF selectionBounds() const;
