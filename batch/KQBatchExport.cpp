@@ -8,9 +8,12 @@
 #include "batch/KQRunManifest.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
+#include "pictures/KQGroup.h"
+#include "pictures/KQImage.h"
 #include "platform/KQAvailableMemory.h"
 #include "platform/KQFileIdentity.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 
@@ -35,6 +38,27 @@
 #include <vector>
 
 namespace {
+
+// Bytes the decoded bitmap pictures of layout's watermarks take, each file
+// once (their headers are read, nothing is decoded); vector pictures are
+// drawn at the size they cover, which the output's own need holds.
+qint64 watermarkPictureBytes(const KQLayout &layout)
+{
+    QSet<QString> paths;
+    KQGroup::forEachWatermark(layout.overlays(), [&](KQOverlay &overlay) {
+        if (const auto *image = dynamic_cast<const KQImage *>(&overlay);
+            image && !KQImage::isVectorPath(image->imagePath()))
+            paths.insert(image->imagePath());
+    });
+    qint64 bytes = 0;
+    for (const QString &path : std::as_const(paths)) {
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(path);
+        const QSize size = source ? source->imageSize(0) : QSize();
+        if (size.isValid())
+            bytes += 4 * qint64(size.width()) * size.height();
+    }
+    return bytes;
+}
 
 using Outcome = KQBatchPhotoResult::Outcome;
 
@@ -562,9 +586,13 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
     Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
     KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);
-    const qint64 available = mode != Mode::Write ? 0
-        : m_availableBytes                       ? *m_availableBytes
-                                                 : KQAvailableMemory();
+    // The decoded pictures of the watermarks are shared by the workers and
+    // held through the run: what they take is not there for the photos.
+    const qint64 system = mode != Mode::Write ? 0
+        : m_availableBytes                    ? *m_availableBytes
+                                              : KQAvailableMemory();
+    const qint64 available
+        = system > 0 ? std::max<qint64>(1, system - watermarkPictureBytes(m_job.layout)) : system;
     const int workers
         = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
     Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2),

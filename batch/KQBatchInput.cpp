@@ -21,14 +21,14 @@ QString KQBatchInput::subfolderOf(const QString &path, const QString &top)
     return names.join(u'/');
 }
 
-QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders, QStringList *problems,
-    QStringList *subfolders, QStringList *foundAs)
+QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders,
+    QList<KQImportProblem> *problems, QStringList *subfolders, QStringList *foundAs)
 {
     QStringList files;
     for (const QString &input : inputs) {
         const KQFileSystem::Kind kind = KQFileSystem::kindOf(input);
         if (kind == KQFileSystem::Kind::Missing) {
-            *problems << QStringLiteral("%1: no such file or folder").arg(input);
+            *problems << KQImportProblem {.path = input, .reason = QStringLiteral("no such file or folder")};
             continue;
         }
         if (kind != KQFileSystem::Kind::Folder) {

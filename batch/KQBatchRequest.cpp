@@ -106,7 +106,7 @@ KQPreparedBatch KQBatchRequest::prepare() const
     QStringList subfolders;
     QStringList foundAs;
     const QStringList files
-        = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders, &foundAs);
+        = KQBatchInput::picturePaths(inputs, folders, &prepared.leftOut, &subfolders, &foundAs);
     // The run decodes each photo when it draws it: no bitmaps are kept.
     const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate)
                                         .importFiles(files,
@@ -118,7 +118,8 @@ KQPreparedBatch KQBatchRequest::prepare() const
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;
     }
-    for (const KQImportProblem &problem : imported.skippedFiles)
+    prepared.leftOut << imported.skippedFiles;
+    for (const KQImportProblem &problem : std::as_const(prepared.leftOut))
         prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
     for (const KQImportProblem &partly : imported.partlyDrawnPictures)
         prepared.notes << QStringLiteral("%1: %2").arg(partly.path, partly.reason);

@@ -73,6 +73,9 @@ struct KQPreparedBatch
     // The inputs left out, one line each, in the order they were met; the
     // run goes on without them.
     QStringList problems = {};
+    // The inputs and files of problems that were left out, each with its
+    // reason (not the inputs given twice, which are taken once).
+    QList<KQImportProblem> leftOut = {};
     // Inputs taken with a remark, one line each: pictures drawn without
     // part of what they hold.
     QStringList notes = {};

@@ -27,6 +27,8 @@ struct KQBatchOptions
     bool isJson = false;
     // Say which font each text is drawn in.
     bool isVerbose = false;
+    // No closing line on a run that went well.
+    bool isQuiet = false;
     // A profile package or name whose watermarks lie under those above.
     QString profile;
     bool isListProfiles = false;

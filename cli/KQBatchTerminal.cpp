@@ -164,6 +164,18 @@ void KQBatchTerminal::photoFinished(const KQBatchPhotoResult &result, qint64 fin
     drawBar(finishedCount, photoCount, false);
 }
 
+void KQBatchTerminal::leftOut(const QString &path, const QString &reason)
+{
+    warn(QStringLiteral("%1: %2").arg(path, reason));
+    if (!m_options.isJson)
+        return;
+    const QJsonObject line {{"source", KQNativePath::shown(path)}, {"status", "left out"},
+        {"reason", KQNativePath::shown(reason)}};
+    std::fputs(QJsonDocument(line).toJson(QJsonDocument::Compact).constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
 void KQBatchTerminal::warn(const QString &message)
 {
     clearBar();
@@ -215,8 +227,7 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         return;
     }
     const bool isClean = summary.isAllDone() && inputProblems == 0 && summary.warnedCount() == 0;
-    // Silence on success unless someone is watching.
-    if (isClean && !m_options.showsProgress)
+    if (isClean && m_options.isQuiet)
         return;
     QStringList details;
     if (summary.existingCount() > 0)

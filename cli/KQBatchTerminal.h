@@ -24,6 +24,7 @@ public:
         bool isDryRun = false;
         bool showsProgress = false;
         bool allowsLarge = false; // oversized photos are written, not left out
+        bool isQuiet = false; // no closing line when all went well
     };
 
     explicit KQBatchTerminal(const Options &options);
@@ -45,6 +46,10 @@ public:
 
     // A line on the standard error ("ovelin-batch: " and message), below the bar.
     void warn(const QString &message);
+    // An input or picture file left out before the run, and why: "path: reason"
+    // on the standard error, with --json also a line of its own on the standard
+    // output ("status": "left out").
+    void leftOut(const QString &path, const QString &reason);
     // The closing report; inputProblems are the inputs left out before the run,
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).

@@ -161,7 +161,8 @@ int main(int argc, char *argv[])
         .isJson = options->isJson,
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
-        .allowsLarge = options->isLargeAllowed});
+        .allowsLarge = options->isLargeAllowed,
+        .isQuiet = options->isQuiet});
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = *inputs,
@@ -179,7 +180,9 @@ int main(int argc, char *argv[])
         .profileReplacements = options->replacements,
         .shard = options->shard,
     }.prepare();
-    for (const QString &problem : std::as_const(prepared.problems))
+    for (const KQImportProblem &problem : std::as_const(prepared.leftOut))
+        terminal.leftOut(problem.path, problem.reason);
+    for (const QString &problem : prepared.problems.mid(prepared.leftOut.size()))
         terminal.warn(problem);
     for (const QString &note : std::as_const(prepared.notes))
         terminal.warn(note);

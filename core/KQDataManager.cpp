@@ -1,6 +1,7 @@
 #include "core/KQDataManager.h"
 
 #include "core/KQPhotoManager.h"
+#include "core/KQScreenImage.h"
 #include "core/Utility/KQFileUtility.h"
 #include "platform/KQColorManagement.h"
 #include "platform/KQFileProbe.h"
@@ -254,16 +255,11 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
-    QImage bitmap;
     QString failure;
-    if (entry->repType != KQRepresentationType::Path) {
-        bitmap = entry->remakeBitmap();
-    } else if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path, &failure)) {
-        // A file gone since import is refused by open.
-        bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-        if (bitmap.isNull())
-            failure = source->errorString();
-    }
+    const QImage bitmap = entry->repType != KQRepresentationType::Path
+        ? entry->remakeBitmap()
+        : KQScreenImageOfFile(
+            entry->path, entry->propertiesDic, {.maxPixelSize = canvasBitmapMaxSide}, &failure);
     if (bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
         if (failure.isEmpty())
             failure = QStringLiteral("the file gives no picture");
@@ -277,18 +273,6 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
             KQNotificationCenter::defaultCenter().post(
                 QString::fromLatin1(KQNotification::PhotoDecodeFailed), entry->imageKey());
         return {};
-    }
-    // The screen shows sRGB: a photo in another space is shown as its output
-    // looks once converted, not with its numbers taken as sRGB.
-    if (!bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
-        const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
-        if (!KQIsSRgbLike(icc)) {
-            if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
-                && bitmap.format() != QImage::Format_ARGB32
-                && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
-                bitmap.convertTo(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            KQConvertColors(bitmap, icc, KQColorDirection::ToSRgb, nullptr);
-        }
     }
     QMutexLocker itemsLock(&m_itemsLock);
     QMutexLocker cacheLock(&m_cacheLock);

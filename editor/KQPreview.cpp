@@ -18,11 +18,16 @@
 #include "editor/operations/KQOverlayState.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "import/KQPhotoDrop.h"
+#include "naming/KQExportSettings.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+#include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -75,19 +80,30 @@ bool isExtending(Qt::KeyboardModifiers modifiers)
 
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
-QImage radialBackground(const QSize &size, double devicePixelRatio)
+QRadialGradient backgroundGradient(const QSize &size)
 {
-    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_RGB32);
-    image.setDevicePixelRatio(devicePixelRatio);
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     QRadialGradient gradient(centre, 2.0 * std::max(size.width(), size.height()), centre, 1.0);
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0.0, QColor(176, 187, 199));
     gradient.setColorAt(0.5, QColor(71, 74, 77));
     gradient.setColorAt(1.0, QColor(176, 187, 199));
+    return gradient;
+}
+
+// Documents up to this many device pixels keep their background drawn; a
+// larger one (a fixed zoom on a large photo) is painted where it is exposed.
+constexpr qint64 maxKeptBackgroundPixels = qint64(16) * 1024 * 1024;
+
+QImage radialBackground(const QSize &size, double devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    if (qint64(pixels.width()) * pixels.height() > maxKeptBackgroundPixels)
+        return {};
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), backgroundGradient(size));
     return image;
 }
 
@@ -124,6 +140,14 @@ KQPreview::~KQPreview() = default;
 KQPhotoPtr KQPreview::photo() const
 {
     return m_canvasView->photo();
+}
+
+KQPhotoPtr KQPreview::photoForFields() const
+{
+    // As the run will fill them in: no location where the outputs drop it.
+    const QString strip
+        = KQSettings::shared().value(QLatin1String(KQSettingKeys::MetadataStrip.key)).toString();
+    return KQPhotoForFields(photo(), KQExportWords::stripNamed(strip).value_or(KQMetadataStrip::None));
 }
 
 bool KQPreview::isFit() const
@@ -215,7 +239,7 @@ void KQPreview::zoomTo(double zoom)
     redrawAfterWindowChangeOrZooming();
 }
 
-void KQPreview::pinch(double magnification)
+void KQPreview::pinch(double magnification, std::optional<QPointF> pointer)
 {
     const KQPhotoPtr shown = photo();
     if (!shown || !std::isfinite(magnification))
@@ -223,10 +247,25 @@ void KQPreview::pinch(double magnification)
     const double photoWidth = shown->photoSize().width();
     if (!(photoWidth > 0))
         return;
-    const double width = KQPreviewGeometry::pinchedWidth(magnification, canvasFrame().width(), photoWidth);
+    const QRectF before = canvasFrame();
+    const QPoint scrolledBefore(
+        m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    const double width = KQPreviewGeometry::pinchedWidth(magnification, before.width(), photoWidth);
     zoomTo(width / photoWidth);
+    if (pointer) {
+        // The photo point under the pointer stays under it.
+        const QPoint scroll = KQScrollPositionKeeping(*pointer, scrolledBefore, before, canvasFrame());
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+    }
     m_isPinched = true;
     emit zoomChanged();
+}
+
+QPointF KQPreview::viewportPoint(QPointF inPreview) const
+{
+    return inPreview
+        - QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
 }
 
 void KQPreview::redrawAfterWindowChangeOrZooming()
@@ -264,7 +303,7 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
         layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
         layout.updateOverlaysFrameByUnit(false);
         if (kinds & KQOverlaysChange::Content) {
-            layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
+            layout.updateTextContentsAndImageFrameOfGroup(true, false, photoForFields());
             layout.updateOverlaysFrameByUnit(false);
         } else {
             layout.updateOverlaysOfGroup();
@@ -358,7 +397,7 @@ KQLayoutContext KQPreview::editingContext() const
 void KQPreview::layOutOverlays(Relayout relayout)
 {
     KQDataManager &data = KQDataManager::dataManager();
-    const KQPhotoPtr shown = photo();
+    const KQPhotoPtr shown = photoForFields();
     data.setCanvasFrame(canvasFrame());
     data.setPreviewFrame(QRectF(rect()));
     const KQLayoutContext context = editingContext();
@@ -394,17 +433,20 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            pinch(gesture->value());
+            pinch(gesture->value(), viewportPoint(gesture->position()));
             return true;
         }
     }
     return QWidget::event(event);
 }
 
-void KQPreview::paintEvent(QPaintEvent *)
+void KQPreview::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_background);
+    if (m_background.isNull())
+        painter.fillRect(event->rect(), backgroundGradient(size()));
+    else
+        painter.drawImage(QPointF(0, 0), m_background);
 }
 
 void KQPreview::resizeEvent(QResizeEvent *)
@@ -422,12 +464,21 @@ void KQPreview::wheelEvent(QWheelEvent *event)
     }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1);
+        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1, viewportPoint(event->position()));
     event->accept();
 }
 
 void KQPreview::mousePressEvent(QMouseEvent *event)
 {
+    const bool grabsByHand
+        = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_isSpaceHeld);
+    if (grabsByHand && photo()) {
+        m_handPan.begin(viewportPoint(event->position()),
+            QPoint(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()));
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mousePressEvent(event);
         return;
@@ -455,6 +506,16 @@ void KQPreview::pressAt(QMouseEvent *event, int clickCount)
 
 void KQPreview::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        const QPoint scroll = m_handPan.scrollPositionAt(viewportPoint(event->position()));
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+        return;
+    }
+    if (m_isSpaceHeld) {
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
     if (!photo()) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -470,6 +531,16 @@ void KQPreview::mouseMoveEvent(QMouseEvent *event)
 
 void KQPreview::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+            return; // the other button is still down
+        m_handPan.end();
+        if (m_isSpaceHeld)
+            setCursor(Qt::OpenHandCursor);
+        else
+            applyCursor(m_gesture->hover(event->position(), false));
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -502,6 +573,15 @@ void KQPreview::reportSelectionIfAsked() const
 void KQPreview::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Space) {
+        // The hand tool while Space is held, as in every photo editor.
+        if (!event->isAutoRepeat() && photo()) {
+            m_isSpaceHeld = true;
+            if (!m_handPan.isActive())
+                setCursor(Qt::OpenHandCursor);
+        }
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         endNudgeBurst();
         deleteEditingOverlay();
@@ -536,8 +616,20 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
     KQNotificationCenter::defaultCenter().post(KQNotification::ChangeWatermarkPostion);
 }
 
+void KQPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_isSpaceHeld = false;
+    if (!m_handPan.isActive())
+        applyCursor(m_gesture->hover(mapFromGlobal(QCursor::pos()), false));
+}
+
 void KQPreview::focusOutEvent(QFocusEvent *event)
 {
+    m_isSpaceHeld = false;
     endNudgeBurst();
     QWidget::focusOutEvent(event);
 }

@@ -193,7 +193,8 @@ TEST_F(BatchRunSheetsTest, aRunThatEndsWhileCancelIsAskedTakesTheQuestionAway)
     // The real alert, unanswered, while the run finishes its last photo past every gate.
     std::atomic<bool> asked = false;
     run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
-        while (!asked)
+        // At most 20 s: the test fails on its own if the question never comes.
+        for (int waited = 0; !asked && waited < 20000; ++waited)
             QThread::msleep(1);
         return KQBatchSummary {};
     });
@@ -300,6 +301,12 @@ TEST(BatchSummaryReport, tellsOfEveryPhotoNotWrittenOrWarnedAboutAndStaysQuietOn
     const KQBatchSummaryReport cancelled = KQBatchSummaryReport::of(
         {.end = E::Cancelled, .reason = {}, .photoCount = 3, .results = {result(O::Written)}});
     EXPECT_EQ(cancelled.counts, KQLocalized::text("SummaryCounts").arg(1).arg(0).arg(0).arg(2));
+    // As ovelin-batch counts them, outputs there already are skipped photos.
+    const KQBatchSummaryReport reRun = KQBatchSummaryReport::of({.end = E::Completed,
+        .reason = {},
+        .photoCount = 3,
+        .results = {result(O::Written), result(O::SkippedExisting), result(O::SkippedMissing)}});
+    EXPECT_EQ(reRun.counts, KQLocalized::text("SummaryCounts").arg(1).arg(2).arg(0).arg(0));
 }
 
 TEST(RatePrompt, asksAtTheEleventhClosingUntilRatedOrDeclined)
