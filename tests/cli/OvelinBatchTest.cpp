@@ -575,13 +575,16 @@ TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
     TemporaryFolder sources, out;
     const QString photo = writePhoto(sources.filePath("a.jpg"), 40, 30);
     // No terminal here: the line is for logs and scripts' users.
-    const Finished told = run({"--out", out.path(), photo});
+    const Finished told = run({"--text", "©", "--out", out.path(), photo});
     EXPECT_EQ(told.status, 0);
     EXPECT_EQ(
         told.err.trimmed(), QStringLiteral("ovelin-batch: wrote 1 of 1 photos into %1").arg(out.path()));
-    const Finished quiet = run({"--quiet", "--on-exists", "replace", "--out", out.path(), photo});
+    const Finished quiet
+        = run({"--text", "©", "--quiet", "--on-exists", "replace", "--out", out.path(), photo});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     const Finished failing = run({"--quiet", "--out", out.path(), sources.filePath("gone.jpg"), photo});
     EXPECT_TRUE(failing.err.contains("inputs left out")) << "a run that did not go well still says so";
+    EXPECT_TRUE(failing.err.contains("ovelin-batch: no watermark: the photos are only converted"))
+        << failing.err.toStdString();
 }
