@@ -5,6 +5,7 @@
 #include "naming/KQExportNames.h"
 #include "platform/KQFileSystem.h"
 #include "platform/KQImageProperties.h"
+#include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 
 #include <QDateTime>
@@ -116,7 +117,7 @@ QString nameFieldValue(const QString &name, const KQPhoto &photo)
         return cameraValue(exif.value(Props::FocalLength), CameraValue::FocalLength);
     if (name == QStringLiteral("©") || name == QStringLiteral("®"))
         return name;
-    return {};
+    return KQMetadataFieldValue(name, photo.propertiesDic).value_or(QString());
 }
 
 QDateTime fileMoment(const KQPhoto &photo, const char *key)
