@@ -53,8 +53,9 @@ public:
     // The closing report; inputProblems are the inputs left out before the run,
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).
+    // hiddenCount: the hidden pictures and folders the inputs' folders held, passed by.
     void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-        const QStringList &inputNotes = {});
+        const QStringList &inputNotes = {}, qsizetype hiddenCount = 0);
 
 private:
     void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);
