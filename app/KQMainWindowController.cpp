@@ -1,6 +1,7 @@
 #include "app/KQMainWindowController.h"
 
 #include "app/KQStartView.h"
+#include "app/KQToolbarIcons.h"
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -94,14 +95,17 @@ void KQMainWindowController::setUpToolbar()
     m_toolbar = addToolBar(tr("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
     m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // Built disabled; the features that own them enable them when connected.
-    for (const QString &title : {tr("Save Profile"), tr("Sticker"), tr("Manage Watermarks")})
-        m_toolbar->addAction(title)->setEnabled(false);
+    for (const auto &[title, icon] : {std::pair {tr("Save Profile"), "document-save"},
+             {tr("Sticker"), "insert-image"}, {tr("Manage Watermarks"), "document-properties"}})
+        m_toolbar->addAction(KQToolbarIcon(QLatin1String(icon)), title)->setEnabled(false);
     m_toolbar->addSeparator();
     m_editScope = new QActionGroup(this);
-    QAction *allPhotos = m_toolbar->addAction(tr("All Photos"));
-    QAction *thisPhoto = m_toolbar->addAction(tr("This Photo"));
+    QAction *allPhotos
+        = m_toolbar->addAction(KQToolbarIcon(QStringLiteral("edit-select-all")), tr("All Photos"));
+    QAction *thisPhoto
+        = m_toolbar->addAction(KQToolbarIcon(QStringLiteral("image-x-generic")), tr("This Photo"));
     for (QAction *segment : {allPhotos, thisPhoto}) {
         segment->setCheckable(true);
         m_editScope->addAction(segment);
@@ -113,6 +117,10 @@ void KQMainWindowController::setUpToolbar()
         ->setChecked(true);
     connect(allPhotos, &QAction::toggled, this,
         [](bool on) { KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, on); });
+    // Export, the command the program is for, at the end (File ▸ Export… itself).
+    m_toolbar->addSeparator();
+    m_menus.exportPhotos->setIcon(KQToolbarIcon(QStringLiteral("document-export")));
+    m_toolbar->addAction(m_menus.exportPhotos);
 }
 
 void KQMainWindowController::setUpPreview()

@@ -33,6 +33,9 @@ void KQMainWindowController::setUpExport()
         const KQImportController::FoundIn found = m_import->foundIn(file);
         return std::pair {found.subfolder, found.foundAs};
     });
+    m_formatSheet->setPreview([this](const KQExportSettings &settings, const QString &folder) {
+        return KQRunPreview::of(m_batchRun->jobFor(folder), settings.onExists);
+    });
     connect(m_batchRun, &KQBatchRunController::folderChosen, this,
         [this](const QString &folder) { m_formatSheet->chooseOutputFolder(folder); });
     connect(m_batchRun, &KQBatchRunController::folderChooserClosed, this,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/KQRunPreview.h"
 #include "naming/KQOutputSettings.h"
 
 #include <QDialog>
@@ -77,9 +78,9 @@ public:
     void chooseBackground(const QColor &colour);
     // The folder field takes folder (the folder chooser's answer).
     void chooseOutputFolder(const QString &folder);
-    // What the run will do, shown under the groups; the main window sets
-    // how it is worked out (a dry run of the job).
-    using Preview = std::function<QString(const KQExportSettings &settings, const QString &folder)>;
+    // What the run will do, shown under the groups while the sheet is up;
+    // the main window sets how it is worked out (a dry run of the job).
+    using Preview = std::function<KQRunPreview(const KQExportSettings &settings, const QString &folder)>;
     void setPreview(Preview preview) { m_previewOf = std::move(preview); }
 
 protected:

@@ -318,3 +318,39 @@ TEST_F(MainWindowTest, theSizeLabelShowsWhatTheResizeRuleWillWriteWhileTheCanvas
     EXPECT_EQ(preview()->canvasFrame(), canvas);
     settings.resizeWayChanged(KQResizeKeepOriginalSize);
 }
+
+TEST(MainWindowToolbar, everyButtonHasAnIconOnADesktopWithoutATheme)
+{
+    resetSharedState();
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("no-such-theme"));
+    {
+        KQMainWindowController window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        auto *toolbar = window.findChild<QToolBar *>(QStringLiteral("mainToolbar"));
+        ASSERT_TRUE(toolbar);
+        QStringList titles;
+        for (QAction *action : toolbar->actions()) {
+            if (action->isSeparator())
+                continue;
+            titles << action->text();
+            SCOPED_TRACE(action->text().toStdString());
+            const QImage drawn = action->icon().pixmap(24, 24).toImage();
+            ASSERT_FALSE(drawn.isNull());
+            // Something is drawn: not every pixel transparent.
+            bool isDrawn = false;
+            for (int y = 0; y < drawn.height() && !isDrawn; ++y)
+                for (int x = 0; x < drawn.width() && !isDrawn; ++x)
+                    isDrawn = qAlpha(drawn.pixel(x, y)) > 0;
+            EXPECT_TRUE(isDrawn);
+        }
+        EXPECT_TRUE(titles.contains(window.menus().exportPhotos->text())) << titles.join(", ").toStdString();
+        window.menus().exportPhotos->setEnabled(true);
+        QTest::mouseClick(toolbar->widgetForAction(window.menus().exportPhotos), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window.formatSheet()->isVisible(); }));
+        window.formatSheet()->reject();
+    }
+    QIcon::setThemeName(theme);
+    resetSharedState();
+}

@@ -301,6 +301,12 @@ TEST(BatchSummaryReport, tellsOfEveryPhotoNotWrittenOrWarnedAboutAndStaysQuietOn
     const KQBatchSummaryReport cancelled = KQBatchSummaryReport::of(
         {.end = E::Cancelled, .reason = {}, .photoCount = 3, .results = {result(O::Written)}});
     EXPECT_EQ(cancelled.counts, KQLocalized::text("SummaryCounts").arg(1).arg(0).arg(0).arg(2));
+    // As ovelin-batch counts them, outputs there already are skipped photos.
+    const KQBatchSummaryReport reRun = KQBatchSummaryReport::of({.end = E::Completed,
+        .reason = {},
+        .photoCount = 3,
+        .results = {result(O::Written), result(O::SkippedExisting), result(O::SkippedMissing)}});
+    EXPECT_EQ(reRun.counts, KQLocalized::text("SummaryCounts").arg(1).arg(2).arg(0).arg(0));
 }
 
 TEST(RatePrompt, asksAtTheEleventhClosingUntilRatedOrDeclined)
