@@ -13,6 +13,7 @@
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
 #include "platform/KQTiffWriter.h"
+#include "text/KQMetadataFields.h"
 
 #include <QColorSpace>
 #include <QPainter>
@@ -152,7 +153,7 @@ QImage KQBatchRenderer::createOutputImage(
 
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
-    layout.layOutPhoto(photoIndex, photo.photo, false);
+    layout.layOutPhoto(photoIndex, KQPhotoForFields(photo.photo, m_job.outputOptions.strip), false);
     if (warnings)
         *warnings = KQWatermarkWarnings(layout);
     const QByteArray icc = KQImageMetadata::iccProfileOf(photo.photo->propertiesDic);
@@ -197,7 +198,8 @@ QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF 
     // The frames of layOutPhoto, without rendering the texts.
     layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(photoIndex);
     layout.updateOverlaysFrameByUnit(false);
-    layout.updateTextContentsAndImageFrameOfGroup(true, false, photo.photo);
+    layout.updateTextContentsAndImageFrameOfGroup(
+        true, false, KQPhotoForFields(photo.photo, m_job.outputOptions.strip));
     layout.updateOverlaysFrameByUnit(false);
     return KQWatermarkWarnings(layout);
 }

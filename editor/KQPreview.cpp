@@ -18,11 +18,16 @@
 #include "editor/operations/KQOverlayState.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "import/KQPhotoDrop.h"
+#include "naming/KQExportSettings.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
+#include "platform/KQSettingKeys.h"
+#include "platform/KQSettings.h"
+#include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -137,6 +142,14 @@ KQPhotoPtr KQPreview::photo() const
     return m_canvasView->photo();
 }
 
+KQPhotoPtr KQPreview::photoForFields() const
+{
+    // As the run will fill them in: no location where the outputs drop it.
+    const QString strip
+        = KQSettings::shared().value(QLatin1String(KQSettingKeys::MetadataStrip.key)).toString();
+    return KQPhotoForFields(photo(), KQExportWords::stripNamed(strip).value_or(KQMetadataStrip::None));
+}
+
 bool KQPreview::isFit() const
 {
     return KQDataManager::dataManager().sizeMode() == sizeModeFit;
@@ -226,7 +239,7 @@ void KQPreview::zoomTo(double zoom)
     redrawAfterWindowChangeOrZooming();
 }
 
-void KQPreview::pinch(double magnification)
+void KQPreview::pinch(double magnification, std::optional<QPointF> pointer)
 {
     const KQPhotoPtr shown = photo();
     if (!shown || !std::isfinite(magnification))
@@ -234,10 +247,25 @@ void KQPreview::pinch(double magnification)
     const double photoWidth = shown->photoSize().width();
     if (!(photoWidth > 0))
         return;
-    const double width = KQPreviewGeometry::pinchedWidth(magnification, canvasFrame().width(), photoWidth);
+    const QRectF before = canvasFrame();
+    const QPoint scrolledBefore(
+        m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    const double width = KQPreviewGeometry::pinchedWidth(magnification, before.width(), photoWidth);
     zoomTo(width / photoWidth);
+    if (pointer) {
+        // The photo point under the pointer stays under it.
+        const QPoint scroll = KQScrollPositionKeeping(*pointer, scrolledBefore, before, canvasFrame());
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+    }
     m_isPinched = true;
     emit zoomChanged();
+}
+
+QPointF KQPreview::viewportPoint(QPointF inPreview) const
+{
+    return inPreview
+        - QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
 }
 
 void KQPreview::redrawAfterWindowChangeOrZooming()
@@ -275,7 +303,7 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
         layout.updateOverlaysRatioPixelAlignmentAfterPhotoChanged(m_shownIndex);
         layout.updateOverlaysFrameByUnit(false);
         if (kinds & KQOverlaysChange::Content) {
-            layout.updateTextContentsAndImageFrameOfGroup(true, false, photo());
+            layout.updateTextContentsAndImageFrameOfGroup(true, false, photoForFields());
             layout.updateOverlaysFrameByUnit(false);
         } else {
             layout.updateOverlaysOfGroup();
@@ -369,7 +397,7 @@ KQLayoutContext KQPreview::editingContext() const
 void KQPreview::layOutOverlays(Relayout relayout)
 {
     KQDataManager &data = KQDataManager::dataManager();
-    const KQPhotoPtr shown = photo();
+    const KQPhotoPtr shown = photoForFields();
     data.setCanvasFrame(canvasFrame());
     data.setPreviewFrame(QRectF(rect()));
     const KQLayoutContext context = editingContext();
@@ -405,7 +433,7 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            pinch(gesture->value());
+            pinch(gesture->value(), viewportPoint(gesture->position()));
             return true;
         }
     }
@@ -436,12 +464,21 @@ void KQPreview::wheelEvent(QWheelEvent *event)
     }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1);
+        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1, viewportPoint(event->position()));
     event->accept();
 }
 
 void KQPreview::mousePressEvent(QMouseEvent *event)
 {
+    const bool grabsByHand
+        = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_isSpaceHeld);
+    if (grabsByHand && photo()) {
+        m_handPan.begin(viewportPoint(event->position()),
+            QPoint(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()));
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mousePressEvent(event);
         return;
@@ -469,6 +506,16 @@ void KQPreview::pressAt(QMouseEvent *event, int clickCount)
 
 void KQPreview::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        const QPoint scroll = m_handPan.scrollPositionAt(viewportPoint(event->position()));
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+        return;
+    }
+    if (m_isSpaceHeld) {
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
     if (!photo()) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -484,6 +531,16 @@ void KQPreview::mouseMoveEvent(QMouseEvent *event)
 
 void KQPreview::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+            return; // the other button is still down
+        m_handPan.end();
+        if (m_isSpaceHeld)
+            setCursor(Qt::OpenHandCursor);
+        else
+            applyCursor(m_gesture->hover(event->position(), false));
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -516,6 +573,15 @@ void KQPreview::reportSelectionIfAsked() const
 void KQPreview::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Space) {
+        // The hand tool while Space is held, as in every photo editor.
+        if (!event->isAutoRepeat() && photo()) {
+            m_isSpaceHeld = true;
+            if (!m_handPan.isActive())
+                setCursor(Qt::OpenHandCursor);
+        }
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         endNudgeBurst();
         deleteEditingOverlay();
@@ -550,8 +616,20 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
     KQNotificationCenter::defaultCenter().post(KQNotification::ChangeWatermarkPostion);
 }
 
+void KQPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_isSpaceHeld = false;
+    if (!m_handPan.isActive())
+        applyCursor(m_gesture->hover(mapFromGlobal(QCursor::pos()), false));
+}
+
 void KQPreview::focusOutEvent(QFocusEvent *event)
 {
+    m_isSpaceHeld = false;
     endNudgeBurst();
     QWidget::focusOutEvent(event);
 }

@@ -9,10 +9,12 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cmath>
 #include <exiv2/exiv2.hpp>
 #include <functional>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -168,6 +170,114 @@ QString exifString(const Exiv2::Exifdatum &datum)
     if (nul >= 0)
         text.truncate(nul);
     return text.trimmed();
+}
+
+void insertText(QVariantMap &dictionary, const char *key, const QString &text)
+{
+    if (!text.isEmpty())
+        dictionary.insert(key, text);
+}
+
+// degrees + minutes / 60 + seconds / 3600 of a GPS coordinate's three
+// rationals; nothing when one has a zero denominator.
+std::optional<double> gpsCoordinate(const Exiv2::Exifdatum &datum)
+{
+    double value = 0;
+    double unit = 1;
+    for (long i = 0; i < std::min(datum.count(), 3L); ++i, unit *= 60) {
+        const Exiv2::Rational part = datum.toRational(i);
+        if (part.second == 0)
+            return std::nullopt;
+        value += double(part.first) / part.second / unit;
+    }
+    return value;
+}
+
+QVariantMap gpsProperties(const Exiv2::ExifData &exif)
+{
+    namespace P = KQImageProperties;
+    QVariantMap gps;
+    auto coordinate = [&](const char *key, const char *refKey, const char *name, const char *refName) {
+        const Exiv2::Exifdatum *datum = findExif(exif, key);
+        const std::optional<double> value = datum ? gpsCoordinate(*datum) : std::nullopt;
+        if (!value || !std::isfinite(*value))
+            return;
+        gps.insert(name, *value);
+        if (const Exiv2::Exifdatum *ref = findExif(exif, refKey))
+            insertText(gps, refName, exifString(*ref).left(1).toUpper());
+    };
+    coordinate("Exif.GPSInfo.GPSLatitude", "Exif.GPSInfo.GPSLatitudeRef", P::Latitude, P::LatitudeRef);
+    coordinate("Exif.GPSInfo.GPSLongitude", "Exif.GPSInfo.GPSLongitudeRef", P::Longitude, P::LongitudeRef);
+    if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.GPSInfo.GPSAltitude")) {
+        const Exiv2::Rational ratio = datum->toRational();
+        if (ratio.second != 0) {
+            gps.insert(P::Altitude, double(ratio.first) / ratio.second);
+            if (const Exiv2::Exifdatum *ref = findExif(exif, "Exif.GPSInfo.GPSAltitudeRef"))
+                gps.insert(P::AltitudeRef, int(ref->toLong()));
+        }
+    }
+    return gps;
+}
+
+// IPTC text is UTF-8 in files that say so and in most others; an older file
+// in Latin-1 reads as Latin-1 rather than as replacement characters.
+QString iptcText(const std::string &bytes)
+{
+    const QByteArray data = QByteArray::fromStdString(bytes);
+    QString text = QString::fromUtf8(data);
+    if (text.contains(QChar::ReplacementCharacter))
+        text = QString::fromLatin1(data);
+    return text.trimmed();
+}
+
+QVariantMap iptcProperties(const QByteArray &records)
+{
+    namespace P = KQImageProperties;
+    QVariantMap properties;
+    if (records.isEmpty())
+        return properties;
+    try {
+        Exiv2::IptcData iptc;
+        if (Exiv2::IptcParser::decode(iptc, bytes(records), uint32_t(records.size())) != 0)
+            return properties;
+        auto text = [&](const char *key, const char *name) {
+            const auto it = iptc.findKey(Exiv2::IptcKey(key));
+            if (it != iptc.end())
+                insertText(properties, name, iptcText(it->toString()));
+        };
+        text("Iptc.Application2.ObjectName", P::ObjectName);
+        text("Iptc.Application2.Caption", P::CaptionAbstract);
+    } catch (const std::exception &) { }
+    return properties;
+}
+
+QVariantMap xmpProperties(const QByteArray &packet)
+{
+    namespace P = KQImageProperties;
+    QVariantMap properties;
+    if (packet.isEmpty())
+        return properties;
+    try {
+        Exiv2::XmpData xmp;
+        if (Exiv2::XmpParser::decode(xmp, packet.toStdString()) != 0)
+            return properties;
+        auto text = [&](const char *key, const char *name) {
+            const auto it = xmp.findKey(Exiv2::XmpKey(key));
+            if (it == xmp.end())
+                return;
+            // The default language of an alternative text, else its only one.
+            std::string value = it->toString();
+            if (const auto *alternatives = dynamic_cast<const Exiv2::LangAltValue *>(&it->value())) {
+                value = alternatives->toString("x-default");
+                if (value.empty() && !alternatives->value_.empty())
+                    value = alternatives->value_.begin()->second;
+            }
+            insertText(properties, name, QString::fromStdString(value).trimmed());
+        };
+        text("Xmp.dc.title", P::Title);
+        text("Xmp.dc.description", P::Description);
+    } catch (const std::exception &) { }
+    return properties;
 }
 
 void setIfPresent(Exiv2::XmpData &xmp, const char *key, const std::string &value)
@@ -358,6 +468,7 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
         {P::Orientation, m_orientation}};
     QVariantMap exifDictionary;
     QVariantMap tiffDictionary;
+    QVariantMap gpsDictionary;
     try {
         const Exiv2::ExifData exif = decodeExif(m_exif);
         auto number = [&](const char *key, const char *name) {
@@ -383,11 +494,26 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
             tiffDictionary.insert(P::Model, exifString(*datum));
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Make"))
             tiffDictionary.insert(P::Make, exifString(*datum));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.LensModel"))
+            insertText(exifDictionary, P::LensModel, exifString(*datum));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.FocalLengthIn35mmFilm"))
+            exifDictionary.insert(P::FocalLenIn35mmFilm, int(datum->toLong()));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Artist"))
+            insertText(tiffDictionary, P::Artist, exifString(*datum));
+        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Copyright"))
+            insertText(tiffDictionary, P::Copyright, exifString(*datum));
+        gpsDictionary = gpsProperties(exif);
     } catch (const std::exception &) { }
     if (!exifDictionary.isEmpty())
         properties.insert(P::ExifDictionary, exifDictionary);
     if (!tiffDictionary.isEmpty())
         properties.insert(P::TIFFDictionary, tiffDictionary);
+    if (!gpsDictionary.isEmpty())
+        properties.insert(P::GPSDictionary, gpsDictionary);
+    if (const QVariantMap iptc = iptcProperties(m_iptc); !iptc.isEmpty())
+        properties.insert(P::IPTCDictionary, iptc);
+    if (const QVariantMap xmp = xmpProperties(m_xmp); !xmp.isEmpty())
+        properties.insert(P::XMPDictionary, xmp);
     if (!isEmpty())
         properties.insert(P::SourceMetadata, pack());
     return properties;

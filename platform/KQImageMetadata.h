@@ -53,9 +53,9 @@ public:
     int orientation() const { return m_orientation; }
 
     // The properties of a picture of uprightSize with this metadata:
-    // PixelWidth, PixelHeight, Orientation, the "{Exif}" and "{TIFF}"
-    // dictionaries when they have entries, "{SourceMetadata}" when there is
-    // any metadata.
+    // PixelWidth, PixelHeight, Orientation, the "{Exif}", "{TIFF}", "{GPS}",
+    // "{IPTC}" and "{XMP}" dictionaries when they have entries,
+    // "{SourceMetadata}" when there is any metadata.
     QVariantMap properties(QSize uprightSize) const;
 
     // encoded (the bytes of a JPEG or TIFF file) with this metadata written

@@ -20,7 +20,9 @@ class KQToken;
 // photo's 1-based position in the list, "MODEL" the camera model, "EXPOSURE"
 // "1 / 250" up to a quarter second and seconds with one decimal above ("0.4",
 // "4"), "FNUMBER" and "FOCAL" with one decimal when they have one ("2.8",
-// "50"), "ISO" a whole number, "©" and "®" the character; for a date token
+// "50"), "ISO" a whole number, "©" and "®" the character, the lens, 35 mm
+// focal length, location, artist, copyright, title and description fields of
+// KQMetadataFieldValue; for a date token
 // the file's creation or modification date or the shooting date, and for a
 // time token the shooting time, in the token's format index. These are the
 // values exiftool prints, without its units.

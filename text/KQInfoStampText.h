@@ -9,7 +9,8 @@ struct KQTokenContext;
 
 // The text of a text watermark written with its info stamp fields in braces,
 // as the editor shows their names: {NAME}, {COUNTER}, {MODEL}, {EXPOSURE},
-// {FNUMBER}, {ISO}, {FOCAL}, and the dates and times {DATE}, {TIME}, {C_DATE},
+// {FNUMBER}, {ISO}, {FOCAL}, the metadata fields ({LENS}, {FOCAL_35},
+// {GPS_LAT}, {GPS_LAT_DEC}, {ARTIST}, {TITLE}, …), and the dates and times {DATE}, {TIME}, {C_DATE},
 // {M_DATE} with an optional format ":0" … ":3" ({DATE:2}), the dates also
 // ":yyyy-MM-dd". Everything else is literal text, an unknown name in braces
 // too.

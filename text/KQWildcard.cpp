@@ -28,6 +28,18 @@ const QList<KQWildcardRow> &KQWildcardArray()
         {QStringLiteral("EXIF_DATE_ORIGINAL"), QStringLiteral("DATE")},
         {QStringLiteral("EXIF_TIME_ORIGINAL"), QStringLiteral("TIME")},
         {QStringLiteral("EXIF_FOCAL_LENGTH"), QStringLiteral("FOCAL")},
+        {QStringLiteral("EXIF_LENS_MODEL"), QStringLiteral("LENS")},
+        {QStringLiteral("EXIF_FOCAL_LENGTH_35MM"), QStringLiteral("FOCAL_35")},
+        {QStringLiteral("GPS_LATITUDE"), QStringLiteral("GPS_LAT")},
+        {QStringLiteral("GPS_LONGITUDE"), QStringLiteral("GPS_LON")},
+        {QStringLiteral("GPS_LATITUDE_DECIMAL"), QStringLiteral("GPS_LAT_DEC")},
+        {QStringLiteral("GPS_LONGITUDE_DECIMAL"), QStringLiteral("GPS_LON_DEC")},
+        {QStringLiteral("GPS_ALTITUDE"), QStringLiteral("GPS_ALT")},
+        {QStringLiteral("GPS_ALTITUDE_DECIMAL"), QStringLiteral("GPS_ALT_DEC")},
+        {QStringLiteral("ARTIST"), QStringLiteral("ARTIST")},
+        {QStringLiteral("COPYRIGHT"), QStringLiteral("COPYRIGHT")},
+        {QStringLiteral("TITLE"), QStringLiteral("TITLE")},
+        {QStringLiteral("DESCRIPTION"), QStringLiteral("DESCRIPTION")},
     };
     return rows;
 }

@@ -18,13 +18,17 @@ struct KQWildcardRow
 
 // The rows in order: "©", "®", "FILE_NAME", "CREATED_DATE", "MODIFIED_DATE",
 // "COUNTER", "EXIF_MODEL", "EXIF_EXPOSURE_TIME", "EXIF_F_NUMBER", "EXIF_ISO",
-// "EXIF_DATE_ORIGINAL", "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH".
+// "EXIF_DATE_ORIGINAL", "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH", then the
+// metadata fields of KQMetadataFieldValue: "EXIF_LENS_MODEL",
+// "EXIF_FOCAL_LENGTH_35MM", "GPS_LATITUDE", "GPS_LONGITUDE",
+// "GPS_LATITUDE_DECIMAL", "GPS_LONGITUDE_DECIMAL", "GPS_ALTITUDE",
+// "GPS_ALTITUDE_DECIMAL", "ARTIST", "COPYRIGHT", "TITLE", "DESCRIPTION".
 const QList<KQWildcardRow> &KQWildcardArray();
 
 // A new info stamp token for row (usingLocal 1, format index 0): a name
 // token named "NAME", "COUNTER", "MODEL", "EXPOSURE", "FNUMBER", "ISO" or
-// "FOCAL", or a creation date, modification date, shooting date or shooting
-// time token. Null for the character rows and for a row outside the list.
+// "FOCAL" or a metadata field's name ("LENS", "GPS_LAT", …), or a creation date, modification date, shooting
+// date or shooting time token. Null for the character rows and for a row outside the list.
 KQTokenPtr KQWildcardToken(qsizetype row, const KQTokenContext &context = {});
 
 // Applies the choice of row to pieces: a field row appends a new token; a

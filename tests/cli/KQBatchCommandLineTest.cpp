@@ -273,6 +273,8 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--keep-tree"}, "--keep-tree needs -r"},
         {{"--name", "{Dat Shot}"}, "--name has no field “{Dat Shot}”; did you mean “{Date Shot}”?"},
         {{"--name", "{model}-{1}"}, "--name has no field “{model}”; did you mean “{Model}”?"},
+        {{"--name", "{Date}"}, "--name has no field “{Date}”; did you mean “{Date Shot}”?"},
+        {{"--text", "{date}"}, "--text has no field “{date}”; did you mean “{DATE}”?"},
         {{"--name", "{Date Shot:9}"}, "--name has no format “9” for “{Date Shot}”"},
         {{"--name", "{Frobnicate}"}, "--name has no field “{Frobnicate}”; the fields are {Name} {name}"},
         {{"--text", "{MODLE} f/{FNUMBER}"}, "--text has no field “{MODLE}”; did you mean “{MODEL}”?"},

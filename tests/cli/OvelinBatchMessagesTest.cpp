@@ -157,11 +157,26 @@ TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
     TemporaryFolder sources;
     const QString photo
         = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(8, 8), KQImageType::JPEG));
-    const Finished finished = runBatch({"--out", photo + "/out", photo});
-    EXPECT_EQ(finished.status, 2);
-    EXPECT_TRUE(finished.err.contains(
-        QStringLiteral("cannot make the output folder %1/out: Not a directory").arg(photo)))
-        << finished.err.toStdString();
+    const QString loop = sources.filePath("loop"), dangling = sources.filePath("dangling");
+    ASSERT_TRUE(QFile::link(sources.filePath("loop-back"), loop));
+    ASSERT_TRUE(QFile::link(loop, sources.filePath("loop-back")));
+    ASSERT_TRUE(QFile::link(sources.filePath("gone"), dangling));
+    const struct
+    {
+        QString out;
+        QString reason;
+    } cases[] = {
+        {photo + "/out", "Not a directory"},
+        {loop, "it is a symbolic link in a loop of links"},
+        {dangling, "it is a symbolic link to " + sources.filePath("gone") + ", which is not there"},
+    };
+    for (const auto &c : cases) {
+        const Finished finished = runBatch({"--out", c.out, photo});
+        EXPECT_EQ(finished.status, 2);
+        EXPECT_TRUE(finished.err.contains(
+            QStringLiteral("cannot make the output folder %1: %2").arg(c.out, c.reason)))
+            << finished.err.toStdString();
+    }
 }
 
 TEST(OvelinBatchMessages, aPictureDrawnWithoutItsTextOrFiltersIsWrittenWithANote)

@@ -15,6 +15,7 @@
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/TestMetadata.h"
+#include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 #include "text/KQTextLayout.h"
 #include "text/KQTextStorage.h"
@@ -77,6 +78,33 @@ TEST(KQInfoStamp, fillsFieldsWithValuesOrTheirNamesInBraces)
     EXPECT_EQ(KQInfoStampString({}, photo.get(), false), "");
     EXPECT_EQ(KQInfoStampString({QStringLiteral("© 2014"), KQTokenPtr()}, nullptr, false), "© 2014");
     EXPECT_EQ(KQInfoStampString(pieces, nullptr, false), "Shot on , s") << "no photo, no values";
+}
+
+TEST(KQInfoStamp, aSeparatorNextToAnEmptyFieldStaysOnlyWhereItStillSeparates)
+{
+    // A model and a focal length, no ISO and no exposure.
+    const KQPhotoPtr photo = photoWithExif({{Props::FocalLength, 50.0}}, {{Props::Model, "X100"}});
+    const QString dot = QStringLiteral(" · ");
+    const QString newline = QStringLiteral("\n");
+    const struct
+    {
+        const char *what;
+        KQTokenPieces pieces;
+        const char *text;
+    } cases[] = {
+        {"one empty between", {field("MODEL"), dot, field("ISO"), dot, field("FOCAL")}, "X100 · 50"},
+        {"two empty between",
+            {field("MODEL"), dot, field("ISO"), dot, field("EXPOSURE"), dot, field("FOCAL")}, "X100 · 50"},
+        {"empty at the start", {field("ISO"), dot, field("MODEL")}, "X100"},
+        {"empty at the end", {field("MODEL"), dot, field("ISO"), dot, field("EXPOSURE")}, "X100"},
+        {"empty at a line's end",
+            {field("MODEL"), QStringLiteral(" | "), field("ISO"), newline, field("FOCAL")}, "X100\n50"},
+        {"all there", {field("MODEL"), QStringLiteral(" • "), field("FOCAL")}, "X100 • 50"},
+        {"a separator as written, no field empty", {QStringLiteral("· "), field("MODEL")}, "· X100"},
+        {"no separator: text stays", {field("MODEL"), QStringLiteral(", ISO "), field("ISO")}, "X100, ISO "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KQInfoStampString(c.pieces, photo.get(), false), c.text) << c.what;
 }
 
 TEST(KQInfoStamp, printsCameraValuesAsPhotographersReadThem)
@@ -247,9 +275,13 @@ TEST(KQWildcard, listsTheFieldsAndInsertsInfoStampTokens)
 {
     const QStringList labels = {"©", "®", "FILE_NAME", "CREATED_DATE", "MODIFIED_DATE", "COUNTER",
         "EXIF_MODEL", "EXIF_EXPOSURE_TIME", "EXIF_F_NUMBER", "EXIF_ISO", "EXIF_DATE_ORIGINAL",
-        "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH"};
+        "EXIF_TIME_ORIGINAL", "EXIF_FOCAL_LENGTH", "EXIF_LENS_MODEL", "EXIF_FOCAL_LENGTH_35MM",
+        "GPS_LATITUDE", "GPS_LONGITUDE", "GPS_LATITUDE_DECIMAL", "GPS_LONGITUDE_DECIMAL", "GPS_ALTITUDE",
+        "GPS_ALTITUDE_DECIMAL", "ARTIST", "COPYRIGHT", "TITLE", "DESCRIPTION"};
     const QStringList names = {"", "", "NAME", "C_DATE", "M_DATE", "COUNTER", "MODEL", "EXPOSURE", "FNUMBER",
-        "ISO", "DATE", "TIME", "FOCAL"};
+        "ISO", "DATE", "TIME", "FOCAL", "LENS", "FOCAL_35", "GPS_LAT", "GPS_LON", "GPS_LAT_DEC",
+        "GPS_LON_DEC", "GPS_ALT", "GPS_ALT_DEC", "ARTIST", "COPYRIGHT", "TITLE", "DESCRIPTION"};
+    // The rows after these are name tokens.
     const KQTokenKind kinds[] = {KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name,
         KQTokenKind::DateCreated, KQTokenKind::DateModified, KQTokenKind::Name, KQTokenKind::Name,
         KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::Name, KQTokenKind::DateShooting,
@@ -268,7 +300,7 @@ TEST(KQWildcard, listsTheFieldsAndInsertsInfoStampTokens)
             continue;
         }
         const KQTokenPtr token = std::get<KQTokenPtr>(pieces[1]);
-        EXPECT_EQ(token->kind(), kinds[row]);
+        EXPECT_EQ(token->kind(), row < qsizetype(std::size(kinds)) ? kinds[row] : KQTokenKind::Name);
         EXPECT_EQ(token->name(), names[row]);
         EXPECT_EQ(token->usingLocal(), KQTokenInInfoStamp);
         EXPECT_EQ(token->index(), 0);
@@ -286,7 +318,7 @@ TEST(KQWildcard, addsACharacterAfterATokenAsANewPiece)
     EXPECT_EQ(std::get<QString>(pieces[0]), "©");
     EXPECT_EQ(std::get<QString>(pieces[2]), "®©");
 
-    EXPECT_FALSE(KQInsertWildcard(pieces, 13));
+    EXPECT_FALSE(KQInsertWildcard(pieces, KQWildcardArray().size()));
     EXPECT_FALSE(KQInsertWildcard(pieces, -1));
     EXPECT_EQ(pieces.size(), 3);
     EXPECT_EQ(KQWildcardToken(1), nullptr);
@@ -356,4 +388,122 @@ TEST(KQInfoStamp, longFieldValuesAndLinesAreCutWithAnEllipsis)
     const QSizeF twoLines = widthOf(QString(20000, 'w') + "\nshort");
     EXPECT_EQ(twoLines.width(), capped.width());
     EXPECT_GT(twoLines.height(), capped.height());
+}
+
+// Lens, location and descriptive fields as exiftool prints them from the same
+// files, with values as cameras, phones and photo libraries store them.
+TEST(KQInfoStamp, printsTheMetadataFieldsExiftoolPrints)
+{
+    using Tags = QList<std::pair<QString, QString>>;
+    const Tags london
+        = {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "51/1 30/1 2600/100"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "W"}, {"Exif.GPSInfo.GPSLongitude", "0/1 7/1 3900/100"},
+            {"Exif.GPSInfo.GPSAltitudeRef", "0"}, {"Exif.GPSInfo.GPSAltitude", "12537/100"}};
+    const Tags sydney
+        = {{"Exif.GPSInfo.GPSLatitudeRef", "S"}, {"Exif.GPSInfo.GPSLatitude", "33/1 51/1 5442/100"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "151/1 12/1 3516/100"},
+            {"Exif.GPSInfo.GPSAltitudeRef", "1"}, {"Exif.GPSInfo.GPSAltitude", "23/1"}};
+    // Seconds that round up to a whole minute and degree; minutes with
+    // decimals and no seconds, as some receivers write them; an altitude
+    // whose tenths a float cannot hold.
+    const Tags carried
+        = {{"Exif.GPSInfo.GPSLatitudeRef", "N"}, {"Exif.GPSInfo.GPSLatitude", "10/1 59/1 59999/1000"},
+            {"Exif.GPSInfo.GPSLongitudeRef", "E"}, {"Exif.GPSInfo.GPSLongitude", "48/1 5123/100 0/1"},
+            {"Exif.GPSInfo.GPSAltitudeRef", "0"}, {"Exif.GPSInfo.GPSAltitude", "23/10"}};
+    const Tags noReference
+        = {{"Exif.GPSInfo.GPSLatitude", "45/1 0/1 0/1"}, {"Exif.GPSInfo.GPSAltitude", "1234/10"}};
+    const Tags camera
+        = {{"Exif.Photo.LensModel", "XF23mmF2 R WR"}, {"Exif.Photo.FocalLengthIn35mmFilm", "35"},
+            {"Exif.Image.Artist", "Jane Doe"}, {"Exif.Image.Copyright", "(c) 2024 Jane Doe"}};
+    const Tags iptc
+        = {{"Iptc.Envelope.CharacterSet", "\x1b%G"}, {"Iptc.Application2.ObjectName", "Harbour at dawn"},
+            {"Iptc.Application2.Caption", "Fishing boats coming home – Brixham"}};
+    const Tags xmp = {{"Xmp.dc.title", "lang=x-default Tower Bridge"},
+        {"Xmp.dc.description", "lang=x-default The bridge at night"},
+        {"Iptc.Application2.ObjectName", "Older title"}};
+    const QList<Tags> fixtures = {london, sydney, carried, noReference, camera, iptc, xmp, {}};
+
+    TemporaryFolder folder;
+    QStringList files;
+    for (qsizetype i = 0; i < fixtures.size(); ++i) {
+        const QString path = folder.filePath(QStringLiteral("photo%1.jpg").arg(i));
+        ASSERT_TRUE(TestImages::quadrants(16, 16).save(path, "JPEG"));
+        if (!fixtures[i].isEmpty())
+            ASSERT_TRUE(TestMetadata::set(path, fixtures[i])) << i;
+        files << path;
+    }
+    // exiftool's column, or the first that has a value, for each field;
+    // "#" is exiftool's -n for one tag.
+    const QList<std::pair<const char *, QStringList>> columns = {
+        {"LENS", {"LensModel"}},
+        {"FOCAL_35", {"FocalLengthIn35mmFormat#"}},
+        {"GPS_LAT", {"GPSLatitude"}},
+        {"GPS_LON", {"GPSLongitude"}},
+        {"GPS_LAT_DEC", {"GPSLatitude#"}},
+        {"GPS_LON_DEC", {"GPSLongitude#"}},
+        {"GPS_ALT", {"GPSAltitude"}},
+        {"GPS_ALT_DEC", {"GPSAltitude#"}},
+        {"ARTIST", {"Artist"}},
+        {"COPYRIGHT", {"Copyright"}},
+        {"TITLE", {"Title", "ObjectName"}},
+        {"DESCRIPTION", {"Description", "Caption-Abstract"}},
+    };
+    QStringList tags;
+    for (const auto &column : columns)
+        tags << column.second;
+    QString error;
+    const QList<QStringList> printed = ReferenceTools::exiftoolTable(files, tags, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+
+    // Decimal degrees to six places: a tenth of a metre.
+    auto sixDecimals = [](const QString &value) {
+        QString text = QString::number(value.toDouble(), 'f', 6);
+        while (text.endsWith(u'0') || text.endsWith(u'.'))
+            text.chop(1);
+        return text;
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        SCOPED_TRACE(files[i].toStdString());
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(files[i]);
+        ASSERT_TRUE(source);
+        auto photo = std::make_shared<KQPhoto>();
+        photo->propertiesDic = source->properties(0);
+        ASSERT_EQ(printed[i].size(), tags.size());
+        qsizetype tag = 0;
+        for (const auto &[name, alternatives] : columns) {
+            SCOPED_TRACE(name);
+            QString expected;
+            for (qsizetype a = 0; a < alternatives.size(); ++a, ++tag) {
+                const QString value = printed[i][tag];
+                if (expected.isEmpty() && value != QLatin1String("-"))
+                    expected = alternatives[a].startsWith(u"GPSL") && alternatives[a].endsWith(u'#')
+                        ? sixDecimals(value)
+                        : value;
+            }
+            EXPECT_EQ(valueOf(field(name), photo), expected);
+        }
+    }
+}
+
+// A text does not put back the location an output's metadata drops.
+TEST(KQInfoStamp, locationFieldsAreEmptyWhenTheOutputStripsTheLocation)
+{
+    KQPhotoPtr photo = photoWithExif({}, {{Props::Artist, "Jane Doe"}});
+    photo->propertiesDic.insert(Props::GPSDictionary,
+        QVariantMap {{Props::Latitude, 51.5}, {Props::LatitudeRef, "N"}, {Props::Altitude, 12.0}});
+    photo->setIndex(4);
+    photo->setPhotoSize(QSizeF(4000, 3000));
+    const KQTokenPieces pieces
+        = {field("GPS_LAT"), QStringLiteral(" "), field("GPS_ALT_DEC"), QStringLiteral(" "), field("ARTIST")};
+    EXPECT_EQ(KQInfoStampString(pieces, KQPhotoForFields(photo, KQMetadataStrip::None).get(), false),
+        "51 deg 30' 0.00\" N 12 Jane Doe");
+    EXPECT_EQ(KQPhotoForFields(photo, KQMetadataStrip::None), photo);
+    for (const KQMetadataStrip strip : {KQMetadataStrip::Gps, KQMetadataStrip::All}) {
+        const KQPhotoPtr stripped = KQPhotoForFields(photo, strip);
+        EXPECT_EQ(KQInfoStampString(pieces, stripped.get(), false), "  Jane Doe");
+        EXPECT_EQ(stripped->index(), 4);
+        EXPECT_EQ(stripped->photoSize(), QSizeF(4000, 3000));
+    }
+    EXPECT_TRUE(photo->propertiesDic.contains(Props::GPSDictionary)) << "the photo itself keeps it";
+    EXPECT_EQ(KQPhotoForFields(nullptr, KQMetadataStrip::Gps), nullptr);
 }
