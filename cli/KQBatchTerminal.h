@@ -25,6 +25,7 @@ public:
         bool showsProgress = false;
         bool allowsLarge = false; // oversized photos are written, not left out
         bool isQuiet = false; // no closing line when all went well
+        bool isTimed = false; // the seconds of each stage (KQStageTimings) at the end
     };
 
     explicit KQBatchTerminal(const Options &options);
@@ -55,6 +56,10 @@ public:
     // them already; the JSON summary lists them).
     void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
         const QStringList &inputNotes = {});
+
+    // With isTimed and text output, a line giving the seconds of each stage
+    // (the JSON summary holds them as "timings"); nothing otherwise.
+    void reportTimings();
 
 private:
     void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);
