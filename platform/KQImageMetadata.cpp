@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exiv2/exiv2.hpp>
 #include <functional>
 #include <iterator>
@@ -405,14 +406,64 @@ QByteArray iccColourModel(const QByteArray &icc)
 constexpr quint32 PackMagic = 0x4b514d44; // "KQMD"
 constexpr quint8 PackVersion = 1;
 
+// Bytes of a colour profile a JPEG may carry: the largest real ones, CMYK
+// press profiles and device links, hold under 3 MB; the 255 chunks the
+// format allows hold 16 MB, which the metadata library assembles slowly.
+constexpr qsizetype maximumIccBytes = 4 * 1024 * 1024;
+
+// A copy of the JPEG fileData without its ICC_PROFILE segments when they
+// hold more than maximumIccBytes (a warning says so); empty otherwise.
+QByteArray withoutOversizedIcc(const QByteArray &fileData)
+{
+    const auto at = [&](qsizetype i) { return uchar(fileData[i]); };
+    if (fileData.size() < 4 || at(0) != 0xff || at(1) != 0xd8)
+        return {};
+    static constexpr char signature[] = "ICC_PROFILE";
+    QList<std::pair<qsizetype, qsizetype>> segments;
+    qsizetype iccBytes = 0;
+    for (qsizetype pos = 2; pos + 4 <= fileData.size() && at(pos) == 0xff;) {
+        const uchar marker = at(pos + 1);
+        if (marker == 0xff) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda)
+            break;
+        const qsizetype end = pos + 2 + ((qsizetype(at(pos + 2)) << 8) | at(pos + 3));
+        if (end > fileData.size())
+            break;
+        if (marker == 0xe2 && end - pos >= 4 + qsizetype(sizeof signature)
+            && std::memcmp(fileData.constData() + pos + 4, signature, sizeof signature) == 0) {
+            segments.append({pos, end});
+            iccBytes += end - pos;
+        }
+        pos = end;
+    }
+    if (iccBytes <= maximumIccBytes)
+        return {};
+    qWarning("ovelin: a colour profile of %lld bytes is dropped: more than %lld",
+        static_cast<long long>(iccBytes), static_cast<long long>(maximumIccBytes));
+    QByteArray copy;
+    copy.reserve(fileData.size() - iccBytes);
+    qsizetype from = 0;
+    for (const auto &[start, end] : std::as_const(segments)) {
+        copy.append(fileData.constData() + from, start - from);
+        from = end;
+    }
+    copy.append(fileData.constData() + from, fileData.size() - from);
+    return copy;
+}
+
 } // namespace
 
 KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
 {
     initialiseExiv2();
     KQImageMetadata metadata;
+    const QByteArray trimmed = withoutOversizedIcc(fileData);
+    const QByteArray &readable = trimmed.isEmpty() ? fileData : trimmed;
     try {
-        auto image = Exiv2::ImageFactory::open(bytes(fileData), long(fileData.size()));
+        auto image = Exiv2::ImageFactory::open(bytes(readable), long(readable.size()));
         if (!image.get())
             return {};
         image->readMetadata();

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -621,4 +622,29 @@ TEST(OvelinBatch, hiddenPicturesAndFoldersAreCountedInTheSummary)
                                         .toObject();
         EXPECT_EQ(summary["hidden"].toInt(), c.hidden);
     }
+}
+
+TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("a.jpg"), 600, 400);
+    const QStringList common
+        = {"--text", "x", "--resize", "width:200", "--timings", "--out", out.path(), photo};
+    const Finished json = run(QStringList {"--json"} + common);
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject timings = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject()["timings"]
+                                    .toObject();
+    EXPECT_EQ(timings.keys(),
+        (QStringList {"colour", "decode", "draw", "encode", "metadata", "read", "resample", "write"}));
+    for (const char *stage : {"decode", "resample", "draw", "encode"})
+        EXPECT_GT(timings[stage].toDouble(), 0) << stage;
+
+    const Finished text = run(QStringList {"--on-exists", "replace", "--quiet"} + common);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains(QRegularExpression("seconds summed over the jobs: read [0-9.]+, decode")))
+        << text.err.toStdString();
+    const Finished untimed = run({"--on-exists", "replace", "--quiet", "--out", out.path(), photo});
+    EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
 }
