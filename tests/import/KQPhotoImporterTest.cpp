@@ -673,7 +673,7 @@ TEST_F(PhotoImport, backgroundRunTalksToTheWindowOnTheMainThreadOnly)
     EXPECT_FALSE(importer.isRunning());
 }
 
-TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
+TEST_F(PhotoImport, removingTheLastPhotoAsksAndKeepsTheWatermarksWithoutEntries)
 {
     importer.importFiles({writePicture(folder, "a.png", {8, 8}), writePicture(folder, "b.png", {8, 8}),
         writePicture(folder, "c.png", {8, 8})});
@@ -698,14 +698,20 @@ TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
     EXPECT_TRUE(importer.removePhotoAction(0));
     EXPECT_EQ(delegate.calls, QStringList({"confirm", "empty", "reload -1", "start view", "reselect"}));
     EXPECT_EQ(photos.photoCount(), 0);
-    EXPECT_EQ(overlays.overlayCount(), 0);
+    ASSERT_EQ(overlays.overlayCount(), 1);
+    EXPECT_TRUE(overlays.overlayAtIndex(0)->xPixelArray().isEmpty());
     EXPECT_EQ(photos.selectedPhoto(), -1);
 }
 
-TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
+TEST_F(PhotoImport, removeAllAlwaysAsksAndKeepsTheSharedLayoutForTheNextPhotos)
 {
     importer.importFiles({writePicture(folder, "a.png", {8, 8}), copyAnimatedGif(folder, "anim.gif")});
-    overlays.addOverlay(std::make_shared<KQOverlay>());
+    const auto mark = std::make_shared<KQOverlay>();
+    mark->setXPixel(12);
+    mark->fillPhotoEntries(4);
+    mark->setXPixelArray({30, 12, 12, 12}); // the first photo adjusted on its own
+    mark->loadLayoutOfPhoto(0);
+    overlays.addOverlay(mark);
     delegate.calls.clear();
 
     delegate.answer = false;
@@ -716,13 +722,17 @@ TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
     EXPECT_TRUE(importer.removeAllPhotosAction());
     EXPECT_EQ(photos.photoCount(), 0);
     EXPECT_EQ(data.photoCount(), 0);
-    EXPECT_EQ(overlays.overlayCount(), 0);
+    ASSERT_EQ(overlays.overlayCount(), 1);
+    EXPECT_TRUE(mark->xPixelArray().isEmpty());
+    EXPECT_EQ(mark->xPixel(), 12); // the shared place, not the adjusted one shown
     EXPECT_TRUE(data.isRemoveAllPhotos());
 
-    // The next import starts afresh and clears the flag that stops size measuring.
+    // The next import starts afresh and clears the flag that stops size
+    // measuring; the new photo gets the shared layout.
     importer.importFiles({folder.filePath("a.png")});
     EXPECT_FALSE(data.isRemoveAllPhotos());
     EXPECT_EQ(photos.photoCount(), 1);
+    EXPECT_EQ(mark->xPixelArray(), QList<float> {12});
 }
 
 TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
