@@ -77,6 +77,18 @@ public:
     int imageCount() const override { return m_count; }
     bool hasUncountedImages() const override { return m_isUncounted; }
 
+    qint64 decodedPixels(int index) override
+    {
+        const qint64 own = KQImageSource::decodedPixels(index);
+        // A GIF's frames are composed on its logical screen, whatever their own size.
+        if (m_data.size() >= 10 && (m_data.startsWith("GIF87a") || m_data.startsWith("GIF89a"))) {
+            const auto *bytes = reinterpret_cast<const uchar *>(m_data.constData());
+            const qint64 screen = qint64(bytes[6] | bytes[7] << 8) * qint64(bytes[8] | bytes[9] << 8);
+            return std::max(own, screen);
+        }
+        return own;
+    }
+
     QSize imageSize(int index) override
     {
         // libpng prints its complaint about a header chunk that fails its
