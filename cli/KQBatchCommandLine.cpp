@@ -750,6 +750,11 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.name = "--quiet",
             .help = "leave out the closing line that says what was written, when all went well",
             .take = setting(o.isQuiet)},
+        {.name = "--timings",
+            .help = "print at the end the seconds spent reading, decoding, converting colours, resampling, "
+                    "drawing, encoding, writing metadata and writing files, each summed over the jobs (with "
+                    "--json, a \"timings\" object in the summary line)",
+            .take = setting(o.isTimed)},
 
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",

@@ -6,6 +6,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QVariantList>
 
 #include <algorithm>
@@ -171,6 +172,62 @@ QString exifString(const Exiv2::Exifdatum &datum)
     if (nul >= 0)
         text.truncate(nul);
     return text.trimmed();
+}
+
+// The tag of IFD0 under key or, where a camera put it in another IFD (the
+// Exif block), the first of that number elsewhere; null when there is none.
+const Exiv2::Exifdatum *findPictureTag(const Exiv2::ExifData &exif, const char *key, uint16_t tag)
+{
+    if (const Exiv2::Exifdatum *datum = findExif(exif, key))
+        return datum;
+    for (const Exiv2::Exifdatum &datum : exif) {
+        if (datum.tag() == tag && datum.typeId() == Exiv2::asciiString && datum.count() > 0)
+            return &datum;
+    }
+    return nullptr;
+}
+
+// The ISO speed a camera kept elsewhere than ISOSpeedRatings: the exposure
+// index (Kodak), IFD0's own tag (TIFF/EP), or its maker notes as exiv2
+// prints them (Canon, Nikon, Pentax, …). 0 when none says.
+int isoElsewhere(const Exiv2::ExifData &exif)
+{
+    for (const char *key :
+        {"Exif.Photo.ExposureIndex", "Exif.Image.ISOSpeedRatings", "Exif.Image.ExposureIndex"}) {
+        try {
+            if (const Exiv2::Exifdatum *datum = findExif(exif, key)) {
+                const Exiv2::Rational ratio = datum->toRational();
+                const double speed
+                    = ratio.second != 0 ? double(ratio.first) / ratio.second : double(datum->toFloat());
+                if (speed >= 1 && speed < 1e7)
+                    return int(std::lround(speed));
+            }
+        } catch (const std::exception &) {
+            // A key this exiv2 does not know.
+        }
+    }
+    for (const char *key :
+        {"Exif.CanonSi.ISOSpeed", "Exif.CanonCs.ISOSpeed", "Exif.Nikon3.ISOSpeed", "Exif.NikonIi.ISO",
+            "Exif.Pentax.ISO", "Exif.PentaxDng.ISO", "Exif.Olympus2.ISOSpeed", "Exif.Sony1.ISOSetting",
+            "Exif.Panasonic.ISO", "Exif.Fujifilm.ISOSetting", "Exif.Samsung2.ISO"}) {
+        try {
+            const auto it = exif.findKey(Exiv2::ExifKey(key));
+            if (it == exif.end() || it->count() == 0)
+                continue;
+            // The printed value ("100", "ISO 400"): the raw one is often a code.
+            const std::string printed = it->print(&exif);
+            const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("^(?:ISO\\s*)?(\\d+)$"))
+                                                       .match(QString::fromStdString(printed).trimmed());
+            if (number.hasMatch()) {
+                const int speed = number.captured(1).toInt();
+                if (speed > 0)
+                    return speed;
+            }
+        } catch (const std::exception &) {
+            // A key this exiv2 does not know.
+        }
+    }
+    return 0;
 }
 
 void insertText(QVariantMap &dictionary, const char *key, const QString &text)
@@ -538,12 +595,14 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
             for (long i = 0; i < datum->count(); ++i)
                 speeds << int(datum->toLong(i));
             exifDictionary.insert(P::ISOSpeedRatings, speeds);
+        } else if (const int speed = isoElsewhere(exif); speed > 0) {
+            exifDictionary.insert(P::ISOSpeedRatings, QVariantList {speed});
         }
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.DateTimeOriginal"))
             exifDictionary.insert(P::DateTimeOriginal, exifString(*datum));
-        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Model"))
+        if (const Exiv2::Exifdatum *datum = findPictureTag(exif, "Exif.Image.Model", 0x0110))
             tiffDictionary.insert(P::Model, exifString(*datum));
-        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Make"))
+        if (const Exiv2::Exifdatum *datum = findPictureTag(exif, "Exif.Image.Make", 0x010f))
             tiffDictionary.insert(P::Make, exifString(*datum));
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.LensModel"))
             insertText(exifDictionary, P::LensModel, exifString(*datum));

@@ -105,6 +105,7 @@ const std::map<QString, Use> &validUses()
         {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
         {"--verbose", {{}, {}, [](auto &o) { return o.isVerbose; }}},
         {"--quiet", {{}, {}, [](auto &o) { return o.isQuiet; }}},
+        {"--timings", {{}, {}, [](auto &o) { return o.isTimed; }}},
         {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
         {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
         {"--save-profile",
