@@ -16,6 +16,7 @@ class QTimer;
 
 class KQCanvasGesture;
 class KQCanvasView;
+class KQImageBrowserItem;
 class KQEditController;
 struct KQCanvasEdit;
 class KQOverlaysView;
@@ -135,6 +136,9 @@ private:
     // The shown photo as texts take their fields from it (KQPhotoForFields
     // with the output's metadata strip).
     KQPhotoPtr photoForFields() const;
+    // The shown photo's sample for texts of automatic colour; null when no
+    // text has it or no photo is shown.
+    std::shared_ptr<const QImage> contrastSample() const;
     void pressAt(QMouseEvent *event, int clickCount);
     void showGestureState(const QRectF &changedBefore);
     QRectF selectionBounds() const;
@@ -149,6 +153,9 @@ private:
     KQTrackerView *m_trackerView;
     QImage m_background;
     qint64 m_shownIndex = -1;
+    mutable std::shared_ptr<const QImage> m_contrastSample;
+    mutable std::weak_ptr<KQPhoto> m_sampledPhoto;
+    mutable std::weak_ptr<KQImageBrowserItem> m_sampledEntry;
     std::unique_ptr<KQCanvasGesture> m_gesture;
     KQEditController *m_editController = nullptr;
     QRect m_changedArea;
