@@ -585,6 +585,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF(); // another shard's
     }
 
+    if (m_job.layout.overlays().isEmpty())
+        summary.warnings << QStringLiteral("no watermark: the photos are only converted");
     Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
     KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);

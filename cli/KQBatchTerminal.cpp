@@ -194,7 +194,7 @@ void KQBatchTerminal::warn(const QString &message)
 }
 
 void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-    const QStringList &inputNotes)
+    const QStringList &inputNotes, qsizetype hiddenCount)
 {
     if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
         && summary.end != KQBatchSummary::End::Declined)
@@ -214,6 +214,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
             counts.insert("timings", stageTimings());
         if (summary.existingCount() > 0)
             counts.insert("skipped", summary.existingCount());
+        if (hiddenCount > 0)
+            counts.insert("hidden", hiddenCount);
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
             counts.insert("firstWritten", KQNativePath::shown(summary.firstWrittenPath()));
         if (!summary.reason.isEmpty())
@@ -258,6 +260,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         details << QStringLiteral("%1 inputs left out").arg(inputProblems);
     if (summary.warnedCount() > 0)
         details << QStringLiteral("%1 with a watermark not shown whole").arg(summary.warnedCount());
+    if (hiddenCount > 0)
+        details << QStringLiteral("%1 hidden files or folders passed by").arg(hiddenCount);
     const QString verb = m_options.isDryRun ? QStringLiteral("would write") : QStringLiteral("wrote");
     QString line = QStringLiteral("%1 %2 of %3 photos into %4")
                        .arg(verb)

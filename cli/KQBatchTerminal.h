@@ -54,8 +54,9 @@ public:
     // The closing report; inputProblems are the inputs left out before the run,
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).
+    // hiddenCount: the hidden pictures and folders the inputs' folders held, passed by.
     void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-        const QStringList &inputNotes = {});
+        const QStringList &inputNotes = {}, qsizetype hiddenCount = 0);
 
     // With isTimed and text output, a line giving the seconds of each stage
     // (the JSON summary holds them as "timings"); nothing otherwise.

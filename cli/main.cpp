@@ -225,7 +225,7 @@ int main(int argc, char *argv[])
     const KQBatchSummary summary
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
-    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes);
+    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes, prepared.hiddenCount);
     terminal.reportTimings();
     // A shard may hold no photo when there are more shards than photos.
     const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0

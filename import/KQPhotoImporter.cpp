@@ -387,9 +387,25 @@ void KQPhotoImporter::addVectorPage(
 void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
     const QString &path = probe.path();
+    // The header must read and give a frame size, or the file is no picture
+    // (an empty file, another kind of file under a picture's name, a header
+    // cut short): it is left out and named with the decoder's reason.
+    QString reason;
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe, &reason);
+    const bool checks = run.options.leavesOutFilesWithoutPicture;
+    if (!source && checks) {
+        run.result.skippedFiles.append({path, reason});
+        return;
+    }
+    if (source && checks && (source->imageCount() < 1 || source->imageSize(0).isEmpty())) {
+        const QString why = source->errorString();
+        run.result.skippedFiles.append(
+            {path, why.isEmpty() ? QStringLiteral("the picture in the file has no size") : why});
+        return;
+    }
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
     // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
-    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
+    if (source)
         item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }

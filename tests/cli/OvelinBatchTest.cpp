@@ -576,15 +576,52 @@ TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
     TemporaryFolder sources, out;
     const QString photo = writePhoto(sources.filePath("a.jpg"), 40, 30);
     // No terminal here: the line is for logs and scripts' users.
-    const Finished told = run({"--out", out.path(), photo});
+    const Finished told = run({"--text", "©", "--out", out.path(), photo});
     EXPECT_EQ(told.status, 0);
     EXPECT_EQ(
         told.err.trimmed(), QStringLiteral("ovelin-batch: wrote 1 of 1 photos into %1").arg(out.path()));
-    const Finished quiet = run({"--quiet", "--on-exists", "replace", "--out", out.path(), photo});
+    const Finished quiet
+        = run({"--text", "©", "--quiet", "--on-exists", "replace", "--out", out.path(), photo});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     const Finished failing = run({"--quiet", "--out", out.path(), sources.filePath("gone.jpg"), photo});
     EXPECT_TRUE(failing.err.contains("inputs left out")) << "a run that did not go well still says so";
+    EXPECT_TRUE(failing.err.contains("ovelin-batch: no watermark: the photos are only converted"))
+        << failing.err.toStdString();
+}
+
+TEST(OvelinBatch, hiddenPicturesAndFoldersAreCountedInTheSummary)
+{
+    TemporaryFolder sources, out;
+    writePhoto(sources.filePath("a.jpg"), 40, 30);
+    writePhoto(sources.filePath(".hidden.jpg"), 40, 30);
+    QFile(sources.filePath(".notes")).open(QIODevice::WriteOnly); // not a picture: not counted
+    QDir(sources.path()).mkpath(".thumbnails");
+    writePhoto(sources.filePath(".thumbnails/t.jpg"), 40, 30);
+    QDir(sources.path()).mkpath("day");
+    writePhoto(sources.filePath("day/.b.jpg"), 40, 30);
+    const struct
+    {
+        QStringList options;
+        int hidden;
+    } cases[] = {
+        {{}, 1}, // the top folder's hidden picture
+        {{"-r"}, 3}, // and the dot-folder, and the hidden picture below
+    };
+    for (const auto &c : cases) {
+        const Finished text = run(c.options
+            + QStringList {"--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        EXPECT_EQ(text.status, 0) << text.err.toStdString();
+        EXPECT_TRUE(text.err.contains(QStringLiteral("(%1 hidden files or folders passed by)").arg(c.hidden)))
+            << text.err.toStdString();
+        const Finished json = run(c.options
+            + QStringList {
+                "--json", "--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                        .object()["summary"]
+                                        .toObject();
+        EXPECT_EQ(summary["hidden"].toInt(), c.hidden);
+    }
 }
 
 TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)

@@ -759,3 +759,42 @@ TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
     EXPECT_EQ(tiffExif.value(P::DateTimeOriginal).toString(), "2014:07:09 18:05:33");
     EXPECT_TRUE(tiffProperties.contains(P::SourceMetadata)) << "carried into JPEG and TIFF outputs";
 }
+
+TEST_F(PhotoImport, filesWhoseHeaderGivesNoPictureAreLeftOutWithTheDecodersReason)
+{
+    const QByteArray jpeg = readBytes(writePicture(folder, "whole.jpg", {400, 300}));
+    QByteArray noise(600, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString reason; // empty: imported
+    } cases[] = {
+        {"empty.jpg", {}, "the file is empty"},
+        {"noise.jpg", noise, "no decoder knows its content"},
+        {"header.jpg", jpeg.left(40), "JPEG"},
+        // The header reads: found only when the pixels are decoded.
+        {"cut.jpg", jpeg.left(jpeg.size() - 40), {}},
+    };
+    QStringList files;
+    for (const auto &c : cases)
+        files << writeBytes(folder, c.name, c.bytes);
+    const KQImportResult result = importer.importFiles(files);
+
+    const QStringList paths = photoPaths();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto skipped = std::find_if(result.skippedFiles.cbegin(), result.skippedFiles.cend(),
+            [&](const KQImportProblem &problem) { return QFileInfo(problem.path).fileName() == c.name; });
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(paths.contains(c.name));
+            EXPECT_EQ(skipped, result.skippedFiles.cend()) << skipped->reason.toStdString();
+        } else {
+            EXPECT_FALSE(paths.contains(c.name));
+            ASSERT_NE(skipped, result.skippedFiles.cend());
+            EXPECT_TRUE(skipped->reason.contains(c.reason)) << skipped->reason.toStdString();
+        }
+    }
+}
