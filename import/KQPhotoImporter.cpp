@@ -291,7 +291,7 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         // Size and properties first: a GIF reader moves on past the frame it decodes.
         const QSize size = source->imageSize(i);
         if (size.isValid()) {
-            pixelsTaken += qint64(size.width()) * size.height();
+            pixelsTaken += source->decodedPixels(i);
             if (i > 0 && pixelsTaken > pixelBudget) {
                 run.result.skippedFiles.append({path,
                     QStringLiteral("its frames hold more than %1 pixels together; the first %2 are taken")

@@ -168,6 +168,7 @@ constexpr Entry table[] = {
     KQ_TEXT("OnExistsStop", "Stop"),
     KQ_TEXT("OnExistsUpdate", "Update"),
     KQ_TEXT("KeepTree", "Keep the folder tree of photos imported from folders"),
+    KQ_TEXT("KeepTreeNoFolder", "No photo was imported from a folder: there is no tree to keep"),
     KQ_TEXT("ResetToDefaults", "Reset to Defaults"),
     KQ_TEXT("PreviewFirst", "%1 · %2 × %3"),
     KQ_TEXT("PreviewExisting", "%1 of the %2 output files exist in the output folder: %3"),

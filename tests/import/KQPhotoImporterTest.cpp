@@ -454,6 +454,21 @@ TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
     ASSERT_EQ(result.skippedFiles.size(), 1);
     EXPECT_EQ(result.skippedFiles[0].reason,
         "its frames hold more than 2199 pixels together; the first 1 are taken");
+
+    // A GIF's frames are one pixel each but are composed on its 100 × 100 screen.
+    QByteArray gif
+        = QByteArray("GIF89a\x64\x00\x64\x00\xf0\x00\x00", 13) + QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    for (int i = 0; i < 3; ++i)
+        gif += QByteArray("\x2c", 1) + char(i) + QByteArray("\x00\x00\x00\x01\x00\x01\x00\x00", 8)
+            + QByteArray("\x02\x02\x4c\x01\x00", 5);
+    gif += ';';
+    const QString screen = writeBytes(folder, "screen.gif", gif);
+    KQImageSource::setPixelLimit(25'000);
+    const KQImportResult frames = importer.importFiles({screen});
+    KQImageSource::setPixelLimit(saved);
+    ASSERT_EQ(frames.skippedFiles.size(), 1);
+    EXPECT_EQ(frames.skippedFiles[0].reason,
+        "its frames hold more than 25000 pixels together; the first 2 are taken");
 }
 
 TEST_F(PhotoImport, cancelStopsTheFileInProgressAndTheRun)
