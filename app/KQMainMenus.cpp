@@ -72,6 +72,7 @@ KQMainMenus KQMainMenus::build(QMainWindow *window)
     m.fit = toggle(view, KQLocalized::text("Fit"));
     m.fit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_0));
     m.fit->setEnabled(false);
+    m.actualSize = item(view, QObject::tr("Actual Size"), QKeySequence(Qt::CTRL | Qt::Key_1));
     m.zoomIn = item(view, QObject::tr("Zoom In"), QKeySequence(Qt::CTRL | Qt::Key_Equal));
     m.zoomIn->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus)});
     m.zoomOut = item(view, QObject::tr("Zoom Out"), QKeySequence(Qt::CTRL | Qt::Key_Minus));

@@ -35,6 +35,7 @@ struct KQMainMenus
     QList<QAction *> zoomItems;
     QAction *zoomSeparator = nullptr;
     QAction *fit = nullptr;
+    QAction *actualSize = nullptr; // 100 %: one photo pixel per logical pixel
     QAction *zoomIn = nullptr;
     QAction *zoomOut = nullptr;
     QAction *showLayer = nullptr;

@@ -1,6 +1,7 @@
 #include "app/KQMainWindowController.h"
 
 #include "app/KQStartView.h"
+#include "app/KQToolbarIcons.h"
 #include "app/KQZoomPopup.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
@@ -59,6 +61,7 @@ KQMainWindowController::KQMainWindowController(QWidget *parent)
     setUpStickers();
     setUpProfiles();
     updateStartView();
+    qApp->installEventFilter(this);
 }
 
 KQMainWindowController::~KQMainWindowController()
@@ -82,6 +85,7 @@ void KQMainWindowController::setUpMenus()
                 zoomTo(*zoom);
         });
     }
+    connect(m_menus.actualSize, &QAction::triggered, this, [this] { zoomTo(1.0); });
     connect(m_menus.zoomIn, &QAction::triggered, this, &KQMainWindowController::zoomIn);
     connect(m_menus.zoomOut, &QAction::triggered, this, &KQMainWindowController::zoomOut);
 }
@@ -91,14 +95,17 @@ void KQMainWindowController::setUpToolbar()
     m_toolbar = addToolBar(tr("Toolbar"));
     m_toolbar->setObjectName(QStringLiteral("mainToolbar"));
     m_toolbar->setMovable(false);
-    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     // Built disabled; the features that own them enable them when connected.
-    for (const QString &title : {tr("Save Profile"), tr("Sticker"), tr("Manage Watermarks")})
-        m_toolbar->addAction(title)->setEnabled(false);
+    for (const auto &[title, icon] : {std::pair {tr("Save Profile"), "document-save"},
+             {tr("Sticker"), "insert-image"}, {tr("Manage Watermarks"), "document-properties"}})
+        m_toolbar->addAction(KQToolbarIcon(QLatin1String(icon)), title)->setEnabled(false);
     m_toolbar->addSeparator();
     m_editScope = new QActionGroup(this);
-    QAction *allPhotos = m_toolbar->addAction(tr("All Photos"));
-    QAction *thisPhoto = m_toolbar->addAction(tr("This Photo"));
+    QAction *allPhotos
+        = m_toolbar->addAction(KQToolbarIcon(QStringLiteral("edit-select-all")), tr("All Photos"));
+    QAction *thisPhoto
+        = m_toolbar->addAction(KQToolbarIcon(QStringLiteral("image-x-generic")), tr("This Photo"));
     for (QAction *segment : {allPhotos, thisPhoto}) {
         segment->setCheckable(true);
         m_editScope->addAction(segment);
@@ -110,6 +117,10 @@ void KQMainWindowController::setUpToolbar()
         ->setChecked(true);
     connect(allPhotos, &QAction::toggled, this,
         [](bool on) { KQSettings::shared().setValue(KQSettingKeys::BatchControlOverlay, on); });
+    // Export, the command the program is for, at the end (File ▸ Export… itself).
+    m_toolbar->addSeparator();
+    m_menus.exportPhotos->setIcon(KQToolbarIcon(QStringLiteral("document-export")));
+    m_toolbar->addAction(m_menus.exportPhotos);
 }
 
 void KQMainWindowController::setUpPreview()
@@ -256,6 +267,7 @@ void KQMainWindowController::updateStartView()
     for (QAction *item : m_menus.zoomMenuItems())
         item->setEnabled(hasPhotos);
     m_menus.zoomIn->setEnabled(hasPhotos);
+    m_menus.actualSize->setEnabled(hasPhotos);
     m_menus.zoomOut->setEnabled(hasPhotos);
     m_menus.remove->setEnabled(hasPhotos);
     m_menus.removeAll->setEnabled(hasPhotos);
@@ -360,14 +372,76 @@ void KQMainWindowController::outputSizeOrNameChanged()
     m_sizeLabel->setText(size);
 }
 
+namespace {
+
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether window is owner itself or a window over it (a sheet, an alert, a
+// sheet's own alert).
+bool belongsTo(const QWidget *window, const QWidget *owner)
+{
+    for (const QWidget *w = window; w; w = w->parentWidget()) {
+        if (w == owner)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool KQMainWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType() || !isUserInput(event->type()))
+        return false;
+    const QWidget *window = static_cast<QWidget *>(watched)->window();
+    if (!belongsTo(window, this))
+        return false;
+    // Ctrl+Q whatever the platform theme binds Quit to (the offscreen one binds nothing).
+    const bool isKey = event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride;
+    const QKeySequence pressed
+        = isKey ? QKeySequence(static_cast<QKeyEvent *>(event)->keyCombination()) : QKeySequence();
+    const bool isQuit = isKey
+        && (pressed == QKeySequence(Qt::CTRL | Qt::Key_Q) || m_menus.quit->shortcuts().contains(pressed));
+    const bool isOwn = window == this;
+    if (isQuit && (!isOwn || m_isBatchRunning)) {
+        if (event->type() == QEvent::KeyPress && !m_isAskingToQuit)
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+        event->accept();
+        return true;
+    }
+    // The run's progress sheet and its questions stay usable; the window does not.
+    return m_isBatchRunning && isOwn;
+}
+
 void KQMainWindowController::closeEvent(QCloseEvent *event)
 {
     if (m_isBatchRunning) {
         // Cancel first: the default keeps the run going.
+        m_isAskingToQuit = true;
         const int answer = KQAlert::run(this,
             {.message = KQLocalized::text("RunningExportQuitTitle"),
                 .informativeText = KQLocalized::text("RunningExportQuit"),
                 .buttons = {KQLocalized::text("Cancel"), KQLocalized::text("Quit")}});
+        m_isAskingToQuit = false;
         if (answer != 1) {
             event->ignore();
             return;

@@ -56,6 +56,8 @@ public:
     void updateStartView();
 
     // The batch run sets this while it runs, so that closing asks first.
+    // While a run goes on the window takes no input but its close button and
+    // Quit (the progress sheet over it is not modal).
     void setBatchRunning(bool running) { m_isBatchRunning = running; }
 
     // The zoom chosen in the pop-up or the View menu.
@@ -83,6 +85,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Quit (Ctrl+Q) from any sheet of the window closes it, as from the
+    // window; during a batch run the window's own widgets take no input.
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Posts "KQWindowWillResizeOrZooming" (the preview follows its scroll area itself).
     void resizeEvent(QResizeEvent *event) override;
 
@@ -137,6 +142,7 @@ private:
     QLabel *m_sizeLabel = nullptr;
     KQProfileWindowController *m_profileLibrary = nullptr;
     bool m_isBatchRunning = false;
+    bool m_isAskingToQuit = false;
     KQFormatWindowController *m_formatSheet = nullptr;
     KQBatchRunController *m_batchRun = nullptr;
     KQPreferencesWindowController *m_preferences = nullptr;

@@ -2,6 +2,7 @@
 // applying a profile.
 #include "app/KQAppDelegate.h"
 #include "app/KQMainWindowController.h"
+#include "app/KQToolbarIcons.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
 #include "editor/KQEditController.h"
@@ -40,7 +41,8 @@ KQLayoutContext editorContext(const KQPreview &preview)
 void KQMainWindowController::setUpProfiles()
 {
     QAction *saveButton = toolbarItem(tr("Save Profile"));
-    QAction *libraryButton = new QAction(KQLocalized::text("Profiles"), m_toolbar);
+    QAction *libraryButton = new QAction(
+        KQToolbarIcon(QStringLiteral("document-open")), KQLocalized::text("Profiles"), m_toolbar);
     m_toolbar->insertAction(saveButton, libraryButton);
     for (QAction *open : {libraryButton, m_menus.openProfile}) {
         open->setEnabled(true);

@@ -3,6 +3,7 @@
 #include "app/KQMainWindowController.h"
 #include "editor/KQEditController.h"
 #include "editor/stickers/KQStickerPopover.h"
+#include "import/KQPhotoImporter.h"
 #include "pictures/KQStickerLibrary.h"
 #include "platform/KQLocalized.h"
 
@@ -19,7 +20,7 @@ void KQMainWindowController::setUpStickers()
         [this](const QString &path) { m_edit->addSticker(path, false); });
     connect(m_stickers, &KQStickerPopover::fromFileRequested, this, [this] {
         QStringList patterns;
-        for (const QString &suffix : KQStickerLibrary::fileSuffixes())
+        for (const QString &suffix : KQPhotoImporter::allowedFileSuffixes())
             patterns << QStringLiteral("*.%1").arg(suffix) << QStringLiteral("*.%1").arg(suffix.toUpper());
         const QString file = QFileDialog::getOpenFileName(this, KQLocalized::text("FromFile"),
             QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),

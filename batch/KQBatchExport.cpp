@@ -8,11 +8,15 @@
 #include "batch/KQRunManifest.h"
 #include "core/Utility/KQFileUtility.h"
 #include "naming/KQExportNames.h"
+#include "pictures/KQGroup.h"
+#include "pictures/KQImage.h"
 #include "platform/KQAvailableMemory.h"
 #include "platform/KQFileIdentity.h"
 #include "platform/KQFileSystem.h"
+#include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
+#include "platform/KQStageTimings.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -35,6 +39,27 @@
 #include <vector>
 
 namespace {
+
+// Bytes the decoded bitmap pictures of layout's watermarks take, each file
+// once (their headers are read, nothing is decoded); vector pictures are
+// drawn at the size they cover, which the output's own need holds.
+qint64 watermarkPictureBytes(const KQLayout &layout)
+{
+    QSet<QString> paths;
+    KQGroup::forEachWatermark(layout.overlays(), [&](KQOverlay &overlay) {
+        if (const auto *image = dynamic_cast<const KQImage *>(&overlay);
+            image && !KQImage::isVectorPath(image->imagePath()))
+            paths.insert(image->imagePath());
+    });
+    qint64 bytes = 0;
+    for (const QString &path : std::as_const(paths)) {
+        const std::unique_ptr<KQImageSource> source = KQImageSource::open(path);
+        const QSize size = source ? source->imageSize(0) : QSize();
+        if (size.isValid())
+            bytes += 4 * qint64(size.width()) * size.height();
+    }
+    return bytes;
+}
 
 using Outcome = KQBatchPhotoResult::Outcome;
 
@@ -353,6 +378,7 @@ struct KQBatchExport::Run
             if (bytes.isEmpty())
                 return rendered;
             rendered.warnings << renderer.metadataWarnings(position);
+            const KQStageTimer writing(KQStage::Write);
             rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
@@ -559,12 +585,18 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF(); // another shard's
     }
 
+    if (m_job.layout.overlays().isEmpty())
+        summary.warnings << QStringLiteral("no watermark: the photos are only converted");
     Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
     KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);
-    const qint64 available = mode != Mode::Write ? 0
-        : m_availableBytes                       ? *m_availableBytes
-                                                 : KQAvailableMemory();
+    // The decoded pictures of the watermarks are shared by the workers and
+    // held through the run: what they take is not there for the photos.
+    const qint64 system = mode != Mode::Write ? 0
+        : m_availableBytes                    ? *m_availableBytes
+                                              : KQAvailableMemory();
+    const qint64 available
+        = system > 0 ? std::max<qint64>(1, system - watermarkPictureBytes(m_job.layout)) : system;
     const int workers
         = mode == Mode::Write ? workerCount(m_job, drawnSizes, QThread::idealThreadCount(), available) : 0;
     Run run(m_job, sizes, leftOut, settled, m_control, std::max(2 * workers, workers + 2),
@@ -615,7 +647,11 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written)
+        if (result.outcome == Outcome::Written && !isPlanOnly) {
+            const KQStageTimer naming(KQStage::Write);
+            isStopped = !nameOutput(planner, m_questions, m_job.skipsExisting, position, isPlanOnly,
+                *rendered, result, &collided);
+        } else if (result.outcome == Outcome::Written)
             isStopped = !nameOutput(planner, m_questions, m_job.skipsExisting, position, isPlanOnly,
                 *rendered, result, &collided);
         if (isStopped) {

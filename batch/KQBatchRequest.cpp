@@ -105,18 +105,21 @@ KQPreparedBatch KQBatchRequest::prepare() const
     KQOverlayManager noWatermarksYet;
     QStringList subfolders;
     QStringList foundAs;
-    const QStringList files
-        = KQBatchInput::picturePaths(inputs, folders, &prepared.problems, &subfolders, &foundAs);
+    const QStringList files = KQBatchInput::picturePaths(
+        inputs, folders, &prepared.leftOut, &subfolders, &foundAs, &prepared.hiddenCount);
     // The run decodes each photo when it draws it: no bitmaps are kept.
-    const KQImportResult imported
-        = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(
-                  files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate)
+                                        .importFiles(files,
+                                            {.keepsBitmaps = false,
+                                                .takesAllPages = takesAllPages,
+                                                .leavesOutFilesWithoutPicture = false,
+                                                .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;
     }
-    for (const KQImportProblem &problem : imported.skippedFiles)
+    prepared.leftOut << imported.skippedFiles;
+    for (const KQImportProblem &problem : std::as_const(prepared.leftOut))
         prepared.problems << QStringLiteral("%1: %2").arg(problem.path, problem.reason);
     for (const KQImportProblem &partly : imported.partlyDrawnPictures)
         prepared.notes << QStringLiteral("%1: %2").arg(partly.path, partly.reason);

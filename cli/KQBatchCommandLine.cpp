@@ -349,12 +349,16 @@ QString takeAlignment(KQLayoutText &text, const QString &value)
 
 // The refusal of the first name in braces that is no field, with the field
 // it most likely misspells; empty when every name is known.
-QString unknownFieldProblem(const QStringList &unknown, const QStringList &fields)
+QString unknownFieldProblem(const QStringList &unknown, const QStringList &fields,
+    const std::function<QString(const QString &, Qt::CaseSensitivity)> &spelling)
 {
     if (unknown.isEmpty())
         return {};
     const QString name = unknown.first();
-    const QString closest = KQClosestName(name.section(u':', 0, 0), fields);
+    // "{Date}" in a name means the shooting date, as "{DATE}" does in a text.
+    QString closest = spelling(name.section(u':', 0, 0), Qt::CaseInsensitive);
+    if (closest.isEmpty())
+        closest = KQClosestName(name.section(u':', 0, 0), fields);
     if (!closest.isEmpty() && closest != name.section(u':', 0, 0))
         return QStringLiteral("has no field “{%1}”; did you mean “{%2}”?").arg(name, closest);
     if (name.contains(u':'))
@@ -524,16 +528,18 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .help
             = "a text; fields in braces take each photo's values: {NAME} file name, {COUNTER} number in the "
               "list, {MODEL} camera, {EXPOSURE}, {FNUMBER}, {ISO}, {FOCAL}, {DATE} and {TIME} of shooting, "
-              "{C_DATE} and {M_DATE} of the file; :0 to :3 pick a date or time format ({DATE:2}), "
-              ":yyyy-MM-dd an ISO date; an unknown field is refused; \\n starts a new line",
+              "{C_DATE} and {M_DATE} of the file (or as --name spells them: {Model}, {Date Shot} and so on); "
+              ":0 to :3 "
+              "pick a date or time format ({DATE:2}), :yyyy-MM-dd an ISO date; an unknown field is refused; "
+              "\\n starts a new line",
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
                         return QStringLiteral("needs some text");
                     QString text = value;
                     text.replace(QLatin1String("\\n"), QLatin1String("\n"));
-                    if (const QString problem = unknownFieldProblem(
-                            KQInfoStampText::unknownNames(text), KQInfoStampText::fieldNames());
+                    if (const QString problem = unknownFieldProblem(KQInfoStampText::unknownNames(text),
+                            KQInfoStampText::fieldNames(), KQTextSpellingOfField);
                         !problem.isEmpty())
                         return problem;
                     o.watermarks << KQLayoutText {.text = text};
@@ -541,7 +547,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                 }},
         {.name = "--image",
             .valueForm = "FILE",
-            .help = "a picture (a logo), drawn with its transparency",
+            .help = "a picture (a logo), drawn with its transparency; an SVG, PDF or EPS logo is drawn sharp "
+                    "at every size",
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
@@ -685,15 +692,19 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                 "as it is, in lower or in upper case; {1}, {01}, {001}, {0001}: its number in the list, "
                 "zero-padded; {Date Created}, {Date Modified}: the file's date; {Date Shot}: the shooting "
                 "date; :0 to :3 pick the format: the locale's medium date (default), MM dd, MM-dd-yyyy, "
-                "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Model}: the camera; "
+                "MM/dd/yyyy (\"/\" becomes \"-\" in names), :yyyy-MM-dd an ISO date; {Time Shot}: the "
+                "shooting time, HH-mm-ss (:0 to :3: HH:mm:ss, HH mm, HH-mm-ss, HH/mm/ss); {Model}: the "
+                "camera; "
+                "the fields as --text spells them ({MODEL}, {DATE}, {TIME}, {C_DATE}, {M_DATE}) are taken "
+                "too; "
                 "other text is kept as it is, an unknown name in braces is refused")
                         .arg(defaults.namePattern),
             .take =
                 [&o](const QString &value) {
                     if (value.isEmpty())
                         return QStringLiteral("needs a pattern");
-                    if (const QString problem = unknownFieldProblem(
-                            KQRenamePatternText::unknownNames(value), KQRenamePatternText::tokenNames());
+                    if (const QString problem = unknownFieldProblem(KQRenamePatternText::unknownNames(value),
+                            KQRenamePatternText::tokenNames(), KQNameSpellingOfField);
                         !problem.isEmpty())
                         return problem;
                     o.output.namePattern = value;
@@ -759,6 +770,14 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .shortName = "-v",
             .help = "say which font each text is drawn in",
             .take = setting(o.isVerbose)},
+        {.name = "--quiet",
+            .help = "leave out the closing line that says what was written, when all went well",
+            .take = setting(o.isQuiet)},
+        {.name = "--timings",
+            .help = "print at the end the seconds spent reading, decoding, converting colours, resampling, "
+                    "drawing, encoding, writing metadata and writing files, each summed over the jobs (with "
+                    "--json, a \"timings\" object in the summary line)",
+            .take = setting(o.isTimed)},
 
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",

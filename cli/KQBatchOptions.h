@@ -27,6 +27,10 @@ struct KQBatchOptions
     bool isJson = false;
     // Say which font each text is drawn in.
     bool isVerbose = false;
+    // No closing line on a run that went well.
+    bool isQuiet = false;
+    // Print the time spent in each stage at the end.
+    bool isTimed = false;
     // A profile package or name whose watermarks lie under those above.
     QString profile;
     bool isListProfiles = false;

@@ -15,6 +15,7 @@
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQResourceFolders.h"
+#include "platform/KQStageTimings.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
@@ -161,7 +162,11 @@ int main(int argc, char *argv[])
         .isJson = options->isJson,
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
-        .allowsLarge = options->isLargeAllowed});
+        .allowsLarge = options->isLargeAllowed,
+        .isQuiet = options->isQuiet,
+        .isTimed = options->isTimed});
+    if (options->isTimed)
+        KQStageTimings::enable();
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = *inputs,
@@ -179,7 +184,9 @@ int main(int argc, char *argv[])
         .profileReplacements = options->replacements,
         .shard = options->shard,
     }.prepare();
-    for (const QString &problem : std::as_const(prepared.problems))
+    for (const KQImportProblem &problem : std::as_const(prepared.leftOut))
+        terminal.leftOut(problem.path, problem.reason);
+    for (const QString &problem : prepared.problems.mid(prepared.leftOut.size()))
         terminal.warn(problem);
     for (const QString &note : std::as_const(prepared.notes))
         terminal.warn(note);
@@ -218,7 +225,8 @@ int main(int argc, char *argv[])
     const KQBatchSummary summary
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
-    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes);
+    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes, prepared.hiddenCount);
+    terminal.reportTimings();
     // A shard may hold no photo when there are more shards than photos.
     const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0
         && summary.end == KQBatchSummary::End::Completed;

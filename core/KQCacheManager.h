@@ -7,7 +7,10 @@
 
 // Decoded images of picture-watermark files, by path. Entries may be dropped
 // at any time to bound memory; a dropped image is decoded again on next use.
-// Safe for concurrent use.
+// Safe for concurrent use: threads asking for one path at once wait for one
+// decode. A picture larger than the whole cache is kept apart, the last one
+// only, so that the workers of a run share it instead of each decoding it
+// for every photo.
 class KQCacheManager
 {
 public:
@@ -29,4 +32,7 @@ public:
 private:
     QMutex m_mutex;
     QCache<QString, QImage> m_imageCache; // cost in bytes
+    QString m_largePath;
+    QImage m_largeImage;
+    QMutex m_decodeMutex; // held while a file is decoded
 };

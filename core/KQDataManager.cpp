@@ -1,12 +1,15 @@
 #include "core/KQDataManager.h"
 
 #include "core/KQPhotoManager.h"
+#include "core/KQScreenImage.h"
 #include "core/Utility/KQFileUtility.h"
 #include "platform/KQColorManagement.h"
 #include "platform/KQFileProbe.h"
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -252,24 +255,24 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
-    QImage bitmap;
-    if (entry->repType != KQRepresentationType::Path) {
-        bitmap = entry->remakeBitmap();
-    } else if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(entry->path)) {
-        // A file gone since import is refused by open.
-        bitmap = source->thumbnail(0, {.maxPixelSize = canvasBitmapMaxSide});
-    }
-    // The screen shows sRGB: a photo in another space is shown as its output
-    // looks once converted, not with its numbers taken as sRGB.
-    if (!bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
-        const QByteArray icc = KQImageMetadata::iccProfileOf(entry->propertiesDic);
-        if (!KQIsSRgbLike(icc)) {
-            if (bitmap.format() != QImage::Format_RGB888 && bitmap.format() != QImage::Format_RGB32
-                && bitmap.format() != QImage::Format_ARGB32
-                && bitmap.format() != QImage::Format_ARGB32_Premultiplied)
-                bitmap.convertTo(bitmap.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
-            KQConvertColors(bitmap, icc, KQColorDirection::ToSRgb, nullptr);
+    QString failure;
+    const QImage bitmap = entry->repType != KQRepresentationType::Path
+        ? entry->remakeBitmap()
+        : KQScreenImageOfFile(
+            entry->path, entry->propertiesDic, {.maxPixelSize = canvasBitmapMaxSide}, &failure);
+    if (bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the file gives no picture");
+        bool isNew = false;
+        {
+            QMutexLocker cacheLock(&m_cacheLock);
+            isNew = m_decodeFailures.value(entry->imageKey()) != failure;
+            m_decodeFailures.insert(entry->imageKey(), failure);
         }
+        if (isNew)
+            KQNotificationCenter::defaultCenter().post(
+                QString::fromLatin1(KQNotification::PhotoDecodeFailed), entry->imageKey());
+        return {};
     }
     QMutexLocker itemsLock(&m_itemsLock);
     QMutexLocker cacheLock(&m_cacheLock);
@@ -281,6 +284,18 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
         trimRemadeBitmaps(entry->imageKey());
     }
     return bitmap;
+}
+
+QString KQDataManager::decodeFailureAtIndex(qint64 index) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return {};
+    const KQImageBrowserItemPtr &entry = m_items.at(index);
+    if (!entry->failureReason.isEmpty())
+        return entry->failureReason; // a vector file that yielded no picture
+    QMutexLocker cacheLock(&m_cacheLock);
+    return m_decodeFailures.value(entry->imageKey());
 }
 
 bool KQDataManager::hasCacheAtIndex(qint64 index) const

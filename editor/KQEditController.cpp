@@ -94,11 +94,12 @@ void KQEditController::refresh(const KQEdit &edit)
         change.kinds |= KQOverlaysChange::Selection;
     }
     // A step pushed by someone else (the strip, the import, the layer list's
-    // angle) has done what it shows itself.
-    if (m_isPerforming || edit.isUndoOrRedo) {
+    // angle) has laid out what it changed itself: the canvas only shows it.
+    if (m_isPerforming || edit.isUndoOrRedo)
         m_preview->refreshAfterEdit(change.kinds, edit.touched);
-        change.sender = this;
-    }
+    else
+        m_preview->refreshEditing();
+    change.sender = this;
     change.post();
     emit stateChanged();
 }

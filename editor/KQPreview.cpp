@@ -29,6 +29,7 @@
 #include "text/KQMetadataFields.h"
 #include "text/KQText.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -81,19 +82,30 @@ bool isExtending(Qt::KeyboardModifiers modifiers)
 
 // The background: a radial gradient from light to dark and back, from the
 // centre out to twice the longer side.
-QImage radialBackground(const QSize &size, double devicePixelRatio)
+QRadialGradient backgroundGradient(const QSize &size)
 {
-    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_RGB32);
-    image.setDevicePixelRatio(devicePixelRatio);
     const QPointF centre(size.width() / 2.0, size.height() / 2.0);
     QRadialGradient gradient(centre, 2.0 * std::max(size.width(), size.height()), centre, 1.0);
     gradient.setSpread(QGradient::PadSpread);
     gradient.setColorAt(0.0, QColor(176, 187, 199));
     gradient.setColorAt(0.5, QColor(71, 74, 77));
     gradient.setColorAt(1.0, QColor(176, 187, 199));
+    return gradient;
+}
+
+// Documents up to this many device pixels keep their background drawn; a
+// larger one (a fixed zoom on a large photo) is painted where it is exposed.
+constexpr qint64 maxKeptBackgroundPixels = qint64(16) * 1024 * 1024;
+
+QImage radialBackground(const QSize &size, double devicePixelRatio)
+{
+    const QSize pixels = (QSizeF(size) * devicePixelRatio).toSize().expandedTo(QSize(1, 1));
+    if (qint64(pixels.width()) * pixels.height() > maxKeptBackgroundPixels)
+        return {};
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&image);
-    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), gradient);
+    painter.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), backgroundGradient(size));
     return image;
 }
 
@@ -229,7 +241,7 @@ void KQPreview::zoomTo(double zoom)
     redrawAfterWindowChangeOrZooming();
 }
 
-void KQPreview::pinch(double magnification)
+void KQPreview::pinch(double magnification, std::optional<QPointF> pointer)
 {
     const KQPhotoPtr shown = photo();
     if (!shown || !std::isfinite(magnification))
@@ -237,10 +249,25 @@ void KQPreview::pinch(double magnification)
     const double photoWidth = shown->photoSize().width();
     if (!(photoWidth > 0))
         return;
-    const double width = KQPreviewGeometry::pinchedWidth(magnification, canvasFrame().width(), photoWidth);
+    const QRectF before = canvasFrame();
+    const QPoint scrolledBefore(
+        m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
+    const double width = KQPreviewGeometry::pinchedWidth(magnification, before.width(), photoWidth);
     zoomTo(width / photoWidth);
+    if (pointer) {
+        // The photo point under the pointer stays under it.
+        const QPoint scroll = KQScrollPositionKeeping(*pointer, scrolledBefore, before, canvasFrame());
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+    }
     m_isPinched = true;
     emit zoomChanged();
+}
+
+QPointF KQPreview::viewportPoint(QPointF inPreview) const
+{
+    return inPreview
+        - QPointF(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value());
 }
 
 void KQPreview::redrawAfterWindowChangeOrZooming()
@@ -428,17 +455,20 @@ bool KQPreview::event(QEvent *event)
     if (event->type() == QEvent::NativeGesture) {
         const auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
-            pinch(gesture->value());
+            pinch(gesture->value(), viewportPoint(gesture->position()));
             return true;
         }
     }
     return QWidget::event(event);
 }
 
-void KQPreview::paintEvent(QPaintEvent *)
+void KQPreview::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), m_background);
+    if (m_background.isNull())
+        painter.fillRect(event->rect(), backgroundGradient(size()));
+    else
+        painter.drawImage(QPointF(0, 0), m_background);
 }
 
 void KQPreview::resizeEvent(QResizeEvent *)
@@ -456,12 +486,21 @@ void KQPreview::wheelEvent(QWheelEvent *event)
     }
     const double notches = event->angleDelta().y() / 120.0;
     if (notches != 0)
-        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1);
+        pinch(std::pow(1 + wheelNotchMagnification, notches) - 1, viewportPoint(event->position()));
     event->accept();
 }
 
 void KQPreview::mousePressEvent(QMouseEvent *event)
 {
+    const bool grabsByHand
+        = event->button() == Qt::MiddleButton || (event->button() == Qt::LeftButton && m_isSpaceHeld);
+    if (grabsByHand && photo()) {
+        m_handPan.begin(viewportPoint(event->position()),
+            QPoint(m_scrollView->horizontalScrollBar()->value(), m_scrollView->verticalScrollBar()->value()));
+        setCursor(Qt::ClosedHandCursor);
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mousePressEvent(event);
         return;
@@ -489,6 +528,16 @@ void KQPreview::pressAt(QMouseEvent *event, int clickCount)
 
 void KQPreview::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        const QPoint scroll = m_handPan.scrollPositionAt(viewportPoint(event->position()));
+        m_scrollView->horizontalScrollBar()->setValue(scroll.x());
+        m_scrollView->verticalScrollBar()->setValue(scroll.y());
+        return;
+    }
+    if (m_isSpaceHeld) {
+        setCursor(Qt::OpenHandCursor);
+        return;
+    }
     if (!photo()) {
         QWidget::mouseMoveEvent(event);
         return;
@@ -504,6 +553,16 @@ void KQPreview::mouseMoveEvent(QMouseEvent *event)
 
 void KQPreview::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_handPan.isActive()) {
+        if (event->buttons() & (Qt::LeftButton | Qt::MiddleButton))
+            return; // the other button is still down
+        m_handPan.end();
+        if (m_isSpaceHeld)
+            setCursor(Qt::OpenHandCursor);
+        else
+            applyCursor(m_gesture->hover(event->position(), false));
+        return;
+    }
     if (event->button() != Qt::LeftButton || !photo()) {
         QWidget::mouseReleaseEvent(event);
         return;
@@ -536,6 +595,15 @@ void KQPreview::reportSelectionIfAsked() const
 void KQPreview::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
+    if (key == Qt::Key_Space) {
+        // The hand tool while Space is held, as in every photo editor.
+        if (!event->isAutoRepeat() && photo()) {
+            m_isSpaceHeld = true;
+            if (!m_handPan.isActive())
+                setCursor(Qt::OpenHandCursor);
+        }
+        return;
+    }
     if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
         endNudgeBurst();
         deleteEditingOverlay();
@@ -570,8 +638,20 @@ void KQPreview::keyPressEvent(QKeyEvent *event)
     KQNotificationCenter::defaultCenter().post(KQNotification::ChangeWatermarkPostion);
 }
 
+void KQPreview::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Space || event->isAutoRepeat()) {
+        QWidget::keyReleaseEvent(event);
+        return;
+    }
+    m_isSpaceHeld = false;
+    if (!m_handPan.isActive())
+        applyCursor(m_gesture->hover(mapFromGlobal(QCursor::pos()), false));
+}
+
 void KQPreview::focusOutEvent(QFocusEvent *event)
 {
+    m_isSpaceHeld = false;
     endNudgeBurst();
     QWidget::focusOutEvent(event);
 }

@@ -5,12 +5,14 @@
 #include "core/KQOverlaysChange.h"
 #include "core/KQPhoto.h"
 #include "editor/KQCursorShape.h"
+#include "editor/KQHandPan.h"
 
 #include <QImage>
 #include <QList>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -48,8 +50,9 @@ public:
     // Fit, or a fixed zoom (1.0 = 100 %) as the zoom items choose it.
     void zoomToFit();
     void zoomTo(double zoom);
-    // A pinch by magnification (0.1 = 10 % larger), held between 5 % and 400 %.
-    void pinch(double magnification);
+    // A pinch by magnification (0.1 = 10 % larger), held between 5 % and 400 %,
+    // about pointer (viewport coordinates) when given, else about the centre.
+    void pinch(double magnification, std::optional<QPointF> pointer = {});
     bool isFit() const;
     // A fixed zoom made by a pinch (or Ctrl+wheel) rather than chosen from
     // the zoom list: no zoom item stands for it.
@@ -119,6 +122,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     // Picture files dropped on the canvas are imported ("KQDraggingPhotosEnd").
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -129,6 +133,8 @@ private:
     enum class Relayout { PhotoChanged, CanvasChanged };
 
     QSizeF visibleSize(const QSizeF &canvasSize = {}) const;
+    // A point of this widget in the scroll view's viewport, which stays put while it scrolls.
+    QPointF viewportPoint(QPointF inPreview) const;
     void placeCanvas();
     void applyPlacement(const QSizeF &documentSize, const QRectF &canvas, const QPointF &scrollPosition);
     void layOutOverlays(Relayout relayout);
@@ -157,6 +163,8 @@ private:
     mutable std::weak_ptr<KQPhoto> m_sampledPhoto;
     mutable std::weak_ptr<KQImageBrowserItem> m_sampledEntry;
     std::unique_ptr<KQCanvasGesture> m_gesture;
+    KQHandPan m_handPan;
+    bool m_isSpaceHeld = false; // the hand tool is ready
     KQEditController *m_editController = nullptr;
     QRect m_changedArea;
     // What the canvas last showed of the selection; null when unknown (the

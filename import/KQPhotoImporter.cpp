@@ -272,10 +272,16 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
             {path, QStringLiteral("only the first %1 of its %2 frames are taken").arg(cap).arg(frames)});
     }
     const QString name = QFileInfo(path).completeBaseName();
+    // The frames of one file together hold at most what one picture may
+    // (KQImageSource::pixelLimit()): each is drawn and written at its full
+    // size, so fifty frames of a huge GIF screen cost fifty huge photos. A
+    // 300 dpi scan of a hundred A4 pages holds 870 million pixels.
+    const qint64 pixelBudget = KQImageSource::pixelLimit();
+    qint64 pixelsTaken = 0;
     for (int i = 0; i < std::min(frames, cap) && !m_isShuttingDown; ++i) {
-        // The cancel button lets the file's frames come in; a stop of the
-        // process or the run does not wait for them.
-        if (isStopped(run)) {
+        // Cancel stops the file in progress too: a TIFF of a thousand pages
+        // would otherwise come in whole after it.
+        if (isCanceled(run)) {
             run.result.isCanceled = true;
             return;
         }
@@ -284,6 +290,16 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
             : QStringLiteral("%1/%2_frame%3").arg(path, name).arg(i + 1, 2, 10, QLatin1Char('0'));
         // Size and properties first: a GIF reader moves on past the frame it decodes.
         const QSize size = source->imageSize(i);
+        if (size.isValid()) {
+            pixelsTaken += qint64(size.width()) * size.height();
+            if (i > 0 && pixelsTaken > pixelBudget) {
+                run.result.skippedFiles.append({path,
+                    QStringLiteral("its frames hold more than %1 pixels together; the first %2 are taken")
+                        .arg(pixelBudget)
+                        .arg(i)});
+                break;
+            }
+        }
         // Each frame's own properties: TIFF pages carry EXIF, and any frame
         // may carry the colour profile its outputs keep.
         const QVariantMap properties = source->properties(i);
@@ -327,7 +343,7 @@ void KQPhotoImporter::addVectorFile(const KQFileProbe &probe, const QVariantMap 
     // Pages are named as frames are: "<file>/<name>_pageNN".
     const QString name = QFileInfo(probe.path()).completeBaseName();
     for (int page = 0; page < pages; ++page) {
-        if (isStopped(run)) {
+        if (isCanceled(run)) {
             run.result.isCanceled = true;
             return;
         }
@@ -371,9 +387,25 @@ void KQPhotoImporter::addVectorPage(
 void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
     const QString &path = probe.path();
+    // The header must read and give a frame size, or the file is no picture
+    // (an empty file, another kind of file under a picture's name, a header
+    // cut short): it is left out and named with the decoder's reason.
+    QString reason;
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe, &reason);
+    const bool checks = run.options.leavesOutFilesWithoutPicture;
+    if (!source && checks) {
+        run.result.skippedFiles.append({path, reason});
+        return;
+    }
+    if (source && checks && (source->imageCount() < 1 || source->imageSize(0).isEmpty())) {
+        const QString why = source->errorString();
+        run.result.skippedFiles.append(
+            {path, why.isEmpty() ? QStringLiteral("the picture in the file has no size") : why});
+        return;
+    }
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
     // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
-    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
+    if (source)
         item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }

@@ -84,3 +84,47 @@ QString KQClosestName(const QString &name, const QStringList &names)
     }
     return closest;
 }
+
+namespace {
+
+struct FieldSpelling
+{
+    const char *inNames;
+    const char *inTexts;
+};
+
+constexpr FieldSpelling FieldSpellings[] = {
+    {"Model", "MODEL"},
+    {"Date Shot", "DATE"},
+    {"Time Shot", "TIME"},
+    {"Date Created", "C_DATE"},
+    {"Date Modified", "M_DATE"},
+};
+
+} // namespace
+
+namespace {
+
+const FieldSpelling *spellingOf(const QString &field, Qt::CaseSensitivity cs)
+{
+    for (const FieldSpelling &spelling : FieldSpellings) {
+        if (field.compare(QLatin1String(spelling.inTexts), cs) == 0
+            || field.compare(QLatin1String(spelling.inNames), cs) == 0)
+            return &spelling;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString KQNameSpellingOfField(const QString &field, Qt::CaseSensitivity cs)
+{
+    const FieldSpelling *spelling = spellingOf(field, cs);
+    return spelling ? QString::fromLatin1(spelling->inNames) : QString();
+}
+
+QString KQTextSpellingOfField(const QString &field, Qt::CaseSensitivity cs)
+{
+    const FieldSpelling *spelling = spellingOf(field, cs);
+    return spelling ? QString::fromLatin1(spelling->inTexts) : QString();
+}

@@ -25,3 +25,12 @@ QStringList KQUnknownBracedNames(
 // case, else the one fewest edits away (letter case aside) when that is at
 // most a third of its length, or 2. Empty when none is that close.
 QString KQClosestName(const QString &name, const QStringList &names);
+
+// The fields that names and texts both have, each spelled as names spell it
+// ("Model", "Date Shot", "Time Shot", "Date Created", "Date Modified") and as
+// texts do ("MODEL", "DATE", "TIME", "C_DATE", "M_DATE"); either place takes
+// both spellings. The spelling in names, or in texts, of field given in
+// either spelling (in the letter case given, or in any with
+// Qt::CaseInsensitive, for suggestions); empty when field is none of them.
+QString KQNameSpellingOfField(const QString &field, Qt::CaseSensitivity cs = Qt::CaseSensitive);
+QString KQTextSpellingOfField(const QString &field, Qt::CaseSensitivity cs = Qt::CaseSensitive);

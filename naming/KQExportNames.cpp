@@ -48,9 +48,8 @@ QString tokenText(const KQToken &token, const QString &base, qint64 position, co
         return static_cast<const KQDateToken &>(token).formatted(date, locale);
     }
     case KQTokenKind::DateShooting:
-        return static_cast<const KQDateToken &>(token).formatted(photo.shotAt, locale);
     case KQTokenKind::TimeShooting:
-        return {};
+        return static_cast<const KQDateToken &>(token).formatted(photo.shotAt, locale);
     }
     return {};
 }

@@ -6,14 +6,22 @@
 #include "naming/KQDateShootingToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
+#include "naming/KQTimeShootingToken.h"
 #include "naming/KQTokenDateFormat.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
+// The time format of "{Time Shot}" without one: "HH-mm-ss".
+constexpr int KQTimeInNameIndex = 2;
+
+KQTokenPtr tokenNamed(const QString &given, const KQTokenContext &context)
 {
+    // A field as texts spell it ("{MODEL}", "{DATE:2}") is the same field.
+    QString name = given;
+    if (const QString spelling = KQNameSpellingOfField(given.section(u':', 0, 0)); !spelling.isEmpty())
+        name = given.contains(u':') ? spelling + u':' + given.section(u':', 1) : spelling;
     if (name == QLatin1String("Name") || name == QLatin1String("name") || name == QLatin1String("NAME")) {
         auto token = KQNameToken::createNameToken(context);
         token->setShowName(name);
@@ -28,6 +36,15 @@ KQTokenPtr tokenNamed(const QString &name, const KQTokenContext &context)
         auto token = KQNameToken::createNameToken(context);
         token->setName(QStringLiteral("MODEL"));
         token->setShowName(name);
+        return token;
+    }
+    static const QRegularExpression time(QStringLiteral("^Time Shot(?::([0-3]))?$"));
+    if (const QRegularExpressionMatch match = time.match(name); match.hasMatch()) {
+        auto token = KQTimeShootingToken::createTimeShootingToken(context);
+        // Without a format, hours, minutes and seconds joined by "-", as a name can hold.
+        const int index = match.captured(1).isEmpty() ? KQTimeInNameIndex : match.captured(1).toInt();
+        token->setIndex(index);
+        token->setShowName(token->dateArray().value(index));
         return token;
     }
     static const QRegularExpression date(
@@ -91,6 +108,9 @@ QString KQRenamePatternText::text(const KQTokenPieces &pieces)
             date = QStringLiteral("Date Shot");
             break;
         case KQTokenKind::TimeShooting:
+            text += token->index() == KQTimeInNameIndex
+                ? QStringLiteral("{Time Shot}")
+                : QStringLiteral("{Time Shot:%1}").arg(token->index());
             continue;
         }
         if (token->index() == KQTokenIsoDateIndex)
@@ -110,6 +130,6 @@ QStringList KQRenamePatternText::unknownNames(const QString &text)
 const QStringList &KQRenamePatternText::tokenNames()
 {
     static const QStringList names = {"Name", "name", "NAME", "1", "01", "001", "0001", "Date Created",
-        "Date Modified", "Date Shot", "Model"};
+        "Date Modified", "Date Shot", "Time Shot", "Model"};
     return names;
 }

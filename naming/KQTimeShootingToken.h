@@ -2,7 +2,7 @@
 
 #include "naming/KQDateToken.h"
 
-// The shooting time of the photo's EXIF data (info stamps only; a rename pattern ignores it).
+// The shooting time of the photo's EXIF data, in info stamps and in names ("{Time Shot}").
 class KQTimeShootingToken : public KQDateToken
 {
 public:

@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <mutex>
 #include <numbers>
 
 namespace {
@@ -68,6 +69,29 @@ QString rasterKey(const QString &path, QSize pixels)
         + QString::number(pixels.height());
 }
 
+// Pictures past this size are reduced once for all the copies of a layout
+// (the workers of a run each hold one): the reduction converts the whole
+// picture first, 1.4 GB for a 19000 × 19000 sticker. A photo-sized logo of
+// 6000 × 4000 takes 96 MB.
+constexpr qint64 sharedReductionBytes = 128LL * 1024 * 1024;
+
+// The area-averaged reduction of picture (the file at path) to size, made
+// once and kept in the cache under the path and size.
+QImage sharedReduction(const QString &path, const QImage &picture, QSize size)
+{
+    static std::mutex reducing;
+    KQCacheManager &cache = KQCacheManager::cacheManager();
+    const QString key = rasterKey(path, size) + QStringLiteral(" reduced");
+    const std::lock_guard lock(reducing);
+    if (const QImage cached = cache.cachedImage(key); !cached.isNull() && cached.size() == size)
+        return cached;
+    const QImage premultiplied
+        = picture.hasAlphaChannel() ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied) : picture;
+    const QImage reduced = premultiplied.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    cache.insertImage(key, reduced);
+    return reduced;
+}
+
 } // namespace
 
 KQImage::KQImage(const QString &path)
@@ -108,14 +132,17 @@ void KQImage::drawIncontext(QPainter &painter, const KQLayoutContext &)
         && widthOnSurface * 2 < picture.width() && heightOnSurface * 2 < picture.height()
         && widthOnSurface * heightOnSurface <= double(KQImageSource::pixelLimit())) {
         const QSize onSurface {int(widthOnSurface), int(heightOnSurface)};
-        if (m_reducedSourceKey != picture.cacheKey() || m_reduced.size() != onSurface) {
+        if (picture.sizeInBytes() > sharedReductionBytes) {
+            source = sharedReduction(m_imagePath, picture, onSurface);
+        } else if (m_reducedSourceKey != picture.cacheKey() || m_reduced.size() != onSurface) {
             const QImage premultiplied = picture.hasAlphaChannel()
                 ? picture.convertToFormat(QImage::Format_ARGB32_Premultiplied)
                 : picture;
             m_reduced = premultiplied.scaled(onSurface, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             m_reducedSourceKey = picture.cacheKey();
         }
-        source = m_reduced;
+        if (picture.sizeInBytes() <= sharedReductionBytes)
+            source = m_reduced;
     }
 
     drawPicture(painter, target, source);
@@ -126,8 +153,18 @@ void KQImage::drawVector(QPainter &painter, const QRectF &target) const
     // Drawn at the pixels the frame covers on the surface, turned or not.
     const QTransform world = painter.worldTransform();
     const double surfacePerUnit = std::sqrt(std::fabs(world.determinant()));
-    const double width = std::ceil(target.width() * surfacePerUnit);
-    const double height = std::ceil(target.height() * surfacePerUnit);
+    double width = std::ceil(target.width() * surfacePerUnit);
+    double height = std::ceil(target.height() * surfacePerUnit);
+    // PDF and PostScript pages are drawn by a library or a child process,
+    // too slowly for every step of a resize: they are drawn at sizes a
+    // quarter octave apart, the next one up, and reduced smoothly from there.
+    if (KQFileProbe::typeOfName(m_imagePath) != KQFileTypeSVG && std::isfinite(width) && std::isfinite(height)
+        && width >= 1 && height >= 1) {
+        const double side = std::max(width, height);
+        const double step = std::exp2(std::ceil(std::log2(side) * 4 - 1e-9) / 4) / side;
+        width = std::ceil(width * step);
+        height = std::ceil(height * step);
+    }
     // A frame too large to draw at (a hostile profile's) gets the picture's bitmap stretched.
     const bool isDrawable = std::isfinite(width) && std::isfinite(height)
         && width * height <= double(KQImageSource::pixelLimit());

@@ -1,8 +1,6 @@
 #include "pictures/KQStickerLibrary.h"
 
 #include "core/Utility/KQFileUtility.h"
-#include "pictures/KQImage.h"
-#include "platform/KQImageSource.h"
 
 #include <QDir>
 #include <QMap>
@@ -43,15 +41,4 @@ QString KQStickerLibrary::builtInStickerPath(const QString &resourceFolder, cons
         || fileName == QLatin1String("..") || fileName.contains(QLatin1Char('/')))
         return {};
     return resourceFolder + QLatin1Char('/') + StickersFolder + QLatin1Char('/') + fileName;
-}
-
-QStringList KQStickerLibrary::fileSuffixes()
-{
-    QStringList suffixes = KQImageSource::readableSuffixes();
-    for (const char *vector : {"svg", "svgz", "pdf", "eps", "ai"}) {
-        if (KQImage::isVectorPath(QStringLiteral("sticker.") + QLatin1String(vector)))
-            suffixes << QLatin1String(vector);
-    }
-    suffixes.removeDuplicates();
-    return suffixes;
 }

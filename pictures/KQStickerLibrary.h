@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <QStringList>
 
 // The built-in stickers the application ships in its resources: the pictures
 // that are drawn in "Stickers" and their thumbnails in "StickerList". The
@@ -37,11 +36,6 @@ public:
     // not a single usable path component (empty, ".", "..", or with a "/").
     // Does not look at the disk.
     static QString builtInStickerPath(const QString &resourceFolder, const QString &fileName);
-
-    // Lower-cased extensions of the files a sticker can be made from: the
-    // pictures the decoders read and the vector drawings a picture watermark
-    // draws (SVG, PDF, EPS, AI).
-    static QStringList fileSuffixes();
 
 private:
     QList<Sticker> m_stickers;

@@ -38,6 +38,18 @@ KQVectorPicture KQVectorPicture::open(const KQFileProbe &probe, QString *error, 
             KQFail(error, QStringLiteral("“%1” has no svg element to size it by").arg(path));
             return picture;
         }
+        // Nothing to draw would make a blank page; a damaged document says why.
+        if (svg->styledPaths().isEmpty()) {
+            const QString skipped = svg->skipped().description();
+            KQFail(error,
+                !svg->damage().isEmpty()
+                    ? QStringLiteral("the SVG document is damaged before anything is drawn (%1)")
+                          .arg(svg->damage())
+                    : skipped.isEmpty()
+                    ? QStringLiteral("the SVG document draws nothing")
+                    : QStringLiteral("the SVG document draws nothing (it is %1)").arg(skipped));
+            return picture;
+        }
         picture.m_naturalSize = svg->size();
         picture.m_svg = std::make_shared<const KQSVGImage>(std::move(*svg));
         return picture;

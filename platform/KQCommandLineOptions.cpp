@@ -1,6 +1,7 @@
 #include "platform/KQCommandLineOptions.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQFileSystem.h"
 #include "platform/KQNativePath.h"
 
 #include <optional>
@@ -91,6 +92,17 @@ bool KQCommandLineOptions::read(const QStringList &arguments,
         } else if (attached) {
             value = *attached;
         } else if (row->isValueOptional) {
+            // "--sharpen 0.8": a next argument that names no file and is a
+            // value the option takes is its value, not a photo.
+            const QString next = i + 1 < arguments.size() ? arguments[i + 1] : QString();
+            if (!next.isEmpty() && !next.startsWith(u'-') && row->take
+                && KQFileSystem::kindOf(next) == KQFileSystem::Kind::Missing
+                && row->take(KQNativePath::shown(next)).isEmpty()) {
+                ++i;
+                if (row->endsReading)
+                    return true;
+                continue;
+            }
             value.clear();
         } else if (i + 1 < arguments.size()) {
             value = arguments[++i];

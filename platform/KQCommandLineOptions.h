@@ -24,8 +24,9 @@ struct KQCommandLineOption
     std::function<QString(const QString &value)> take = {};
     // --help, --version: nothing after this option is read.
     bool endsReading = false;
-    // The value is given only attached with "=" ("--sharpen=0.6"); without
-    // it take gets an empty value and the next argument is not taken.
+    // The value is given attached with "=" ("--sharpen=0.6"), or as the next
+    // argument when that names no file and take takes it ("--sharpen 0.6");
+    // otherwise take gets an empty value and the next argument is not taken.
     bool isValueOptional = false;
     QString heading = {}; // the text of a heading row, lines and indent as they stand
     // Kept: the value is a path, and a name in it that is not UTF-8 keeps its

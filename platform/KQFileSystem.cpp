@@ -162,6 +162,31 @@ QString absolutePath(const QString &path)
     return QDir::cleanPath(KQNativePath::fromBytes(working) + QLatin1Char('/') + path);
 }
 
+namespace {
+
+// Why folder, which mkdir found taken, is no folder: a symbolic link that
+// loops or leads nowhere is named as such (stat alone says "Not a directory").
+QString whyNotAFolder(const QByteArray &folder, int code)
+{
+    struct stat status;
+    if (::lstat(folder.constData(), &status) != 0 || !S_ISLNK(status.st_mode))
+        return errorText(code);
+    if (::stat(folder.constData(), &status) == 0)
+        return errorText(S_ISDIR(status.st_mode) ? code : ENOTDIR);
+    if (errno == ELOOP)
+        return QStringLiteral("it is a symbolic link in a loop of links");
+    if (errno == ENOENT) {
+        char target[4096];
+        const ssize_t length = ::readlink(folder.constData(), target, sizeof target);
+        return QStringLiteral("it is a symbolic link to %1, which is not there")
+            .arg(
+                length > 0 ? KQNativePath::fromBytes(QByteArray(target, length)) : QStringLiteral("nothing"));
+    }
+    return errorText(errno);
+}
+
+} // namespace
+
 bool makeFolders(const QString &path, QString *error)
 {
     const QByteArray bytes = KQNativePath::toBytes(path);
@@ -174,12 +199,12 @@ bool makeFolders(const QString &path, QString *error)
             const int code = errno;
             struct stat status;
             if (::stat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-                return KQFail(error, errorText(code), false);
+                return KQFail(error, whyNotAFolder(folder, code), false);
         }
         if (end < 0)
             break;
     }
-    return kindOf(path) == Kind::Folder || KQFail(error, errorText(ENOTDIR), false);
+    return kindOf(path) == Kind::Folder || KQFail(error, whyNotAFolder(bytes, ENOTDIR), false);
 }
 
 bool isOccupied(const QString &path)

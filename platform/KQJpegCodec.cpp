@@ -10,6 +10,7 @@
 #include "platform/KQJpegLibDecoder.h"
 #include "platform/KQJpegRestartDecoder.h"
 #include "platform/KQMappedFile.h"
+#include "platform/KQStageTimings.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -186,6 +187,7 @@ private:
     {
         if (m_isComplete)
             return true;
+        const KQStageTimer timer(KQStage::Read);
         QString reason;
         std::shared_ptr<const KQMappedFile> file = KQImageCodec::readFile(m_path, &reason);
         if (!file) {

@@ -28,6 +28,7 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
         return {};
     const QString endsEarly = QStringLiteral("the PNG data ends early");
     qsizetype at = SignatureSize;
+    bool isPastHeader = false; // at or after the first IDAT chunk
     while (true) {
         if (data.size() - at < 12)
             return endsEarly;
@@ -35,8 +36,14 @@ QString KQPngChunkDamage(const QByteArray &data, KQPngCheck check)
         if (length > quint32(data.size() - at - 12))
             return endsEarly;
         const char *type = data.constData() + at + 4;
-        if (check == KQPngCheck::StructureAndChecksums
-            && KQPngCrc(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
+        const QByteArray typeName(type, 4);
+        if (typeName == "IDAT")
+            isPastHeader = true;
+        const bool isCritical = type[0] >= 'A' && type[0] <= 'Z';
+        const bool isChecked = check == KQPngCheck::StructureAndChecksums
+            || (check == KQPngCheck::StructureAndCriticalChecksums && isCritical)
+            || (check == KQPngCheck::StructureAndHeaderChecksums && isCritical && !isPastHeader);
+        if (isChecked && KQPngCrc(type, 4 + qsizetype(length)) != bigEndian(type + 4 + length)) {
             const QByteArray name(type, 4);
             const bool isNamed = std::all_of(name.begin(), name.end(),
                 [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); });

@@ -10,6 +10,13 @@
 enum class KQPngCheck {
     Structure, // chunk lengths and the end chunk: a walk over the chunk headers
     StructureAndChecksums, // and every chunk's CRC: a pass over all the data
+    // The structure, and the CRC of the critical chunks (IHDR, PLTE, IDAT,
+    // IEND: those libpng fails on, printing its complaint): a pass over the
+    // pixel data.
+    StructureAndCriticalChecksums,
+    // The structure, and the CRC of the critical chunks before the pixel
+    // data: what reading the header alone fails on.
+    StructureAndHeaderChecksums,
 };
 
 // What is wrong with the chunks of PNG data: "the PNG data ends early" (a

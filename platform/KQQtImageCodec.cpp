@@ -79,6 +79,13 @@ public:
 
     QSize imageSize(int index) override
     {
+        // libpng prints its complaint about a header chunk that fails its
+        // checksum on the standard error, once for each look: refused first, quietly.
+        if (const QString damage = KQPngChunkDamage(m_data, KQPngCheck::StructureAndHeaderChecksums);
+            !damage.isEmpty()) {
+            m_error = damage;
+            return {};
+        }
         QImageReader *reader = readerAt(index);
         if (!reader)
             return {};
@@ -168,6 +175,15 @@ private:
 
     QImage decode(int index, int maxPixelSize)
     {
+        // libpng prints its complaint about a cut file or a critical chunk
+        // that fails its checksum on the standard error before Qt gives up;
+        // the chunks tell first, and quietly.
+        if (const QString damage = KQPngChunkDamage(m_data, KQPngCheck::StructureAndCriticalChecksums);
+            !damage.isEmpty()) {
+            m_error = damage;
+            m_reader.reset();
+            return {};
+        }
         QImageReader *reader = readerAt(index);
         if (!reader)
             return {};
@@ -176,13 +192,6 @@ private:
         const QSize stored = storedSize(*reader);
         if (stored.isValid() && !isWithinPixelLimit(stored, &m_error))
             return {};
-        // libpng prints its complaint about a cut file on the standard error
-        // before Qt gives up; the chunk headers tell first, and quietly.
-        if (const QString cut = KQPngChunkDamage(m_data, KQPngCheck::Structure); !cut.isEmpty()) {
-            m_error = cut;
-            m_reader.reset();
-            return {};
-        }
         // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
         // those pages go through their colour profile instead.
         const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
@@ -227,9 +236,18 @@ private:
         if (const QString reason = KQPngChunkDamage(m_data); !reason.isEmpty())
             return reason;
         const QString tiffError = KQTiffDiagnostics::takeLastError();
+        // A reader that failed may have forgotten its format: the bytes tell it again.
+        QByteArray format = reader.format();
+        if (format.isEmpty()) {
+            QBuffer buffer(const_cast<QByteArray *>(&m_data));
+            buffer.open(QIODevice::ReadOnly);
+            format = QImageReader::imageFormat(&buffer);
+        }
+        if (format.isEmpty())
+            format = m_isTiff ? "tiff" : "picture";
         return QStringLiteral("the %1 data is damaged or incomplete (%2)")
-            .arg(QString::fromLatin1(reader.format()).toUpper(),
-                reader.format() == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
+            .arg(format == "picture" ? QStringLiteral("picture") : QString::fromLatin1(format).toUpper(),
+                format == "tiff" && !tiffError.isEmpty() ? tiffError : reader.errorString());
     }
 
     // image as RGBA64, each pixel of exactly the colour key transparent.

@@ -12,7 +12,10 @@ class KQFileProbe;
 // Budget of one rasterisation. A file that needs more counts as unreadable.
 struct KQRasterizeOptions
 {
-    int timeLimitMs = 30000; // for the whole render, loading included
+    // For the whole render, loading included: so that one file's work stays
+    // within ten seconds; a detailed poster-sized EPS takes about two at 2000 px.
+    static constexpr int defaultTimeLimitMs = 8000;
+    int timeLimitMs = defaultTimeLimitMs;
     // Polled while a child process draws (as is an interrupt of the process):
     // true kills it and fails the render.
     std::function<bool()> isCancelled = {};

@@ -89,6 +89,11 @@ void KQSVGDocumentWalk::walkRoot(int rootIndex, const QTransform &viewTransform,
         return;
     countSkippedEffects(properties);
     walkChildren(rootIndex, context);
+    // Blend modes mix with what lies below them inside the picture only,
+    // never with what the picture is drawn on.
+    if (m_hasBlendModes && !m_paths.isEmpty())
+        m_layers.append(
+            {.firstPath = 0, .endPath = m_paths.size(), .bounds = boundsOfPaths(0, m_paths.size())});
 }
 
 void KQSVGDocumentWalk::refuse(const QString &reason)
@@ -106,11 +111,14 @@ const KQSVGAttributes &KQSVGDocumentWalk::propertiesOf(int index)
     if (m_styleSheet.isEmpty() && !element.attributes.contains(styleKey))
         return element.attributes;
     cached = element.attributes;
-    if (!m_styleSheet.isEmpty()) {
+    // Once refused, what the rules say no longer counts.
+    if (!m_styleSheet.isEmpty() && m_refusal.isEmpty()) {
         for (const auto &[name, value] :
             m_styleSheet.declarationsFor(element.name, element.attributes.value(QStringLiteral("id")),
                 element.attributes.value(QStringLiteral("class"))))
             cached->insert(name, value);
+        if (m_styleSheet.ruleChecks() > m_limits.maximumStyleRuleChecks)
+            refuse(QStringLiteral("the style sheet has too many rules for the elements they apply to"));
     }
     const QString style = element.attributes.value(styleKey);
     if (!style.isEmpty()) {
@@ -196,18 +204,72 @@ void KQSVGDocumentWalk::walkElement(int index, const Context &parent)
     }
 
     if (isShape) {
-        drawShape(index, properties, context);
+        // A shape's opacity is the element's: with both a fill and a stroke
+        // it goes on a layer, so that the fill does not show through the
+        // stroke; either alone draws the same with the opacity multiplied in.
+        const bool isFilledAndStroked = context.style.fill.kind != KQSVGPaint::Kind::None
+            && context.style.stroke.kind != KQSVGPaint::Kind::None && context.style.strokeWidth > 0;
+        const QPainter::CompositionMode blendMode = blendModeOf(properties);
+        if (isFilledAndStroked || blendMode != QPainter::CompositionMode_SourceOver)
+            walkContents(
+                parent, context, [&](const Context &layered) { drawShape(index, properties, layered); },
+                blendMode);
+        else
+            drawShape(index, properties, context);
         return;
     }
     walkContents(
-        parent, context, [&](const Context &layered) { drawContainer(index, properties, parent, layered); });
+        parent, context, [&](const Context &layered) { drawContainer(index, properties, parent, layered); },
+        blendModeOf(properties));
 }
 
-void KQSVGDocumentWalk::walkContents(
-    const Context &parent, Context &context, const std::function<void(const Context &)> &draw)
+QPainter::CompositionMode KQSVGDocumentWalk::blendModeOf(const KQSVGAttributes &properties)
+{
+    static const QHash<QString, QPainter::CompositionMode> modes = {
+        {QStringLiteral("multiply"), QPainter::CompositionMode_Multiply},
+        {QStringLiteral("screen"), QPainter::CompositionMode_Screen},
+        {QStringLiteral("overlay"), QPainter::CompositionMode_Overlay},
+        {QStringLiteral("darken"), QPainter::CompositionMode_Darken},
+        {QStringLiteral("lighten"), QPainter::CompositionMode_Lighten},
+        {QStringLiteral("color-dodge"), QPainter::CompositionMode_ColorDodge},
+        {QStringLiteral("color-burn"), QPainter::CompositionMode_ColorBurn},
+        {QStringLiteral("hard-light"), QPainter::CompositionMode_HardLight},
+        {QStringLiteral("soft-light"), QPainter::CompositionMode_SoftLight},
+        {QStringLiteral("difference"), QPainter::CompositionMode_Difference},
+        {QStringLiteral("exclusion"), QPainter::CompositionMode_Exclusion},
+    };
+    const QString value = properties.value(QStringLiteral("mix-blend-mode")).trimmed().toLower();
+    if (value.isEmpty() || value == u"normal" || value == u"inherit" || value == u"initial")
+        return QPainter::CompositionMode_SourceOver;
+    const auto mode = modes.constFind(value);
+    if (mode == modes.constEnd()) {
+        ++m_skipped.blendModes;
+        return QPainter::CompositionMode_SourceOver;
+    }
+    return *mode;
+}
+
+QRectF KQSVGDocumentWalk::boundsOfPaths(qsizetype first, qsizetype end) const
+{
+    QRectF bounds;
+    for (qsizetype i = first; i < end; ++i) {
+        const KQStyledBezierPath &path = m_paths[i];
+        const double margin = path.strokeColor() || path.style().strokeGradient
+            ? path.strokeStyle().lineWidth * std::max(1.0, path.strokeStyle().miterLimit) / 2 + 1
+            : 1;
+        const QRectF local = path.path().boundingRect().adjusted(-margin, -margin, margin, margin);
+        bounds |= path.transform() ? path.transform()->mapRect(local) : local;
+    }
+    return bounds;
+}
+
+void KQSVGDocumentWalk::walkContents(const Context &parent, Context &context,
+    const std::function<void(const Context &)> &draw, QPainter::CompositionMode blendMode)
 {
     const double own = parent.style.opacity > 0 ? context.style.opacity / parent.style.opacity : 1.0;
-    if (!(own < 1.0) || context.layerDepth >= maximumLayerDepth || m_layers.size() >= maximumLayers) {
+    const bool blends = blendMode != QPainter::CompositionMode_SourceOver;
+    if ((!(own < 1.0) && !blends) || context.layerDepth >= maximumLayerDepth
+        || m_layers.size() >= maximumLayers) {
         draw(context);
         return;
     }
@@ -217,16 +279,12 @@ void KQSVGDocumentWalk::walkContents(
     draw(context);
     if (m_paths.size() == first)
         return;
-    KQSVGLayer layer {.firstPath = first, .endPath = m_paths.size(), .opacity = own};
-    for (qsizetype i = first; i < m_paths.size(); ++i) {
-        const KQStyledBezierPath &path = m_paths[i];
-        const double margin = path.strokeColor() || path.style().strokeGradient
-            ? path.strokeStyle().lineWidth * std::max(1.0, path.strokeStyle().miterLimit) / 2 + 1
-            : 1;
-        const QRectF local = path.path().boundingRect().adjusted(-margin, -margin, margin, margin);
-        layer.bounds |= path.transform() ? path.transform()->mapRect(local) : local;
-    }
-    m_layers.append(layer);
+    m_layers.append({.firstPath = first,
+        .endPath = m_paths.size(),
+        .opacity = own,
+        .blendMode = blendMode,
+        .bounds = boundsOfPaths(first, m_paths.size())});
+    m_hasBlendModes = m_hasBlendModes || blends;
 }
 
 void KQSVGDocumentWalk::drawContainer(

@@ -68,8 +68,15 @@ private:
     void walkElement(int index, const Context &parent);
     // Walks a container's contents through draw, on a layer of its own when
     // the container has an opacity of its own.
-    void walkContents(
-        const Context &parent, Context &context, const std::function<void(const Context &)> &draw);
+    // blendMode (mix-blend-mode) puts them on a layer too.
+    void walkContents(const Context &parent, Context &context,
+        const std::function<void(const Context &)> &draw,
+        QPainter::CompositionMode blendMode = QPainter::CompositionMode_SourceOver);
+    // The element's mix-blend-mode as a painter mode; SourceOver for normal
+    // and for modes the painter lacks (counted as skipped).
+    QPainter::CompositionMode blendModeOf(const KQSVGAttributes &properties);
+    // Where paths [first, end) draw, strokes included, in the picture's coordinates.
+    QRectF boundsOfPaths(qsizetype first, qsizetype end) const;
     void walkChildren(int index, const Context &context);
     void drawContainer(
         int index, const KQSVGAttributes &properties, const Context &parent, const Context &layered);
@@ -100,6 +107,7 @@ private:
     qint64 m_usedElements = 0;
     QList<KQStyledBezierPath> m_paths;
     QList<KQSVGLayer> m_layers;
+    bool m_hasBlendModes = false; // some layer blends: the whole picture is isolated on one
     KQSVGSkippedFeatures m_skipped;
     QString m_refusal;
 };

@@ -41,6 +41,8 @@ std::optional<KQSVGImage> KQSVGImage::fromParser(
     image.m_styledPaths = parser.paths();
     image.m_size = parser.documentSize();
     image.m_skipped = parser.skipped();
+    if (parser.outcome() == KQSVGParser::Outcome::MalformedDocument)
+        image.m_damage = parser.errorString();
     image.m_layers = parser.layers();
     // Outer layers open first: by first path, then the longer one.
     std::stable_sort(
@@ -67,6 +69,7 @@ struct OpenLayer
     QPainter *below = nullptr;
     QPoint origin;
     double opacity = 1.0;
+    QPainter::CompositionMode blendMode = QPainter::CompositionMode_SourceOver;
     qsizetype endPath = 0;
 };
 
@@ -76,7 +79,8 @@ constexpr qint64 maximumLayerPixels = 32 * 1024 * 1024;
 
 OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer, qint64 &pixelsLeft)
 {
-    OpenLayer open {.below = below, .opacity = layer.opacity, .endPath = layer.endPath};
+    OpenLayer open {
+        .below = below, .opacity = layer.opacity, .blendMode = layer.blendMode, .endPath = layer.endPath};
     QRect area = below->worldTransform().mapRect(layer.bounds).toAlignedRect();
     if (below->device())
         area &= QRect(0, 0, below->device()->width(), below->device()->height());
@@ -87,6 +91,7 @@ OpenLayer openLayer(QPainter *below, const KQSVGLayer &layer, qint64 &pixelsLeft
     if (qint64(area.width()) * area.height() > pixelsLeft) {
         below->save();
         below->setOpacity(below->opacity() * layer.opacity);
+        below->setCompositionMode(layer.blendMode);
         return open;
     }
     pixelsLeft -= qint64(area.width()) * area.height();
@@ -110,6 +115,7 @@ void closeLayer(OpenLayer &open, qint64 &pixelsLeft)
     open.below->save();
     open.below->resetTransform();
     open.below->setOpacity(open.opacity * open.below->opacity());
+    open.below->setCompositionMode(open.blendMode);
     open.below->drawImage(open.origin, *open.bitmap);
     open.below->restore();
 }

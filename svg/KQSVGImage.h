@@ -44,6 +44,8 @@ public:
     bool isEmpty() const { return m_size.width() <= 0 || m_size.height() <= 0; }
     // Text, images and effects the picture is drawn without.
     const KQSVGSkippedFeatures &skipped() const { return m_skipped; }
+    // The XML error the document stopped at; empty when it was read whole.
+    QString damage() const { return m_damage; }
     // Groups drawn on layers of their own, each laid on with its opacity.
     const QList<KQSVGLayer> &layers() const { return m_layers; }
 
@@ -93,6 +95,7 @@ private:
     QSizeF m_size;
     KQSVGSkippedFeatures m_skipped;
     QList<KQSVGLayer> m_layers;
+    QString m_damage;
     double m_scale = 1.0;
     std::chrono::milliseconds m_drawingTimeLimit {0};
     KQStyledBezierPath::FillBounds m_fillBounds;

@@ -19,6 +19,8 @@ QString KQSVGSkippedFeatures::description() const
         parts << QStringLiteral("patterns");
     if (dashes)
         parts << QStringLiteral("finest dashes");
+    if (blendModes)
+        parts << QStringLiteral("hue and colour blend modes");
     if (parts.isEmpty())
         return {};
     const QString last = parts.takeLast();

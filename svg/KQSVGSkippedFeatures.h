@@ -14,8 +14,14 @@ struct KQSVGSkippedFeatures
     int patterns = 0;
     // Strokes drawn solid: their dashes were too many to draw.
     int dashes = 0;
+    // Elements drawn normally: their mix-blend-mode (hue, saturation, color,
+    // luminosity) has no painter mode.
+    int blendModes = 0;
 
-    bool isEmpty() const { return !(texts || images || filters || masks || markers || patterns || dashes); }
+    bool isEmpty() const
+    {
+        return !(texts || images || filters || masks || markers || patterns || dashes || blendModes);
+    }
     // "drawn without its text and filters"; empty when nothing was skipped.
     QString description() const;
 };

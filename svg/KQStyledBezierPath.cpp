@@ -82,10 +82,11 @@ KQStyledBezierPath::Outcome KQStyledBezierPath::drawStyledPath(
         painter->setClipPath(clip, Qt::IntersectClip);
     if (m_style.transform)
         painter->setTransform(*m_style.transform, true);
-    // Multiplied into the painter's own, which a group's may already be.
+    // Multiplied into the painter's own, which a group's may already be;
+    // each paint sets its own, so the fill's never reaches the stroke.
     const double opacity = m_style.opacity.value_or(1.0) * painter->opacity();
     const auto setOpacity = [&](double partOpacity) {
-        if (m_style.opacity || partOpacity != 1.0)
+        if (painter->opacity() != opacity * partOpacity)
             painter->setOpacity(opacity * partOpacity);
     };
     // Whether outline can be filled within the bounds, antialiased only

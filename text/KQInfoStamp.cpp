@@ -177,14 +177,65 @@ QString uncappedValue(const KQToken &token, const KQPhoto *photo, bool isTokenNa
 
 } // namespace
 
+namespace {
+
+// A literal piece that only stands between two fields: " · ", "|", " • ".
+bool isSeparator(const QString &literal)
+{
+    const QString mark = literal.trimmed();
+    return mark.size() == 1 && QStringView(u"·•|").contains(mark.front()) && !literal.contains(u'\n');
+}
+
+} // namespace
+
 QString KQInfoStampString(const KQTokenPieces &pieces, const KQPhoto *photo, bool isTokenName)
 {
-    QString result;
+    // The fields' values without the empty ones. A separator next to an
+    // empty field then stays only where it still separates two things on
+    // its line, once for a run of them; the others stay as written.
+    struct Part
+    {
+        QString text;
+        bool isSeparator = false;
+        bool isByEmptyField = false; // a separator that an empty field stood next to
+    };
+    QList<Part> parts;
+    bool isAfterEmptyField = false;
     for (const KQTokenPiece &piece : pieces) {
-        if (const auto *literal = std::get_if<QString>(&piece))
-            result += *literal;
-        else if (const KQTokenPtr &token = std::get<KQTokenPtr>(piece))
-            result += KQInfoStampValue(*token, photo, isTokenName);
+        if (const auto *literal = std::get_if<QString>(&piece)) {
+            parts.append({*literal, isSeparator(*literal), isAfterEmptyField && isSeparator(*literal)});
+            isAfterEmptyField = false;
+            continue;
+        }
+        const KQTokenPtr &token = std::get<KQTokenPtr>(piece);
+        QString value = token ? KQInfoStampValue(*token, photo, isTokenName) : QString();
+        if (!value.isEmpty()) {
+            parts.append({std::move(value)});
+            isAfterEmptyField = false;
+            continue;
+        }
+        if (!parts.isEmpty() && parts.last().isSeparator)
+            parts.last().isByEmptyField = true;
+        isAfterEmptyField = true;
+    }
+    // Whether part i is the start (isBefore: the end) of a line or of the text.
+    auto isLineEdge = [&](qsizetype i, bool isBefore) {
+        if (i < 0 || i >= parts.size())
+            return true;
+        const QString &text = parts.at(i).text;
+        return isBefore ? text.endsWith(u'\n') : text.startsWith(u'\n');
+    };
+    QString result;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (parts.at(i).isByEmptyField) {
+            qsizetype next = i + 1;
+            while (next < parts.size() && parts.at(next).isSeparator)
+                ++next;
+            const bool isFirstOfRun = i == 0 || !parts.at(i - 1).isSeparator;
+            if (!isFirstOfRun || isLineEdge(i - 1, true) || isLineEdge(next, false))
+                continue;
+        }
+        result += parts.at(i).text;
     }
     return result;
 }

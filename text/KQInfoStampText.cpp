@@ -8,8 +8,12 @@
 
 namespace {
 
-KQTokenPtr fieldNamed(const QString &field, const KQTokenContext &context)
+KQTokenPtr fieldNamed(const QString &given, const KQTokenContext &context)
 {
+    // A field as names spell it ("{Model}", "{Date Shot:2}") is the same field.
+    QString field = given;
+    if (const QString spelling = KQTextSpellingOfField(given.section(u':', 0, 0)); !spelling.isEmpty())
+        field = given.contains(u':') ? spelling + u':' + given.section(u':', 1) : spelling;
     static const QRegularExpression form(QStringLiteral("^([A-Z][A-Z0-9_]*)(?::([0-3]|yyyy-MM-dd))?$"));
     const QRegularExpressionMatch match = form.match(field);
     if (!match.hasMatch())

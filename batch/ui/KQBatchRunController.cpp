@@ -17,6 +17,7 @@
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
 
+#include <QDBusConnection>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -110,36 +111,17 @@ void KQBatchRunController::start(const QString &folder)
 {
     if (isRunning())
         return;
-    KQDataManager &data = KQDataManager::dataManager();
-    data.setExitExport(false);
-    // The output sheet computes the names now, on the main thread.
-    KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
-    const QList<KQOverlayPtr> overlays = KQOverlayManager::overlayManager().overlays();
-    KQOnExists onExists = KQOnExists::Ask;
-    KQBatchJob job;
-    if (m_settingsSource) {
-        const KQExportSettings settings = m_settingsSource();
-        onExists = settings.onExists;
-        job = KQBatchJob::of(data, KQLayout(overlays, KQLayoutContext::editorContext(data)),
-            data.exportNames(), settings, folder);
-        if (m_foundIn) {
-            for (KQBatchPhoto &photo : job.photos) {
-                const auto [subfolder, foundAs] = m_foundIn(photo.sourceFile);
-                photo.foundAs = foundAs;
-                if (settings.keepsTree)
-                    photo.subfolder = subfolder;
-            }
-        }
-    } else {
-        job = KQBatchJob::snapshot(data, overlays, folder);
-    }
+    KQDataManager::dataManager().setExitExport(false);
+    KQBatchJob job = jobFor(folder);
+    const KQOnExists onExists = m_settingsSource ? m_settingsSource().onExists : KQOnExists::Ask;
 
     m_progress->setPaused(false);
     m_progress->setIndeterminate(true);
     m_progress->setCanCancel(true);
     m_progress->setTip(KQLocalized::text("Converting..."));
-    m_progress->open();
+    m_progress->show(); // open() would make it window-modal
     m_isConfirmingCancel = false;
+    m_runClock.start();
 
     m_relay = std::make_shared<KQQuestionRelay>(m_progress);
     m_control = std::make_unique<KQBatchControl>();
@@ -152,6 +134,28 @@ void KQBatchRunController::start(const QString &folder)
         QMetaObject::invokeMethod(
             this, [this, summary] { runEnded(summary); }, Qt::QueuedConnection);
     });
+}
+
+KQBatchJob KQBatchRunController::jobFor(const QString &folder) const
+{
+    KQDataManager &data = KQDataManager::dataManager();
+    // The output sheet computes the names now, on the main thread.
+    KQNotificationCenter::defaultCenter().post(KQNotification::ExportImageNames);
+    const QList<KQOverlayPtr> overlays = KQOverlayManager::overlayManager().overlays();
+    if (!m_settingsSource)
+        return KQBatchJob::snapshot(data, overlays, folder);
+    const KQExportSettings settings = m_settingsSource();
+    KQBatchJob job = KQBatchJob::of(
+        data, KQLayout(overlays, KQLayoutContext::editorContext(data)), data.exportNames(), settings, folder);
+    if (m_foundIn) {
+        for (KQBatchPhoto &photo : job.photos) {
+            const auto [subfolder, foundAs] = m_foundIn(photo.sourceFile);
+            photo.foundAs = foundAs;
+            if (settings.keepsTree)
+                photo.subfolder = subfolder;
+        }
+    }
+    return job;
 }
 
 void KQBatchRunController::photoFinished(qint64 finishedCount, qint64 photoCount)
@@ -207,6 +211,9 @@ void KQBatchRunController::runEnded(const KQBatchSummary &summary)
     emit finished(summary);
 
     const KQBatchSummaryReport report = KQBatchSummaryReport::of(summary);
+    if (KQRunNotification::isWorthSending(
+            m_runClock.elapsed(), m_notifyAfter, m_window && m_window->isActiveWindow()))
+        KQRunNotification::send(QDBusConnection::sessionBus(), report.title, report.counts);
     if (!report.isWorthShowing) {
         showSaveInfo();
         return;

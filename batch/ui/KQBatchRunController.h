@@ -3,8 +3,10 @@
 #include "batch/KQBatchJob.h"
 #include "batch/KQBatchSummary.h"
 #include "batch/ui/KQBatchSummarySheet.h"
+#include "batch/ui/KQRunNotification.h"
 #include "naming/KQExportSettings.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 
@@ -61,8 +63,11 @@ public:
     void chooseFolder(const QString &startFolder = {});
     QFileDialog *folderChooser() const { return m_folderChooser; }
 
-    // Posts "KQExportImageNames", snapshots the job, shows the progress
-    // sheet and starts the run into folder. Nothing while a run is going.
+    // The job a run into folder would do now: "KQExportImageNames" posted,
+    // the photo list and the layout snapshotted with the settings.
+    KQBatchJob jobFor(const QString &folder) const;
+    // Snapshots the job (jobFor), shows the progress sheet and starts the
+    // run into folder. Nothing while a run is going.
     void start(const QString &folder);
     bool isRunning() const { return m_thread.joinable(); }
 
@@ -71,6 +76,10 @@ public:
     KQBatchSummarySheet *summarySheet() const { return m_summarySheet; }
     // The summary of the last run that ended.
     const KQBatchSummary &lastSummary() const { return m_lastSummary; }
+
+    // A run longer than this that ends while the window is not the active
+    // one is told of by a desktop notification (KQRunNotification).
+    void setNotificationDelay(qint64 milliseconds) { m_notifyAfter = milliseconds; }
 
     // The progress sheet's Cancel: pauses the run and asks whether to stop.
     void cancelClick();
@@ -105,4 +114,6 @@ private:
     std::thread m_thread;
     KQBatchSummary m_lastSummary;
     bool m_isConfirmingCancel = false;
+    QElapsedTimer m_runClock;
+    qint64 m_notifyAfter = KQRunNotification::defaultMinimumMilliseconds;
 };

@@ -48,7 +48,8 @@ KQBatchSummaryReport KQBatchSummaryReport::of(const KQBatchSummary &summary)
 {
     KQBatchSummaryReport report;
     report.title = titleOf(summary);
-    const qint64 skipped = summary.missingCount() + summary.oversizedCount();
+    // As ovelin-batch counts them: outputs there already are skipped photos too.
+    const qint64 skipped = summary.missingCount() + summary.oversizedCount() + summary.existingCount();
     report.counts = KQLocalized::text("SummaryCounts")
                         .arg(summary.writtenCount())
                         .arg(skipped)

@@ -15,7 +15,10 @@ KQProgressBarWindowController::KQProgressBarWindowController(QWidget *parent)
     , m_cancel(new QPushButton(KQLocalized::text("Cancel"), this))
 {
     setWindowTitle(KQLocalized::text("Converting..."));
-    setWindowModality(Qt::WindowModal);
+    // Not modal: a modal sheet would swallow the window's close button, which
+    // must still reach the window's question; the window itself refuses any
+    // other input while the run goes on.
+    setWindowModality(Qt::NonModal);
     setMinimumWidth(420);
     m_bar->setTextVisible(false);
     auto *row = new QHBoxLayout;

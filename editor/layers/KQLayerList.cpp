@@ -128,7 +128,8 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
         else if (change.touches(KQOverlaysChange::Placement))
             updateControls();
     });
-    center.addObserver(KQNotification::TextDidProcessEditing, this, [this](const QVariant &) { reload(); });
+    center.addObserver(KQNotification::TextDidProcessEditing, this,
+        [this](const QVariant &text) { renameRow(text.value<KQOverlayPtr>()); });
     center.addObserver(
         KQNotification::UpdateOverlayListViewUI, this, [this](const QVariant &) { updateControls(); });
     reload();
@@ -175,6 +176,19 @@ void KQLayerList::reload()
     m_isSyncing = false;
     m_angleGesture = 0;
     updateControls();
+}
+
+void KQLayerList::renameRow(const KQOverlayPtr &overlay)
+{
+    // Only the title changed; rows out of step with the list are rebuilt.
+    const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
+    const qsizetype row = overlay ? list.indexOf(overlay) : -1;
+    if (row < 0 || m_rows->count() != list.size()) {
+        reload();
+        return;
+    }
+    const QSignalBlocker blocker(m_rows);
+    m_rows->item(int(row))->setText(titleOf(*overlay));
 }
 
 void KQLayerList::selectRows()

@@ -39,6 +39,8 @@ public:
     void reload();
     // Selects the rows of the canvas's selection, the rows as they are.
     void selectRows();
+    // Shows overlay's title anew in its row; rebuilds the rows when it has none.
+    void renameRow(const KQOverlayPtr &overlay);
     // Enables the controls for the canvas's selection.
     void updateControls();
 

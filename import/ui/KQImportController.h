@@ -71,6 +71,7 @@ public:
     static QStringList filesToImport(const QStringList &paths, QHash<QString, FoundIn> *foundIn = nullptr);
     // Where file was found when it was imported from a folder; for a file
     // imported by itself, no subfolder and its file name.
+    bool isFromFolder(const QString &file) const { return m_foundIn.contains(file); }
     FoundIn foundIn(const QString &file) const
     {
         return m_foundIn.value(file, {QString(), file.section(u'/', -1)});

@@ -412,10 +412,12 @@ void KQFormatWindowController::showSettings()
     enableFor(m_background, KQExportChoice::Background);
     const QColor colour = m_settings.backgroundColor();
     m_background->setText(colour.name(QColor::HexRgb));
-    m_background->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; }")
-            .arg(colour.name(),
-                colour.lightnessF() > 0.5 ? QStringLiteral("black") : QStringLiteral("white")));
+    // Painted in its colour only where it counts, so that a disabled one looks it.
+    m_background->setStyleSheet(m_background->isEnabled()
+            ? QStringLiteral("QPushButton { background: %1; color: %2; }")
+                  .arg(colour.name(),
+                      colour.lightnessF() > 0.5 ? QStringLiteral("black") : QStringLiteral("white"))
+            : QString());
     selectData(m_tiffCompression, int(settings.outputOptions.tiffCompression));
     enableFor(m_tiffCompression, KQExportChoice::TiffCompression);
     {
@@ -474,6 +476,9 @@ void KQFormatWindowController::showSettings()
         const QSignalBlocker quiet(m_keepTree);
         m_keepTree->setChecked(settings.keepsTree);
     }
+    const bool hasTree = !m_hasFolderImports || m_hasFolderImports();
+    m_keepTree->setEnabled(hasTree);
+    m_keepTree->setToolTip(hasTree ? QString() : KQLocalized::text("KeepTreeNoFolder"));
     showExample();
     showPreview();
 }
@@ -490,7 +495,46 @@ void KQFormatWindowController::showPreview()
         m_preview->clear();
         return;
     }
-    m_preview->setText(m_previewOf(m_settings.exportSettings(), m_settings.outputFolder()));
+    const KQRunPreview preview = m_previewOf(m_settings.exportSettings(), m_settings.outputFolder());
+    QStringList lines;
+    if (!preview.firstName.isEmpty())
+        lines << KQLocalized::text("PreviewFirst")
+                     .arg(preview.firstName)
+                     .arg(preview.firstSize.width())
+                     .arg(preview.firstSize.height());
+    if (m_settings.outputFolder().isEmpty()) {
+        lines << KQLocalized::text("PreviewNoFolder");
+    } else if (preview.existingCount > 0) {
+        const char *what = "PreviewThenAsk";
+        switch (m_settings.exportSettings().onExists) {
+        case KQOnExists::Ask:
+            break;
+        case KQOnExists::Rename:
+            what = "PreviewThenRename";
+            break;
+        case KQOnExists::Replace:
+            what = "PreviewThenReplace";
+            break;
+        case KQOnExists::Skip:
+            what = "PreviewThenSkip";
+            break;
+        case KQOnExists::Update:
+            what = "PreviewThenUpdate";
+            break;
+        case KQOnExists::Stop:
+            what = "PreviewThenStop";
+            break;
+        }
+        lines << KQLocalized::text("PreviewExisting")
+                     .arg(preview.existingCount)
+                     .arg(preview.photoCount)
+                     .arg(KQLocalized::text(what));
+    }
+    if (preview.enlargedCount == 1)
+        lines << KQLocalized::text("PreviewEnlargedOne");
+    else if (preview.enlargedCount > 1)
+        lines << KQLocalized::text("PreviewEnlarged").arg(preview.enlargedCount);
+    m_preview->setText(lines.join(u'\n'));
 }
 
 void KQFormatWindowController::showSheet()

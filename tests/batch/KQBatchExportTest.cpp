@@ -859,14 +859,14 @@ TEST(KQBatchExport, photosWhoseNamesAreNotUtf8AreFoundReadAndWrittenUnderTheirSh
         ASSERT_EQ(::rename(QFile::encodeName(plain).constData(), named.constData()), 0);
     }
 
-    QStringList problems;
+    QList<KQImportProblem> problems;
     const QStringList files
         = KQBatchInput::picturePaths({sources.path()}, KQBatchInput::Folders::TopLevelOnly, &problems);
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_TRUE(problems.isEmpty());
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(KQBatchInput::picturePaths({files.first()}, KQBatchInput::Folders::TopLevelOnly, &problems),
         files.mid(0, 1));
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_TRUE(problems.isEmpty());
 
     PhotoList list(files);
     Answers answers;

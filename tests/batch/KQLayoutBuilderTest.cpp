@@ -74,6 +74,10 @@ TEST(KQInfoStampText, readsFieldsInBracesAndKeepsTheRestLiteral)
             R"(<NAME:0>" #"<COUNTER:0>" ISO "<ISO:0>" "<FOCAL:0>"mm "<EXPOSURE:0>"s")"},
         // Formats belong to dates and times; unknown names and open braces stay text.
         {"{NAME:1} {model} {DATE:4} {ISO", R"("{NAME:1} {model} {DATE:4} {ISO")"},
+        // The fields as names spell them are the same fields; {Name} is a name's, not a text's.
+        {"{Model} {Date Shot:2} {Time Shot} {Date Created}",
+            R"(<MODEL:0>" "<DATE:2>" "<TIME:0>" "<C_DATE:0>)"},
+        {"{Name}", R"("{Name}")"},
         {"", ""},
     };
     for (const auto &c : cases)
@@ -102,6 +106,12 @@ TEST(KQRenamePatternText, readsTheRenameTokensByTheirOption)
         {"{Date Shot:yyyy-MM-dd}_{Model}_{Date Created:yyyy-MM-dd}",
             {"2023-08-01_Cam X_2024-03-09", "__2024-03-09"}},
         {"{Date Shot:1}", {"08 01", "x"}},
+        // The shooting time, as a name holds it unless a format is chosen.
+        {"{Date Shot:yyyy-MM-dd}_{Time Shot}", {"2023-08-01_07-00-00", "_"}},
+        {"{Time Shot:1}", {"07 00", "x"}},
+        // The fields as texts spell them are the same fields.
+        {"{DATE:yyyy-MM-dd}_{TIME}_{MODEL}", {"2023-08-01_07-00-00_Cam X", "__"}},
+        {"{C_DATE:2}", {"03-09-2024", "03-09-2024"}},
         {"{Number}{name:1}{Date Created:4}",
             {"{Number}{name:1}{Date Created:4}", "{Number}{name:1}{Date Created:4}"}},
     };

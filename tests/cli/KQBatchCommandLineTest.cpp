@@ -1,5 +1,10 @@
 #include "cli/KQBatchCommandLine.h"
 
+#include "tests/support/TemporaryFolder.h"
+
+#include <QDir>
+#include <QFile>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -99,6 +104,8 @@ const std::map<QString, Use> &validUses()
         {"--dry-run", {{}, {}, [](auto &o) { return o.isDryRun; }}},
         {"--json", {{}, {}, [](auto &o) { return o.isJson; }}},
         {"--verbose", {{}, {}, [](auto &o) { return o.isVerbose; }}},
+        {"--quiet", {{}, {}, [](auto &o) { return o.isQuiet; }}},
+        {"--timings", {{}, {}, [](auto &o) { return o.isTimed; }}},
         {"--profile", {{}, "Text/Bold Corner", [](auto &o) { return o.profile == "Text/Bold Corner"; }}},
         {"--list-profiles", {{}, {}, [](auto &o) { return o.isListProfiles; }}},
         {"--save-profile",
@@ -299,6 +306,8 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--keep-tree"}, "--keep-tree needs -r"},
         {{"--name", "{Dat Shot}"}, "--name has no field “{Dat Shot}”; did you mean “{Date Shot}”?"},
         {{"--name", "{model}-{1}"}, "--name has no field “{model}”; did you mean “{Model}”?"},
+        {{"--name", "{Date}"}, "--name has no field “{Date}”; did you mean “{Date Shot}”?"},
+        {{"--text", "{date}"}, "--text has no field “{date}”; did you mean “{DATE}”?"},
         {{"--name", "{Date Shot:9}"}, "--name has no format “9” for “{Date Shot}”"},
         {{"--name", "{Frobnicate}"}, "--name has no field “{Frobnicate}”; the fields are {Name} {name}"},
         {{"--text", "{MODLE} f/{FNUMBER}"}, "--text has no field “{MODLE}”; did you mean “{MODEL}”?"},
@@ -352,4 +361,32 @@ TEST(KQBatchCommandLine, readsTheRunTreeAndSizeRules)
     EXPECT_EQ(lastPlacement(*options).height, 4);
     EXPECT_TRUE(lastPlacement(*options).isHeightOfShortSide);
     EXPECT_EQ(options->inputs, QStringList {"p.jpg"});
+
+    // A value after a space is taken, unless it names a file (a photo called "1").
+    TemporaryFolder folder;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    QFile one("1");
+    ASSERT_TRUE(one.open(QIODevice::WriteOnly));
+    one.close();
+    struct Case
+    {
+        QStringList arguments;
+        double amount;
+        QStringList inputs;
+    };
+    const Case cases[] = {
+        {{"--sharpen", "0.8", "p.jpg"}, 0.8, {"p.jpg"}},
+        {{"--sharpen", "0.8,2", "p.jpg"}, 0.8, {"p.jpg"}},
+        {{"--sharpen", "p.jpg"}, 0.5, {"p.jpg"}},
+        {{"--sharpen", "1"}, 0.5, {"1"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const std::optional<KQBatchOptions> taken = parse(QStringList {"--out", "x"} + c.arguments, &error);
+        ASSERT_TRUE(taken) << error.toStdString();
+        EXPECT_EQ(taken->output.sharpening.amount, c.amount);
+        EXPECT_EQ(taken->inputs, c.inputs);
+    }
+    QDir::setCurrent(before);
 }

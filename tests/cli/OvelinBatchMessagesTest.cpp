@@ -72,6 +72,9 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
     const QByteArray jpeg = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::JPEG);
     QByteArray png = KQEncodeImage(TestImages::quadrants(40, 30), KQImageType::PNG);
     png[png.indexOf("IEND") + 4] = char(png[png.indexOf("IEND") + 4] ^ 0x5a);
+    QByteArray badHeader = KQEncodeImage(TestImages::quadrants(40, 30), KQImageType::PNG);
+    badHeader[badHeader.indexOf("IHDR") + 4 + 13]
+        = char(badHeader[badHeader.indexOf("IHDR") + 4 + 13] ^ 0x5a);
     struct Case
     {
         const char *name;
@@ -83,6 +86,7 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
         {"notes.jpg", "not a photo at all\n", "not a picture: the file holds text"},
         {"cut.jpg", jpeg.left(jpeg.size() / 2), "the JPEG data ends early"},
         {"bad-end-checksum.png", png, "the PNG data is damaged: its IEND chunk fails its checksum"},
+        {"bad-header-checksum.png", badHeader, "the PNG data is damaged: its IHDR chunk fails its checksum"},
         {"huge-view-box.svg",
             R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 1e9 1e9"><rect width="9" height="9"/></svg>)",
             "the SVG document is refused: the view box is larger than 1000000 units"},
@@ -101,6 +105,51 @@ TEST(OvelinBatchMessages, eachPhotoThatCannotBeReadFailsWithItsDecodersReason)
         EXPECT_EQ(photo.value("reason").toString(), c.reason);
     }
     EXPECT_FALSE(finished.err.contains("0 × 0")) << finished.err.toStdString();
+    EXPECT_FALSE(finished.err.contains("libpng")) << "said once, by the run: " << finished.err.toStdString();
+}
+
+TEST(OvelinBatchMessages, cutPicturesNameTheirFormatAndEveryInputLeftOutHasAJsonLine)
+{
+    TemporaryFolder sources, out;
+    const QByteArray tiff = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::TIFF);
+    const QByteArray webp = KQEncodeImage(TestImages::quadrants(300, 200), KQImageType::WebP);
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *reason; // how it starts
+    };
+    const Case cases[] = {
+        {"cut.tif", tiff.left(tiff.size() / 2), "the TIFF data is damaged"},
+        {"header-only.tif", tiff.left(100), "the TIFF data is damaged"},
+        {"cut.webp", webp.left(webp.size() / 2), "the WEBP data is damaged"},
+    };
+    QStringList arguments {"--json", "--out", out.path(), sources.filePath("gone.jpg")};
+    for (const Case &c : cases)
+        arguments << saveBytes(sources, c.name, c.bytes);
+    const Finished finished = runBatch(arguments);
+    EXPECT_EQ(finished.status, 1);
+    EXPECT_FALSE(finished.err.contains("the  data")) << finished.err.toStdString();
+
+    // A file the import leaves out has its line as a photo that fails has
+    // (a frame's by the frame's path, below its file's).
+    const JsonRun run = jsonLines(finished.out);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = sources.filePath(c.name);
+        QJsonObject photo = run.photos.value(file);
+        for (auto it = run.photos.begin(); photo.isEmpty() && it != run.photos.end(); ++it) {
+            if (it.key().startsWith(file + u'/'))
+                photo = it.value();
+        }
+        const QString status = photo.value("status").toString();
+        EXPECT_TRUE(status == "failed" || status == "left out") << status.toStdString();
+        EXPECT_TRUE(photo.value("reason").toString().startsWith(c.reason))
+            << photo.value("reason").toString().toStdString();
+    }
+    const QJsonObject gone = run.photos.value(sources.filePath("gone.jpg"));
+    EXPECT_EQ(gone.value("status").toString(), "left out");
+    EXPECT_EQ(gone.value("reason").toString(), "no such file or folder");
 }
 
 TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
@@ -108,11 +157,26 @@ TEST(OvelinBatchMessages, anOutputFolderThatCannotBeMadeSaysWhy)
     TemporaryFolder sources;
     const QString photo
         = saveBytes(sources, "a.jpg", KQEncodeImage(TestImages::quadrants(8, 8), KQImageType::JPEG));
-    const Finished finished = runBatch({"--out", photo + "/out", photo});
-    EXPECT_EQ(finished.status, 2);
-    EXPECT_TRUE(finished.err.contains(
-        QStringLiteral("cannot make the output folder %1/out: Not a directory").arg(photo)))
-        << finished.err.toStdString();
+    const QString loop = sources.filePath("loop"), dangling = sources.filePath("dangling");
+    ASSERT_TRUE(QFile::link(sources.filePath("loop-back"), loop));
+    ASSERT_TRUE(QFile::link(loop, sources.filePath("loop-back")));
+    ASSERT_TRUE(QFile::link(sources.filePath("gone"), dangling));
+    const struct
+    {
+        QString out;
+        QString reason;
+    } cases[] = {
+        {photo + "/out", "Not a directory"},
+        {loop, "it is a symbolic link in a loop of links"},
+        {dangling, "it is a symbolic link to " + sources.filePath("gone") + ", which is not there"},
+    };
+    for (const auto &c : cases) {
+        const Finished finished = runBatch({"--out", c.out, photo});
+        EXPECT_EQ(finished.status, 2);
+        EXPECT_TRUE(finished.err.contains(
+            QStringLiteral("cannot make the output folder %1: %2").arg(c.out, c.reason)))
+            << finished.err.toStdString();
+    }
 }
 
 TEST(OvelinBatchMessages, aPictureDrawnWithoutItsTextOrFiltersIsWrittenWithANote)

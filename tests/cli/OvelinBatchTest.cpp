@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -639,4 +640,82 @@ TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
     }
     EXPECT_GT(navy, 100);
     EXPECT_EQ(yellow, 0);
+}
+
+TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("a.jpg"), 40, 30);
+    // No terminal here: the line is for logs and scripts' users.
+    const Finished told = run({"--text", "©", "--out", out.path(), photo});
+    EXPECT_EQ(told.status, 0);
+    EXPECT_EQ(
+        told.err.trimmed(), QStringLiteral("ovelin-batch: wrote 1 of 1 photos into %1").arg(out.path()));
+    const Finished quiet
+        = run({"--text", "©", "--quiet", "--on-exists", "replace", "--out", out.path(), photo});
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    const Finished failing = run({"--quiet", "--out", out.path(), sources.filePath("gone.jpg"), photo});
+    EXPECT_TRUE(failing.err.contains("inputs left out")) << "a run that did not go well still says so";
+    EXPECT_TRUE(failing.err.contains("ovelin-batch: no watermark: the photos are only converted"))
+        << failing.err.toStdString();
+}
+
+TEST(OvelinBatch, hiddenPicturesAndFoldersAreCountedInTheSummary)
+{
+    TemporaryFolder sources, out;
+    writePhoto(sources.filePath("a.jpg"), 40, 30);
+    writePhoto(sources.filePath(".hidden.jpg"), 40, 30);
+    QFile(sources.filePath(".notes")).open(QIODevice::WriteOnly); // not a picture: not counted
+    QDir(sources.path()).mkpath(".thumbnails");
+    writePhoto(sources.filePath(".thumbnails/t.jpg"), 40, 30);
+    QDir(sources.path()).mkpath("day");
+    writePhoto(sources.filePath("day/.b.jpg"), 40, 30);
+    const struct
+    {
+        QStringList options;
+        int hidden;
+    } cases[] = {
+        {{}, 1}, // the top folder's hidden picture
+        {{"-r"}, 3}, // and the dot-folder, and the hidden picture below
+    };
+    for (const auto &c : cases) {
+        const Finished text = run(c.options
+            + QStringList {"--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        EXPECT_EQ(text.status, 0) << text.err.toStdString();
+        EXPECT_TRUE(text.err.contains(QStringLiteral("(%1 hidden files or folders passed by)").arg(c.hidden)))
+            << text.err.toStdString();
+        const Finished json = run(c.options
+            + QStringList {
+                "--json", "--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                        .object()["summary"]
+                                        .toObject();
+        EXPECT_EQ(summary["hidden"].toInt(), c.hidden);
+    }
+}
+
+TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("a.jpg"), 600, 400);
+    const QStringList common
+        = {"--text", "x", "--resize", "width:200", "--timings", "--out", out.path(), photo};
+    const Finished json = run(QStringList {"--json"} + common);
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject timings = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject()["timings"]
+                                    .toObject();
+    EXPECT_EQ(timings.keys(),
+        (QStringList {"colour", "decode", "draw", "encode", "metadata", "read", "resample", "write"}));
+    for (const char *stage : {"decode", "resample", "draw", "encode"})
+        EXPECT_GT(timings[stage].toDouble(), 0) << stage;
+
+    const Finished text = run(QStringList {"--on-exists", "replace", "--quiet"} + common);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains(QRegularExpression("seconds summed over the jobs: read [0-9.]+, decode")))
+        << text.err.toStdString();
+    const Finished untimed = run({"--on-exists", "replace", "--quiet", "--out", out.path(), photo});
+    EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
 }

@@ -5,6 +5,7 @@
 #include "core/KQPhotoManager.h"
 #include "import/KQImportDelegate.h"
 #include "platform/KQImageProperties.h"
+#include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "tests/import/ImportTestFiles.h"
 #include "tests/support/HostileSVGDocuments.h"
@@ -413,8 +414,16 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
         writeBytes(folder, "legacy.ai", "%!PS-Adobe-3.0\n%%Creator: something old\n"),
         writeBytes(folder, "broken.eps", "%!PS-Adobe-3.0 EPSF-3.0\nno bounding box, no drawing\n"),
         writeBytes(folder, "empty.pdf", ""),
+        // Nothing to draw would be a blank page of 2000 pixels.
+        writeBytes(folder, "cut-before-a-shape.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect width=\"5\" height"),
+        writeBytes(folder, "only-text.svg",
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><text>hi</text></svg>"),
     };
     const KQImportResult result = importer.importFiles(files);
+    EXPECT_TRUE(result.emptyPhotos.value(files.size() - 2).reason.contains("damaged"));
+    EXPECT_TRUE(result.emptyPhotos.value(files.size() - 1)
+                    .reason.contains("draws nothing (it is drawn without its text)"));
 
     EXPECT_EQ(result.addedPhotos, files.size());
     EXPECT_EQ(result.emptyPhotos.size(), files.size());
@@ -432,20 +441,34 @@ TEST_F(PhotoImport, vectorFileYieldingNoPictureBecomesAnEmptyPhoto)
     }
 }
 
-TEST_F(PhotoImport, cancelStopsTheRunBetweenFiles)
+// The frames of one file together hold at most what one picture may: fifty
+// frames of a huge GIF screen would be fifty huge photos to draw and write.
+TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
+{
+    const QString tiff = copyTwoPageTiff(folder, "pages.tif"); // 40 × 30, then 20 × 50
+    const qint64 saved = KQImageSource::pixelLimit();
+    KQImageSource::setPixelLimit(40 * 30 + 20 * 50 - 1);
+    const KQImportResult result = importer.importFiles({tiff});
+    KQImageSource::setPixelLimit(saved);
+    EXPECT_EQ(photoPaths(), QStringList({"pages.tif/pages_frame01"}));
+    ASSERT_EQ(result.skippedFiles.size(), 1);
+    EXPECT_EQ(result.skippedFiles[0].reason,
+        "its frames hold more than 2199 pixels together; the first 1 are taken");
+}
+
+TEST_F(PhotoImport, cancelStopsTheFileInProgressAndTheRun)
 {
     const QString gif = copyAnimatedGif(folder, "anim.gif");
     const QString a = writePicture(folder, "a.png", {8, 8});
     const QString b = writePicture(folder, "b.png", {8, 8});
     delegate.onWillAddPhoto = [&] { importer.cancel(); };
 
-    // Cancelled while the first file is being added: its frames all come in,
-    // the next file does not.
+    // Cancelled while the first file is being added: the frame in progress
+    // comes in, the file's other frames and the next file do not.
     const KQImportResult cancelled = importer.importFiles({gif, a, b});
     EXPECT_TRUE(cancelled.isCanceled);
-    EXPECT_EQ(cancelled.addedPhotos, 3);
-    EXPECT_EQ(photoPaths(),
-        QStringList({"anim.gif/anim_frame01", "anim.gif/anim_frame02", "anim.gif/anim_frame03"}));
+    EXPECT_EQ(cancelled.addedPhotos, 1);
+    EXPECT_EQ(photoPaths(), QStringList({"anim.gif/anim_frame01"}));
     EXPECT_EQ(delegate.calls.last(), "finish") << "the run still ends as usual";
 
     delegate.onWillAddPhoto = nullptr;
@@ -735,4 +758,43 @@ TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)
     EXPECT_DOUBLE_EQ(tiffExif.value(P::ExposureTime).toDouble(), 1.0 / 125);
     EXPECT_EQ(tiffExif.value(P::DateTimeOriginal).toString(), "2014:07:09 18:05:33");
     EXPECT_TRUE(tiffProperties.contains(P::SourceMetadata)) << "carried into JPEG and TIFF outputs";
+}
+
+TEST_F(PhotoImport, filesWhoseHeaderGivesNoPictureAreLeftOutWithTheDecodersReason)
+{
+    const QByteArray jpeg = readBytes(writePicture(folder, "whole.jpg", {400, 300}));
+    QByteArray noise(600, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    const struct
+    {
+        QString name;
+        QByteArray bytes;
+        QString reason; // empty: imported
+    } cases[] = {
+        {"empty.jpg", {}, "the file is empty"},
+        {"noise.jpg", noise, "no decoder knows its content"},
+        {"header.jpg", jpeg.left(40), "JPEG"},
+        // The header reads: found only when the pixels are decoded.
+        {"cut.jpg", jpeg.left(jpeg.size() - 40), {}},
+    };
+    QStringList files;
+    for (const auto &c : cases)
+        files << writeBytes(folder, c.name, c.bytes);
+    const KQImportResult result = importer.importFiles(files);
+
+    const QStringList paths = photoPaths();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto skipped = std::find_if(result.skippedFiles.cbegin(), result.skippedFiles.cend(),
+            [&](const KQImportProblem &problem) { return QFileInfo(problem.path).fileName() == c.name; });
+        if (c.reason.isEmpty()) {
+            EXPECT_TRUE(paths.contains(c.name));
+            EXPECT_EQ(skipped, result.skippedFiles.cend()) << skipped->reason.toStdString();
+        } else {
+            EXPECT_FALSE(paths.contains(c.name));
+            ASSERT_NE(skipped, result.skippedFiles.cend());
+            EXPECT_TRUE(skipped->reason.contains(c.reason)) << skipped->reason.toStdString();
+        }
+    }
 }

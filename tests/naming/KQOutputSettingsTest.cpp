@@ -410,7 +410,7 @@ TEST(KQWhyNot, aChoiceThatDoesNothingWithTheOthersSaysWhy)
 TEST(KQRenamePatternText, aPatternWrittenAsTextReadsBackTheSame)
 {
     for (const char *text : {"{Name}", "{NAME}-{0001}", "{Date Created:2}_{Date Shot:yyyy-MM-dd} {Model}",
-             "{Date Modified}x", "plain", ""}) {
+             "{Date Modified}x", "{Time Shot}", "{Time Shot:0}", "plain", ""}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(KQRenamePatternText::text(KQRenamePatternText::parse(text, {})), text);
     }

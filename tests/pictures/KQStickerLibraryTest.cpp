@@ -71,14 +71,3 @@ TEST(KQStickerLibrary, findsABuiltInStickerByItsFileNameAloneAndNothingOutsideTh
         EXPECT_TRUE(KQStickerLibrary::builtInStickerPath("/res", name).isEmpty()) << name;
     EXPECT_TRUE(KQStickerLibrary::builtInStickerPath("", "heart.png").isEmpty());
 }
-
-TEST(KQStickerLibrary, aStickerFileIsAPictureTheDecodersReadOrAVectorDrawing)
-{
-    const QStringList suffixes = KQStickerLibrary::fileSuffixes();
-    for (const char *picture : {"png", "jpg", "jpeg", "tif", "tiff", "svg", "pdf", "eps"})
-        EXPECT_TRUE(suffixes.contains(picture)) << picture;
-    for (const char *other : {"txt", "xml", "html", "zip"})
-        EXPECT_FALSE(suffixes.contains(other)) << other;
-    for (const QString &suffix : suffixes)
-        EXPECT_EQ(suffix, suffix.toLower());
-}

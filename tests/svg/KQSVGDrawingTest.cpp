@@ -63,16 +63,31 @@ TEST(KQStyledBezierPath, strokeOfZeroWidthDrawsNothing)
     EXPECT_EQ(TestImages::maxChannelDifference(image, blank), 0);
 }
 
-TEST(KQStyledBezierPath, opacityAppliesToFillAndStrokeEachOnItsOwn)
+// fill-opacity and stroke-opacity each apply to their own paint only, and
+// opacity to the element as a whole, as if drawn on a layer: the fill does
+// not show through the stroke. The stroke straddles the rectangle's edge:
+// (11, 20) lies inside over the fill, (9, 20) outside over nothing.
+TEST(KQStyledBezierPath, eachOpacityAppliesToItsOwnPaintOrToTheWholeElement)
 {
-    // The stroke straddles the rectangle's edge: inside it lies over the half
-    // transparent fill, outside over nothing.
-    const QImage image = render("<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" fill=\"#FF0000\" "
-                                "stroke=\"#0000FF\" stroke-width=\"4\" opacity=\"0.5\"/>");
-    expectPixels(image,
-        {{20, 20, QColor(255, 0, 0, 128)}, {9, 20, QColor(0, 0, 255, 128)},
-            {11, 20, QColor(85, 0, 170, 191)}},
-        4);
+    const struct
+    {
+        const char *paints;
+        QColor inside, outerStroke, innerStroke;
+    } cases[] = {
+        {"fill=\"none\" stroke=\"#0000FF\" fill-opacity=\"0.5\"", clear, blue, blue},
+        {"fill=\"#FF0000\" stroke=\"#0000FF\" style=\"fill:none;fill-opacity:0.5\"", clear, blue, blue},
+        {"fill=\"#FF0000\" stroke=\"#0000FF\" fill-opacity=\"0.5\"", QColor(255, 0, 0, 128), blue, blue},
+        {"fill=\"#FF0000\" stroke=\"#0000FF\" stroke-opacity=\"0.5\"", red, QColor(0, 0, 255, 128),
+            QColor(128, 0, 127)},
+        {"fill=\"#FF0000\" stroke=\"#0000FF\" opacity=\"0.5\"", QColor(255, 0, 0, 128),
+            QColor(0, 0, 255, 128), QColor(0, 0, 255, 128)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.paints);
+        const QImage image = render("<rect x=\"10\" y=\"10\" width=\"20\" height=\"20\" stroke-width=\"4\" "
+            + QByteArray(c.paints) + "/>");
+        expectPixels(image, {{20, 20, c.inside}, {9, 20, c.outerStroke}, {11, 20, c.innerStroke}}, 4);
+    }
 }
 
 TEST(KQStyledBezierPath, strokesTakeWidthCapJoinAndAbsoluteDashes)
@@ -238,4 +253,31 @@ TEST(KQSVGParser, prefixedElementsAreNotRecognised)
         = render("<svg:rect xmlns:svg=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"/>"
                  "<Rect width=\"40\" height=\"40\"/>");
     expectPixels(image, {{20, 20, clear}});
+}
+
+// mix-blend-mode blends with what the picture drew below, on groups and
+// shapes, and never with the surface the picture is drawn on: over the
+// green photo, the parts over nothing keep their own colours.
+TEST(KQSVGParser, blendModesMixWithinThePictureOnly)
+{
+    const QByteArray document
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 20\">"
+          "<rect width=\"20\" height=\"20\" fill=\"#FF0000\"/>"
+          "<g style=\"mix-blend-mode:screen\"><rect x=\"10\" width=\"20\" height=\"20\" "
+          "fill=\"#0000FF\"/></g>"
+          "<rect x=\"30\" width=\"10\" height=\"20\" fill=\"#808080\" style=\"mix-blend-mode:multiply\"/>"
+          "<rect width=\"5\" height=\"5\" fill=\"#00FF00\" style=\"mix-blend-mode:luminosity\"/></svg>";
+    const std::optional<KQSVGImage> svg = KQSVGImage::imageWithData(document);
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->skipped().description(), "drawn without its hue and colour blend modes");
+    const QColor magenta(255, 0, 255), grey(128, 128, 128), green(0, 255, 0);
+    expectPixels(
+        svg->rasterise(QSizeF(40, 20)), {{15, 10, magenta}, {25, 10, blue}, {35, 10, grey}, {2, 2, green}});
+
+    QImage photo(40, 20, QImage::Format_ARGB32_Premultiplied);
+    photo.fill(QColor(0, 160, 0));
+    QPainter painter(&photo);
+    svg->drawInRect(&painter, QRectF(0, 0, 40, 20));
+    painter.end();
+    expectPixels(photo, {{15, 10, magenta}, {25, 10, blue}, {35, 10, grey}});
 }

@@ -80,6 +80,33 @@ TEST(KQInfoStamp, fillsFieldsWithValuesOrTheirNamesInBraces)
     EXPECT_EQ(KQInfoStampString(pieces, nullptr, false), "Shot on , s") << "no photo, no values";
 }
 
+TEST(KQInfoStamp, aSeparatorNextToAnEmptyFieldStaysOnlyWhereItStillSeparates)
+{
+    // A model and a focal length, no ISO and no exposure.
+    const KQPhotoPtr photo = photoWithExif({{Props::FocalLength, 50.0}}, {{Props::Model, "X100"}});
+    const QString dot = QStringLiteral(" · ");
+    const QString newline = QStringLiteral("\n");
+    const struct
+    {
+        const char *what;
+        KQTokenPieces pieces;
+        const char *text;
+    } cases[] = {
+        {"one empty between", {field("MODEL"), dot, field("ISO"), dot, field("FOCAL")}, "X100 · 50"},
+        {"two empty between",
+            {field("MODEL"), dot, field("ISO"), dot, field("EXPOSURE"), dot, field("FOCAL")}, "X100 · 50"},
+        {"empty at the start", {field("ISO"), dot, field("MODEL")}, "X100"},
+        {"empty at the end", {field("MODEL"), dot, field("ISO"), dot, field("EXPOSURE")}, "X100"},
+        {"empty at a line's end",
+            {field("MODEL"), QStringLiteral(" | "), field("ISO"), newline, field("FOCAL")}, "X100\n50"},
+        {"all there", {field("MODEL"), QStringLiteral(" • "), field("FOCAL")}, "X100 • 50"},
+        {"a separator as written, no field empty", {QStringLiteral("· "), field("MODEL")}, "· X100"},
+        {"no separator: text stays", {field("MODEL"), QStringLiteral(", ISO "), field("ISO")}, "X100, ISO "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(KQInfoStampString(c.pieces, photo.get(), false), c.text) << c.what;
+}
+
 TEST(KQInfoStamp, printsCameraValuesAsPhotographersReadThem)
 {
     const double huge = 1e30;

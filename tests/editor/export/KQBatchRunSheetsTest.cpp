@@ -11,16 +11,21 @@
 #include "batch/ui/KQBatchSummarySheet.h"
 #include "batch/ui/KQProgressBarWindowController.h"
 #include "batch/ui/KQSaveInfoWindowController.h"
+#include "core/KQDataManager.h"
 #include "platform/KQLocalized.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/KQSettings.h"
 #include "platform/ui/KQAlert.h"
 
 #include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QWindow>
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -188,7 +193,8 @@ TEST_F(BatchRunSheetsTest, aRunThatEndsWhileCancelIsAskedTakesTheQuestionAway)
     // The real alert, unanswered, while the run finishes its last photo past every gate.
     std::atomic<bool> asked = false;
     run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
-        while (!asked)
+        // At most 20 s: the test fails on its own if the question never comes.
+        for (int waited = 0; !asked && waited < 20000; ++waited)
             QThread::msleep(1);
         return KQBatchSummary {};
     });
@@ -295,6 +301,12 @@ TEST(BatchSummaryReport, tellsOfEveryPhotoNotWrittenOrWarnedAboutAndStaysQuietOn
     const KQBatchSummaryReport cancelled = KQBatchSummaryReport::of(
         {.end = E::Cancelled, .reason = {}, .photoCount = 3, .results = {result(O::Written)}});
     EXPECT_EQ(cancelled.counts, KQLocalized::text("SummaryCounts").arg(1).arg(0).arg(0).arg(2));
+    // As ovelin-batch counts them, outputs there already are skipped photos.
+    const KQBatchSummaryReport reRun = KQBatchSummaryReport::of({.end = E::Completed,
+        .reason = {},
+        .photoCount = 3,
+        .results = {result(O::Written), result(O::SkippedExisting), result(O::SkippedMissing)}});
+    EXPECT_EQ(reRun.counts, KQLocalized::text("SummaryCounts").arg(1).arg(2).arg(0).arg(0));
 }
 
 TEST(RatePrompt, asksAtTheEleventhClosingUntilRatedOrDeclined)
@@ -339,4 +351,63 @@ TEST(RatePrompt, rateNowAfterTheSaveInfoSheetOpensTheRatingPage)
     EXPECT_EQ(answers.titles.value(0), KQLocalized::text("Rate").arg("Ovelin"));
     EXPECT_EQ(opened.first().toString().toStdString(), "https://ovelin.example.org/rate");
     EXPECT_TRUE(KQSettings::shared().value(KQSettingKeys::rateKey(version)).toBool());
+}
+
+TEST_F(BatchRunSheetsTest, duringARunQuitAndTheCloseButtonReachTheQuestionAndTheWindowTakesNoOtherInput)
+{
+    std::atomic<bool> release {false};
+    run->setEngine([&](KQBatchJob, KQBatchQuestions &, KQBatchProgress *, KQBatchControl *) {
+        while (!release && !KQDataManager::dataManager().isExitExport())
+            QThread::msleep(5);
+        return KQBatchSummary {
+            .end = KQBatchSummary::End::Completed, .reason = {}, .photoCount = 0, .results = {}};
+    });
+    QStringList asked;
+    int answer = 0; // Cancel: the run goes on
+    KQAlert::setPresenter([&](QWidget *, const KQAlertRequest &request) {
+        asked << request.message;
+        return answer;
+    });
+    run->start(QDir::tempPath());
+    ASSERT_TRUE(run->progressSheet()->isVisible());
+    // Nothing modal stands between the window manager's close button and the window.
+    EXPECT_EQ(QGuiApplication::modalWindow(), nullptr);
+    EXPECT_FALSE(window->windowHandle()->isModal());
+
+    // A click on the window itself does nothing while the run goes on.
+    QPushButton probe("probe", window->centralWidget());
+    probe.show();
+    QSignalSpy clicked(&probe, &QPushButton::clicked);
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 0);
+
+    // Ctrl+Q on the progress sheet and on the window asks the question.
+    QTest::keyClick(run->progressSheet(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 1; }, 2000));
+    EXPECT_EQ(asked.first(), KQLocalized::text("RunningExportQuitTitle"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(run->isRunning());
+    QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 2; }, 2000));
+
+    answer = 1; // Quit
+    QTest::keyClick(run->progressSheet(), Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
+    EXPECT_EQ(asked.size(), 3);
+    EXPECT_TRUE(KQDataManager::dataManager().isExitExport());
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !run->isRunning(); }, 5000));
+    QTest::mouseClick(&probe, Qt::LeftButton);
+    EXPECT_EQ(clicked.count(), 1);
+    KQAlert::setPresenter({});
+    KQDataManager::dataManager().setExitExport(false);
+}
+
+TEST_F(BatchRunSheetsTest, quitFromAnOpenSheetClosesTheWindow)
+{
+    QDialog sheet(window.get());
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::keyClick(&sheet, Qt::Key_Q, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 2000));
 }

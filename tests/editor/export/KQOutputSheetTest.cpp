@@ -1,6 +1,7 @@
 #include "../EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
+#include "import/ui/KQImportController.h"
 #include "naming/ui/KQFormatWindowController.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -260,5 +263,48 @@ TEST_F(OutputSheetTest, aChoiceTheFormatCannotTakeIsDisabledAndSaysWhy)
     while (compression->currentText() != u"jpeg")
         QTest::keyClick(compression, Qt::Key_Down);
     EXPECT_FALSE(sheet->sixteenBitBox()->isEnabled());
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, theSheetShowsWhatTheRunWillDoBeforeIt)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "a.jpg", {3000, 2000})});
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("out")));
+    QFile there(folder.filePath("out/a.jpg"));
+    ASSERT_TRUE(there.open(QIODevice::WriteOnly));
+    there.close();
+    sheet->showSheet();
+    EXPECT_TRUE(sheet->previewLabel()->text().startsWith("a.jpg · 3000 × 2000"))
+        << sheet->previewLabel()->text().toStdString();
+    QLineEdit *out = sheet->outputFolderField();
+    out->setFocus();
+    QTest::keyClicks(out, folder.filePath("out"));
+    EXPECT_TRUE(sheet->previewLabel()->text().contains("1 of the 1 output files exist"))
+        << sheet->previewLabel()->text().toStdString();
+    QComboBox *way = sheet->resizeWayPopup();
+    way->setFocus();
+    while (way->currentText() != u"Long Edge")
+        QTest::keyClick(way, Qt::Key_Down);
+    type(KQOutputField::EdgeLength, "4000");
+    EXPECT_TRUE(sheet->previewLabel()->text().contains("1 photo will be enlarged"))
+        << sheet->previewLabel()->text().toStdString();
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, theFolderTreeIsOfferedOncePhotosComeFromAFolder)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "alone.jpg", {300, 200})});
+    sheet->showSheet();
+    EXPECT_FALSE(sheet->keepTreeBox()->isEnabled());
+    EXPECT_FALSE(sheet->keepTreeBox()->toolTip().isEmpty());
+    sheet->reject();
+
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("shoot/day1")));
+    writePhoto(folder.filePath("shoot/day1"), "b.jpg", {300, 200});
+    window->importController()->importPaths({folder.filePath("shoot")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return KQDataManager::dataManager().photoCount() == 2; }, 20000));
+    sheet->showSheet();
+    EXPECT_TRUE(sheet->keepTreeBox()->isEnabled());
+    EXPECT_TRUE(sheet->keepTreeBox()->toolTip().isEmpty());
     sheet->reject();
 }

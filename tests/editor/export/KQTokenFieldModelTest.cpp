@@ -1,5 +1,6 @@
 #include "naming/ui/KQTokenFieldModel.h"
 
+#include "SpelledPieces.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
 
@@ -7,22 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-
-namespace {
-
-QString spelled(const KQTokenPieces &pieces)
-{
-    QString text;
-    for (const KQTokenPiece &piece : pieces) {
-        if (const auto *token = std::get_if<KQTokenPtr>(&piece))
-            text += '{' + (*token)->name() + '}';
-        else
-            text += std::get<QString>(piece);
-    }
-    return text;
-}
-
-} // namespace
 
 TEST(TokenFieldModel, editsReplaceTheSelectionAndATokenIsOneAtom)
 {

@@ -1,5 +1,6 @@
 #include "naming/ui/KQTokenField.h"
 
+#include "SpelledPieces.h"
 #include "naming/KQDateCreatedToken.h"
 #include "naming/KQNameToken.h"
 #include "naming/KQNumberToken.h"
@@ -14,19 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The pieces as a readable line: tokens in braces, by their name.
-QString spelled(const KQTokenPieces &pieces)
-{
-    QString text;
-    for (const KQTokenPiece &piece : pieces) {
-        if (const auto *token = std::get_if<KQTokenPtr>(&piece))
-            text += '{' + (*token)->name() + '}';
-        else
-            text += std::get<QString>(piece);
-    }
-    return text;
-}
 
 struct Field
 {

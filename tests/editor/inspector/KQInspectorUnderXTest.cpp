@@ -9,7 +9,10 @@
 #include "editor/operations/KQEditHistory.h"
 #include "inspector/KQEffectsSection.h"
 #include "inspector/KQInspectorSection.h"
+#include "inspector/KQOpacityAngleSection.h"
 #include "inspector/KQOverlaysViewController.h"
+#include "inspector/KQPositionSection.h"
+#include "inspector/KQRangeField.h"
 #include "pictures/KQImage.h"
 #include "text/KQText.h"
 
@@ -147,6 +150,49 @@ TEST_F(InspectorUnderX, thePanelForEachSelectionAndAtTheSmallestWindow)
     ASSERT_TRUE(last);
     const QPoint bottom = last->mapTo(panel()->viewport(), QPoint(0, last->height()));
     EXPECT_LE(bottom.y(), panel()->viewport()->height());
+}
+
+// The panel's steps repaint only where the selection was and is: what the X
+// server shows then is what a whole repaint shows, without a trace of the
+// text's earlier places.
+TEST_F(InspectorUnderX, theCanvasAfterStepsOfThePanelsFieldsIsWhatAWholeRepaintShows)
+{
+    const auto text = addText("Stepped", {300, 300});
+    text->setGlowEnable(true);
+    text->updateRenderTextImage(edit()->layout().context());
+    edit()->select({text});
+    QTest::qWait(200);
+    KQPositionSection *position = panel()->section<KQPositionSection>();
+    KQOpacityAngleSection *opacity = panel()->section<KQOpacityAngleSection>();
+    ASSERT_TRUE(position && opacity);
+    const auto step = [](QWidget *field, Qt::Key key, int times) {
+        field->setFocus();
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(field, key);
+            QTest::qWait(30); // each step painted before the next
+        }
+    };
+    // Typed values move the text far, arrow steps a little.
+    const auto type = [](QAbstractSpinBox *field, const QString &value) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::qWait(30);
+    };
+    type(position->xPercentageField(), "30");
+    type(position->yPercentageField(), "40");
+    step(position->xPercentageField(), Qt::Key_Up, 4);
+    step(opacity->opacityField(), Qt::Key_Down, 3);
+    QTest::qWait(200);
+    KQPreview *preview = window->preview();
+    const QRect canvas(preview->mapTo(window.get(), QPoint(0, 0)), preview->size());
+    const auto shown = [&] { return window->screen()->grabWindow(window->winId()).toImage().copy(canvas); };
+    const QImage stepped = shown();
+    screenshot("inspector-stepped");
+    preview->repaint();
+    QTest::qWait(200);
+    EXPECT_EQ(stepped, shown());
 }
 
 } // namespace

@@ -16,6 +16,8 @@
 #include "inspector/KQOverlaysViewController.h"
 #include "inspector/KQPositionSection.h"
 #include "inspector/KQRangeField.h"
+#include "inspector/KQTextContentSection.h"
+#include "naming/ui/KQTokenField.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "text/KQText.h"
@@ -205,6 +207,24 @@ TEST_F(EditRefresh, anUndoneMoveOnAnotherPhotoIsPlacedForThePhotoShown)
     EXPECT_EQ(undone, framesOfAFullLayout()) << "the frames restored were the tall photo's";
     ASSERT_FALSE(log->changes.isEmpty());
     EXPECT_TRUE(log->changes.first().touches(KQOverlaysChange::Placement));
+}
+
+TEST_F(EditRefresh, aLetterTypedInTheTextBoxRebuildsTheRowsOnceAndRenamesTheRow)
+{
+    edit()->select({texts[2]});
+    KQTokenField *box = section<KQTextContentSection>()->textBox();
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End);
+    log->clear();
+
+    QTest::keyClick(box, Qt::Key_S);
+
+    EXPECT_EQ(texts[2]->textStorage().string(), "Plains");
+    expectOneChange(
+        KQOverlaysChange::Look | KQOverlaysChange::Placement | KQOverlaysChange::Content, "a letter");
+    EXPECT_EQ(log->rebuilds, 1);
+    EXPECT_EQ(rowTitles(), listTitles());
+    EXPECT_TRUE(rowTitles().contains("Plains"));
 }
 
 // Each kind of edit, done, undone and redone: one notification of its kind,

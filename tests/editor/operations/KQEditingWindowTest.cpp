@@ -8,6 +8,7 @@
 #include "core/KQPhotoManager.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlayClipboard.h"
+#include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "editor/layers/KQLayerList.h"
@@ -209,7 +210,8 @@ TEST_F(EditingWindow, stickersAndNewTextsShareOneCascade)
     EXPECT_EQ(list().overlayAtIndex(0)->frame().topLeft() - text, QPointF(4, 4));
 }
 
-// From File… takes a vector logo, framed in the drawing's proportions.
+// From File… takes a vector logo, framed in the drawing's proportions and
+// drawn on the canvas.
 TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
 {
     QTemporaryDir folder;
@@ -224,6 +226,14 @@ TEST_F(EditingWindow, aVectorLogoFromAFileIsAStickerOfItsProportions)
     const QRectF frame = list().overlayAtIndex(0)->frame();
     ASSERT_GT(frame.height(), 0);
     EXPECT_NEAR(frame.width() / frame.height(), 3.0, 0.01);
+    // Red at 80 % opacity over the transparent overlay layer.
+    const QImage overlays = preview()->overlayView()->grab().toImage();
+    if (qEnvironmentVariableIsSet("OVELIN_SCREENSHOT_DIR"))
+        overlays.save(qEnvironmentVariable("OVELIN_SCREENSHOT_DIR") + "/vector-sticker.png");
+    const QPoint centre = preview()->overlayView()->mapFrom(preview(), frame.center().toPoint());
+    const QColor shown = overlays.pixelColor(centre * overlays.devicePixelRatio());
+    EXPECT_GT(shown.red(), 150) << shown.name(QColor::HexArgb).toStdString();
+    EXPECT_LT(shown.blue(), 60) << shown.name(QColor::HexArgb).toStdString();
 }
 
 TEST_F(EditingWindow, choosingAStickerAddsOneAndClearsTheGrid)

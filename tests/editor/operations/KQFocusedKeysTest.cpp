@@ -244,6 +244,12 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
             }},
         {Owner::NumberField, Qt::Key_Left, "moves the caret, not the watermark",
             both(untouched, [](const Window &w) { return !w.numberField()->hasSelectedText(); })},
+        {Owner::NumberField, Qt::CTRL | Qt::Key_V, "takes no letters", number("12")},
+        {Owner::NumberField, Qt::Key_Escape, "changes nothing", both(untouched, number("12"))},
+        {Owner::NumberField, Qt::Key_Return, "moves the watermark to the typed offset",
+            [](const Window &w) {
+                return w.hello->frame().x() != w.helloLeft && w.list().overlayCount() == 2;
+            }},
 
         {Owner::TokenField, Qt::Key_Delete, "deletes the chip", pattern("")},
         {Owner::TokenField, Qt::Key_Backspace, "deletes the chip", pattern("")},
@@ -255,6 +261,11 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
             [](const Window &w) {
                 return w.tokenField()->model().caret() == 0 && w.list().overlayCount() == 2;
             }},
+        {Owner::TokenField, Qt::CTRL | Qt::Key_A, "selects the pattern",
+            [](const Window &w) {
+                return w.tokenField()->model().selectionEnd() == 1 && w.edit()->selection().size() == 1;
+            }},
+        {Owner::TokenField, Qt::Key_Escape, "changes no pattern", pattern("Name")},
         {Owner::TokenField, Qt::Key_Return, "makes no new line", pattern("Name")},
 
         {Owner::Strip, Qt::Key_Delete, "removes the chosen photo", photosAndWatermarks(1, 2, 0)},
@@ -262,7 +273,11 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
         {Owner::Strip, Qt::CTRL | Qt::Key_C, "copies the watermark", both(copiedWatermark, untouched)},
         {Owner::Strip, Qt::Key_Left, "chooses the photo before, moves no watermark",
             both(untouched, [](const Window &w) { return w.window->photoStrip()->selectedIndex() == 0; })},
+        {Owner::Strip, Qt::CTRL | Qt::Key_X, "cuts the watermark", both(watermarks(1, 0), copiedWatermark)},
+        {Owner::Strip, Qt::CTRL | Qt::Key_V, "pastes no text as a watermark", untouched},
+        {Owner::Strip, Qt::CTRL | Qt::Key_A, "selects every watermark", watermarks(2, 2)},
         {Owner::Strip, Qt::Key_Escape, "changes nothing", untouched},
+        {Owner::Strip, Qt::Key_Return, "changes nothing", untouched},
 
         {Owner::LayerList, Qt::Key_Delete, "deletes the selected watermark",
             both(watermarks(1, 0), photosAndWatermarks(2, 1, 0))},
@@ -273,7 +288,9 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
         {Owner::LayerList, Qt::CTRL | Qt::Key_A, "selects every watermark", watermarks(2, 2)},
         {Owner::LayerList, Qt::Key_Down, "selects the next row",
             [](const Window &w) { return w.edit()->selection() == QList<KQOverlayPtr> {w.other}; }},
+        {Owner::LayerList, Qt::CTRL | Qt::Key_V, "pastes no text as a watermark", untouched},
         {Owner::LayerList, Qt::Key_Escape, "changes nothing", untouched},
+        {Owner::LayerList, Qt::Key_Return, "changes nothing", untouched},
 
         {Owner::Canvas, Qt::Key_Delete, "deletes the selected watermark", photosAndWatermarks(2, 1, 0)},
         {Owner::Canvas, Qt::Key_Backspace, "deletes the selected watermark", photosAndWatermarks(2, 1, 0)},
@@ -283,6 +300,7 @@ TEST(FocusedKeys, eachKeyGoesToTheControlThatHasTheFocus)
         {Owner::Canvas, Qt::Key_Left, "moves the watermark left",
             [](const Window &w) { return w.hello->frame().x() < w.helloLeft; }},
         {Owner::Canvas, Qt::Key_Escape, "deselects", watermarks(2, 0)},
+        {Owner::Canvas, Qt::CTRL | Qt::Key_V, "pastes no text as a watermark", untouched},
         {Owner::Canvas, Qt::Key_Return, "changes nothing", untouched},
     };
     for (const Case &c : cases) {

@@ -40,13 +40,16 @@ def is_handle(r, g, b):
 
 def handles_centre(shot):
     """The centre of the selected frame: the middle of the handles' box across,
-    the middle handle of its right column down."""
-    box = shot.box(is_handle)
+    the middle handle of its right column down. Only the photo is searched: the
+    toolbar's icons may hold the handles' green."""
+    x0, y0, width, height = canvas_of(shot)
+    photo = shot.crop(x0, y0, width, height)
+    box = photo.box(is_handle)
     if box is None:
-        sys.exit("no selection handles on the screen")
+        sys.exit("no selection handles on the photo")
     left, top, right, bottom = box
     column = right - 2
-    rows = [y for y in range(top, bottom + 1) if is_handle(*shot.at(column, y))]
+    rows = [y for y in range(top, bottom + 1) if is_handle(*photo.at(column, y))]
     clusters, start = [], rows[0]
     for previous, y in zip(rows, rows[1:] + [None]):
         if y != previous + 1:
@@ -55,7 +58,7 @@ def handles_centre(shot):
     if len(clusters) != 3:
         sys.exit(f"expected three handles in the right column, found {clusters}")
     middle = clusters[1]
-    return (left + right) / 2, (middle[0] + middle[1]) / 2
+    return x0 + (left + right) / 2, y0 + (middle[0] + middle[1]) / 2
 
 
 def screenshot(work, name):
