@@ -719,3 +719,39 @@ TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
     const Finished untimed = run({"--on-exists", "replace", "--quiet", "--out", out.path(), photo});
     EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
 }
+
+TEST(OvelinBatch, photosSmallerThanTheMinimumSizeAreWrittenWithoutWatermarksAndCounted)
+{
+    TemporaryFolder sources, out;
+    QStringList photos;
+    // Below 100 on the short side, below 200 on the long side, and large enough.
+    for (const QSize size : {QSize(300, 90), QSize(150, 120), QSize(120, 200)}) {
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(QColor(30, 90, 150));
+        photos << sources.filePath(QStringLiteral("%1x%2.png").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(plain.save(photos.last()));
+    }
+    const QStringList layout = {"--text", "MARK", "--color", "white", "--height", "40", "--anchor", "center",
+        "--min-size", "100x200", "--format", "png", "--out", out.path()};
+    const Finished json = run(layout + QStringList {"--json"} + photos);
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject();
+    EXPECT_EQ(summary["written"].toInt(), 3);
+    EXPECT_EQ(summary["unmarked"].toInt(), 2);
+    for (const QString &name : {"300x90.png", "150x120.png", "120x200.png"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage written(out.filePath(name));
+        ASSERT_FALSE(written.isNull());
+        bool isMarked = false;
+        for (int y = 0; y < written.height() && !isMarked; ++y)
+            for (int x = 0; x < written.width() && !isMarked; ++x)
+                isMarked = !TestImages::colourNear(written, x, y, QColor(30, 90, 150), 4);
+        EXPECT_EQ(isMarked, name == QLatin1String("120x200.png"));
+    }
+
+    const Finished text = run(layout + QStringList {"--on-exists", "replace"} + photos);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains("2 left without watermarks as too small")) << text.err.toStdString();
+}
