@@ -80,6 +80,9 @@ void KQMainWindowController::setUpEditing()
     });
     // Every edit, undo and redo may adjust a photo on its own or bring it back in line.
     connect(&m_edit->history().undoStack(), &QUndoStack::indexChanged, m_strip, &KQPhotoStrip::updateBadges);
+    // The canvas or the preloader found a photo whose file is cut further on than its header.
+    center.addObserver(
+        KQNotification::PhotoDecodeFailed, m_strip, [this](const QVariant &) { m_strip->updateBadges(); });
     connect(this, &QObject::destroyed, &KQEditHistory::editHistory(),
         [] { KQEditHistory::editHistory().clear(); });
     updateEditMenu();

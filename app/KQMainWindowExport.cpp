@@ -12,6 +12,8 @@
 
 #include <QAction>
 
+#include <algorithm>
+
 void KQMainWindowController::setUpExport()
 {
     // Made now: the output names answer "KQExportImageNames" from the start.
@@ -35,6 +37,11 @@ void KQMainWindowController::setUpExport()
     });
     m_formatSheet->setPreview([this](const KQExportSettings &settings, const QString &folder) {
         return KQRunPreview::of(m_batchRun->jobFor(folder), settings.onExists);
+    });
+    m_formatSheet->setFolderImports([this] {
+        const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
+        return std::any_of(items.begin(), items.end(),
+            [this](const KQImageBrowserItemPtr &item) { return item && m_import->isFromFolder(item->path); });
     });
     connect(m_batchRun, &KQBatchRunController::folderChosen, this,
         [this](const QString &folder) { m_formatSheet->chooseOutputFolder(folder); });

@@ -16,6 +16,7 @@
 #include "platform/KQImageSource.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
+#include "platform/KQStageTimings.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -377,6 +378,7 @@ struct KQBatchExport::Run
             if (bytes.isEmpty())
                 return rendered;
             rendered.warnings << renderer.metadataWarnings(position);
+            const KQStageTimer writing(KQStage::Write);
             rendered.file = KQPendingFile::create(folderOf(job, photo), &rendered.reason);
             if (!rendered.file || !rendered.file->write(bytes, &rendered.reason)) {
                 rendered.file.reset();
@@ -583,6 +585,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             drawnSizes[i] = QSizeF(); // another shard's
     }
 
+    if (m_job.layout.overlays().isEmpty())
+        summary.warnings << QStringLiteral("no watermark: the photos are only converted");
     Records records = matchRecords(m_job, &summary.warnings);
     QList<std::optional<Settled>> settled(m_job.photos.size());
     KQOutputNamePlanner planner = planNames(m_job, mode, leftOut, records, settled);
@@ -643,7 +647,11 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
         bool isStopped = false;
         if (result.outcome == Outcome::SkippedExisting)
             result.outputPath = settled.at(position)->outputPath;
-        if (result.outcome == Outcome::Written)
+        if (result.outcome == Outcome::Written && !isPlanOnly) {
+            const KQStageTimer naming(KQStage::Write);
+            isStopped = !nameOutput(planner, m_questions, m_job.skipsExisting, position, isPlanOnly,
+                *rendered, result, &collided);
+        } else if (result.outcome == Outcome::Written)
             isStopped = !nameOutput(planner, m_questions, m_job.skipsExisting, position, isPlanOnly,
                 *rendered, result, &collided);
         if (isStopped) {

@@ -21,8 +21,29 @@ QString KQBatchInput::subfolderOf(const QString &path, const QString &top)
     return names.join(u'/');
 }
 
+namespace {
+
+// The hidden pictures in folder, and its hidden folders when subfolders are
+// gone into: what a listing passes by.
+qsizetype hiddenEntriesIn(const QString &folder, bool goesIntoFolders)
+{
+    qsizetype count = 0;
+    for (const QString &path :
+        KQFileSystem::folderEntries(folder, {.depth = {}, .hidden = KQFolderListing::Hidden::Include})) {
+        if (!path.section(u'/', -1).startsWith(u'.'))
+            continue;
+        const KQFileSystem::Kind kind = KQFileSystem::kindOf(path);
+        if ((kind == KQFileSystem::Kind::Folder && goesIntoFolders)
+            || (kind == KQFileSystem::Kind::File && KQIsImportablePicture(path)))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
 QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folders,
-    QList<KQImportProblem> *problems, QStringList *subfolders, QStringList *foundAs)
+    QList<KQImportProblem> *problems, QStringList *subfolders, QStringList *foundAs, qsizetype *hidden)
 {
     QStringList files;
     for (const QString &input : inputs) {
@@ -40,10 +61,16 @@ QStringList KQBatchInput::picturePaths(const QStringList &inputs, Folders folder
             continue;
         }
         QStringList pictures;
-        for (const QString &path : KQFilesInFolder(
-                 QDir::cleanPath(input), QStringLiteral("*"), folders == Folders::IncludeSubfolders)) {
-            if (KQFileSystem::kindOf(path) == KQFileSystem::Kind::File && KQIsImportablePicture(path))
+        const bool goesIntoFolders = folders == Folders::IncludeSubfolders;
+        if (hidden)
+            *hidden += hiddenEntriesIn(QDir::cleanPath(input), goesIntoFolders);
+        for (const QString &path :
+            KQFilesInFolder(QDir::cleanPath(input), QStringLiteral("*"), goesIntoFolders)) {
+            const KQFileSystem::Kind entry = KQFileSystem::kindOf(path);
+            if (entry == KQFileSystem::Kind::File && KQIsImportablePicture(path))
                 pictures << path;
+            else if (entry == KQFileSystem::Kind::Folder && goesIntoFolders && hidden)
+                *hidden += hiddenEntriesIn(path, goesIntoFolders);
         }
         std::sort(pictures.begin(), pictures.end());
         files << pictures;

@@ -1,6 +1,7 @@
 #include "batch/KQBatchRenderer.h"
 
 #include "batch/KQBatchJob.h"
+#include "batch/KQContrastSampling.h"
 #include "batch/KQWatermarkWarnings.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
@@ -12,6 +13,7 @@
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
 #include "platform/KQImageWriter.h"
+#include "platform/KQStageTimings.h"
 #include "platform/KQTiffWriter.h"
 #include "text/KQMetadataFields.h"
 
@@ -19,6 +21,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -28,6 +31,7 @@ namespace {
 // ones become RGB too so that coloured watermarks keep their colour.
 QImage drawingSurface(const QImage &photo)
 {
+    const KQStageTimer timer(KQStage::Draw);
     // A converted copy, never convertTo() in place: see KQResampleImage.
     if (photo.format() == QImage::Format_Grayscale16)
         return photo.convertToFormat(QImage::Format_RGBX64);
@@ -37,6 +41,7 @@ QImage drawingSurface(const QImage &photo)
 // picture at size, 16 bits a sample when it has them and keepsDeep.
 QImage resampled(const QImage &picture, QSize size, bool keepsDeep)
 {
+    const KQStageTimer timer(KQStage::Resample);
     return keepsDeep && KQTiffWriter::isDeep(picture) ? KQResampleDeepImage(picture, size)
                                                       : KQResampleImage(picture, size);
 }
@@ -45,6 +50,7 @@ QImage resampled(const QImage &picture, QSize size, bool keepsDeep)
 // would otherwise show the transparent parts as the black they store.
 QImage flattened(const QImage &image, QColor background)
 {
+    const KQStageTimer timer(KQStage::Draw);
     background.setAlpha(255);
     QImage flat(image.size(), image.depth() > 32 ? QImage::Format_RGBX64 : QImage::Format_RGB32);
     if (flat.isNull())
@@ -76,11 +82,17 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     if (entry.repType != KQRepresentationType::Path) {
         // Frames and vector files: from their files at full size or rasterised
         // at the output size.
-        const QImage picture = KQCreatePhotoSourceImage(entry, size, error);
+        QImage picture;
+        {
+            const KQStageTimer timer(KQStage::Decode);
+            picture = KQCreatePhotoSourceImage(entry, size, error);
+        }
         return picture.isNull() ? picture : resampled(picture, size, keepsDeep);
     }
     QString reason;
+    std::optional<KQStageTimer> reading(KQStage::Read);
     std::unique_ptr<KQImageSource> source = KQImageSource::open(entry.path, &reason);
+    reading.reset();
     if (!source) {
         KQFail(error, reason);
         return {};
@@ -93,10 +105,12 @@ QImage KQBatchRenderer::decodePhoto(const KQBatchPhoto &photo, QSize size, QStri
     // dampened falls beyond the output's band. 0 decodes at full size.
     const bool isReduced = stored.isValid() && size != stored && size.width() <= stored.width()
         && size.height() <= stored.height();
+    std::optional<KQStageTimer> decoding(KQStage::Decode);
     const QImage picture = source->thumbnail(0,
         {.maxPixelSize = isReduced ? 2 * std::max(size.width(), size.height()) : 0,
             .opaquePixels = KQOpaquePixels::RGB888,
             .reduction = KQReduction::CodecOnly});
+    decoding.reset();
     if (picture.isNull()) {
         KQFail(error, source->errorString());
         return {};
@@ -126,20 +140,24 @@ QImage KQBatchRenderer::createOutputImage(
         type && !KQIsWritableOutputSize(size, type, error))
         return {};
     const qint64 photoIndex = photo.photo->index();
-    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
+    std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
     if (!context) {
         KQFail(error, QStringLiteral("the size of the photo is not known"));
         return {};
     }
+    if (KQUsesAutoColor(m_job.layout.overlays()))
+        context->contrastSample = KQContrastSampleOf(photo);
 
     const bool keepsDeep = m_job.outputOptions.isDeep(m_job.exportFormat.toLower());
     QImage surface = drawingSurface(decodePhoto(photo, size, error, keepsDeep));
     const QSizeF photoSize = photo.photo->photoSize();
     const bool isShrunk = size.width() < photoSize.width() || size.height() < photoSize.height();
-    if (!surface.isNull() && m_job.sharpening.isOn() && isShrunk
-        && !KQSharpenImage(surface, m_job.sharpening.amount, m_job.sharpening.radiusFor(size)))
-        surface = QImage();
+    if (!surface.isNull() && m_job.sharpening.isOn() && isShrunk) {
+        const KQStageTimer timer(KQStage::Resample);
+        if (!KQSharpenImage(surface, m_job.sharpening.amount, m_job.sharpening.radiusFor(size)))
+            surface = QImage();
+    }
     if (surface.isNull()) {
         if (error->isEmpty())
             KQFail(error,
@@ -151,6 +169,7 @@ QImage KQBatchRenderer::createOutputImage(
     if (m_job.layout.overlays().isEmpty())
         return surface;
 
+    const KQStageTimer drawing(KQStage::Draw);
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);
     layout.layOutPhoto(photoIndex, KQPhotoForFields(photo.photo, m_job.outputOptions.strip), false);

@@ -105,13 +105,15 @@ KQPreparedBatch KQBatchRequest::prepare() const
     KQOverlayManager noWatermarksYet;
     QStringList subfolders;
     QStringList foundAs;
-    const QStringList files
-        = KQBatchInput::picturePaths(inputs, folders, &prepared.leftOut, &subfolders, &foundAs);
+    const QStringList files = KQBatchInput::picturePaths(
+        inputs, folders, &prepared.leftOut, &subfolders, &foundAs, &prepared.hiddenCount);
     // The run decodes each photo when it draws it: no bitmaps are kept.
-    const KQImportResult imported
-        = KQPhotoImporter(data, noWatermarksYet, importDelegate)
-              .importFiles(
-                  files, {.keepsBitmaps = false, .takesAllPages = takesAllPages, .isCancelled = isCancelled});
+    const KQImportResult imported = KQPhotoImporter(data, noWatermarksYet, importDelegate)
+                                        .importFiles(files,
+                                            {.keepsBitmaps = false,
+                                                .takesAllPages = takesAllPages,
+                                                .leavesOutFilesWithoutPicture = false,
+                                                .isCancelled = isCancelled});
     if (imported.isCanceled) {
         prepared.reason = QStringLiteral("cancelled while the photos were read");
         return prepared;

@@ -76,6 +76,8 @@ struct KQPreparedBatch
     // The inputs and files of problems that were left out, each with its
     // reason (not the inputs given twice, which are taken once).
     QList<KQImportProblem> leftOut = {};
+    // Hidden pictures and folders in the input folders, passed by (KQBatchInput).
+    qsizetype hiddenCount = 0;
     // Inputs taken with a remark, one line each: pictures drawn without
     // part of what they hold.
     QStringList notes = {};

@@ -40,7 +40,7 @@ struct KQBatchSummary
     QString reason; // for Unwritable; for Stopped the file that exists
     qint64 photoCount = 0;
     QList<KQBatchPhotoResult> results;
-    QStringList warnings = {}; // about the run as a whole (its run manifest, …)
+    QStringList warnings = {}; // about the run as a whole (no watermark, its run manifest, …)
 
     qint64 writtenCount() const { return count(KQBatchPhotoResult::Outcome::Written); }
     qint64 missingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedMissing); }

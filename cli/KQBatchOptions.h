@@ -29,6 +29,8 @@ struct KQBatchOptions
     bool isVerbose = false;
     // No closing line on a run that went well.
     bool isQuiet = false;
+    // Print the time spent in each stage at the end.
+    bool isTimed = false;
     // A profile package or name whose watermarks lie under those above.
     QString profile;
     bool isListProfiles = false;

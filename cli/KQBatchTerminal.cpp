@@ -1,6 +1,7 @@
 #include "cli/KQBatchTerminal.h"
 
 #include "platform/KQNativePath.h"
+#include "platform/KQStageTimings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,16 @@
 #include <cstdio>
 
 namespace {
+
+// The seconds of every stage, rounded to microseconds.
+QJsonObject stageTimings()
+{
+    QJsonObject timings;
+    const std::array<double, KQStageCount> seconds = KQStageTimings::seconds();
+    for (int i = 0; i < KQStageCount; ++i)
+        timings.insert(QLatin1String(KQStageTimings::nameOf(KQStage(i))), std::round(seconds[i] * 1e6) / 1e6);
+    return timings;
+}
 
 void printLine(FILE *stream, const QString &line)
 {
@@ -183,7 +194,7 @@ void KQBatchTerminal::warn(const QString &message)
 }
 
 void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-    const QStringList &inputNotes)
+    const QStringList &inputNotes, qsizetype hiddenCount)
 {
     if (summary.end != KQBatchSummary::End::Unwritable && summary.end != KQBatchSummary::End::NothingToDo
         && summary.end != KQBatchSummary::End::Declined)
@@ -199,8 +210,12 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
             {"folder", KQNativePath::shown(folder)}, {"seconds", m_clock.elapsed() / 1000.0}};
         if (m_options.isDryRun)
             counts.insert("planned", summary.writtenCount());
+        if (m_options.isTimed)
+            counts.insert("timings", stageTimings());
         if (summary.existingCount() > 0)
             counts.insert("skipped", summary.existingCount());
+        if (hiddenCount > 0)
+            counts.insert("hidden", hiddenCount);
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
             counts.insert("firstWritten", KQNativePath::shown(summary.firstWrittenPath()));
         if (!summary.reason.isEmpty())
@@ -245,6 +260,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
         details << QStringLiteral("%1 inputs left out").arg(inputProblems);
     if (summary.warnedCount() > 0)
         details << QStringLiteral("%1 with a watermark not shown whole").arg(summary.warnedCount());
+    if (hiddenCount > 0)
+        details << QStringLiteral("%1 hidden files or folders passed by").arg(hiddenCount);
     const QString verb = m_options.isDryRun ? QStringLiteral("would write") : QStringLiteral("wrote");
     QString line = QStringLiteral("%1 %2 of %3 photos into %4")
                        .arg(verb)
@@ -300,4 +317,17 @@ void KQBatchTerminal::clearBar()
     std::fputs("\r\x1b[K", stderr);
     std::fflush(stderr);
     m_isBarShown = false;
+}
+
+void KQBatchTerminal::reportTimings()
+{
+    if (!m_options.isTimed || m_options.isJson)
+        return;
+    QStringList parts;
+    const std::array<double, KQStageCount> seconds = KQStageTimings::seconds();
+    for (int i = 0; i < KQStageCount; ++i)
+        parts << QStringLiteral("%1 %2")
+                     .arg(QLatin1String(KQStageTimings::nameOf(KQStage(i))))
+                     .arg(seconds[i], 0, 'f', 3);
+    warn(QStringLiteral("seconds summed over the jobs: ") + parts.join(QStringLiteral(", ")));
 }

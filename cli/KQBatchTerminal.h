@@ -25,6 +25,7 @@ public:
         bool showsProgress = false;
         bool allowsLarge = false; // oversized photos are written, not left out
         bool isQuiet = false; // no closing line when all went well
+        bool isTimed = false; // the seconds of each stage (KQStageTimings) at the end
     };
 
     explicit KQBatchTerminal(const Options &options);
@@ -53,8 +54,13 @@ public:
     // The closing report; inputProblems are the inputs left out before the run,
     // inputNotes the lines on inputs taken with a remark (text mode has shown
     // them already; the JSON summary lists them).
+    // hiddenCount: the hidden pictures and folders the inputs' folders held, passed by.
     void finish(const KQBatchSummary &summary, const QString &folder, qsizetype inputProblems,
-        const QStringList &inputNotes = {});
+        const QStringList &inputNotes = {}, qsizetype hiddenCount = 0);
+
+    // With isTimed and text output, a line giving the seconds of each stage
+    // (the JSON summary holds them as "timings"); nothing otherwise.
+    void reportTimings();
 
 private:
     void drawBar(qint64 finishedCount, qint64 photoCount, bool isFinal);

@@ -15,6 +15,7 @@
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQResourceFolders.h"
+#include "platform/KQStageTimings.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
 #include "text/KQText.h"
@@ -162,7 +163,10 @@ int main(int argc, char *argv[])
         .isDryRun = options->isDryRun,
         .showsProgress = KQFileSystem::isTerminal(stderr),
         .allowsLarge = options->isLargeAllowed,
-        .isQuiet = options->isQuiet});
+        .isQuiet = options->isQuiet,
+        .isTimed = options->isTimed});
+    if (options->isTimed)
+        KQStageTimings::enable();
 
     KQPreparedBatch prepared = KQBatchRequest{
         .inputs = *inputs,
@@ -221,7 +225,8 @@ int main(int argc, char *argv[])
     const KQBatchSummary summary
         = KQBatchExport(std::move(prepared.job), terminal, &terminal, &control)
               .savePhotos(options->isDryRun ? KQBatchExport::Mode::DryRun : KQBatchExport::Mode::Write);
-    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes);
+    terminal.finish(summary, folder, prepared.problems.size(), prepared.notes, prepared.hiddenCount);
+    terminal.reportTimings();
     // A shard may hold no photo when there are more shards than photos.
     const bool isEmptyShard = !options->shard.isWhole() && summary.photoCount == 0
         && summary.end == KQBatchSummary::End::Completed;

@@ -8,6 +8,8 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageResampling.h"
 #include "platform/KQImageSource.h"
+#include "platform/KQNotificationCenter.h"
+#include "platform/KQNotificationNames.h"
 
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -253,9 +255,25 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
 
     // A large photo takes a while to decode: without the locks, so that the
     // main thread adding or drawing photos never waits for the preloader.
+    QString failure;
     const QImage bitmap = entry->repType != KQRepresentationType::Path
         ? entry->remakeBitmap()
-        : KQScreenImageOfFile(entry->path, entry->propertiesDic, {.maxPixelSize = canvasBitmapMaxSide});
+        : KQScreenImageOfFile(
+            entry->path, entry->propertiesDic, {.maxPixelSize = canvasBitmapMaxSide}, &failure);
+    if (bitmap.isNull() && entry->repType == KQRepresentationType::Path) {
+        if (failure.isEmpty())
+            failure = QStringLiteral("the file gives no picture");
+        bool isNew = false;
+        {
+            QMutexLocker cacheLock(&m_cacheLock);
+            isNew = m_decodeFailures.value(entry->imageKey()) != failure;
+            m_decodeFailures.insert(entry->imageKey(), failure);
+        }
+        if (isNew)
+            KQNotificationCenter::defaultCenter().post(
+                QString::fromLatin1(KQNotification::PhotoDecodeFailed), entry->imageKey());
+        return {};
+    }
     QMutexLocker itemsLock(&m_itemsLock);
     QMutexLocker cacheLock(&m_cacheLock);
     if (const auto it = m_cache.constFind(entry->imageKey()); it != m_cache.constEnd())
@@ -266,6 +284,18 @@ QImage KQDataManager::cacheAtIndex(qint64 index)
         trimRemadeBitmaps(entry->imageKey());
     }
     return bitmap;
+}
+
+QString KQDataManager::decodeFailureAtIndex(qint64 index) const
+{
+    QMutexLocker itemsLock(&m_itemsLock);
+    if (index < 0 || index >= m_items.size())
+        return {};
+    const KQImageBrowserItemPtr &entry = m_items.at(index);
+    if (!entry->failureReason.isEmpty())
+        return entry->failureReason; // a vector file that yielded no picture
+    QMutexLocker cacheLock(&m_cacheLock);
+    return m_decodeFailures.value(entry->imageKey());
 }
 
 bool KQDataManager::hasCacheAtIndex(qint64 index) const

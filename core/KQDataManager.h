@@ -60,8 +60,13 @@ public:
     // hundreds of frames does not hold a 2000-px bitmap for each: past it,
     // those farthest from the selected photo are let go, to be remade when
     // next asked for. Plain files' bitmaps are the preloader's to bound.
+    // A photo file that gives no bitmap (cut further on than its header)
+    // has its reason recorded, and "KQPhotoDecodeFailed" is posted once.
     QImage cacheAtIndex(qint64 index);
     bool hasCacheAtIndex(qint64 index) const;
+    // Why photo index gave no canvas bitmap when it was decoded; empty when
+    // it gave one or was not decoded yet.
+    QString decodeFailureAtIndex(qint64 index) const;
     // The canvas bitmap kept now, null when there is none: nothing is decoded
     // or remade for it.
     QImage keptCacheAtIndex(qint64 index) const;
@@ -156,6 +161,7 @@ private:
     mutable QRecursiveMutex m_itemsLock;
     mutable QRecursiveMutex m_cacheLock;
     QHash<QString, QImage> m_cache;
+    QHash<QString, QString> m_decodeFailures; // by imageKey, under m_cacheLock
     QHash<QString, qint64> m_remadeBytes; // the keys of m_cache that can be remade, with their bytes
     qint64 m_remadeTotal = 0;
     std::atomic<qint64> m_remadeBitmapBudget {defaultRemadeBitmapBudget};

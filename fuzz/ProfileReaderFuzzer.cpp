@@ -74,7 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     layout.updateOverlaysFrameByUnit(false);
     layout.updateTextContentsAndImageFrameOfGroup(true, false, photo);
     layout.updateOverlaysFrameByUnit(false);
-    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(300, 200);
+    // 300 × 200, or OVELIN_FUZZ_SIDE wide (scripts/fuzz --large: 2000).
+    static const int width = qEnvironmentVariableIntValue("OVELIN_FUZZ_SIDE") > 0
+        ? qEnvironmentVariableIntValue("OVELIN_FUZZ_SIDE")
+        : 300;
+    const std::unique_ptr<KQBitmapContext> surface = KQCreateBitmapContext(width, width * 2 / 3);
     if (surface)
         layout.drawOverlays(surface->painter());
     return 0;

@@ -35,7 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     // Fitted into 256 × 256: large enough that the drawing's own bounds
     // (dashes, crossings, the deadline) are what keeps a slow input fast,
-    // small enough for many runs a second.
-    image->rasterise(KQAspectFitSize(image->size(), QSizeF(256, 256)));
+    // small enough for many runs a second. OVELIN_FUZZ_SIDE asks for the
+    // sizes outputs have (scripts/fuzz --large: 2000), where the cost of
+    // clips and fills shows.
+    static const double side = qEnvironmentVariableIntValue("OVELIN_FUZZ_SIDE") > 0
+        ? qEnvironmentVariableIntValue("OVELIN_FUZZ_SIDE")
+        : 256;
+    image->rasterise(KQAspectFitSize(image->size(), QSizeF(side, side)));
     return 0;
 }

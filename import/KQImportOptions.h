@@ -22,6 +22,10 @@ struct KQImportOptions
     // Every page of a PDF is a photo (at most maxFramesPerFile), as frames
     // are; without it, the first page is.
     bool takesAllPages = false;
+    // A file whose header does not read or gives no frame size is left out
+    // with the decoder's reason (the editor's imports); without it, it is
+    // a photo that fails when drawn (a batch run lists it in its summary).
+    bool leavesOutFilesWithoutPicture = true;
     // Polled before every file and frame, and while a picture is rasterised:
     // true stops the run as cancel() does. Any thread.
     std::function<bool()> isCancelled = {};

@@ -291,7 +291,7 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         // Size and properties first: a GIF reader moves on past the frame it decodes.
         const QSize size = source->imageSize(i);
         if (size.isValid()) {
-            pixelsTaken += qint64(size.width()) * size.height();
+            pixelsTaken += source->decodedPixels(i);
             if (i > 0 && pixelsTaken > pixelBudget) {
                 run.result.skippedFiles.append({path,
                     QStringLiteral("its frames hold more than %1 pixels together; the first %2 are taken")
@@ -387,9 +387,25 @@ void KQPhotoImporter::addVectorPage(
 void KQPhotoImporter::addPlainFile(const KQFileProbe &probe, const QVariantMap &attributes, Run &run)
 {
     const QString &path = probe.path();
+    // The header must read and give a frame size, or the file is no picture
+    // (an empty file, another kind of file under a picture's name, a header
+    // cut short): it is left out and named with the decoder's reason.
+    QString reason;
+    const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe, &reason);
+    const bool checks = run.options.leavesOutFilesWithoutPicture;
+    if (!source && checks) {
+        run.result.skippedFiles.append({path, reason});
+        return;
+    }
+    if (source && checks && (source->imageCount() < 1 || source->imageSize(0).isEmpty())) {
+        const QString why = source->errorString();
+        run.result.skippedFiles.append(
+            {path, why.isEmpty() ? QStringLiteral("the picture in the file has no size") : why});
+        return;
+    }
     const KQImageBrowserItemPtr item = makeItem(KQRepresentationType::Path, path, path, 0, attributes);
     // Every type: the colour profile of a PNG or TIFF goes into the outputs too.
-    if (const std::unique_ptr<KQImageSource> source = KQImageSource::open(probe))
+    if (source)
         item->propertiesDic = source->properties(0);
     performAddItem(item, run);
 }
@@ -465,7 +481,9 @@ bool KQPhotoImporter::removePhotoAction(qint64 selectedIndex)
     }
     if (remaining == 0) {
         photos.setSelectedPhoto(-1);
-        m_overlays.removeAllOverlay();
+        // The watermarks stay for the next photos, as every photo shares them.
+        for (const KQOverlayPtr &overlay : m_overlays.overlays())
+            overlay->keepOnlyBaseLayout();
         if (m_delegate) {
             m_delegate->photoListDidBecomeEmpty();
             m_delegate->reloadStrip(-1);
@@ -492,7 +510,8 @@ bool KQPhotoImporter::removeAllPhotosAction()
     m_data.setSelectedPhotoChanged(true);
     m_preloader.cancelPendingCacheImages();
     m_data.photoManager().setSelectedPhoto(-1);
-    m_overlays.removeAllOverlay();
+    for (const KQOverlayPtr &overlay : m_overlays.overlays())
+        overlay->keepOnlyBaseLayout();
     if (m_delegate) {
         m_delegate->photoListDidBecomeEmpty();
         m_delegate->reloadStrip(-1);

@@ -1,6 +1,7 @@
 #include "platform/KQColorManagement.h"
 
 #include "platform/KQFailure.h"
+#include "platform/KQStageTimings.h"
 
 #include <QColorSpace>
 #include <QFile>
@@ -86,6 +87,7 @@ void convertCmykByFormula(QImage &image, bool isInverted)
 
 bool KQIsSRgbLike(const QByteArray &icc)
 {
+    const KQStageTimer timer(KQStage::Colour);
     const Context context(cmsCreateContext(nullptr, nullptr));
     const Profile profile = openProfile(cmsContext(context.get()), icc);
     if (!isRgbProfile(profile.get()))
@@ -108,6 +110,7 @@ bool KQIsSRgbLike(const QByteArray &icc)
 
 bool KQConvertColors(QImage &image, const QByteArray &icc, KQColorDirection direction, QString *error)
 {
+    const KQStageTimer timer(KQStage::Colour);
     const QImage::Format format = image.format();
     const bool isPremultiplied = format == QImage::Format_ARGB32_Premultiplied;
     const bool isDeep = format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64;
@@ -224,6 +227,7 @@ std::vector<quint16> greyToSRgbTable(const QByteArray &icc, int bits)
 
 QImage KQImageInSRgb(const QImage &image, const QByteArray &icc)
 {
+    const KQStageTimer timer(KQStage::Colour);
     if (image.isNull())
         return image;
     const bool isDeep = image.depth() > 32 || image.format() == QImage::Format_Grayscale16;
@@ -273,6 +277,7 @@ QImage KQImageInSRgb(const QImage &image, const QByteArray &icc)
 
 void KQConvertCmykToSRgb(QImage &image, const QByteArray &icc, bool isInverted)
 {
+    const KQStageTimer timer(KQStage::Colour);
     const Context context(cmsCreateContext(nullptr, nullptr));
     const cmsContext c = cmsContext(context.get());
     Profile profile = openProfile(c, icc);

@@ -6,10 +6,12 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QRegularExpression>
 #include <QVariantList>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exiv2/exiv2.hpp>
 #include <functional>
 #include <iterator>
@@ -170,6 +172,62 @@ QString exifString(const Exiv2::Exifdatum &datum)
     if (nul >= 0)
         text.truncate(nul);
     return text.trimmed();
+}
+
+// The tag of IFD0 under key or, where a camera put it in another IFD (the
+// Exif block), the first of that number elsewhere; null when there is none.
+const Exiv2::Exifdatum *findPictureTag(const Exiv2::ExifData &exif, const char *key, uint16_t tag)
+{
+    if (const Exiv2::Exifdatum *datum = findExif(exif, key))
+        return datum;
+    for (const Exiv2::Exifdatum &datum : exif) {
+        if (datum.tag() == tag && datum.typeId() == Exiv2::asciiString && datum.count() > 0)
+            return &datum;
+    }
+    return nullptr;
+}
+
+// The ISO speed a camera kept elsewhere than ISOSpeedRatings: the exposure
+// index (Kodak), IFD0's own tag (TIFF/EP), or its maker notes as exiv2
+// prints them (Canon, Nikon, Pentax, …). 0 when none says.
+int isoElsewhere(const Exiv2::ExifData &exif)
+{
+    for (const char *key :
+        {"Exif.Photo.ExposureIndex", "Exif.Image.ISOSpeedRatings", "Exif.Image.ExposureIndex"}) {
+        try {
+            if (const Exiv2::Exifdatum *datum = findExif(exif, key)) {
+                const Exiv2::Rational ratio = datum->toRational();
+                const double speed
+                    = ratio.second != 0 ? double(ratio.first) / ratio.second : double(datum->toFloat());
+                if (speed >= 1 && speed < 1e7)
+                    return int(std::lround(speed));
+            }
+        } catch (const std::exception &) {
+            // A key this exiv2 does not know.
+        }
+    }
+    for (const char *key :
+        {"Exif.CanonSi.ISOSpeed", "Exif.CanonCs.ISOSpeed", "Exif.Nikon3.ISOSpeed", "Exif.NikonIi.ISO",
+            "Exif.Pentax.ISO", "Exif.PentaxDng.ISO", "Exif.Olympus2.ISOSpeed", "Exif.Sony1.ISOSetting",
+            "Exif.Panasonic.ISO", "Exif.Fujifilm.ISOSetting", "Exif.Samsung2.ISO"}) {
+        try {
+            const auto it = exif.findKey(Exiv2::ExifKey(key));
+            if (it == exif.end() || it->count() == 0)
+                continue;
+            // The printed value ("100", "ISO 400"): the raw one is often a code.
+            const std::string printed = it->print(&exif);
+            const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("^(?:ISO\\s*)?(\\d+)$"))
+                                                       .match(QString::fromStdString(printed).trimmed());
+            if (number.hasMatch()) {
+                const int speed = number.captured(1).toInt();
+                if (speed > 0)
+                    return speed;
+            }
+        } catch (const std::exception &) {
+            // A key this exiv2 does not know.
+        }
+    }
+    return 0;
 }
 
 void insertText(QVariantMap &dictionary, const char *key, const QString &text)
@@ -348,14 +406,64 @@ QByteArray iccColourModel(const QByteArray &icc)
 constexpr quint32 PackMagic = 0x4b514d44; // "KQMD"
 constexpr quint8 PackVersion = 1;
 
+// Bytes of a colour profile a JPEG may carry: the largest real ones, CMYK
+// press profiles and device links, hold under 3 MB; the 255 chunks the
+// format allows hold 16 MB, which the metadata library assembles slowly.
+constexpr qsizetype maximumIccBytes = 4 * 1024 * 1024;
+
+// A copy of the JPEG fileData without its ICC_PROFILE segments when they
+// hold more than maximumIccBytes (a warning says so); empty otherwise.
+QByteArray withoutOversizedIcc(const QByteArray &fileData)
+{
+    const auto at = [&](qsizetype i) { return uchar(fileData[i]); };
+    if (fileData.size() < 4 || at(0) != 0xff || at(1) != 0xd8)
+        return {};
+    static constexpr char signature[] = "ICC_PROFILE";
+    QList<std::pair<qsizetype, qsizetype>> segments;
+    qsizetype iccBytes = 0;
+    for (qsizetype pos = 2; pos + 4 <= fileData.size() && at(pos) == 0xff;) {
+        const uchar marker = at(pos + 1);
+        if (marker == 0xff) {
+            ++pos;
+            continue;
+        }
+        if (marker == 0xd9 || marker == 0xda)
+            break;
+        const qsizetype end = pos + 2 + ((qsizetype(at(pos + 2)) << 8) | at(pos + 3));
+        if (end > fileData.size())
+            break;
+        if (marker == 0xe2 && end - pos >= 4 + qsizetype(sizeof signature)
+            && std::memcmp(fileData.constData() + pos + 4, signature, sizeof signature) == 0) {
+            segments.append({pos, end});
+            iccBytes += end - pos;
+        }
+        pos = end;
+    }
+    if (iccBytes <= maximumIccBytes)
+        return {};
+    qWarning("ovelin: a colour profile of %lld bytes is dropped: more than %lld",
+        static_cast<long long>(iccBytes), static_cast<long long>(maximumIccBytes));
+    QByteArray copy;
+    copy.reserve(fileData.size() - iccBytes);
+    qsizetype from = 0;
+    for (const auto &[start, end] : std::as_const(segments)) {
+        copy.append(fileData.constData() + from, start - from);
+        from = end;
+    }
+    copy.append(fileData.constData() + from, fileData.size() - from);
+    return copy;
+}
+
 } // namespace
 
 KQImageMetadata KQImageMetadata::fromFileData(const QByteArray &fileData)
 {
     initialiseExiv2();
     KQImageMetadata metadata;
+    const QByteArray trimmed = withoutOversizedIcc(fileData);
+    const QByteArray &readable = trimmed.isEmpty() ? fileData : trimmed;
     try {
-        auto image = Exiv2::ImageFactory::open(bytes(fileData), long(fileData.size()));
+        auto image = Exiv2::ImageFactory::open(bytes(readable), long(readable.size()));
         if (!image.get())
             return {};
         image->readMetadata();
@@ -487,12 +595,14 @@ QVariantMap KQImageMetadata::properties(QSize uprightSize) const
             for (long i = 0; i < datum->count(); ++i)
                 speeds << int(datum->toLong(i));
             exifDictionary.insert(P::ISOSpeedRatings, speeds);
+        } else if (const int speed = isoElsewhere(exif); speed > 0) {
+            exifDictionary.insert(P::ISOSpeedRatings, QVariantList {speed});
         }
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.DateTimeOriginal"))
             exifDictionary.insert(P::DateTimeOriginal, exifString(*datum));
-        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Model"))
+        if (const Exiv2::Exifdatum *datum = findPictureTag(exif, "Exif.Image.Model", 0x0110))
             tiffDictionary.insert(P::Model, exifString(*datum));
-        if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Image.Make"))
+        if (const Exiv2::Exifdatum *datum = findPictureTag(exif, "Exif.Image.Make", 0x010f))
             tiffDictionary.insert(P::Make, exifString(*datum));
         if (const Exiv2::Exifdatum *datum = findExif(exif, "Exif.Photo.LensModel"))
             insertText(exifDictionary, P::LensModel, exifString(*datum));

@@ -5,6 +5,7 @@
 #include "platform/KQImageMetadata.h"
 #include "platform/KQImageProperties.h"
 #include "platform/KQPngChunks.h"
+#include "platform/KQStageTimings.h"
 #include "platform/KQWebpChunks.h"
 
 #include <QSaveFile>
@@ -133,12 +134,17 @@ QByteArray KQEncodeImage(
                 .arg(QString::fromLatin1(typeIdentifier)));
         return {};
     }
-    QByteArray encoded = encoder->write(image, typeIdentifier, options, error);
+    QByteArray encoded;
+    {
+        const KQStageTimer timer(KQStage::Encode);
+        encoded = encoder->write(image, typeIdentifier, options, error);
+    }
     const bool isPng = qstrcmp(typeIdentifier, KQImageType::PNG) == 0;
     const bool isWebp = qstrcmp(typeIdentifier, KQImageType::WebP) == 0;
     if (encoded.isEmpty() || (!carriesMetadata(typeIdentifier) && !isPng && !isWebp))
         return encoded;
 
+    const KQStageTimer timer(KQStage::Metadata);
     const KQImageMetadata metadata
         = KQImageMetadata::unpack(options.properties.value(KQImageProperties::SourceMetadata).toByteArray())
               .edited(options.strip, options.fields);

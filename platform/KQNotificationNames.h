@@ -25,5 +25,8 @@ inline constexpr char OpenSavePanel[] = "KQOpenSavePanel";
 inline constexpr char ApplyProfile[] = "KQApplyProfile";
 inline constexpr char DeleteProfile[] = "KQDeleteProfile";
 inline constexpr char UpdateProfile[] = "KQUpdateProfile";
+// Object: the path (imageKey) of a photo whose file gave no canvas bitmap;
+// KQDataManager::decodeFailureAtIndex says why. Posted from any thread.
+inline constexpr char PhotoDecodeFailed[] = "KQPhotoDecodeFailed";
 
 } // namespace KQNotification

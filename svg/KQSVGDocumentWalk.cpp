@@ -111,11 +111,14 @@ const KQSVGAttributes &KQSVGDocumentWalk::propertiesOf(int index)
     if (m_styleSheet.isEmpty() && !element.attributes.contains(styleKey))
         return element.attributes;
     cached = element.attributes;
-    if (!m_styleSheet.isEmpty()) {
+    // Once refused, what the rules say no longer counts.
+    if (!m_styleSheet.isEmpty() && m_refusal.isEmpty()) {
         for (const auto &[name, value] :
             m_styleSheet.declarationsFor(element.name, element.attributes.value(QStringLiteral("id")),
                 element.attributes.value(QStringLiteral("class"))))
             cached->insert(name, value);
+        if (m_styleSheet.ruleChecks() > m_limits.maximumStyleRuleChecks)
+            refuse(QStringLiteral("the style sheet has too many rules for the elements they apply to"));
     }
     const QString style = element.attributes.value(styleKey);
     if (!style.isEmpty()) {

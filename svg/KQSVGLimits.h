@@ -32,6 +32,10 @@ struct KQSVGLimits
     // Dashes one stroke may be cut into (its length over the dash pattern's);
     // a stroke that would make more is drawn solid.
     qint64 maximumDashSegments = 10'000;
+    // Style sheet rules weighed against elements, all together (each rule is
+    // weighed only for elements of its identifier, class or type): a real
+    // document's sheet has a few hundred rules, a handful for any one class.
+    qint64 maximumStyleRuleChecks = 20'000'000;
     // "use" elements inside the copies of other "use" elements.
     int maximumUseDepth = 24;
     // Elements drawn through "use" elements, all copies together.

@@ -98,8 +98,18 @@ void KQSVGStyleSheet::addRules(QStringView css)
                 }
                 k = end;
             }
-            if (simple)
-                m_rules.append(rule);
+            if (!simple)
+                continue;
+            const qsizetype index = m_rules.size();
+            if (!rule.identifier.isEmpty())
+                m_byIdentifier[rule.identifier].append(index);
+            else if (!rule.classes.isEmpty())
+                m_byClass[rule.classes.front()].append(index);
+            else if (!rule.type.isEmpty())
+                m_byType[rule.type].append(index);
+            else
+                m_anyElement.append(index);
+            m_rules.append(rule);
         }
     }
 }
@@ -108,8 +118,23 @@ KQSVGStyleSheet::Declarations KQSVGStyleSheet::declarationsFor(
     const QString &elementName, const QString &identifier, const QString &classes) const
 {
     QList<const Rule *> matching;
-    const QList<QStringView> elementClasses = QStringView(classes).split(u' ', Qt::SkipEmptyParts);
-    for (const Rule &rule : m_rules) {
+    QList<QStringView> elementClasses = QStringView(classes).split(u' ', Qt::SkipEmptyParts);
+    QList<qsizetype> candidates;
+    const auto addCandidates = [&](const QHash<QString, QList<qsizetype>> &rules, const QString &key) {
+        if (const auto found = rules.constFind(key); found != rules.cend())
+            candidates += *found;
+    };
+    if (!identifier.isEmpty())
+        addCandidates(m_byIdentifier, identifier);
+    std::sort(elementClasses.begin(), elementClasses.end());
+    elementClasses.erase(std::unique(elementClasses.begin(), elementClasses.end()), elementClasses.end());
+    for (const QStringView c : std::as_const(elementClasses))
+        addCandidates(m_byClass, c.toString());
+    addCandidates(m_byType, elementName);
+    candidates += m_anyElement;
+    m_ruleChecks += candidates.size();
+    for (const qsizetype index : std::as_const(candidates)) {
+        const Rule &rule = m_rules[index];
         if (!rule.type.isEmpty() && rule.type != elementName)
             continue;
         if (!rule.identifier.isEmpty() && rule.identifier != identifier)

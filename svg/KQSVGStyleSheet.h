@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -20,9 +21,12 @@ public:
     bool isEmpty() const { return m_rules.isEmpty(); }
 
     // The declarations that apply to an element, weakest first (by
-    // specificity, then by order in the sheets).
+    // specificity, then by order in the sheets). Only the rules that name the
+    // element's identifier, one of its classes or its type, or any element,
+    // are weighed; ruleChecks() counts them over all calls.
     Declarations declarationsFor(
         const QString &elementName, const QString &identifier, const QString &classes) const;
+    qint64 ruleChecks() const { return m_ruleChecks; }
 
     // "name: value; …" split into pairs, names and values trimmed, "!important" dropped.
     static Declarations parseDeclarations(QStringView text);
@@ -38,4 +42,9 @@ private:
         Declarations declarations;
     };
     QList<Rule> m_rules;
+    // Each rule under one thing it requires: its identifier, else its first
+    // class, else its type; or among the rules for any element.
+    QHash<QString, QList<qsizetype>> m_byIdentifier, m_byClass, m_byType;
+    QList<qsizetype> m_anyElement;
+    mutable qint64 m_ruleChecks = 0;
 };

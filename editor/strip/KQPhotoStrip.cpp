@@ -113,6 +113,9 @@ void KQPhotoStrip::updateBadges()
         QList<KQThumbnailBadge> badges;
         const bool isAdjusted = std::any_of(overlays.cbegin(), overlays.cend(),
             [row](const KQOverlayPtr &overlay) { return overlay->isAdjustedOnPhoto(row); });
+        if (const QString broken = m_data.decodeFailureAtIndex(row); !broken.isEmpty())
+            badges << KQThumbnailBadge {
+                .symbol = QStringLiteral("!"), .fill = QColor(200, 40, 40), .toolTip = broken};
         if (isAdjusted)
             badges << KQThumbnailBadge {.symbol = QStringLiteral("✎"),
                 .fill = QColor(12, 119, 211),

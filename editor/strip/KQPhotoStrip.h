@@ -38,8 +38,9 @@ public:
     // Re-reads the photo list and keeps the chosen photo chosen (an import
     // adding photos while it runs).
     void refresh();
-    // Marks the photos on which a watermark sits elsewhere than the shared
-    // layout says ("This Photo" edits) with a badge.
+    // Marks with a badge the photos whose file gave no picture when decoded
+    // (the reason as its tool tip) and those on which a watermark sits
+    // elsewhere than the shared layout says ("This Photo" edits).
     void updateBadges();
     // Scrolls to and chooses photo index; nothing when it lies outside the list.
     void selectPhoto(int index);

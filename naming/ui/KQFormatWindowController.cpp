@@ -476,6 +476,9 @@ void KQFormatWindowController::showSettings()
         const QSignalBlocker quiet(m_keepTree);
         m_keepTree->setChecked(settings.keepsTree);
     }
+    const bool hasTree = !m_hasFolderImports || m_hasFolderImports();
+    m_keepTree->setEnabled(hasTree);
+    m_keepTree->setToolTip(hasTree ? QString() : KQLocalized::text("KeepTreeNoFolder"));
     showExample();
     showPreview();
 }

@@ -82,6 +82,12 @@ public:
     // the main window sets how it is worked out (a dry run of the job).
     using Preview = std::function<KQRunPreview(const KQExportSettings &settings, const QString &folder)>;
     void setPreview(Preview preview) { m_previewOf = std::move(preview); }
+    // Whether some photo of the list was imported from a folder: keeping the
+    // folder tree does nothing for the others. Without it, always.
+    void setFolderImports(std::function<bool()> hasFolderImports)
+    {
+        m_hasFolderImports = std::move(hasFolderImports);
+    }
 
 protected:
     void done(int result) override;
@@ -131,5 +137,6 @@ private:
     QPushButton *m_reset = nullptr;
     QPushButton *m_ok = nullptr;
     Preview m_previewOf;
+    std::function<bool()> m_hasFolderImports;
     bool m_isShowing = false;
 };

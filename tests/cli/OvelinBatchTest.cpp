@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QPainter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <csignal>
 #include <cstdio>
@@ -575,13 +576,146 @@ TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
     TemporaryFolder sources, out;
     const QString photo = writePhoto(sources.filePath("a.jpg"), 40, 30);
     // No terminal here: the line is for logs and scripts' users.
-    const Finished told = run({"--out", out.path(), photo});
+    const Finished told = run({"--text", "©", "--out", out.path(), photo});
     EXPECT_EQ(told.status, 0);
     EXPECT_EQ(
         told.err.trimmed(), QStringLiteral("ovelin-batch: wrote 1 of 1 photos into %1").arg(out.path()));
-    const Finished quiet = run({"--quiet", "--on-exists", "replace", "--out", out.path(), photo});
+    const Finished quiet
+        = run({"--text", "©", "--quiet", "--on-exists", "replace", "--out", out.path(), photo});
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
     const Finished failing = run({"--quiet", "--out", out.path(), sources.filePath("gone.jpg"), photo});
     EXPECT_TRUE(failing.err.contains("inputs left out")) << "a run that did not go well still says so";
+    EXPECT_TRUE(failing.err.contains("ovelin-batch: no watermark: the photos are only converted"))
+        << failing.err.toStdString();
+}
+
+TEST(OvelinBatch, hiddenPicturesAndFoldersAreCountedInTheSummary)
+{
+    TemporaryFolder sources, out;
+    writePhoto(sources.filePath("a.jpg"), 40, 30);
+    writePhoto(sources.filePath(".hidden.jpg"), 40, 30);
+    QFile(sources.filePath(".notes")).open(QIODevice::WriteOnly); // not a picture: not counted
+    QDir(sources.path()).mkpath(".thumbnails");
+    writePhoto(sources.filePath(".thumbnails/t.jpg"), 40, 30);
+    QDir(sources.path()).mkpath("day");
+    writePhoto(sources.filePath("day/.b.jpg"), 40, 30);
+    const struct
+    {
+        QStringList options;
+        int hidden;
+    } cases[] = {
+        {{}, 1}, // the top folder's hidden picture
+        {{"-r"}, 3}, // and the dot-folder, and the hidden picture below
+    };
+    for (const auto &c : cases) {
+        const Finished text = run(c.options
+            + QStringList {"--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        EXPECT_EQ(text.status, 0) << text.err.toStdString();
+        EXPECT_TRUE(text.err.contains(QStringLiteral("(%1 hidden files or folders passed by)").arg(c.hidden)))
+            << text.err.toStdString();
+        const Finished json = run(c.options
+            + QStringList {
+                "--json", "--text", "©", "--on-exists", "replace", "--out", out.path(), sources.path()});
+        const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                        .object()["summary"]
+                                        .toObject();
+        EXPECT_EQ(summary["hidden"].toInt(), c.hidden);
+    }
+}
+
+TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
+{
+    TemporaryFolder sources, out;
+    const QString photo = writePhoto(sources.filePath("a.jpg"), 600, 400);
+    const QStringList common
+        = {"--text", "x", "--resize", "width:200", "--timings", "--out", out.path(), photo};
+    const Finished json = run(QStringList {"--json"} + common);
+    EXPECT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject timings = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject()["timings"]
+                                    .toObject();
+    EXPECT_EQ(timings.keys(),
+        (QStringList {"colour", "decode", "draw", "encode", "metadata", "read", "resample", "write"}));
+    for (const char *stage : {"decode", "resample", "draw", "encode"})
+        EXPECT_GT(timings[stage].toDouble(), 0) << stage;
+
+    const Finished text = run(QStringList {"--on-exists", "replace", "--quiet"} + common);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains(QRegularExpression("seconds summed over the jobs: read [0-9.]+, decode")))
+        << text.err.toStdString();
+    const Finished untimed = run({"--on-exists", "replace", "--quiet", "--out", out.path(), photo});
+    EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
+}
+
+namespace {
+
+// Pixels of image inside area whose Rec. 709 luma is below 0.4 and above 0.6
+// (watermarks are drawn at 80 % opacity by default).
+std::pair<int, int> darkAndLightPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const double luma = (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255;
+            dark += luma < 0.4;
+            light += luma > 0.6;
+        }
+    }
+    return {dark, light};
+}
+
+} // namespace
+
+TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
+{
+    TemporaryFolder sources, out;
+    QImage halves(400, 200, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::white);
+    const QString halvesPath = sources.filePath("halves.png");
+    ASSERT_TRUE(halves.save(halvesPath));
+    const QStringList texts = {"--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "left",
+        "--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "right"};
+    const Finished run1 = run(texts + QStringList {"--format", "png", "--out", out.path(), halvesPath});
+    ASSERT_EQ(run1.status, 0) << run1.err.toStdString();
+    const QImage written(out.filePath("halves.png"));
+    ASSERT_EQ(written.size(), halves.size());
+    const int lightOnLeft = darkAndLightPixels(written, QRect(0, 0, 200, 200)).second;
+    const int darkOnRight = darkAndLightPixels(written, QRect(200, 0, 200, 200)).first;
+    EXPECT_GT(lightOnLeft, 100) << "white letters on the black half";
+    EXPECT_GT(darkOnRight, 100) << "black letters on the white half";
+
+    // Luma 0.502: the dark colour, and the same bytes on every run.
+    QImage grey(300, 200, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QString greyPath = sources.filePath("grey.png");
+    ASSERT_TRUE(grey.save(greyPath));
+    QList<QByteArray> outputs;
+    for (int i = 0; i < 2; ++i) {
+        const Finished greyRun
+            = run(QStringList {"--text", "MMMM", "--color", "auto:yellow,navy", "--height", "30", "--format",
+                      "png", "--on-exists", "replace", "--out", out.path()}
+                << greyPath);
+        ASSERT_EQ(greyRun.status, 0) << greyRun.err.toStdString();
+        QFile file(out.filePath("grey.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        outputs << file.readAll();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    const QImage greyWritten = QImage::fromData(outputs[0]);
+    int navy = 0;
+    int yellow = 0;
+    for (int y = 0; y < greyWritten.height(); ++y) {
+        for (int x = 0; x < greyWritten.width(); ++x) {
+            const QColor c = greyWritten.pixelColor(x, y);
+            navy += c.blue() > 100 && c.red() < 30 && c.green() < 30;
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    }
+    EXPECT_GT(navy, 100);
+    EXPECT_EQ(yellow, 0);
 }

@@ -13,6 +13,8 @@
 #include "platform/KQNotificationNames.h"
 #include "platform/KQSettingKeys.h"
 #include "platform/ui/KQAlert.h"
+#include "platform/ui/KQThumbnailGrid.h"
+#include "platform/ui/KQThumbnailModel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -317,6 +319,34 @@ TEST_F(MainWindowTest, theSizeLabelShowsWhatTheResizeRuleWillWriteWhileTheCanvas
     EXPECT_TRUE(window->outputSizeLabel()->text().endsWith("Output Size : 1500 x 1000 pixel"));
     EXPECT_EQ(preview()->canvasFrame(), canvas);
     settings.resizeWayChanged(KQResizeKeepOriginalSize);
+}
+
+TEST_F(MainWindowTest, aPhotoCutFurtherOnThanItsHeaderIsImportedAndBadgedBrokenWhenShown)
+{
+    const QString good = photo("good.jpg", {400, 300});
+    QFile whole(photo("whole.jpg", {800, 600}));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    whole.close();
+    QFile cut(folder.filePath("cut.jpg"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(bytes.size() / 2));
+    cut.close();
+
+    importPhotos(*window, {good, cut.fileName()});
+    ASSERT_EQ(KQDataManager::dataManager().photoCount(), 2);
+    const QAbstractItemModel *model = window->photoStrip()->grid()->model();
+    const auto badges = [model](int row) {
+        return model->data(model->index(row, 0), KQThumbnailModel::BadgesRole)
+            .value<QList<KQThumbnailBadge>>();
+    };
+    window->photoStrip()->reload(0);
+    EXPECT_TRUE(badges(1).isEmpty()); // not decoded yet
+    preview()->showFrameAtIndex(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return badges(1).size() == 1; }, 3000));
+    EXPECT_EQ(badges(1).first().toolTip, "the JPEG data ends early");
+    EXPECT_TRUE(model->index(1, 0).data(Qt::ToolTipRole).toString().contains("the JPEG data ends early"));
+    EXPECT_TRUE(badges(0).isEmpty());
 }
 
 TEST(MainWindowToolbar, everyButtonHasAnIconOnADesktopWithoutATheme)

@@ -177,6 +177,36 @@ TEST(KQImageSource, readsCameraExifOfAJpeg)
     EXPECT_FALSE(properties.value(P::SourceMetadata).toByteArray().isEmpty());
 }
 
+TEST(KQImageSource, readsTheIsoAndModelWhereCamerasPutThemInstead)
+{
+    TemporaryFolder folder;
+    const struct
+    {
+        const char *name;
+        QList<std::pair<QString, QString>> tags;
+        int iso;
+        const char *model;
+    } cases[] = {
+        {"kodak.jpg", {{"Exif.Image.Make", "EASTMAN KODAK COMPANY"}, {"Exif.Photo.ExposureIndex", "200/1"}},
+            200, ""},
+        {"model-in-exif.jpg", {{"Exif.Photo.0x0110", "KQ-2 Camera"}, {"Exif.Photo.ISOSpeedRatings", "100"}},
+            100, "KQ-2 Camera"},
+        {"canon.jpg",
+            {{"Exif.Image.Make", "Canon"}, {"Exif.Image.Model", "Canon EOS 5D"},
+                {"Exif.CanonSi.ISOSpeed", "160"}},
+            100, "Canon EOS 5D"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = savePicture(folder, c.name, TestImages::quadrants(32, 24), KQImageType::JPEG);
+        ASSERT_TRUE(TestMetadata::set(path, c.tags));
+        const QVariantMap properties = openSource(path)->properties(0);
+        EXPECT_EQ(properties.value(P::ExifDictionary).toMap().value(P::ISOSpeedRatings).toList(),
+            QVariantList {c.iso});
+        EXPECT_EQ(properties.value(P::TIFFDictionary).toMap().value(P::Model).toString(), c.model);
+    }
+}
+
 TEST(KQImageSource, decodesAdobeCmykJpegToTheRightColours)
 {
     const QString path = fixtures + "cmyk-adobe-quadrants.jpg";

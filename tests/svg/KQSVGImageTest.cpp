@@ -343,3 +343,27 @@ TEST(KQSVGImage, costlyClipPathsAreDrawnPlainOrRefused)
     EXPECT_EQ(reason, "the picture's clip paths are too complex to draw at this size");
     EXPECT_FALSE(bounded->rasterise(QSizeF(20, 20)).isNull()) << "smaller, they cross fewer pixels";
 }
+
+// Each element is weighed only against the rules of its identifier, classes
+// and type: a sheet of a thousand classes over a thousand elements is cheap,
+// while rules that all apply to every element are refused past the bound.
+TEST(KQSVGImage, styleRulesAreWeighedOnlyForTheElementsTheyName)
+{
+    const auto document = [](int rules, int elements, bool shared) {
+        QByteArray sheet, shapes;
+        for (int i = 0; i < rules; ++i)
+            sheet += "." + (shared ? QByteArray("a") : "c" + QByteArray::number(i)) + "{fill:#FF0000}";
+        for (int i = 0; i < elements; ++i)
+            shapes += "<rect class=\"" + (shared ? QByteArray("a") : "c" + QByteArray::number(i))
+                + "\" width=\"10\" height=\"10\"/>";
+        return "<svg viewBox=\"0 0 10 10\"><style>" + sheet + "</style>" + shapes + "</svg>";
+    };
+    const KQSVGLimits limits {.maximumStyleRuleChecks = 5'000};
+    const auto distinct = KQSVGImage::imageWithData(document(1000, 1000, false), limits);
+    ASSERT_TRUE(distinct);
+    EXPECT_TRUE(TestImages::colourNear(distinct->rasterise(QSizeF(10, 10)), 5, 5, red, 0));
+
+    QString reason;
+    EXPECT_FALSE(KQSVGImage::imageWithData(document(100, 100, true), limits, &reason));
+    EXPECT_EQ(reason, "the style sheet has too many rules for the elements they apply to");
+}

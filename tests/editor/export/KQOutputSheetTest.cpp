@@ -1,6 +1,7 @@
 #include "../EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
+#include "import/ui/KQImportController.h"
 #include "naming/ui/KQFormatWindowController.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
@@ -287,5 +288,23 @@ TEST_F(OutputSheetTest, theSheetShowsWhatTheRunWillDoBeforeIt)
     type(KQOutputField::EdgeLength, "4000");
     EXPECT_TRUE(sheet->previewLabel()->text().contains("1 photo will be enlarged"))
         << sheet->previewLabel()->text().toStdString();
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, theFolderTreeIsOfferedOncePhotosComeFromAFolder)
+{
+    importPhotos(*window, {writePhoto(folder.path(), "alone.jpg", {300, 200})});
+    sheet->showSheet();
+    EXPECT_FALSE(sheet->keepTreeBox()->isEnabled());
+    EXPECT_FALSE(sheet->keepTreeBox()->toolTip().isEmpty());
+    sheet->reject();
+
+    ASSERT_TRUE(QDir().mkpath(folder.filePath("shoot/day1")));
+    writePhoto(folder.filePath("shoot/day1"), "b.jpg", {300, 200});
+    window->importController()->importPaths({folder.filePath("shoot")});
+    ASSERT_TRUE(QTest::qWaitFor([] { return KQDataManager::dataManager().photoCount() == 2; }, 20000));
+    sheet->showSheet();
+    EXPECT_TRUE(sheet->keepTreeBox()->isEnabled());
+    EXPECT_TRUE(sheet->keepTreeBox()->toolTip().isEmpty());
     sheet->reject();
 }
