@@ -1,6 +1,7 @@
 #include "batch/KQBatchRenderer.h"
 
 #include "batch/KQBatchJob.h"
+#include "batch/KQContrastSampling.h"
 #include "batch/KQWatermarkWarnings.h"
 #include "core/Utility/KQFileUtility.h"
 #include "import/KQPhotoSourceImage.h"
@@ -139,12 +140,14 @@ QImage KQBatchRenderer::createOutputImage(
         type && !KQIsWritableOutputSize(size, type, error))
         return {};
     const qint64 photoIndex = photo.photo->index();
-    const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
+    std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(
         m_job.layout.context(), photoIndex, QSizeF(size), photo.photo->photoSize().width());
     if (!context) {
         KQFail(error, QStringLiteral("the size of the photo is not known"));
         return {};
     }
+    if (KQUsesAutoColor(m_job.layout.overlays()))
+        context->contrastSample = KQContrastSampleOf(photo);
 
     const bool keepsDeep = m_job.outputOptions.isDeep(m_job.exportFormat.toLower());
     QImage surface = drawingSurface(decodePhoto(photo, size, error, keepsDeep));

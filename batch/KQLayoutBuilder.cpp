@@ -105,6 +105,10 @@ bool KQLayoutBuilder::addText(const KQLayoutText &wanted, QString *error)
     if (!text->updateTextFrame()) {
         return KQFail(error, QStringLiteral("the text “%1” shows nothing").arg(wanted.text), false);
     }
+    if (wanted.autoDarkColor) {
+        text->setAutoColor(true);
+        text->setAutoDarkColor(*wanted.autoDarkColor);
+    }
     if (wanted.stroke) {
         text->setStrokeEnable(true);
         text->setStrokeWidth(wanted.stroke->width);

@@ -79,6 +79,10 @@ struct KQLayoutText
     enum class Alignment { Left, Center, Right };
     Alignment alignment = Alignment::Left;
     QColor color = Qt::white;
+    // Automatic colour: color is the light one of the pair, autoDarkColor the
+    // dark one; each photo picks one by what lies under the text, and the
+    // stroke takes the other (KQText::isAutoColor).
+    std::optional<QColor> autoDarkColor = {};
     std::optional<Stroke> stroke = {};
     std::optional<Glow> glow = {};
     std::optional<Shadow> shadow = {};

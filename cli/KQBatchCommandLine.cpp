@@ -200,10 +200,29 @@ QString takeFont(KQLayoutText &text, const QString &value)
 
 QString takeColour(KQLayoutText &text, const QString &value)
 {
+    // "auto", "auto:LIGHT,DARK": the pair a photo picks from, white and black by default.
+    const QString word = value.section(u':', 0, 0).trimmed();
+    if (word.compare(QLatin1String("auto"), Qt::CaseInsensitive) == 0) {
+        const QString pair = value.section(u':', 1);
+        if (!value.contains(u':')) {
+            text.color = Qt::white;
+            text.autoDarkColor = QColor(Qt::black);
+            return {};
+        }
+        const QStringList colours = pair.split(u',');
+        const std::optional<QColor> light = colours.size() == 2 ? colourNamed(colours[0]) : std::nullopt;
+        const std::optional<QColor> dark = colours.size() == 2 ? colourNamed(colours[1]) : std::nullopt;
+        if (!light || !dark)
+            return QStringLiteral("takes auto:LIGHT,DARK with two colours, not “%1”").arg(value);
+        text.color = *light;
+        text.autoDarkColor = *dark;
+        return {};
+    }
     const std::optional<QColor> colour = colourNamed(value);
     if (!colour)
-        return QStringLiteral("takes #RRGGBB or a colour name, not “%1”").arg(value);
+        return QStringLiteral("takes #RRGGBB, a colour name or auto[:LIGHT,DARK], not “%1”").arg(value);
     text.color = *colour;
+    text.autoDarkColor.reset();
     return {};
 }
 
@@ -579,8 +598,12 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     "with the one the system puts in its place (Helvetica: Nimbus Sans)",
             .take = styling(o, takeFont)},
         {.name = "--color",
-            .valueForm = "COLOR",
-            .help = QStringLiteral("#RRGGBB or a colour name (default %1)").arg(colourShown(text.color)),
+            .valueForm = "COLOR|auto[:LIGHT,DARK]",
+            .help
+            = QStringLiteral("#RRGGBB or a colour name (default %1); auto takes the dark colour of the "
+                             "pair (white,black by default) on light parts of each photo, the light one "
+                             "on dark parts, and gives a stroke the other")
+                  .arg(colourShown(text.color)),
             .take = styling(o, takeColour)},
         {.name = "--stroke",
             .valueForm = "WIDTH[,COLOR]",

@@ -4,10 +4,13 @@
 
 #include <QRectF>
 #include <QSizeF>
+#include <QTransform>
 
+#include <memory>
 #include <optional>
 
 class KQDataManager;
+class QImage;
 
 // Everything the placement rules read besides the watermark itself: the
 // canvas they place against, its scale, and where an edit is written back.
@@ -37,6 +40,13 @@ struct KQLayoutContext
     // the screen's scale factor for the editor's canvas (2 on a high-density
     // screen), 1 for an output image, whose canvas unit is one pixel.
     double screenScaleFactor = 1;
+    // The photo as texts of automatic colour measure it: the same small sRGB
+    // sample in the editor and in the run (KQContrastSampleSize), covering
+    // canvasFrame. Null when not known: such texts then take their light colour.
+    std::shared_ptr<const QImage> contrastSample;
+    // The turn of the group whose members are being rendered, about its
+    // centre in overlay space; identity outside groups.
+    QTransform groupTransform;
 
     // Whether the canvas has a finite, positive width and height. The
     // placement operations refuse to run against any other canvas.

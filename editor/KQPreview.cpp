@@ -1,5 +1,7 @@
 #include "editor/KQPreview.h"
 
+#include "batch/KQBatchJob.h"
+#include "batch/KQContrastSampling.h"
 #include "core/KQDataManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
@@ -308,7 +310,9 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
         } else {
             layout.updateOverlaysOfGroup();
         }
-        if (kinds & (KQOverlaysChange::Look | KQOverlaysChange::Content))
+        // A text of automatic colour may pick the other colour where it was moved to.
+        if ((kinds & (KQOverlaysChange::Look | KQOverlaysChange::Content))
+            || KQUsesAutoColor(layout.overlays()))
             layout.updateOverlaysRenderTextImage();
     }
     // Only the selection changed on the canvas: what it showed before and
@@ -391,7 +395,25 @@ KQLayoutContext KQPreview::editingContext() const
     context.photoRatioOfSize
         = shown && shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
     context.screenScaleFactor = devicePixelRatioF();
+    context.contrastSample = contrastSample();
     return context;
+}
+
+std::shared_ptr<const QImage> KQPreview::contrastSample() const
+{
+    if (!KQUsesAutoColor(KQOverlayManager::overlayManager().overlays()))
+        return nullptr;
+    const KQPhotoPtr shown = photo();
+    const KQImageBrowserItemPtr entry = KQDataManager::dataManager().itemAtIndex(m_shownIndex);
+    if (!shown || !entry)
+        return nullptr;
+    // Decoded once a photo, as the run decodes it, so both pick the same colours.
+    if (m_sampledPhoto.lock() != shown || m_sampledEntry.lock() != entry) {
+        m_contrastSample = KQContrastSampleOf({.photo = shown, .entry = entry});
+        m_sampledPhoto = shown;
+        m_sampledEntry = entry;
+    }
+    return m_contrastSample;
 }
 
 void KQPreview::layOutOverlays(Relayout relayout)

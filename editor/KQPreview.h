@@ -18,6 +18,7 @@ class QTimer;
 
 class KQCanvasGesture;
 class KQCanvasView;
+class KQImageBrowserItem;
 class KQEditController;
 struct KQCanvasEdit;
 class KQOverlaysView;
@@ -141,6 +142,9 @@ private:
     // The shown photo as texts take their fields from it (KQPhotoForFields
     // with the output's metadata strip).
     KQPhotoPtr photoForFields() const;
+    // The shown photo's sample for texts of automatic colour; null when no
+    // text has it or no photo is shown.
+    std::shared_ptr<const QImage> contrastSample() const;
     void pressAt(QMouseEvent *event, int clickCount);
     void showGestureState(const QRectF &changedBefore);
     QRectF selectionBounds() const;
@@ -155,6 +159,9 @@ private:
     KQTrackerView *m_trackerView;
     QImage m_background;
     qint64 m_shownIndex = -1;
+    mutable std::shared_ptr<const QImage> m_contrastSample;
+    mutable std::weak_ptr<KQPhoto> m_sampledPhoto;
+    mutable std::weak_ptr<KQImageBrowserItem> m_sampledEntry;
     std::unique_ptr<KQCanvasGesture> m_gesture;
     KQHandPan m_handPan;
     bool m_isSpaceHeld = false; // the hand tool is ready

@@ -7,10 +7,12 @@
 #include "platform/KQNotificationNames.h"
 #include "text/KQText.h"
 
+#include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -37,13 +39,25 @@ void colorDecorations(KQTextStyle &style)
 KQColorStyleSection::KQColorStyleSection(KQEditController *controller, QWidget *parent)
     : KQTextSection(controller, parent)
     , m_color(new KQColorWell(true, this))
+    , m_automatic(new QCheckBox(KQLocalized::text("Automatic"), this))
+    , m_darkColor(new KQColorWell(true, this))
 {
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    auto *row = new QHBoxLayout;
     row->addWidget(new QLabel(KQLocalized::text("Color"), this));
     row->addWidget(m_color);
     row->addStretch(1);
     m_color->setToolTip(KQLocalized::text("Color"));
+    auto *automaticRow = new QHBoxLayout;
+    automaticRow->addWidget(m_automatic);
+    automaticRow->addWidget(m_darkColor);
+    automaticRow->addStretch(1);
+    m_automatic->setToolTip(
+        KQLocalized::text("Each photo takes the colour or the dark colour, whichever reads on it"));
+    m_darkColor->setToolTip(KQLocalized::text("Dark Color"));
+    rows->addLayout(row);
+    rows->addLayout(automaticRow);
     static const char *const titles[StyleCount] = {"B", "I", "U", "S", "O"};
     static const char *const tips[StyleCount] = {"Bold", "Italic", "Underline", "Strikethrough", "Outline"};
     for (int style = 0; style < StyleCount; ++style) {
@@ -64,6 +78,15 @@ KQColorStyleSection::KQColorStyleSection(KQEditController *controller, QWidget *
         connect(
             button, &QToolButton::toggled, this, [this, style](bool on) { styleToggled(Style(style), on); });
     }
+    connect(m_automatic, &QCheckBox::toggled, this, [this](bool on) {
+        editText(KQLocalized::text("Automatic Color"),
+            [on](KQText &text, const KQLayoutContext &) { text.setAutoColor(on); });
+        m_darkColor->setEnabled(on);
+    });
+    connect(m_darkColor, &KQColorWell::colorChosen, this, [this](const QColor &color) {
+        editText(KQLocalized::text("Change Dark Color"),
+            [color](KQText &text, const KQLayoutContext &) { text.setAutoDarkColor(color); });
+    });
     connect(m_color, &KQColorWell::colorChosen, this, [this](const QColor &color) {
         editText(KQLocalized::text("Change Color"), [color](KQText &text, const KQLayoutContext &) {
             KQTextStyle style = text.fontDic();
@@ -78,6 +101,12 @@ void KQColorStyleSection::showText(const KQText &text)
 {
     const KQTextStyle style = text.textStorage().attributesAt(0).value_or(text.fontDic());
     m_color->setColor(foregroundOf(style));
+    {
+        const QSignalBlocker blocker(m_automatic);
+        m_automatic->setChecked(text.isAutoColor());
+    }
+    m_darkColor->setColor(text.autoDarkColor());
+    m_darkColor->setEnabled(text.isAutoColor());
     const QString family = KQFontFaces::drawnFamily(style.font);
     const QString face = KQFontFaces::drawnFace(style.font);
     const bool states[StyleCount] = {KQFontFaces::isBold(family, face), KQFontFaces::isItalic(family, face),

@@ -204,8 +204,16 @@ void KQGroup::updateOverlayOpacity(double opacity)
 void KQGroup::updateTextImageOfGroup(const KQLayoutContext &context)
 {
     // A text re-renders its image, a nested group its texts, a picture nothing.
+    // Members are drawn turned with the group: they measure the photo so.
+    KQLayoutContext turned = context;
+    const QPointF centre = frame().center();
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotateRadians(angle());
+    turn.translate(-centre.x(), -centre.y());
+    turned.groupTransform = turn * context.groupTransform;
     for (const KQOverlayPtr &member : m_overlaysOfGroup)
-        member->updateRenderedImages(context);
+        member->updateRenderedImages(turned);
 }
 
 void KQGroup::updateTextContentsAndImageFrameOfGroup(const std::shared_ptr<KQPhoto> &photo, bool isTokenName)

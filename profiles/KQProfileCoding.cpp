@@ -549,6 +549,12 @@ void encodeText(KQKeyedArchiver &coder, const KQText &text, const KQCoding *self
     coder.encodePoint(QStringLiteral("scriptOrigin"), text.scriptOrigin());
     coder.encodeSize(QStringLiteral("textSizeOfScript"), text.textSizeOfScript());
     coder.encodeRect(QStringLiteral("limitRectRatio"), text.limitRectRatio());
+    // Extra keys, written only when set: a reader that skips them draws the
+    // light colour, which the foreground colour holds.
+    if (text.isAutoColor()) {
+        coder.encodeBool(QStringLiteral("isAutoColor"), true);
+        coder.encodeInt(QStringLiteral("autoDarkColor"), KQPackTextColor(text.autoDarkColor()));
+    }
 
     // The storage as runs of equal attributes, each field one attachment character.
     const KQTextStorage &storage = text.textStorage();
@@ -600,6 +606,9 @@ void decodeText(KQKeyedUnarchiver &coder, KQText &text, const KQProfileDecodingC
     const QSizeF tile = coder.decodeSize(QStringLiteral("textSizeOfScript"));
     text.setTextSizeOfScript(QSizeF(finiteOrZero(tile.width()), finiteOrZero(tile.height())));
     text.setLimitRectRatio(finiteRect(coder.decodeRect(QStringLiteral("limitRectRatio"))));
+    text.setAutoColor(coder.decodeBool(QStringLiteral("isAutoColor")));
+    if (coder.containsValue(QStringLiteral("autoDarkColor")))
+        text.setAutoDarkColor(KQUnpackTextColor(coder.decodeInt32(QStringLiteral("autoDarkColor"))));
 
     const KQAttributedText storage = coder.decodeAttributedText(QStringLiteral("textStorage"));
     text.setTextStorage(storageFrom(storage, text.fontDic()));

@@ -200,6 +200,23 @@ public:
     // Pattern: one tile, text plus spacing, in canvas units (set by rendering).
     QSizeF textSizeOfScript() const { return m_textSizeOfScript; }
     void setTextSizeOfScript(const QSizeF &size) { m_textSizeOfScript = size; }
+    // Automatic colour: each photo picks, from the mean luma under the frame
+    // (KQMeanLuma on the context's contrastSample, the whole photo for a
+    // pattern), autoDarkColor where it is light and the light colour, the
+    // fontDic's foreground colour, where it is dark; an enabled stroke takes
+    // the other one of the pair. Chosen by updateRenderTextImage; without a
+    // sample the light colour is drawn.
+    bool isAutoColor() const { return m_isAutoColor; }
+    void setAutoColor(bool on) { m_isAutoColor = on; }
+    QColor autoDarkColor() const { return m_autoDarkColor; }
+    void setAutoDarkColor(const QColor &color) { m_autoDarkColor = color; }
+    // Whether the last rendering took the dark colour of the pair.
+    bool drawsDarkColor() const { return m_drawsDarkColor; }
+    // The fill and stroke colours drawn now: the automatic pair's choice, or
+    // the foreground and strokeColor as they are.
+    QColor drawnFillColor() const;
+    QColor drawnStrokeColor() const;
+
     // Inside a group: centre offset and size as fractions of the group frame.
     QRectF limitRectRatio() const { return m_limitRectRatio; }
     void setLimitRectRatio(const QRectF &ratio) { m_limitRectRatio = ratio; }
@@ -217,6 +234,7 @@ protected:
 private:
     struct RenderPlan;
     std::optional<RenderPlan> renderPlan(const KQLayoutContext &context);
+    void chooseAutoColor(const KQLayoutContext &context);
     QImage renderPasses(const RenderPlan &plan, const QRectF &rect, const QSize &pixels) const;
     void drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF &rect,
         const QList<QPointF> &copies, const std::optional<QSizeF> &tile) const;
@@ -257,4 +275,7 @@ private:
     QPointF m_scriptOrigin {0, 0};
     QSizeF m_textSizeOfScript {0, 0};
     QRectF m_limitRectRatio;
+    bool m_isAutoColor = false;
+    QColor m_autoDarkColor = QColor::fromRgbF(0, 0, 0, 1);
+    bool m_drawsDarkColor = false;
 };

@@ -3,6 +3,7 @@
 #include "platform/KQBitmapContext.h"
 #include "platform/KQBoxBlur.h"
 #include "platform/KQImageSource.h"
+#include "text/KQAutoContrast.h"
 #include "text/KQPaintedArea.h"
 #include "text/KQText.h"
 #include "text/KQTextGeometry.h"
@@ -234,7 +235,10 @@ void KQText::clearTextImageCache()
 // (rect, in frame- or tile-local canvas units, on pixels).
 struct KQText::RenderPlan
 {
+    // The storage in the automatic colour chosen; null when drawn as it is.
+    std::unique_ptr<KQTextStorage> recoloured;
     std::unique_ptr<KQTextLayout> layout;
+    QColor strokeColor;
     double scale = 1;
     double glowBlur = 0;
     double pixelsPerUnit = 1;
@@ -251,7 +255,21 @@ std::optional<KQText::RenderPlan> KQText::renderPlan(const KQLayoutContext &cont
     if (m_textStorage.isEmpty())
         return std::nullopt;
     RenderPlan plan;
-    plan.layout = std::make_unique<KQTextLayout>(m_textStorage);
+    plan.strokeColor = drawnStrokeColor();
+    if (m_isAutoColor) {
+        const QColor fill = drawnFillColor();
+        plan.recoloured = std::make_unique<KQTextStorage>(m_textStorage.deepCopy());
+        plan.recoloured->changeAttributes([&](KQTextStyle &style) {
+            style.foregroundColor = fill;
+            if (style.strokeColor.isValid())
+                style.strokeColor = fill;
+            if (style.underlineColor.isValid())
+                style.underlineColor = fill;
+            if (style.strikethroughColor.isValid())
+                style.strikethroughColor = fill;
+        });
+    }
+    plan.layout = std::make_unique<KQTextLayout>(plan.recoloured ? *plan.recoloured : m_textStorage);
     const KQTextLayout &layout = *plan.layout;
     const QSizeF n = layout.usedSize();
     m_renderedNaturalSize = n;
@@ -330,12 +348,40 @@ void KQText::drawPasses(QPainter &painter, const RenderPlan &plan, const QRectF 
     if (m_isGlowEnable)
         drawGlowInContext(painter, passes, plan.glowBlur, m_glowWidth, m_glowColor, tile);
     if (m_isStrokeEnable)
-        drawStrokeInContext(painter, passes, m_strokeWidth, m_strokeColor);
+        drawStrokeInContext(painter, passes, m_strokeWidth, plan.strokeColor);
     drawTextInContext(painter, passes);
+}
+
+QColor KQText::drawnFillColor() const
+{
+    if (!m_isAutoColor)
+        return m_fontDic.foregroundColor;
+    return m_drawsDarkColor ? m_autoDarkColor : m_fontDic.foregroundColor;
+}
+
+QColor KQText::drawnStrokeColor() const
+{
+    if (!m_isAutoColor)
+        return m_strokeColor;
+    return m_drawsDarkColor ? m_fontDic.foregroundColor : m_autoDarkColor;
+}
+
+void KQText::chooseAutoColor(const KQLayoutContext &context)
+{
+    m_drawsDarkColor = false;
+    if (!m_isAutoColor || !context.contrastSample)
+        return;
+    // A pattern covers the whole photo.
+    const bool isPattern = m_textType == 1;
+    const QRectF area = isPattern ? context.canvasFrame : frame();
+    const std::optional<double> luma = KQMeanLuma(*context.contrastSample, context.canvasFrame, area,
+        isPattern ? 0.0 : angle(), isPattern ? QTransform() : context.groupTransform);
+    m_drawsDarkColor = luma && KQPrefersDarkColor(*luma);
 }
 
 void KQText::updateRenderTextImage(const KQLayoutContext &context)
 {
+    chooseAutoColor(context);
     clearTextImageCache();
     m_textImageRect = m_textImageCover = QRectF();
     const std::optional<RenderPlan> plan = renderPlan(context);

@@ -29,6 +29,8 @@ KQTextLook KQTextLook::of(const KQText &text)
     look.isStrokeEnable = text.isStrokeEnable();
     look.strokeWidth = text.strokeWidth();
     look.strokeColor = text.strokeColor();
+    look.isAutoColor = text.isAutoColor();
+    look.autoDarkColor = text.autoDarkColor();
     look.isGlowEnable = text.isGlowEnable();
     look.glowBlur = text.glowBlur();
     look.glowWidth = text.glowWidth();
@@ -61,6 +63,8 @@ void KQTextLook::applyTo(KQText &text) const
     text.setStrokeEnable(isStrokeEnable);
     text.setStrokeWidth(strokeWidth);
     text.setStrokeColor(strokeColor);
+    text.setAutoColor(isAutoColor);
+    text.setAutoDarkColor(autoDarkColor);
     text.setGlowEnable(isGlowEnable);
     text.setGlowBlur(glowBlur);
     text.setGlowWidth(glowWidth);
@@ -80,6 +84,7 @@ bool KQTextLook::operator==(const KQTextLook &other) const
         && alignment == other.alignment && lineCounts == other.lineCounts
         && oldLineCounts == other.oldLineCounts && isStrokeEnable == other.isStrokeEnable
         && strokeWidth == other.strokeWidth && strokeColor == other.strokeColor
+        && isAutoColor == other.isAutoColor && autoDarkColor == other.autoDarkColor
         && isGlowEnable == other.isGlowEnable && glowBlur == other.glowBlur && glowWidth == other.glowWidth
         && glowColor == other.glowColor && isShadowEnable == other.isShadowEnable && shadow == other.shadow
         && textType == other.textType && tileHeight == other.tileHeight && tileSpace == other.tileSpace

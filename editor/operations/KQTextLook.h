@@ -35,6 +35,8 @@ struct KQTextLook
     bool isStrokeEnable = false;
     double strokeWidth = 1;
     QColor strokeColor;
+    bool isAutoColor = false;
+    QColor autoDarkColor;
     bool isGlowEnable = false;
     double glowBlur = 0;
     double glowWidth = 0;

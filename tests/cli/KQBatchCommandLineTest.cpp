@@ -229,6 +229,36 @@ TEST(KQBatchCommandLine, placementAndStyleGoToTheWatermarkGivenLast)
     EXPECT_EQ(options->inputs, QStringList {"p.jpg"});
 }
 
+TEST(KQBatchCommandLine, anAutomaticColourTakesAPairThatAPlainColourClears)
+{
+    struct Case
+    {
+        QStringList colours;
+        QColor light;
+        std::optional<QColor> dark;
+    };
+    const Case cases[] = {
+        {{"auto"}, Qt::white, QColor(Qt::black)},
+        {{"AUTO:yellow,#000080"}, Qt::yellow, QColor(0, 0, 0x80)},
+        {{"auto", "red"}, Qt::red, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.colours.join(' ').toStdString());
+        QStringList arguments {"--text", "a"};
+        for (const QString &colour : c.colours)
+            arguments << "--color" << colour;
+        QString error;
+        const std::optional<KQBatchOptions> options = parse(arguments << "--out"
+                                                                      << "x"
+                                                                      << "p.jpg",
+            &error);
+        ASSERT_TRUE(options) << error.toStdString();
+        const auto &text = std::get<KQLayoutText>(options->watermarks[0]);
+        EXPECT_EQ(text.color, c.light);
+        EXPECT_EQ(text.autoDarkColor, c.dark);
+    }
+}
+
 TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
 {
     struct Case
@@ -251,6 +281,8 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--text", "a", "--angle", "up"}, "--angle takes degrees"},
         {{"--text", "a", "--font", ":Bold"}, "--font takes FAMILY"},
         {{"--text", "a", "--color", "#zz0000"}, "--color takes #RRGGBB"},
+        {{"--text", "a", "--color", "auto:red"}, "--color takes auto:LIGHT,DARK"},
+        {{"--text", "a", "--color", "auto:red,nocolour"}, "--color takes auto:LIGHT,DARK"},
         {{"--text", "a", "--stroke", "0"}, "--stroke takes WIDTH"},
         {{"--text", "a", "--glow", "20,60"}, "--glow takes WIDTH"},
         {{"--text", "a", "--shadow", "red"}, "--shadow takes OFFSET"},

@@ -526,3 +526,43 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
     EXPECT_TRUE(runKeys.contains("KQTokenAttachment"))
         << QJsonDocument(runs[1].toObject()).toJson().toStdString();
 }
+
+// Automatic colour lives in extra keys next to the light colour, so that a
+// reader without them draws a light text; a text without it writes them not.
+TEST(KQProfileCoding, storesAutomaticColourInExtraKeysThatOtherReadersSkip)
+{
+    auto automatic = std::make_shared<KQText>("Hello", canvas(0), canvas(0).canvasFrame);
+    automatic->setAutoColor(true);
+    automatic->setAutoDarkColor(QColor(0, 0, 0x80));
+    auto plain = std::make_shared<KQText>("Hello", canvas(0), canvas(0).canvasFrame);
+
+    const KQDecodedLayout read = decode(encode({automatic, plain}));
+    ASSERT_EQ(read.overlays.size(), 2);
+    const auto *readAutomatic = dynamic_cast<const KQText *>(read.overlays[0].get());
+    const auto *readPlain = dynamic_cast<const KQText *>(read.overlays[1].get());
+    ASSERT_TRUE(readAutomatic && readPlain);
+    EXPECT_TRUE(readAutomatic->isAutoColor());
+    EXPECT_EQ(readAutomatic->autoDarkColor(), QColor(0, 0, 0x80));
+    EXPECT_EQ(readAutomatic->fontDic().foregroundColor, QColor(Qt::white)) << "the light colour";
+    EXPECT_FALSE(readPlain->isAutoColor());
+    EXPECT_FALSE(encode({plain}).contains("isAutoColor"));
+    EXPECT_FALSE(encode({plain}).contains("autoDarkColor"));
+
+    // A newer writer's key this reader does not know is skipped.
+    ArchiveBuilder b;
+    const QVariant text
+        = b.obj({{"textArray", b.obj({{"NS.objects", QVariantList {b.add("Hello")}}}, {"NSArray"})},
+                    {"isStrokeEnable", true}, {"textType", qint64(0)},
+                    {"someLaterSetting", b.add("anything")}, {"isAutoColor", b.add("not a bool")}},
+            {"KQText", "KQOverlay"});
+    const KQDecodedLayout future
+        = decode(profileWith(b, b.obj({{"NS.objects", QVariantList {text}}}, {"NSArray"})));
+    ASSERT_TRUE(future.isReadable()) << future.reason.toStdString();
+    ASSERT_EQ(future.overlays.size(), 1);
+    const auto *readFuture = dynamic_cast<const KQText *>(future.overlays[0].get());
+    ASSERT_TRUE(readFuture);
+    EXPECT_TRUE(readFuture->isStrokeEnable());
+    EXPECT_FALSE(readFuture->isAutoColor());
+    ASSERT_EQ(readFuture->textArray().size(), 1);
+    EXPECT_EQ(std::get<QString>(readFuture->textArray()[0]), "Hello");
+}

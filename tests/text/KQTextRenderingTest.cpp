@@ -1,6 +1,7 @@
 #include "core/KQLayout.h"
 #include "core/KQLayoutContext.h"
 #include "tests/support/TestImages.h"
+#include "text/KQAutoContrast.h"
 #include "text/KQText.h"
 #include "text/KQTextGeometry.h"
 #include "text/KQTextLayout.h"
@@ -522,5 +523,74 @@ TEST(KQTextRendering, hostileTextsRenderNoMoreThanTheOutputShows)
         EXPECT_FALSE(inkBox(image).isEmpty());
         const QSize rendered = text->textImage().size();
         EXPECT_LT(double(rendered.width()) * rendered.height(), 8.0 * size.width() * size.height());
+    }
+}
+
+TEST(KQAutoContrast, measuresTheLumaUnderTheTurnedFrame)
+{
+    // Left half black, right half white; a canvas twice the sample's size.
+    QImage sample(100, 50, QImage::Format_RGB32);
+    sample.fill(Qt::black);
+    QPainter(&sample).fillRect(50, 0, 50, 50, Qt::white);
+    const QRectF canvas(10, 10, 200, 100);
+    QTransform halfTurnAboutCentre;
+    halfTurnAboutCentre.translate(110, 60);
+    halfTurnAboutCentre.rotate(180);
+    halfTurnAboutCentre.translate(-110, -60);
+    struct Case
+    {
+        const char *name;
+        QRectF frame;
+        double angle;
+        QTransform group;
+        std::optional<double> luma;
+    } cases[] = {
+        {"left half", QRectF(10, 10, 100, 100), 0, {}, 0.0},
+        {"right half", QRectF(110, 10, 100, 100), 0, {}, 1.0},
+        {"across the middle", QRectF(60, 10, 100, 100), 0, {}, 0.5},
+        {"a quarter turn of a wide frame", QRectF(10, 50, 200, 20), std::numbers::pi / 2, {}, 0.5},
+        {"turned with its group", QRectF(10, 10, 100, 100), 0, halfTurnAboutCentre, 1.0},
+        {"smaller than a pixel", QRectF(150.2, 30.2, 0.3, 0.3), 0, {}, 1.0},
+        {"off the photo", QRectF(400, 10, 50, 50), 0, {}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<double> luma = KQMeanLuma(sample, canvas, c.frame, c.angle, c.group);
+        ASSERT_EQ(luma.has_value(), c.luma.has_value());
+        if (luma)
+            EXPECT_NEAR(*luma, *c.luma, 0.03);
+    }
+    EXPECT_FALSE(KQMeanLuma(QImage(), canvas, QRectF(10, 10, 5, 5), 0));
+    EXPECT_EQ(KQContrastSampleSize(QSizeF(6000, 4000)), QSize(512, 341));
+    EXPECT_EQ(KQContrastSampleSize(QSizeF(300, 4000)), QSize(38, 512));
+    EXPECT_EQ(KQContrastSampleSize(QSizeF(200, 100)), QSize(200, 100));
+    EXPECT_TRUE(KQContrastSampleSize(QSizeF(0, 100)).isEmpty());
+}
+
+TEST(KQAutoContrast, aTextTakesTheColourOfThePairThatReadsAndItsStrokeTheOther)
+{
+    const KQLayoutContext base {
+        .canvasFrame = QRectF(0, 0, 400, 200), .photoRatioOfSize = 1, .photoCount = 1};
+    for (const int grey : {0, 127, 128, 255}) {
+        SCOPED_TRACE(grey);
+        QImage sample(64, 32, QImage::Format_RGB32);
+        sample.fill(QColor(grey, grey, grey));
+        KQLayoutContext context = base;
+        context.contrastSample = std::make_shared<const QImage>(sample);
+        KQText text(QStringLiteral("Auto"), context, context.canvasFrame);
+        text.setAutoColor(true);
+        text.setAutoDarkColor(QColor(0, 0, 0x80));
+        text.setStrokeEnable(true);
+        text.updateRenderTextImage(context);
+        // 127 is a luma of 0.498, 128 one of 0.502.
+        const bool isDark = grey >= 128;
+        EXPECT_EQ(text.drawsDarkColor(), isDark);
+        EXPECT_EQ(text.drawnFillColor(), isDark ? QColor(0, 0, 0x80) : QColor(Qt::white));
+        EXPECT_EQ(text.drawnStrokeColor(), isDark ? QColor(Qt::white) : QColor(0, 0, 0x80));
+        EXPECT_EQ(text.fontDic().foregroundColor, QColor(Qt::white)) << "the stored light colour stays";
+
+        // Without a sample (no photo known) the light colour is drawn.
+        text.updateRenderTextImage(base);
+        EXPECT_FALSE(text.drawsDarkColor());
     }
 }

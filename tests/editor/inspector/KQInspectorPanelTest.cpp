@@ -366,3 +366,26 @@ TEST_F(InspectorPanel, aGlowThenAShadowFromTheEffectsWindowMapTheShadowBothWaysA
 }
 
 } // namespace
+
+TEST_F(InspectorPanel, automaticColourIsOneUndoableStepThatThePreviewPicksByThePhoto)
+{
+    const auto text = addText("Auto");
+    auto *style = panel()->section<KQColorStyleSection>();
+    EXPECT_FALSE(style->automaticBox()->isChecked());
+    EXPECT_FALSE(style->darkColorWell()->isEnabled());
+
+    QTest::mouseClick(style->automaticBox(), Qt::LeftButton);
+    EXPECT_TRUE(text->isAutoColor());
+    EXPECT_TRUE(style->darkColorWell()->isEnabled());
+    // The photo is a ramp from grey 40 on the left to 200 on the right: the
+    // text in the middle lies on a luma below one half.
+    EXPECT_FALSE(text->drawsDarkColor());
+    emit style->darkColorWell()->colorChosen(QColor(Qt::red));
+    EXPECT_EQ(text->autoDarkColor(), QColor(Qt::red));
+    EXPECT_EQ(text->fontDic().foregroundColor, QColor(Qt::white)) << "the light colour stays";
+
+    undo(2);
+    EXPECT_FALSE(text->isAutoColor());
+    EXPECT_FALSE(style->automaticBox()->isChecked());
+    EXPECT_EQ(text->autoDarkColor(), QColor(Qt::black));
+}
