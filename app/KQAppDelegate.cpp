@@ -172,9 +172,13 @@ void KQAppDelegate::openLink(const QString &key)
     const std::optional<QUrl> url = m_information.link(key);
     if (url && m_openLink(*url))
         return;
+    // The alert names the link it is about.
+    const QString why = url
+        ? QStringLiteral("no program of the desktop opened “%1”").arg(url->toString())
+        : QStringLiteral("the application's information holds no usable link for “%1”").arg(key);
     KQAlert::run(m_window.get(),
         {.message = KQLocalized::text("FailedOpenURL"),
-            .informativeText = {},
+            .informativeText = why,
             .buttons = {KQLocalized::text("OK")},
             .style = KQAlertRequest::Style::Information});
 }

@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
+#include <algorithm>
 #include <memory>
 
 KQEditController::KQEditController(
@@ -124,6 +125,7 @@ void KQEditController::copy()
             copied << overlay;
     }
     KQOverlayClipboard::copy(copied);
+    m_pasteSteps = 0;
 }
 
 void KQEditController::cut()
@@ -140,7 +142,7 @@ void KQEditController::paste()
         return;
     const QList<KQOverlayPtr> pasted = KQOverlayClipboard::paste(decodingContext());
     if (!pasted.isEmpty())
-        addCascaded(pasted, KQOperation::textFor("Paste %1", pasted), true);
+        addCascaded(pasted, KQOperation::textFor("Paste %1", pasted), ++m_pasteSteps);
 }
 
 void KQEditController::duplicate()
@@ -157,7 +159,7 @@ void KQEditController::duplicate()
     std::unique_ptr<QMimeData> mimeData(KQOverlayClipboard::mimeDataFor(ordered));
     const QList<KQOverlayPtr> copies = KQOverlayClipboard::overlaysFrom(mimeData.get(), decodingContext());
     if (!copies.isEmpty())
-        addCascaded(copies, KQOperation::textFor("Duplicate %1", copies), true);
+        addCascaded(copies, KQOperation::textFor("Duplicate %1", copies), 1);
 }
 
 void KQEditController::selectAll()
@@ -172,8 +174,6 @@ void KQEditController::deleteSelection()
     if (selection().isEmpty())
         return;
     perform(new KQDeleteOverlays(layout(), selection()));
-    if (KQOverlayManager::overlayManager().overlayCount() == 0)
-        m_cascade.reset();
 }
 
 void KQEditController::bringForward()
@@ -220,15 +220,11 @@ void KQEditController::addSticker(const QString &path, bool isFromFinder)
     addCascaded({sticker}, KQLocalized::text("Add %1").arg(KQLocalized::text("Sticker")));
 }
 
-void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy)
+void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, int copySteps)
 {
     KQLayoutContext context = layout().context();
     // A new watermark starts out alike on every photo, whatever the switch says.
     context.batchControlOverlay = true;
-    // New watermarks (texts and stickers) share the canvas's cascade; copies have their own.
-    KQCascade &cascade = isCopy ? m_cascade : m_preview->gesture().cascade();
-    if (isCopy)
-        cascade.stepAwayFromOrigin();
     QList<KQOverlayPtr> placed;
     QList<QRectF> frames;
     for (const KQOverlayPtr &overlay : overlays) {
@@ -237,7 +233,23 @@ void KQEditController::addCascaded(const QList<KQOverlayPtr> &overlays, const QS
             frames << overlay->frame();
         }
     }
-    const QPointF offset = cascade.placeBlock(frames, context.canvasFrame);
+    QPointF offset;
+    if (copySteps > 0) {
+        // The overlay space is the canvas's widget space: a unit is a screen pixel at every zoom.
+        offset = QPointF(copyOffset, copyOffset) * copySteps;
+        const auto staysIn = [&](const QPointF &by) {
+            return std::all_of(frames.cbegin(), frames.cend(), [&](const QRectF &frame) {
+                const QRectF moved = frame.translated(by);
+                return moved.right() <= context.canvasFrame.right()
+                    && moved.bottom() <= context.canvasFrame.bottom();
+            });
+        };
+        if (!staysIn(offset))
+            offset = -offset;
+    } else {
+        // New watermarks (texts and stickers) share the canvas's cascade.
+        offset = m_preview->gesture().cascade().placeBlock(frames, context.canvasFrame);
+    }
     for (const KQOverlayPtr &overlay : std::as_const(placed)) {
         overlay->setFrame(overlay->frame().translated(offset));
         overlay->tracker().setFrame(overlay->frame());

@@ -72,8 +72,13 @@ signals:
 private:
     void refresh(const KQEdit &edit);
     // Adds overlays with one entry per photo, cascaded, as one operation
-    // named text; a copy (isCopy) starts one step away from its original.
-    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, bool isCopy = false);
+    // named text. Copies (copySteps > 0) land copySteps × copyOffset screen
+    // pixels right of and below their originals instead (left of and above
+    // when that would push one out of the photo).
+    void addCascaded(const QList<KQOverlayPtr> &overlays, const QString &text, int copySteps = 0);
+    // A copy's distance from its original on each axis, in screen pixels:
+    // far enough to be seen as a copy at any zoom.
+    static constexpr double copyOffset = 10;
     KQProfileDecodingContext decodingContext() const;
 
     KQPreview *m_preview;
@@ -81,6 +86,7 @@ private:
     KQProfileLocations m_locations;
     // Where the next pasted, duplicated or sticker block lands from where it
     // was made; starts over when the last watermark is deleted.
-    KQCascade m_cascade;
+    // Pastes since the last copy: each lands one step further from the original.
+    int m_pasteSteps = 0;
     bool m_isPerforming = false;
 };

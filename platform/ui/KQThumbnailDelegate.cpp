@@ -74,12 +74,14 @@ void KQThumbnailDelegate::paint(
         painter->setClipping(false);
         highlight = frame;
     }
-    drawBadges(painter, highlight, index.data(KQThumbnailModel::BadgesRole).value<QList<KQThumbnailBadge>>());
     if (isSelected) {
         painter->setPen(QPen(m_style.selectionStroke, 2));
         painter->setBrush(m_style.selectionFill);
         painter->drawRoundedRect(highlight.adjusted(1, 1, -1, -1), 5, 5);
     }
+
+    // Over the selection's tint, so that a chosen photo's badges read as clearly.
+    drawBadges(painter, highlight, index.data(KQThumbnailModel::BadgesRole).value<QList<KQThumbnailBadge>>());
 
     QFont font = option.font;
     font.setPixelSize(m_style.titlePixelSize);

@@ -19,11 +19,13 @@
 namespace {
 
 // The message of the alert run() shows, answered at once; empty when none is shown.
-QString alertShownBy(const std::function<void()> &run)
+QString alertShownBy(const std::function<void()> &run, QString *informative = nullptr)
 {
     QString message;
     KQAlert::setPresenter([&](QWidget *, const KQAlertRequest &request) {
         message = request.message;
+        if (informative)
+            *informative = request.informativeText;
         return 0;
     });
     run();
@@ -114,10 +116,14 @@ TEST_F(AppDelegateTest, linksComeFromTheMetainfoAndAFailedOneSaysSo)
     EXPECT_EQ(alertShownBy([&] { delegate.openLink("HomePageURL"); }), QString());
     EXPECT_EQ(opened, QList<QUrl> {QUrl("https://ovelin.example.org/")});
     const QString failed = "The link could not be opened.";
-    EXPECT_EQ(alertShownBy([&] { delegate.openLink("SupportURL"); }), failed); // malformed
+    // The alert names the link it is about.
+    QString which;
+    EXPECT_EQ(alertShownBy([&] { delegate.openLink("SupportURL"); }, &which), failed); // malformed
+    EXPECT_TRUE(which.contains("SupportURL")) << which.toStdString();
     EXPECT_EQ(alertShownBy([&] { delegate.openLink("AppStoreURL"); }), failed); // missing
     canOpen = false;
-    EXPECT_EQ(alertShownBy([&] { delegate.openLink("FeedbackURL"); }), failed); // no handler
+    EXPECT_EQ(alertShownBy([&] { delegate.openLink("FeedbackURL"); }, &which), failed); // no handler
+    EXPECT_TRUE(which.contains("://")) << which.toStdString();
     EXPECT_EQ(opened.size(), 2);
 }
 

@@ -132,13 +132,23 @@ TEST_F(EditingWindow, copyAndPasteThroughTheClipboardCascadeAndUndo)
     EXPECT_EQ(menus().undo->text(), "Undo Paste Text");
     const QRectF first = list().overlayAtIndex(1)->frame();
     const QRectF second = list().overlayAtIndex(0)->frame();
-    // Each paste lands a little further right and down, on top, and is selected.
-    EXPECT_NEAR(first.x() - original->frame().x(), 2, 0.01);
-    EXPECT_NEAR(second.x() - first.x(), 2, 0.01);
-    EXPECT_NEAR(second.y() - first.y(), 2, 0.01);
+    // Each paste lands 10 screen pixels further right and down, on top, and is selected.
+    EXPECT_NEAR(first.x() - original->frame().x(), 10, 0.01);
+    EXPECT_NEAR(first.y() - original->frame().y(), 10, 0.01);
+    EXPECT_NEAR(second.x() - first.x(), 10, 0.01);
+    EXPECT_NEAR(second.y() - first.y(), 10, 0.01);
     EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {list().overlayAtIndex(0)});
     EXPECT_EQ(list().overlayAtIndex(0)->xPixelArray().size(), 1);
 
+    // At another zoom a duplicate still lands 10 screen pixels away.
+    window->zoomTo(0.5);
+    const QRectF source = list().overlayAtIndex(0)->frame();
+    menus().duplicate->trigger();
+    ASSERT_EQ(list().overlayCount(), 4);
+    EXPECT_NEAR(list().overlayAtIndex(0)->frame().x() - source.x(), 10, 0.01);
+    EXPECT_NEAR(list().overlayAtIndex(0)->frame().y() - source.y(), 10, 0.01);
+
+    menus().undo->trigger();
     menus().undo->trigger();
     menus().undo->trigger();
     EXPECT_EQ(list().overlays(), QList<KQOverlayPtr> {original});
