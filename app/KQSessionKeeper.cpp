@@ -4,6 +4,7 @@
 #include "app/KQMainWindowController.h"
 #include "core/KQDataManager.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQOverlaysChange.h"
 #include "editor/KQEditController.h"
 #include "editor/KQPreview.h"
 #include "editor/operations/KQEditHistory.h"
@@ -93,7 +94,7 @@ void KQSessionKeeper::restore(bool reopenPhotos)
     overlays.removeAllOverlay();
     for (qsizetype k = read.contents.overlays.size() - 1; k >= 0; --k)
         overlays.insertOverlay(read.contents.overlays.at(k), 0);
-    KQNotificationCenter::defaultCenter().post(QString::fromLatin1(KQNotification::OverlaysChanged));
+    KQOverlaysChange::everything().post();
 
     const QStringList files = reopenPhotos ? filesOf(read.contents.photoPaths) : QStringList();
     KQImportController *import = m_window.importController();

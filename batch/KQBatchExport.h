@@ -28,6 +28,14 @@ class KQBatchQuestions;
 // the run and no question about them is asked. The names are the planner's
 // (KQOutputNamePlanner); this class draws, writes and reports.
 //
+// Every run that writes records in the output folder which source each of
+// its outputs was drawn from (KQRunManifest; a shard its own part). When
+// the job skips existing outputs, a photo recorded there keeps its recorded
+// path, is skipped only when that file is there (or, with redrawsModified,
+// drawn again over it when its source changed since), and a new photo takes
+// a path no record, photo or file holds; without a readable record the
+// planned names decide, with a warning in the summary.
+//
 // A job of one shard (KQBatchJob::shard) names every photo of the run as one
 // run into a folder without any of their files would, and draws and writes
 // only its share, reporting only those photos. Shards of one run into one

@@ -3,9 +3,10 @@
 # the same photos.
 #
 #   bench/compare-batch.sh [--photos N] [--runs R] [--jobs "1 16"] [--work DIR]
-#                          [--build DIR] [--keep]
+#                          [--build DIR] [--tools "floor vips convert ovelin"] [--keep]
 #
-# Makes N (default 8) photo-like 6000 × 4000 JPEGs at quality 92 and a logo PNG
+# Makes N (default 3 × cores, at least 24: more photos than workers) photo-like
+# 6000 × 4000 JPEGs at quality 92 and a logo PNG
 # with soft alpha edges, builds the peers, then runs every tool at full size
 # and resized to 2400 px wide, with jobs = 1 and jobs = cores, each doing the
 # same work: a white text with a black outline at the bottom right (4 % of the
@@ -13,9 +14,11 @@
 # (12 % of the height, 3 % from the edges), JPEG quality 85.
 #
 # The tools:
-#   floor          bench/peers/jpeg-floor.c: TurboJPEG decode (DCT scaling when
-#                  resizing) + resample + encode, no overlays; a thread pool
-#                  over photos. The target ovelin-batch is held to.
+#   floor          bench/peers/jpeg-floor.c: TurboJPEG decode + encode, nothing
+#                  drawn; when resizing, decoded at the DCT scale ovelin-batch
+#                  takes for that output and encoded as decoded, without
+#                  resampling (--decode-for); a thread pool over photos. The
+#                  target ovelin-batch is held to.
 #   vips           bench/peers/vips-watermark.c: libvips, a thread pool over
 #                  photos with one vips thread each, shrink-on-load, overlays
 #                  blended in place.
@@ -24,15 +27,18 @@
 #                  so that the parallelism is across photos as for the others.
 #   ovelin-batch   when $OVELIN_BATCH or <build>/cli/ovelin-batch exists.
 #
-# Measures (GNU time, the `time` package): wall seconds of the whole batch and
-# peak resident memory. The single-process tools report their own peak RSS.
+# Measures (GNU time, the `time` package): wall seconds of the whole batch, the
+# CPU seconds it took (user + system) and peak resident memory. The single-process tools report their own peak RSS.
 # For convert, each process's peak RSS is recorded and the batch's peak is
 # estimated as the sum of the `jobs` largest per-process peaks (with jobs = 1,
 # the largest): at most `jobs` processes run at once, so this is an upper bound
 # of the memory they hold together (xargs itself, about 2 MB, is left out).
 #
-# With --runs R every case runs R times and the fastest run is reported (its
-# own peak memory alongside). Photos are kept in the work folder (default
+# With --runs R every case runs R times, interleaved (every tool and case once,
+# then again), and the fastest run is reported (its own peak memory alongside),
+# with the least CPU time of the runs. At the end: each tool's wall time over
+# the floor's in the four cases, and how its CPU time per photo grows from the
+# first to the last job count. Photos are kept in the work folder (default
 # ${TMPDIR:-/tmp}/ovelin-compare-batch) and made again only when missing;
 # outputs are deleted after each case unless --keep is given.
 #
@@ -41,9 +47,10 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-photo_count=8
-runs=1
 cores=$(nproc)
+photo_count=$((3 * cores > 24 ? 3 * cores : 24))
+runs=1
+tool_choice=""
 job_counts="1 $cores"
 work=${TMPDIR:-/tmp}/ovelin-compare-batch
 build=${BUILD_DIR:-$root/build}
@@ -76,6 +83,7 @@ while [ $# -gt 0 ]; do
       job_counts=$2; shift 2 ;;
     --work) [ -n "${2-}" ] || die "--work needs a folder"; work=$2; shift 2 ;;
     --build) [ -n "${2-}" ] || die "--build needs a folder"; build=$2; shift 2 ;;
+    --tools) [ -n "${2-}" ] || die "--tools needs a list such as \"floor vips ovelin\""; tool_choice=$2; shift 2 ;;
     --keep) keep=1; shift ;;
     -h|--help) usage; exit 0 ;;
     *) die "unknown argument \"$1\" (see --help)" ;;
@@ -83,7 +91,7 @@ while [ $# -gt 0 ]; do
 done
 
 gnu_time=/usr/bin/time
-"$gnu_time" -f '%e %M' true 2>/dev/null || die "GNU time is missing at $gnu_time (Debian package \"time\"; scripts/install-deps installs it)"
+"$gnu_time" -f '%e %M %U %S' true 2>/dev/null || die "GNU time is missing at $gnu_time (Debian package \"time\"; scripts/install-deps installs it)"
 if [ -z "${CONVERT-}" ]; then
   if command -v magick >/dev/null 2>&1; then CONVERT=magick; else CONVERT=convert; fi
 fi
@@ -137,7 +145,7 @@ fi
 
 command_floor() {
   tool_command=("$peers/jpeg-floor" --out "$1" --jobs "$2" --quality 85)
-  [ "$3" = full ] || tool_command+=(--width "$3")
+  [ "$3" = full ] || tool_command+=(--decode-for "$3")
   tool_command+=("${photos[@]}")
 }
 
@@ -207,60 +215,76 @@ command_ovelin() {
 # ---- end of the ovelin-batch invocation
 
 # --- measuring --------------------------------------------------------------
-# measure TOOL WIDTH JOBS: prints "seconds peak_kb" of the fastest of the
-# runs, or "failed".
+# measure TOOL WIDTH JOBS: one run; prints "seconds peak_kb cpu_seconds", or
+# "failed".
 measure() {
-  local tool=$1 width=$2 jobs=$3 best_s="" best_kb="" run out log s kb made
-  for ((run = 1; run <= runs; ++run)); do
-    out=$work/out-$tool-$width-$jobs
-    log=$work/$tool-$width-$jobs.log
-    rm -rf "$out"
-    mkdir -p "$out"
-    if [ "$tool" = convert ]; then
-      convert_rss=$work/rss-$width-$jobs
-      rm -rf "$convert_rss"
-      mkdir -p "$convert_rss"
-    fi
-    "command_$tool" "$out" "$jobs" "$width"
-    if ! "$gnu_time" -f '%e %M' -o "$work/time" "${tool_command[@]}" >"$log" 2>&1; then
-      echo "compare-batch: $tool ($width, jobs $jobs) failed; see $log" >&2
-      echo failed
-      return
-    fi
-    made=$(find "$out" -maxdepth 1 -name '*.jpg' | wc -l)
-    if [ "$made" -ne "${#photos[@]}" ]; then
-      echo "compare-batch: $tool ($width, jobs $jobs) wrote $made of ${#photos[@]} photos; see $log" >&2
-      echo failed
-      return
-    fi
-    read -r s kb <"$work/time"
-    if [ "$tool" = convert ]; then
-      kb=$(cat "$convert_rss"/*.rss | sort -rn | head -n "$jobs" | awk '{ sum += $1 } END { print sum }')
-    fi
-    if [ -z "$best_s" ] || awk -v a="$s" -v b="$best_s" 'BEGIN { exit !(a < b) }'; then
-      best_s=$s best_kb=$kb
-    fi
-    [ "$keep" -eq 1 ] || rm -rf "$out"
-  done
-  echo "$best_s $best_kb"
+  local tool=$1 width=$2 jobs=$3 out log s kb user system made
+  out=$work/out-$tool-$width-$jobs
+  log=$work/$tool-$width-$jobs.log
+  rm -rf "$out"
+  mkdir -p "$out"
+  if [ "$tool" = convert ]; then
+    convert_rss=$work/rss-$width-$jobs
+    rm -rf "$convert_rss"
+    mkdir -p "$convert_rss"
+  fi
+  "command_$tool" "$out" "$jobs" "$width"
+  if ! "$gnu_time" -f '%e %M %U %S' -o "$work/time" "${tool_command[@]}" >"$log" 2>&1; then
+    echo "compare-batch: $tool ($width, jobs $jobs) failed; see $log" >&2
+    echo failed
+    return
+  fi
+  made=$(find "$out" -maxdepth 1 -name '*.jpg' | wc -l)
+  if [ "$made" -ne "${#photos[@]}" ]; then
+    echo "compare-batch: $tool ($width, jobs $jobs) wrote $made of ${#photos[@]} photos; see $log" >&2
+    echo failed
+    return
+  fi
+  read -r s kb user system <"$work/time"
+  if [ "$tool" = convert ]; then
+    kb=$(cat "$convert_rss"/*.rss | sort -rn | head -n "$jobs" | awk '{ sum += $1 } END { print sum }')
+  fi
+  [ "$keep" -eq 1 ] || rm -rf "$out"
+  echo "$s $kb $(awk -v u="$user" -v y="$system" 'BEGIN { print u + y }')"
 }
 
 tools=(floor)
 [ "$have_vips" -eq 1 ] && tools+=(vips)
 tools+=(convert)
 [ "$have_ovelin" -eq 1 ] && tools+=(ovelin)
+if [ -n "$tool_choice" ]; then
+  chosen=()
+  for tool in "${tools[@]}"; do
+    [[ " $tool_choice " == *" $tool "* ]] && chosen+=("$tool")
+  done
+  [[ " ${chosen[*]} " == *" floor "* ]] || die "--tools must name the floor, which the others are divided by"
+  tools=("${chosen[@]}")
+fi
 
 echo "compare-batch: ${#photos[@]} photos ${photo_width}x$photo_height q$photo_quality, $cores cores," \
-  "best of $runs run(s); tools: ${tools[*]}" >&2
+  "best of $runs interleaved run(s); tools: ${tools[*]}" >&2
 
-declare -A seconds memory
-for width in full "$resize_width"; do
-  for jobs in $job_counts; do
-    for tool in "${tools[@]}"; do
-      echo "compare-batch: $tool, $width, jobs $jobs" >&2
-      read -r s kb < <(measure "$tool" "$width" "$jobs")
-      seconds[$tool,$width,$jobs]=$s
-      memory[$tool,$width,$jobs]=${kb-}
+declare -A seconds memory cpu walls
+for ((run = 1; run <= runs; ++run)); do
+  for width in full "$resize_width"; do
+    for jobs in $job_counts; do
+      for tool in "${tools[@]}"; do
+        echo "compare-batch: run $run, $tool, $width, jobs $jobs" >&2
+        read -r s kb c < <(measure "$tool" "$width" "$jobs")
+        key=$tool,$width,$jobs
+        if [ "$s" = failed ]; then
+          seconds[$key]=failed
+          continue
+        fi
+        [ "${seconds[$key]-}" = failed ] && continue
+        walls[$key]="${walls[$key]-}${walls[$key]:+ }$s"
+        if [ -z "${seconds[$key]-}" ] || awk -v a="$s" -v b="${seconds[$key]}" 'BEGIN { exit !(a < b) }'; then
+          seconds[$key]=$s memory[$key]=$kb
+        fi
+        if [ -z "${cpu[$key]-}" ] || awk -v a="$c" -v b="${cpu[$key]}" 'BEGIN { exit !(a < b) }'; then
+          cpu[$key]=$c
+        fi
+      done
     done
   done
 done
@@ -278,35 +302,62 @@ name_of() {
 average_mb=$(du -cb "${photos[@]}" | awk 'END { printf "%.1f", $1 / n / 1048576 }' n="${#photos[@]}")
 printf '\n%d photos, %dx%d, JPEG quality %d, %s MB on average; %d cores; best of %d run(s)\n' \
   "${#photos[@]}" "$photo_width" "$photo_height" "$photo_quality" "$average_mb" "$cores" "$runs"
-printf '%-18s %-6s %4s %9s %9s %9s %8s %8s  %s\n' tool mode jobs seconds photos/s "peak MB" "time/fl" "mem/fl" target
+printf '%-18s %-6s %4s %9s %9s %9s %9s %8s %8s  %s\n' tool mode jobs seconds photos/s "cpu s/ph" "peak MB" \
+  "time/fl" "mem/fl" target
 for width in full "$resize_width"; do
   for jobs in $job_counts; do
     floor_s=${seconds[floor,$width,$jobs]}
-    floor_kb=${memory[floor,$width,$jobs]}
+    floor_kb=${memory[floor,$width,$jobs]-0}
+    vips_s=${seconds[vips,$width,$jobs]-}
     for tool in "${tools[@]}"; do
       s=${seconds[$tool,$width,$jobs]}
-      kb=${memory[$tool,$width,$jobs]}
       mode=$width
       [ "$width" = full ] || mode="${width}w"
       if [ "$s" = failed ]; then
         printf '%-18s %-6s %4s %9s\n' "$(name_of "$tool")" "$mode" "$jobs" failed
         continue
       fi
-      awk -v name="$(name_of "$tool")" -v mode="$mode" -v jobs="$jobs" -v s="$s" -v kb="$kb" \
-        -v n="${#photos[@]}" -v fs="$floor_s" -v fkb="$floor_kb" -v tool="$tool" -v full="$([ "$width" = full ] && echo 1 || echo 0)" '
+      awk -v name="$(name_of "$tool")" -v mode="$mode" -v jobs="$jobs" -v s="$s" -v kb="${memory[$tool,$width,$jobs]}" \
+        -v c="${cpu[$tool,$width,$jobs]}" -v n="${#photos[@]}" -v fs="$floor_s" -v fkb="$floor_kb" -v vs="$vips_s" \
+        -v tool="$tool" -v full="$([ "$width" = full ] && echo 1 || echo 0)" '
         BEGIN {
           ok = (fs != "failed" && fs > 0 && fkb > 0)
           tr = ok ? s / fs : 0; mr = ok ? kb / fkb : 0
           verdict = ""
           if (tool == "ovelin" && ok) {
-            limit = full ? 1.3 : 1.5
-            verdict = (tr <= limit && mr <= 1.5) ? "met" : "MISSED"
-            verdict = verdict sprintf(" (time <= %.1f, mem <= 1.5)", limit)
+            limit = full ? 1.15 : 1.3
+            met = tr <= limit
+            if (vs != "" && vs != "failed")
+              met = met && s < vs
+            verdict = (met ? "met" : "MISSED") sprintf(" (time <= %.2f%s)", limit, vs != "" ? ", ahead of vips" : "")
           }
-          printf "%-18s %-6s %4d %9.2f %9.2f %9.0f %8s %8s  %s\n", name, mode, jobs, s,
-            (s > 0 ? n / s : 0), kb / 1024, ok ? sprintf("%.2f", tr) : "-", ok ? sprintf("%.2f", mr) : "-", verdict
+          printf "%-18s %-6s %4d %9.2f %9.2f %9.3f %9.0f %8s %8s  %s\n", name, mode, jobs, s,
+            (s > 0 ? n / s : 0), c / n, kb / 1024, ok ? sprintf("%.2f", tr) : "-", ok ? sprintf("%.2f", mr) : "-", verdict
         }'
     done
+  done
+done
+first_jobs=${job_counts%% *}
+last_jobs=${job_counts##* }
+printf '\ntime/fl (wall time over the floor'"'"'s) and CPU time per photo, jobs %s -> %s:\n' "$first_jobs" "$last_jobs"
+for tool in "${tools[@]}"; do
+  line=$(printf '%-18s' "$(name_of "$tool")")
+  for width in full "$resize_width"; do
+    for jobs in $job_counts; do
+      s=${seconds[$tool,$width,$jobs]} fs=${seconds[floor,$width,$jobs]}
+      line+=$(awk -v s="$s" -v fs="$fs" -v label="$width/$jobs" 'BEGIN {
+        printf "  %s %s", label, (s != "failed" && fs != "failed" && fs > 0) ? sprintf("%.2f", s / fs) : "-" }')
+    done
+    c1=${cpu[$tool,$width,$first_jobs]-} c2=${cpu[$tool,$width,$last_jobs]-}
+    line+=$(awk -v a="$c1" -v b="$c2" -v label="$width" 'BEGIN {
+      printf "  cpu growth %s %s", label, (a > 0 && b > 0) ? sprintf("%.2fx", b / a) : "-" }')
+  done
+  echo "$line"
+done
+for width in full "$resize_width"; do
+  for jobs in $job_counts; do
+    if [ -z "${walls[floor,$width,$jobs]-}" ] || [ "$runs" -le 1 ]; then continue; fi
+    echo "wall seconds of each run, $width, jobs $jobs:$(for tool in "${tools[@]}"; do printf ' %s [%s]' "$tool" "${walls[$tool,$width,$jobs]-}"; done)"
   done
 done
 echo "time/fl, mem/fl: ratios to the floor in the same mode and jobs."

@@ -457,6 +457,18 @@ void KQOverlay::loadBaseLayout()
     setCurrentPatternOrigin(base.scriptOrigin);
 }
 
+void KQOverlay::keepOnlyBaseLayout()
+{
+    const KQLayoutEntry base = baseEntry();
+    const qsizetype longest
+        = std::max({m_ratioOfFrameByAlignmentArray.size(), m_oldRatioOfFrameByAlignmentArray.size(),
+            m_xPixelArray.size(), m_yPixelArray.size(), m_wmAlignmentArray.size(), m_angleArray.size()});
+    for (qsizetype i = longest - 1; i >= 0; --i)
+        removePhotoEntry(i);
+    m_baseEntry = base;
+    loadBaseLayout();
+}
+
 void KQOverlay::resetToBaseLayout()
 {
     const KQLayoutEntry base = baseEntry();

@@ -170,6 +170,9 @@ public:
     virtual void resetToBaseLayout();
     // The base entry into the current values only (the photos' entries stay).
     void loadBaseLayout();
+    // After the last photo went: no per-photo entry left, the base entry in
+    // the current values, so that the next photos start with the shared layout.
+    void keepOnlyBaseLayout();
 
     // --- fields ------------------------------------------------------------------
     double angle() const { return m_angle; }

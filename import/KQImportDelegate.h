@@ -45,7 +45,7 @@ public:
     // Asks before the list is emptied: message key "RemoveAllPhotosTitle",
     // informative key "RemoveAllPhotos", buttons "OK" and "Cancel". True for OK.
     virtual bool confirmRemovingAllPhotos() { return true; }
-    // The list is empty and the watermarks are gone: disable Remove and Remove
+    // The list is empty (the watermarks stay): disable Remove and Remove
     // All, hide the layer list, clear the canvas selection and editing state,
     // refresh the layer list.
     virtual void photoListDidBecomeEmpty() { }

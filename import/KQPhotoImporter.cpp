@@ -291,7 +291,7 @@ void KQPhotoImporter::addFrames(const KQFileProbe &probe, const QVariantMap &att
         // Size and properties first: a GIF reader moves on past the frame it decodes.
         const QSize size = source->imageSize(i);
         if (size.isValid()) {
-            pixelsTaken += qint64(size.width()) * size.height();
+            pixelsTaken += source->decodedPixels(i);
             if (i > 0 && pixelsTaken > pixelBudget) {
                 run.result.skippedFiles.append({path,
                     QStringLiteral("its frames hold more than %1 pixels together; the first %2 are taken")
@@ -481,7 +481,9 @@ bool KQPhotoImporter::removePhotoAction(qint64 selectedIndex)
     }
     if (remaining == 0) {
         photos.setSelectedPhoto(-1);
-        m_overlays.removeAllOverlay();
+        // The watermarks stay for the next photos, as every photo shares them.
+        for (const KQOverlayPtr &overlay : m_overlays.overlays())
+            overlay->keepOnlyBaseLayout();
         if (m_delegate) {
             m_delegate->photoListDidBecomeEmpty();
             m_delegate->reloadStrip(-1);
@@ -508,7 +510,8 @@ bool KQPhotoImporter::removeAllPhotosAction()
     m_data.setSelectedPhotoChanged(true);
     m_preloader.cancelPendingCacheImages();
     m_data.photoManager().setSelectedPhoto(-1);
-    m_overlays.removeAllOverlay();
+    for (const KQOverlayPtr &overlay : m_overlays.overlays())
+        overlay->keepOnlyBaseLayout();
     if (m_delegate) {
         m_delegate->photoListDidBecomeEmpty();
         m_delegate->reloadStrip(-1);

@@ -100,12 +100,13 @@ public:
     // --- removal (main thread; the delegate is called directly) -----------------
     // Removes photo selectedIndex (the strip's selection) with its watermark
     // entries, after asking confirmRemovingAllPhotos when it is the only one
-    // left; when no photo remains, every watermark goes too. False when the
+    // left; when no photo remains, the watermarks keep only their shared
+    // layout (KQOverlay::keepOnlyBaseLayout). False when the
     // user cancelled, a removal is already under way, or there is nothing at
     // selectedIndex.
     bool removePhotoAction(qint64 selectedIndex);
-    // Removes every photo and every watermark after asking
-    // confirmRemovingAllPhotos. False when the user cancelled.
+    // Removes every photo after asking confirmRemovingAllPhotos; the
+    // watermarks stay as above. False when the user cancelled.
     bool removeAllPhotosAction();
 
     // Keeps the photos around the selection decoded (the strip schedules it).

@@ -3,12 +3,18 @@
 #include <QColorSpace>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -104,13 +110,24 @@ void downscaleRows(const QImage &source, uchar *targetBits, qsizetype targetByte
     }
 }
 
+// The resamples in progress in the process, on every thread.
+std::atomic<int> resamplesInFlight {0};
+
 // Large pictures are resampled in bands of rows on a few threads: the canvas
-// waits for these thumbnails. work(firstRow, endRow) fills target rows.
+// waits for these thumbnails. As many as the cores that the resamples in
+// flight leave, four at most: a batch run resampling a photo on every core
+// gains nothing from more threads on the same cores. work(firstRow, endRow)
+// fills target rows.
 template<typename Work> void inBands(const QImage &source, const QImage &target, const Work &work)
 {
-    const int bandCount = qint64(source.width()) * source.height() < 1000000
-        ? 1
-        : int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int inFlight = resamplesInFlight.fetch_add(1, std::memory_order_relaxed) + 1;
+    struct Leaving
+    {
+        ~Leaving() { resamplesInFlight.fetch_sub(1, std::memory_order_relaxed); }
+    } leaving;
+    const int cores = int(std::max(std::thread::hardware_concurrency(), 1u));
+    const int bandCount
+        = qint64(source.width()) * source.height() < 1000000 ? 1 : std::clamp(cores / inFlight, 1, 4);
     const int rowsPerBand = (target.height() + bandCount - 1) / bandCount;
     auto band
         = [&](int index) { work(index * rowsPerBand, std::min(target.height(), (index + 1) * rowsPerBand)); };
@@ -219,6 +236,79 @@ template<> struct SampleMath<uint16_t>
     using Mid = int32_t;
 };
 
+// sums[i] = (IsFirst ? 0 : sums[i]) + weightA * a[i] + weightB * b[i] for
+// i < count: two source rows of the first pass at once. Exact integer sums, so
+// the order of the terms does not change them.
+template<bool IsFirst>
+void addTwoRows(int32_t *sums, const uchar *a, const uchar *b, int16_t weightA, int16_t weightB, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Each pair (a[i], b[i]) times (weightA, weightB), added in one step.
+    const __m128i weights
+        = _mm_set1_epi32(int32_t(uint16_t(weightA)) | int32_t(uint32_t(uint16_t(weightB)) << 16));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        const __m128i fromA = _mm_loadu_si128(reinterpret_cast<const __m128i *>(a + i));
+        const __m128i fromB = _mm_loadu_si128(reinterpret_cast<const __m128i *>(b + i));
+        const __m128i low = _mm_unpacklo_epi8(fromA, fromB);
+        const __m128i high = _mm_unpackhi_epi8(fromA, fromB);
+        const __m128i pairs[4] = {_mm_unpacklo_epi8(low, zero), _mm_unpackhi_epi8(low, zero),
+            _mm_unpacklo_epi8(high, zero), _mm_unpackhi_epi8(high, zero)};
+        auto *sum = reinterpret_cast<__m128i *>(sums + i);
+        for (int k = 0; k < 4; ++k) {
+            const __m128i terms = _mm_madd_epi16(pairs[k], weights);
+            _mm_storeu_si128(sum + k, IsFirst ? terms : _mm_add_epi32(_mm_loadu_si128(sum + k), terms));
+        }
+    }
+#endif
+    for (; i < count; ++i)
+        sums[i] = (IsFirst ? 0 : sums[i]) + int32_t(weightA) * a[i] + int32_t(weightB) * b[i];
+}
+
+// The sum of weights[k] * samples[k] for k < count, a multiple of 8 (the
+// weights padded with zeros). Exact, as addTwoRows.
+int32_t dotProduct(const int16_t *samples, const int16_t *weights, int count)
+{
+#if defined(__SSE2__)
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < count; k += 8)
+        sum = _mm_add_epi32(sum,
+            _mm_madd_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(samples + k)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(weights + k))));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+#else
+    int32_t sum = 0;
+    for (int k = 0; k < count; ++k)
+        sum += int32_t(weights[k]) * samples[k];
+    return sum;
+#endif
+}
+
+// The weights of taps, each span's padded with zeros to a multiple of 8, and
+// where each span's start.
+struct PaddedTaps
+{
+    std::vector<int16_t> weights;
+    std::vector<int> starts;
+    std::vector<int> counts;
+};
+
+PaddedTaps paddedTaps(const SignedTaps &taps)
+{
+    PaddedTaps padded;
+    for (const Span &span : taps.spans) {
+        padded.starts.push_back(int(padded.weights.size()));
+        const int count = (span.count + 7) / 8 * 8;
+        padded.counts.push_back(count);
+        for (int k = 0; k < count; ++k)
+            padded.weights.push_back(k < span.count ? taps.weights[size_t(span.weightIndex + k)] : 0);
+    }
+    return padded;
+}
+
 // Along the columns first, over whole rows (contiguous, vectorises), then
 // along each row. Premultiplied pixels keep every colour at most their alpha.
 template<int Channels, bool IsPremultiplied, typename Sample = uchar>
@@ -230,7 +320,19 @@ void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesP
     constexpr int MaxValue = std::numeric_limits<Sample>::max();
     const size_t rowLength = size_t(source.width()) * Channels;
     std::vector<Sum> sums(rowLength);
-    std::vector<Mid> filteredRow(rowLength);
+    std::vector<Mid> filteredRow;
+    // 8-bit samples: the filtered row as planes, each with room for the
+    // padding of the last span (PaddedTaps), which reads up to 7 samples on.
+    const int sourceWidth = source.width();
+    const size_t planeStride = size_t(sourceWidth) + 8;
+    std::vector<int16_t> planes;
+    PaddedTaps padded;
+    if constexpr (std::is_same_v<Sample, uchar>) {
+        planes.assign(planeStride * Channels, 0);
+        padded = paddedTaps(columns);
+    } else {
+        filteredRow.resize(rowLength);
+    }
     // ARGB32 keeps alpha in its high byte, RGBA64 in its last sample.
     constexpr int AlphaChannel = sizeof(Sample) == 2 || Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 3 : 0;
     constexpr int Shift = WeightBits - IntermediateBits;
@@ -239,17 +341,56 @@ void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesP
     for (int y = firstRow; y < endRow; ++y) {
         const Span &rowSpan = rows.spans[y];
         const int16_t *rowWeights = &rows.weights[rowSpan.weightIndex];
-        std::fill(sums.begin(), sums.end(), 0);
-        for (int r = 0; r < rowSpan.count; ++r) {
-            const auto *line = reinterpret_cast<const Sample *>(source.constScanLine(rowSpan.first + r));
-            const Sum weight = rowWeights[r];
-            for (size_t i = 0; i < rowLength; ++i)
-                sums[i] += weight * Sum(line[i]);
+        if constexpr (std::is_same_v<Sample, uchar>) {
+            for (int r = 0; r < rowSpan.count; r += 2) {
+                const uchar *a = source.constScanLine(rowSpan.first + r);
+                const bool isPair = r + 1 < rowSpan.count;
+                const uchar *b = isPair ? source.constScanLine(rowSpan.first + r + 1) : a;
+                const int16_t weightB = isPair ? rowWeights[r + 1] : 0;
+                if (r == 0)
+                    addTwoRows<true>(sums.data(), a, b, rowWeights[r], weightB, rowLength);
+                else
+                    addTwoRows<false>(sums.data(), a, b, rowWeights[r], weightB, rowLength);
+            }
+        } else {
+            std::fill(sums.begin(), sums.end(), 0);
+            for (int r = 0; r < rowSpan.count; ++r) {
+                const auto *line = reinterpret_cast<const Sample *>(source.constScanLine(rowSpan.first + r));
+                const Sum weight = rowWeights[r];
+                for (size_t i = 0; i < rowLength; ++i)
+                    sums[i] += weight * Sum(line[i]);
+            }
+        }
+        auto *out = reinterpret_cast<Sample *>(targetBits + y * targetBytesPerLine);
+        if constexpr (std::is_same_v<Sample, uchar>) {
+            // Each channel in a plane of its own, so that a span's samples of
+            // one channel lie side by side; padding zeros after each plane
+            // meet the padding weights.
+            for (size_t i = 0; i < size_t(sourceWidth); ++i)
+                for (int c = 0; c < Channels; ++c)
+                    planes[size_t(c) * planeStride + i]
+                        = Mid((sums[i * Channels + c] + (Sum(1) << (Shift - 1))) >> Shift);
+            for (int x = 0; x < targetWidth; ++x) {
+                const Span &span = columns.spans[x];
+                const int16_t *weight = &padded.weights[size_t(padded.starts[x])];
+                int value[Channels];
+                for (int c = 0; c < Channels; ++c) {
+                    const Sum acc = dotProduct(
+                        &planes[size_t(c) * planeStride + size_t(span.first)], weight, padded.counts[x]);
+                    value[c]
+                        = int(std::clamp<Sum>((acc + (Sum(1) << (OutShift - 1))) >> OutShift, 0, MaxValue));
+                }
+                if constexpr (IsPremultiplied) {
+                    for (int c = 0; c < Channels; ++c)
+                        value[c] = std::min(value[c], value[AlphaChannel]);
+                }
+                for (int c = 0; c < Channels; ++c)
+                    out[size_t(x) * Channels + c] = Sample(value[c]);
+            }
+            continue;
         }
         for (size_t i = 0; i < rowLength; ++i)
             filteredRow[i] = Mid((sums[i] + (Sum(1) << (Shift - 1))) >> Shift);
-
-        auto *out = reinterpret_cast<Sample *>(targetBits + y * targetBytesPerLine);
         for (int x = 0; x < targetWidth; ++x) {
             const Span &span = columns.spans[x];
             const int16_t *weight = &columns.weights[span.weightIndex];

@@ -70,6 +70,13 @@ public:
     virtual int imageCount() const = 0;
     // The file holds more images than imageCount(), which counted no further.
     virtual bool hasUncountedImages() const { return false; }
+    // Pixels decoding image index works on: its size, or more where the
+    // decoder composes a frame on a larger screen (a GIF's); 0 when unknown.
+    virtual qint64 decodedPixels(int index)
+    {
+        const QSize size = imageSize(index);
+        return size.isValid() ? qint64(size.width()) * size.height() : 0;
+    }
 
     // Upright pixel size of image index without decoding it; invalid size on failure.
     virtual QSize imageSize(int index) = 0;

@@ -16,6 +16,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -140,11 +141,24 @@ bool isDamageWarning(const QString &message)
             && !message.contains(QLatin1String("extraneous")));
 }
 
-// Threads for a reduced decode in pieces: a few, as other photos are
-// decoded on other threads at the same time.
+// The decodes in progress in the process, on every thread.
+std::atomic<int> decodesInFlight {0};
+
+struct DecodeInFlight
+{
+    DecodeInFlight() { decodesInFlight.fetch_add(1, std::memory_order_relaxed); }
+    ~DecodeInFlight() { decodesInFlight.fetch_sub(1, std::memory_order_relaxed); }
+    DecodeInFlight(const DecodeInFlight &) = delete;
+    DecodeInFlight &operator=(const DecodeInFlight &) = delete;
+};
+
+// Threads for a reduced decode in pieces: the cores the decodes in flight
+// leave, four at most. A batch run has a decode on every core already, and
+// pieces on top of them would only take turns on the same cores.
 int decodeThreadCount()
 {
-    return int(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    const int cores = int(std::max(std::thread::hardware_concurrency(), 1u));
+    return std::clamp(cores / std::max(decodesInFlight.load(std::memory_order_relaxed), 1), 1, 4);
 }
 
 class JpegSource final : public KQImageSource
@@ -236,6 +250,7 @@ private:
         if (!isImageIndex(index, &m_error) || !isWithinPixelLimit(m_size, &m_error) || !loadWholeFile())
             return {};
 
+        const DecodeInFlight inFlight;
         const tjscalingfactor scale = scaleFor(maxPixelSize);
         const QSize scaled(TJSCALED(m_size.width(), scale), TJSCALED(m_size.height(), scale));
         const bool isGrey = m_colourspace == TJCS_GRAY;

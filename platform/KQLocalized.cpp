@@ -64,7 +64,7 @@ constexpr Entry table[] = {
     KQ_TEXT("EmptyPictures", "These files are in the batch but give no picture to draw:\n%1"),
     KQ_TEXT("MoreFiles", "and %1 more"),
     KQ_TEXT("RemoveAllPhotosTitle", "Remove all photos?"),
-    KQ_TEXT("RemoveAllPhotos", "The batch will be empty and every watermark will be removed too."),
+    KQ_TEXT("RemoveAllPhotos", "The batch will be empty; the watermarks stay for the next photos."),
     KQ_TEXT("Source don't exist", "Some photo files no longer exist."),
     KQ_TEXT("delete no source file image",
         "Photos whose files were moved or deleted have been removed from the batch."),

@@ -31,6 +31,10 @@ namespace {
 
 // Pages of a TIFF taken at most: the setting "MaxFramesPerFile". The pages
 // past it are not walked at all.
+// TIFF files up to this size are read a page at a time from a copy of the
+// page alone; a copy costs less than a walk over their pages.
+constexpr qsizetype maximumPageViewBytes = 16 * 1024 * 1024;
+
 int maximumTiffPages()
 {
     const qint64 stored = KQSettings::shared().contains(KQSettingKeys::MaxFramesPerFile.key)
@@ -50,9 +54,10 @@ class QtSource final : public KQImageSource
 {
 public:
     QtSource(std::shared_ptr<const KQMappedFile> file, QByteArray data, int count, bool isUncounted,
-        bool canJump, bool isTiff)
+        bool canJump, bool isTiff, KQTiffPages::Count pages = {})
         : m_file(std::move(file))
         , m_data(std::move(data))
+        , m_pages(std::move(pages))
         , m_count(count)
         , m_isUncounted(isUncounted)
         , m_canJump(canJump)
@@ -76,6 +81,18 @@ public:
 
     int imageCount() const override { return m_count; }
     bool hasUncountedImages() const override { return m_isUncounted; }
+
+    qint64 decodedPixels(int index) override
+    {
+        const qint64 own = KQImageSource::decodedPixels(index);
+        // A GIF's frames are composed on its logical screen, whatever their own size.
+        if (m_data.size() >= 10 && (m_data.startsWith("GIF87a") || m_data.startsWith("GIF89a"))) {
+            const auto *bytes = reinterpret_cast<const uchar *>(m_data.constData());
+            const qint64 screen = qint64(bytes[6] | bytes[7] << 8) * qint64(bytes[8] | bytes[9] << 8);
+            return std::max(own, screen);
+        }
+        return own;
+    }
 
     QSize imageSize(int index) override
     {
@@ -149,6 +166,23 @@ private:
         // page share one.
         if (m_canJump && m_reader && m_jumpedTo == index)
             return m_reader.get();
+        // A small TIFF of many pages is read a page at a time from a copy
+        // that holds that page alone: libtiff walks the pages before a page
+        // on each jump and checks every one against all before it.
+        if (m_canJump && m_data.size() <= maximumPageViewBytes) {
+            if (QByteArray page = KQTiffPages::onlyPage(m_data, m_pages, index); !page.isEmpty()) {
+                m_pageData = std::move(page);
+                m_buffer = std::make_unique<QBuffer>(&m_pageData);
+                m_buffer->open(QIODevice::ReadOnly);
+                m_reader = std::make_unique<QImageReader>(m_buffer.get());
+                m_reader->setAutoTransform(true);
+                m_jumpedTo = index;
+                m_pageIndex = 0;
+                return m_reader.get();
+            }
+        }
+        m_pageData.clear();
+        m_pageIndex = index;
         if (m_canJump || !m_reader || index < m_next)
             openReader();
         if (m_canJump) {
@@ -194,15 +228,17 @@ private:
             return {};
         // Qt's TIFF reader turns CMYK into RGB by the plain ink formula;
         // those pages go through their colour profile instead.
-        const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(m_data, index);
+        const QByteArray &pages = m_pageData.isEmpty() ? m_data : m_pageData;
+        const int page = m_pageData.isEmpty() ? index : m_pageIndex;
+        const bool isCmyk = m_isTiff && KQTiffCmykDecoder::isCmykPage(pages, page);
         // Separate planes and floating-point samples Qt refuses or misreads.
-        const bool isBySample = m_isTiff && !isCmyk && KQTiffSampleDecoder::isForPage(m_data, index);
+        const bool isBySample = m_isTiff && !isCmyk && KQTiffSampleDecoder::isForPage(pages, page);
         QImage image;
         m_error.clear();
         KQTiffDiagnostics::takeLastError(); // what is left from an earlier file
         try {
-            image = isCmyk   ? KQTiffCmykDecoder::decode(m_data, index, pixelLimit(), &m_error)
-                : isBySample ? KQTiffSampleDecoder::decode(m_data, index, pixelLimit(), &m_error)
+            image = isCmyk   ? KQTiffCmykDecoder::decode(pages, page, pixelLimit(), &m_error)
+                : isBySample ? KQTiffSampleDecoder::decode(pages, page, pixelLimit(), &m_error)
                              : reader->read();
         } catch (const std::bad_alloc &) {
             image = QImage();
@@ -268,6 +304,9 @@ private:
     // m_file's bytes, read in place; a copy for a TIFF cut short, or without the tRNS chunk of a
     // 16-bit RGB PNG, whose colour key is then in m_colourKey.
     QByteArray m_data;
+    KQTiffPages::Count m_pages;
+    QByteArray m_pageData; // the page read, alone, when read from a copy
+    int m_pageIndex = 0; // the page the reader stands at in the data it reads
     std::optional<QRgba64> m_colourKey;
     // The profile decoded pixels are converted from into sRGB; empty for most files.
     QByteArray m_decodingProfile;
@@ -322,7 +361,7 @@ std::unique_ptr<KQImageSource> KQQtImageCodec::read(const QString &path, QString
     QImageReader jumper(&cutBuffer);
     const bool canJump = count > 1 && jumper.jumpToImage(1);
     return std::make_unique<QtSource>(
-        std::move(file), std::move(readable), count, pages.isMore, canJump, isTiff);
+        std::move(file), std::move(readable), count, pages.isMore, canJump, isTiff, pages);
 }
 
 QStringList KQQtImageCodec::readableSuffixes() const

@@ -28,6 +28,7 @@ Count count(const QByteArray &data, int maximumPages)
     quint64 offset = read(big ? 8 : 4, offsetWidth);
     std::unordered_set<quint64> seen;
     Count result;
+    result.isLittleEndian = little;
     while (offset >= 8 && offset <= size - quint64(countWidth) && seen.insert(offset).second) {
         if (result.pages == maximumPages) {
             result.isMore = true;
@@ -43,6 +44,8 @@ Count count(const QByteArray &data, int maximumPages)
             break;
         result.lastLink = link;
         result.linkWidth = offsetWidth;
+        result.directories.append(offset);
+        result.links.append(link);
         offset = read(link, offsetWidth);
     }
     return result;
@@ -53,6 +56,23 @@ QByteArray cutAfter(const QByteArray &data, const Count &counted)
     QByteArray copy = data;
     if (counted.linkWidth > 0 && counted.lastLink + quint64(counted.linkWidth) <= quint64(copy.size()))
         std::fill_n(copy.begin() + qsizetype(counted.lastLink), counted.linkWidth, '\0');
+    return copy;
+}
+
+QByteArray onlyPage(const QByteArray &data, const Count &counted, int index)
+{
+    if (index < 0 || index >= counted.directories.size() || counted.linkWidth <= 0)
+        return {};
+    QByteArray copy = data;
+    const int width = counted.linkWidth;
+    const auto write = [&](quint64 at, quint64 value) {
+        for (int i = 0; i < width; ++i) {
+            const int shift = 8 * (counted.isLittleEndian ? i : width - 1 - i);
+            copy[qsizetype(at) + i] = char((value >> shift) & 0xFF);
+        }
+    };
+    write(width == 8 ? 8 : 4, counted.directories[index]);
+    write(counted.links[index], 0);
     return copy;
 }
 

@@ -27,6 +27,12 @@ public:
 
     bool hasUncountedImages() const override { return m_source->hasUncountedImages(); }
 
+    qint64 decodedPixels(int index) override
+    {
+        const KQMappedFileWatch::Scope scope(m_watch);
+        return m_source->decodedPixels(index);
+    }
+
     QSize imageSize(int index) override { return watched(&KQImageSource::imageSize, QSize(), index); }
     QImage decodeImage(int index) override { return watched(&KQImageSource::decodeImage, QImage(), index); }
     QImage thumbnail(int index, const KQThumbnailOptions &options) override

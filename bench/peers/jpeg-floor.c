@@ -4,7 +4,12 @@
 // resizing), resampled to the exact target width with a separable triangle
 // filter, and encoded at quality 85, 4:2:0. A thread pool runs whole photos.
 //
-//   jpeg-floor --out DIR [--width W] [--jobs N] [--quality 85] photos...
+// With --decode-for W, the floor of ovelin-batch resizing to W: the photo is
+// decoded at the DCT scale ovelin-batch takes for that output (the smallest
+// 1/n scale whose largest side is at least twice the output's largest side)
+// and encoded as decoded, with no resampling.
+//
+//   jpeg-floor --out DIR [--width W | --decode-for W] [--jobs N] [--quality 85] photos...
 //
 // Outputs keep the source file names. Exits 1 when any photo failed.
 #include "peer-pool.h"
@@ -19,6 +24,7 @@ typedef struct
     const char *folder;
     char **photos;
     int target_width; // 0 keeps the size
+    int decode_width; // --decode-for: the output width whose DCT scale is taken; 0 for none
     int quality;
     tjhandle *decoders;
     tjhandle *encoders;
@@ -181,6 +187,29 @@ static tjscalingfactor pick_scale(int width, int target)
     return best;
 }
 
+// ovelin-batch's DCT scale for an output `target` wide: the smallest 1/n
+// scale whose largest side still reaches twice the output's largest side.
+static tjscalingfactor pick_reduction(int width, int height, int target)
+{
+    tjscalingfactor best = {1, 1};
+    const int largest = width > height ? width : height;
+    const int out_height = (int)lround((double)height * target / width);
+    const int wanted = 2 * (target > out_height ? target : out_height);
+    if (target >= width || largest <= wanted)
+        return best;
+    int count = 0;
+    tjscalingfactor *factors = tjGetScalingFactors(&count);
+    int best_side = largest;
+    for (int i = 0; i < count; ++i) {
+        const int side = TJSCALED(largest, factors[i]);
+        if (factors[i].num == 1 && side >= wanted && side < best_side) {
+            best = factors[i];
+            best_side = side;
+        }
+    }
+    return best;
+}
+
 static int process(int index, int worker, void *context)
 {
     const options *o = context;
@@ -205,9 +234,11 @@ static int process(int index, int worker, void *context)
         fprintf(stderr, "jpeg-floor: %s: %s\n", path, tjGetErrorStr2(decoder));
         goto done;
     }
-    const int target = o->target_width > 0 ? o->target_width : width;
-    const tjscalingfactor scale = o->target_width > 0 ? pick_scale(width, target) : (tjscalingfactor) {1, 1};
+    const tjscalingfactor scale = o->decode_width > 0 ? pick_reduction(width, height, o->decode_width)
+        : o->target_width > 0                         ? pick_scale(width, o->target_width)
+                                                      : (tjscalingfactor) {1, 1};
     const int dw = TJSCALED(width, scale), dh = TJSCALED(height, scale);
+    const int target = o->target_width > 0 ? o->target_width : dw;
     pixels = malloc((size_t)dw * (size_t)dh * 3);
     if (!pixels || tjDecompress2(decoder, jpeg, size, pixels, dw, 0, dh, TJPF_RGB, 0) != 0) {
         fprintf(stderr, "jpeg-floor: %s: %s\n", path, pixels ? tjGetErrorStr2(decoder) : "out of memory");
@@ -265,6 +296,8 @@ int main(int argc, char **argv)
             o.folder = argv[++i];
         else if (strcmp(argv[i], "--width") == 0)
             o.target_width = peer_parse_positive(argv[i], value), ++i;
+        else if (strcmp(argv[i], "--decode-for") == 0)
+            o.decode_width = peer_parse_positive(argv[i], value), ++i;
         else if (strcmp(argv[i], "--jobs") == 0)
             jobs = peer_parse_positive(argv[i], value), ++i;
         else if (strcmp(argv[i], "--quality") == 0)
@@ -275,8 +308,10 @@ int main(int argc, char **argv)
         } else
             photos[count++] = argv[i];
     }
-    if (!o.folder || count == 0 || o.quality > 100) {
-        fprintf(stderr, "usage: jpeg-floor --out DIR [--width W] [--jobs N] [--quality 1-100] photos...\n");
+    if (!o.folder || count == 0 || o.quality > 100 || (o.decode_width > 0 && o.target_width > 0)) {
+        fprintf(stderr,
+            "usage: jpeg-floor --out DIR [--width W | --decode-for W] [--jobs N] [--quality 1-100] "
+            "photos...\n");
         return 2;
     }
     o.photos = photos;

@@ -51,11 +51,13 @@ void KQRemovePhotos::redo()
         for (const KQOverlayPtr &overlay : m_layout.overlays->overlays())
             overlay->removePhotoEntry(removed->index);
     }
-    // An emptied batch keeps no watermark, as when the importer empties it.
+    // An emptied batch keeps its watermarks as every photo shares them, as
+    // when the importer empties it.
     if (data.photoCount() == 0) {
         data.setRemoveAllPhotos(true);
         data.photoManager().setSelectedPhoto(-1);
-        m_layout.overlays->removeAllOverlay();
+        for (const KQOverlayPtr &overlay : m_layout.overlays->overlays())
+            overlay->keepOnlyBaseLayout();
     }
 }
 

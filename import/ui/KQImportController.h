@@ -48,7 +48,7 @@ public:
     // connected here. May be null (no strip: only signals).
     void setPhotoStrip(KQPhotoStrip *strip);
     // Where Remove and Remove All are recorded as undoable operations (the
-    // last photo and the watermarks going with it included); none: removals
+    // last photo included; the watermarks stay); none: removals
     // cannot be undone.
     void setEditHistory(KQEditHistory *history) { m_history = history; }
 
@@ -105,7 +105,7 @@ signals:
     // Photos were added or removed: the start view or the canvas, whichever
     // the count calls for; Remove and Remove All enabled when count > 0.
     void photoCountChanged(int count);
-    // The last photo went and every watermark with it.
+    // The last photo went; the watermarks stay, without per-photo entries.
     void photoListBecameEmpty();
 
 private:

@@ -454,6 +454,21 @@ TEST_F(PhotoImport, framesOfOneFileShareOnePicturesPixels)
     ASSERT_EQ(result.skippedFiles.size(), 1);
     EXPECT_EQ(result.skippedFiles[0].reason,
         "its frames hold more than 2199 pixels together; the first 1 are taken");
+
+    // A GIF's frames are one pixel each but are composed on its 100 × 100 screen.
+    QByteArray gif
+        = QByteArray("GIF89a\x64\x00\x64\x00\xf0\x00\x00", 13) + QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    for (int i = 0; i < 3; ++i)
+        gif += QByteArray("\x2c", 1) + char(i) + QByteArray("\x00\x00\x00\x01\x00\x01\x00\x00", 8)
+            + QByteArray("\x02\x02\x4c\x01\x00", 5);
+    gif += ';';
+    const QString screen = writeBytes(folder, "screen.gif", gif);
+    KQImageSource::setPixelLimit(25'000);
+    const KQImportResult frames = importer.importFiles({screen});
+    KQImageSource::setPixelLimit(saved);
+    ASSERT_EQ(frames.skippedFiles.size(), 1);
+    EXPECT_EQ(frames.skippedFiles[0].reason,
+        "its frames hold more than 25000 pixels together; the first 2 are taken");
 }
 
 TEST_F(PhotoImport, cancelStopsTheFileInProgressAndTheRun)
@@ -673,7 +688,7 @@ TEST_F(PhotoImport, backgroundRunTalksToTheWindowOnTheMainThreadOnly)
     EXPECT_FALSE(importer.isRunning());
 }
 
-TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
+TEST_F(PhotoImport, removingTheLastPhotoAsksAndKeepsTheWatermarksWithoutEntries)
 {
     importer.importFiles({writePicture(folder, "a.png", {8, 8}), writePicture(folder, "b.png", {8, 8}),
         writePicture(folder, "c.png", {8, 8})});
@@ -698,14 +713,20 @@ TEST_F(PhotoImport, removingTheLastPhotoAsksAndTakesTheWatermarksWithIt)
     EXPECT_TRUE(importer.removePhotoAction(0));
     EXPECT_EQ(delegate.calls, QStringList({"confirm", "empty", "reload -1", "start view", "reselect"}));
     EXPECT_EQ(photos.photoCount(), 0);
-    EXPECT_EQ(overlays.overlayCount(), 0);
+    ASSERT_EQ(overlays.overlayCount(), 1);
+    EXPECT_TRUE(overlays.overlayAtIndex(0)->xPixelArray().isEmpty());
     EXPECT_EQ(photos.selectedPhoto(), -1);
 }
 
-TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
+TEST_F(PhotoImport, removeAllAlwaysAsksAndKeepsTheSharedLayoutForTheNextPhotos)
 {
     importer.importFiles({writePicture(folder, "a.png", {8, 8}), copyAnimatedGif(folder, "anim.gif")});
-    overlays.addOverlay(std::make_shared<KQOverlay>());
+    const auto mark = std::make_shared<KQOverlay>();
+    mark->setXPixel(12);
+    mark->fillPhotoEntries(4);
+    mark->setXPixelArray({30, 12, 12, 12}); // the first photo adjusted on its own
+    mark->loadLayoutOfPhoto(0);
+    overlays.addOverlay(mark);
     delegate.calls.clear();
 
     delegate.answer = false;
@@ -716,13 +737,17 @@ TEST_F(PhotoImport, removeAllAlwaysAsksAndEmptiesTheLayout)
     EXPECT_TRUE(importer.removeAllPhotosAction());
     EXPECT_EQ(photos.photoCount(), 0);
     EXPECT_EQ(data.photoCount(), 0);
-    EXPECT_EQ(overlays.overlayCount(), 0);
+    ASSERT_EQ(overlays.overlayCount(), 1);
+    EXPECT_TRUE(mark->xPixelArray().isEmpty());
+    EXPECT_EQ(mark->xPixel(), 12); // the shared place, not the adjusted one shown
     EXPECT_TRUE(data.isRemoveAllPhotos());
 
-    // The next import starts afresh and clears the flag that stops size measuring.
+    // The next import starts afresh and clears the flag that stops size
+    // measuring; the new photo gets the shared layout.
     importer.importFiles({folder.filePath("a.png")});
     EXPECT_FALSE(data.isRemoveAllPhotos());
     EXPECT_EQ(photos.photoCount(), 1);
+    EXPECT_EQ(mark->xPixelArray(), QList<float> {12});
 }
 
 TEST_F(PhotoImport, readsTheImagePropertiesOfJpegHeicAndTiffPhotos)

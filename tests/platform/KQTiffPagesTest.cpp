@@ -67,4 +67,11 @@ TEST(KQTiffPages, countsUpToTheCapAndCutsTheChainThere)
             EXPECT_EQ(pagesQtReads(KQTiffPages::cutAfter(c.data, counted)), c.pages);
     }
     EXPECT_EQ(pagesQtReads(tiffOfPages(12)), 12) << "the fixture is read whole without the cut";
+
+    // A page alone: the copy holds it as its only page.
+    const QByteArray pages = tiffOfPages(4);
+    const KQTiffPages::Count counted = KQTiffPages::count(pages, 10);
+    for (int page = 0; page < 4; ++page)
+        EXPECT_EQ(pagesQtReads(KQTiffPages::onlyPage(pages, counted, page)), 1) << page;
+    EXPECT_TRUE(KQTiffPages::onlyPage(pages, counted, 4).isEmpty());
 }

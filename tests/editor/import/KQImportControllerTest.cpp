@@ -198,7 +198,7 @@ TEST(KQImportController, importsAFoldersPicturesInNameOrder)
             root.filePath("img2.png"), root.filePath("img10.png"), root.filePath("sub/img1.png"), loose}));
 }
 
-TEST(KQImportController, asksBeforeTheLastPhotoGoesAndTakesTheWatermarksWithIt)
+TEST(KQImportController, asksBeforeTheLastPhotoGoesAndKeepsTheWatermarks)
 {
     ImportWindow w(1);
     QSignalSpy emptied(&w.controller, &KQImportController::photoListBecameEmpty);
@@ -211,7 +211,7 @@ TEST(KQImportController, asksBeforeTheLastPhotoGoesAndTakesTheWatermarksWithIt)
     w.batch.answer = 0; // OK
     w.controller.removeSelected();
     EXPECT_EQ(w.batch.data.photoCount(), 0);
-    EXPECT_EQ(w.batch.overlays.overlayCount(), 0);
+    EXPECT_EQ(w.batch.overlays.overlayCount(), 1);
     EXPECT_EQ(emptied.size(), 1);
     EXPECT_EQ(w.strip->selectedIndex(), -1);
 }
@@ -227,14 +227,14 @@ TEST(KQImportController, removesTheChosenPhotoWithItsEntriesAndChoosesTheNext)
     EXPECT_TRUE(w.batch.alerts.isEmpty());
 }
 
-TEST(KQImportController, clearsTheWatermarksWithoutAskingWhenEveryFileVanished)
+TEST(KQImportController, emptiesTheBatchWithoutAskingWhenEveryFileVanished)
 {
     ImportWindow w(2);
     for (const KQImageBrowserItemPtr &entry : w.batch.data.items())
         QFile::remove(entry->resourePath);
     w.strip->selectPhoto(1);
     EXPECT_EQ(w.batch.data.photoCount(), 0);
-    EXPECT_EQ(w.batch.overlays.overlayCount(), 0);
+    EXPECT_EQ(w.batch.overlays.overlayCount(), 1); // kept for the next photos
     ASSERT_EQ(w.batch.alerts.size(), 1); // the missing-file alert, no question
     EXPECT_EQ(w.batch.alerts[0].message, KQImportText("Source don't exist"));
 }

@@ -443,10 +443,13 @@ protected:
         KQAlert::setPresenter({});
         EditingWindow::TearDown();
     }
-    void expectEmptied() const
+    // No photo left; the watermarks stay, without per-photo entries.
+    void expectEmptied(const QList<KQOverlayPtr> &kept = {}) const
     {
         EXPECT_EQ(KQDataManager::dataManager().photoCount(), 0);
-        EXPECT_EQ(list().overlayCount(), 0);
+        EXPECT_EQ(list().overlays(), kept);
+        for (const KQOverlayPtr &overlay : kept)
+            EXPECT_TRUE(overlay->xPixelArray().isEmpty());
         EXPECT_TRUE(window->isShowingStartView());
         EXPECT_EQ(preview()->photo(), nullptr);
         EXPECT_FALSE(menus().removeAll->isEnabled());
@@ -492,7 +495,7 @@ TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
     const QList<KQPhotoPtr> photos = KQPhotoManager::photoManager().photos();
 
     menus().removeAll->trigger();
-    expectEmptied();
+    expectEmptied({text});
     EXPECT_EQ(menus().undo->text(), "Undo Remove Photos");
 
     menus().undo->trigger();
@@ -506,7 +509,7 @@ TEST_F(EmptyingWindow, removeAllComesBackOnUndoAndGoesAgainOnRedo)
     EXPECT_FALSE(KQDataManager::dataManager().isRemoveAllPhotos());
 
     menus().redo->trigger();
-    expectEmptied();
+    expectEmptied({text});
 }
 
 TEST_F(EmptyingWindow, theLastPhotoComesBackOnUndoAndACancelledRemovalLeavesNoStep)
@@ -522,7 +525,7 @@ TEST_F(EmptyingWindow, theLastPhotoComesBackOnUndoAndACancelledRemovalLeavesNoSt
 
     answer = 0;
     QTest::keyClick(window->photoStrip()->grid(), Qt::Key_Delete);
-    expectEmptied();
+    expectEmptied({text});
     EXPECT_EQ(menus().undo->text(), "Undo Remove Photo");
 
     menus().undo->trigger();
