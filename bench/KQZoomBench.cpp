@@ -9,10 +9,17 @@
 // - DetailAtActualSize: from 100 % chosen until the photo's own pixels are
 //   shown (decoded on the detail's thread, the main thread free meanwhile).
 //
-// Counter "extraResidentMB": resident memory at 400 % above that at Fit.
+// Counters: "extraResidentMB", resident memory at 400 % above that at Fit;
+// "longestMs", the longest zoom or scroll step.
+// The "With20Watermarks" variants put 20 watermarks on the photo first:
+// texts with a glow or a shadow over the nine anchors, the largest across
+// the middle that 400 % shows, and a picture.
 
 #include "app/KQMainWindowController.h"
+#include "batch/KQLayoutBuilder.h"
 #include "core/KQDataManager.h"
+#include "core/KQOverlayManager.h"
+#include "core/KQPhotoManager.h"
 #include "editor/KQCanvasView.h"
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
@@ -21,6 +28,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -62,6 +70,48 @@ QString photoPath()
     return path;
 }
 
+QString logoPath()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QImage logo(800, 400, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(240, 200, 40, 200));
+        painter.drawEllipse(logo.rect().adjusted(20, 20, -20, -20));
+        painter.end();
+        const QString file = folder.filePath("logo.png");
+        logo.save(file, "PNG");
+        return file;
+    }();
+    return path;
+}
+
+// Nineteen texts, glows and shadows in turn, and a picture.
+QList<KQOverlayPtr> twentyWatermarks(const QSizeF &photoSize)
+{
+    KQLayoutBuilder layout({photoSize});
+    QString error;
+    const QStringList anchors = KQLayoutBuilder::anchorNames();
+    for (int i = 0; i < 19; ++i) {
+        const bool middle = i % 9 == 4;
+        KQLayoutText text {.text = QStringLiteral("© Watermark %1").arg(i),
+            .placement = {.anchor = *KQLayoutBuilder::anchorNamed(anchors[i % 9]),
+                .offset = {middle ? 0.0 : 3.0 + i, middle ? 0.0 : 3.0 + i % 5},
+                .height = middle ? 12.0 + i : 3.0 + i % 4}};
+        if (i % 2)
+            text.shadow = KQLayoutText::Shadow {};
+        else
+            text.glow = KQLayoutText::Glow {};
+        layout.addText(text, &error);
+    }
+    layout.addImage(
+        {.path = logoPath(), .placement = {.anchor = KQAlignmentCenter, .offset = {0, 0}, .height = 30}},
+        &error);
+    return layout.overlays();
+}
+
 qint64 residentKiB()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -76,7 +126,7 @@ qint64 residentKiB()
 
 struct Window
 {
-    Window()
+    explicit Window(bool withWatermarks = false)
     {
         window.resize(1500, 1000);
         window.show();
@@ -84,10 +134,22 @@ struct Window
         window.importController()->importer().importFiles({photoPath()});
         window.updateStartView();
         window.preview()->showFrameAtIndex(0);
+        if (withWatermarks) {
+            KQDataManager::dataManager().GetPhotoSize(0);
+            KQOverlayManager &overlays = KQOverlayManager::overlayManager();
+            const QSizeF size = KQPhotoManager::photoManager().photoAtIndex(0)->photoSize();
+            for (const KQOverlayPtr &overlay : twentyWatermarks(size))
+                overlays.insertOverlay(overlay, overlays.overlayCount());
+            window.preview()->reloadOverlays();
+        }
         QCoreApplication::processEvents();
         render();
     }
-    ~Window() { KQDataManager::dataManager().removeAllPhotos(); }
+    ~Window()
+    {
+        KQOverlayManager::overlayManager().removeAllOverlay();
+        KQDataManager::dataManager().removeAllPhotos();
+    }
 
     // What the window shows, drawn as a repaint would draw it.
     void render()
@@ -109,14 +171,18 @@ struct Window
     KQMainWindowController window;
 };
 
-void ZoomTo400(benchmark::State &state)
+void ZoomTo400(benchmark::State &state, bool withWatermarks)
 {
-    Window shown;
+    Window shown(withWatermarks);
     const qint64 atFit = residentKiB();
     qint64 at400 = atFit;
+    double longest = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         shown.window.zoomTo(4.0);
         shown.render();
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
         state.PauseTiming();
         shown.waitForDetail();
         shown.render();
@@ -126,22 +192,28 @@ void ZoomTo400(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["extraResidentMB"] = double(at400 - atFit) / 1024;
+    state.counters["longestMs"] = longest;
 }
 
-void ScrollAt400(benchmark::State &state)
+void ScrollAt400(benchmark::State &state, bool withWatermarks)
 {
-    Window shown;
+    Window shown(withWatermarks);
     shown.window.zoomTo(4.0);
     shown.waitForDetail();
     shown.render();
     QScrollBar *bar = shown.window.preview()->scrollView()->horizontalScrollBar();
     int step = 100;
+    double longest = 0;
     for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
         if (bar->value() + step > bar->maximum() || bar->value() + step < 0)
             step = -step;
         bar->setValue(bar->value() + step);
         shown.render();
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
     }
+    state.counters["longestMs"] = longest;
 }
 
 void DetailAtActualSize(benchmark::State &state)
@@ -162,6 +234,8 @@ void DetailAtActualSize(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ZoomTo400)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(ScrollAt400)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ZoomTo400, , false)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ZoomTo400, With20Watermarks, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ScrollAt400, , false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScrollAt400, With20Watermarks, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(DetailAtActualSize)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -57,5 +57,6 @@ std::optional<KQLayoutContext> KQLayoutContext::forOutputImage(
     context.photoRatioOfSize = outputSize.width() / photoWidth;
     context.selectedPhoto = photoIndex;
     context.screenScaleFactor = 1;
+    context.wholeTextImagePixels = 0;
     return context;
 }

@@ -40,6 +40,13 @@ struct KQLayoutContext
     // the screen's scale factor for the editor's canvas (2 on a high-density
     // screen), 1 for an output image, whose canvas unit is one pixel.
     double screenScaleFactor = 1;
+    // Most pixels a text's cached image is rendered whole at: the editor
+    // gives what its window shows, so that a text at a high zoom is not
+    // rendered at many times the screen's size. A larger one is rendered at
+    // drawing time for the part in sight, with a margin of a quarter of this
+    // area's side for the scroll steps that follow. 0: the canvas's pixels
+    // and no margin (an output image, drawn once).
+    double wholeTextImagePixels = 0;
     // The photo as texts of automatic colour measure it: the same small sRGB
     // sample in the editor and in the run (KQContrastSampleSize), covering
     // canvasFrame. Null when not known: such texts then take their light colour.
@@ -63,7 +70,7 @@ struct KQLayoutContext
     // The context of one output image of outputSize made from photo
     // photoIndex whose pixel width is photoWidth: canvas (0, 0, outputSize),
     // scale outputSize.width / photoWidth, edits written to that photo, texts
-    // rendered at one pixel per unit.
+    // rendered at one pixel per unit and whole up to the canvas's size.
     // None when the output size or the photo width is not finite and positive.
     static std::optional<KQLayoutContext> forOutputImage(
         const KQLayoutContext &editor, qint64 photoIndex, const QSizeF &outputSize, double photoWidth);

@@ -399,6 +399,9 @@ KQLayoutContext KQPreview::editingContext() const
     context.photoRatioOfSize
         = shown && shown->photoSize().width() > 0 ? canvas.width() / shown->photoSize().width() : 0;
     context.screenScaleFactor = devicePixelRatioF();
+    const QSize shownArea = m_scrollView->viewport()->size();
+    context.wholeTextImagePixels = std::max(1.0, double(shownArea.width()) * shownArea.height())
+        * context.screenScaleFactor * context.screenScaleFactor;
     context.contrastSample = contrastSample();
     return context;
 }

@@ -391,9 +391,11 @@ void KQText::updateRenderTextImage(const KQLayoutContext &context)
     // Work is bounded by what is drawn on: a rendering larger than the canvas
     // (a long line on a tall frame, a pattern tile wider than the photo) is
     // made at drawing time, of the part the painter shows.
-    const double canvasPixels = double(context.canvasFrame.width()) * context.canvasFrame.height()
+    double wholePixels = double(context.canvasFrame.width()) * context.canvasFrame.height()
         * plan->pixelsPerUnit * plan->pixelsPerUnit;
-    if (!(double(plan->pixels.width()) * plan->pixels.height() <= canvasPixels)) {
+    if (isPositive(context.wholeTextImagePixels))
+        wholePixels = std::min(wholePixels, context.wholeTextImagePixels);
+    if (!(double(plan->pixels.width()) * plan->pixels.height() <= wholePixels)) {
         m_rendersWhatIsSeen = true;
         return;
     }
@@ -465,7 +467,12 @@ void KQText::renderSeenPart(
     if (!plan)
         return;
     m_textImageRect = plan->rect;
-    const QRectF part = seen & plan->rect;
+    // Room for the scroll steps to come: the painter's units are the
+    // canvas's, which has pixelsPerUnit device pixels each.
+    const double margin = isPositive(context.wholeTextImagePixels)
+        ? std::sqrt(context.wholeTextImagePixels) / 4 / plan->pixelsPerUnit
+        : 0;
+    const QRectF part = seen.adjusted(-margin, -margin, margin, margin) & plan->rect;
     if (part.isEmpty())
         return;
     const std::optional<PixelRect> onPixels = onWholePixels(part, f.topLeft(), plan->pixelsPerUnit);

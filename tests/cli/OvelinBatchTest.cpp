@@ -571,6 +571,77 @@ TEST(OvelinBatch, aVectorLogoIsAPictureWatermark)
     EXPECT_FALSE(TestImages::colourNear(output, 200, 85, Qt::green, 60));
 }
 
+namespace {
+
+// Pixels of image inside area whose Rec. 709 luma is below 0.4 and above 0.6
+// (watermarks are drawn at 80 % opacity by default).
+std::pair<int, int> darkAndLightPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const double luma = (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255;
+            dark += luma < 0.4;
+            light += luma > 0.6;
+        }
+    }
+    return {dark, light};
+}
+
+} // namespace
+
+TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
+{
+    TemporaryFolder sources, out;
+    QImage halves(400, 200, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::white);
+    const QString halvesPath = sources.filePath("halves.png");
+    ASSERT_TRUE(halves.save(halvesPath));
+    const QStringList texts = {"--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "left",
+        "--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "right"};
+    const Finished run1 = run(texts + QStringList {"--format", "png", "--out", out.path(), halvesPath});
+    ASSERT_EQ(run1.status, 0) << run1.err.toStdString();
+    const QImage written(out.filePath("halves.png"));
+    ASSERT_EQ(written.size(), halves.size());
+    const int lightOnLeft = darkAndLightPixels(written, QRect(0, 0, 200, 200)).second;
+    const int darkOnRight = darkAndLightPixels(written, QRect(200, 0, 200, 200)).first;
+    EXPECT_GT(lightOnLeft, 100) << "white letters on the black half";
+    EXPECT_GT(darkOnRight, 100) << "black letters on the white half";
+
+    // Luma 0.502: the dark colour, and the same bytes on every run.
+    QImage grey(300, 200, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QString greyPath = sources.filePath("grey.png");
+    ASSERT_TRUE(grey.save(greyPath));
+    QList<QByteArray> outputs;
+    for (int i = 0; i < 2; ++i) {
+        const Finished greyRun
+            = run(QStringList {"--text", "MMMM", "--color", "auto:yellow,navy", "--height", "30", "--format",
+                      "png", "--on-exists", "replace", "--out", out.path()}
+                << greyPath);
+        ASSERT_EQ(greyRun.status, 0) << greyRun.err.toStdString();
+        QFile file(out.filePath("grey.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        outputs << file.readAll();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    const QImage greyWritten = QImage::fromData(outputs[0]);
+    int navy = 0;
+    int yellow = 0;
+    for (int y = 0; y < greyWritten.height(); ++y) {
+        for (int x = 0; x < greyWritten.width(); ++x) {
+            const QColor c = greyWritten.pixelColor(x, y);
+            navy += c.blue() > 100 && c.red() < 30 && c.green() < 30;
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    }
+    EXPECT_GT(navy, 100);
+    EXPECT_EQ(yellow, 0);
+}
+
 TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
 {
     TemporaryFolder sources, out;
@@ -647,77 +718,6 @@ TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
         << text.err.toStdString();
     const Finished untimed = run({"--on-exists", "replace", "--quiet", "--out", out.path(), photo});
     EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
-}
-
-namespace {
-
-// Pixels of image inside area whose Rec. 709 luma is below 0.4 and above 0.6
-// (watermarks are drawn at 80 % opacity by default).
-std::pair<int, int> darkAndLightPixels(const QImage &image, const QRect &area)
-{
-    int dark = 0;
-    int light = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            const double luma = (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255;
-            dark += luma < 0.4;
-            light += luma > 0.6;
-        }
-    }
-    return {dark, light};
-}
-
-} // namespace
-
-TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
-{
-    TemporaryFolder sources, out;
-    QImage halves(400, 200, QImage::Format_RGB32);
-    halves.fill(Qt::black);
-    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::white);
-    const QString halvesPath = sources.filePath("halves.png");
-    ASSERT_TRUE(halves.save(halvesPath));
-    const QStringList texts = {"--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "left",
-        "--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "right"};
-    const Finished run1 = run(texts + QStringList {"--format", "png", "--out", out.path(), halvesPath});
-    ASSERT_EQ(run1.status, 0) << run1.err.toStdString();
-    const QImage written(out.filePath("halves.png"));
-    ASSERT_EQ(written.size(), halves.size());
-    const int lightOnLeft = darkAndLightPixels(written, QRect(0, 0, 200, 200)).second;
-    const int darkOnRight = darkAndLightPixels(written, QRect(200, 0, 200, 200)).first;
-    EXPECT_GT(lightOnLeft, 100) << "white letters on the black half";
-    EXPECT_GT(darkOnRight, 100) << "black letters on the white half";
-
-    // Luma 0.502: the dark colour, and the same bytes on every run.
-    QImage grey(300, 200, QImage::Format_RGB32);
-    grey.fill(QColor(128, 128, 128));
-    const QString greyPath = sources.filePath("grey.png");
-    ASSERT_TRUE(grey.save(greyPath));
-    QList<QByteArray> outputs;
-    for (int i = 0; i < 2; ++i) {
-        const Finished greyRun
-            = run(QStringList {"--text", "MMMM", "--color", "auto:yellow,navy", "--height", "30", "--format",
-                      "png", "--on-exists", "replace", "--out", out.path()}
-                << greyPath);
-        ASSERT_EQ(greyRun.status, 0) << greyRun.err.toStdString();
-        QFile file(out.filePath("grey.png"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        outputs << file.readAll();
-    }
-    EXPECT_EQ(outputs[0], outputs[1]);
-    const QImage greyWritten = QImage::fromData(outputs[0]);
-    int navy = 0;
-    int yellow = 0;
-    for (int y = 0; y < greyWritten.height(); ++y) {
-        for (int x = 0; x < greyWritten.width(); ++x) {
-            const QColor c = greyWritten.pixelColor(x, y);
-            navy += c.blue() > 100 && c.red() < 30 && c.green() < 30;
-            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
-        }
-    }
-    EXPECT_GT(navy, 100);
-    EXPECT_EQ(yellow, 0);
 }
 
 TEST(OvelinBatch, photosSmallerThanTheMinimumSizeAreWrittenWithoutWatermarksAndCounted)

@@ -436,6 +436,54 @@ TEST(KQTextRendering, aTextLargerThanTheCanvasIsRenderedOnlyWhereItIsSeen)
     }
 }
 
+// At a high zoom the editor's canvas is many times its window: a text whose
+// image would pass what the window shows is rendered for the part in sight
+// with a margin, which the next scroll steps reuse, and looks as the whole
+// rendering would. An output image (no window) renders it whole.
+TEST(KQTextRendering, aTextLargerThanTheWindowIsRenderedForThePartInSight)
+{
+    const QSize window(800, 600);
+    const auto zoomedText = [] {
+        auto text = makeText(QStringLiteral("Zoomed in"), Qt::white, QPointF(-300.5, -200.25), 1500);
+        text->setGlowEnable(true);
+        text->setGlowBlur(11);
+        return text;
+    };
+    KQLayoutContext zoomed = canvas(8000, 6000);
+    zoomed.photoRatioOfSize = 4;
+    KQLayoutContext output = zoomed;
+    zoomed.wholeTextImagePixels = double(window.width()) * window.height();
+
+    auto whole = zoomedText();
+    whole->updateRenderTextImage(output);
+    ASSERT_FALSE(whole->textImage().isNull());
+    EXPECT_GT(double(whole->textImage().width()) * whole->textImage().height(),
+        6.0 * window.width() * window.height());
+    auto seen = zoomedText();
+    seen->updateRenderTextImage(zoomed);
+    EXPECT_TRUE(seen->textImage().isNull());
+
+    qint64 firstImage = 0;
+    for (const int scrolled : {0, 100, 150}) {
+        SCOPED_TRACE(scrolled);
+        QImage shown[2];
+        for (int k = 0; k < 2; ++k) {
+            shown[k] = transparentCanvas(window.width(), window.height());
+            QPainter painter(&shown[k]);
+            painter.translate(-scrolled, 0);
+            (k ? *whole : *seen).drawIncontext(painter, k ? output : zoomed);
+        }
+        const QSize rendered = seen->textImage().size();
+        EXPECT_LT(double(rendered.width()) * rendered.height(), 3.0 * window.width() * window.height());
+        if (scrolled == 0)
+            firstImage = seen->textImage().cacheKey();
+        else
+            EXPECT_EQ(seen->textImage().cacheKey(), firstImage) << "re-rendered for a step within the margin";
+        EXPECT_FALSE(inkBox(shown[0]).isEmpty());
+        EXPECT_LE(TestImages::maxPremultipliedDifference(shown[0], shown[1]), 2);
+    }
+}
+
 // A pattern whose tile is larger than the canvas (one long line as high as
 // the photo) keeps no tile: the copies in sight are drawn straight onto the
 // output, where the tile grid puts them. The tile to compare with is the
