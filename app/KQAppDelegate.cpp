@@ -96,7 +96,8 @@ void KQAppDelegate::ratePrompt()
         {.message = KQLocalized::text("Rate").arg(name),
             .informativeText = KQLocalized::text("RateTip").arg(name),
             .buttons
-            = {KQLocalized::text("RateNow"), KQLocalized::text("NoRate"), KQLocalized::text("RateLater")}},
+            = {KQLocalized::text("RateNow"), KQLocalized::text("NoRate"), KQLocalized::text("RateLater")},
+            .style = KQAlertRequest::Style::Information},
         [this, prompt](int answer) {
             const auto chosen = KQRatePrompt::Answer(std::clamp(answer, 0, 2));
             prompt->answer(chosen);
@@ -174,7 +175,8 @@ void KQAppDelegate::openLink(const QString &key)
     KQAlert::run(m_window.get(),
         {.message = KQLocalized::text("FailedOpenURL"),
             .informativeText = {},
-            .buttons = {KQLocalized::text("OK")}});
+            .buttons = {KQLocalized::text("OK")},
+            .style = KQAlertRequest::Style::Information});
 }
 
 namespace {

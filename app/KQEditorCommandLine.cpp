@@ -48,6 +48,40 @@ KQCommandLineOptions optionTable(KQEditorOptions &o)
     });
 }
 
+// Qt's own options, which QApplication takes out of the arguments itself
+// (with a value: the next argument, or after "=").
+const QStringList qtOptionsWithValue = {"-platform", "-platformpluginpath", "-platformtheme", "-plugin",
+    "-qwindowgeometry", "-qwindowicon", "-qwindowtitle", "-style", "-stylesheet", "-session", "-display",
+    "-geometry", "-title", "-name", "-qmljsdebugger", "-graphicssystem"};
+const QStringList qtFlags = {"-reverse", "-nograb", "-dograb", "-sync", "-widgetcount", "-testability"};
+
+// arguments without Qt's own options, whether written with one dash or two.
+QStringList withoutQtOptions(const QStringList &arguments)
+{
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            rest << arguments.mid(i); // operands only from here on
+            break;
+        }
+        QString name = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+        const qsizetype equals = name.indexOf(QLatin1Char('='));
+        const bool hasValue = equals >= 0;
+        if (hasValue)
+            name.truncate(equals);
+        if (qtFlags.contains(name))
+            continue;
+        if (qtOptionsWithValue.contains(name)) {
+            if (!hasValue)
+                ++i; // its value
+            continue;
+        }
+        rest << argument;
+    }
+    return rest;
+}
+
 } // namespace
 
 std::optional<KQEditorOptions> KQEditorCommandLine::parse(const QStringList &arguments, QString *error)
@@ -55,7 +89,8 @@ std::optional<KQEditorOptions> KQEditorCommandLine::parse(const QStringList &arg
     KQEditorOptions options;
     QString problem;
     if (!optionTable(options).read(
-            arguments, [&options](const QString &operand) { options.inputs << operand; }, &problem)) {
+            withoutQtOptions(arguments), [&options](const QString &operand) { options.inputs << operand; },
+            &problem)) {
         if (error)
             *error = problem;
         return std::nullopt;

@@ -5,6 +5,7 @@
 #include "app/KQEditorCommandLine.h"
 #include "app/KQMainWindowController.h"
 #include "platform/KQLargeAllocations.h"
+#include "platform/KQSettings.h"
 #include "profiles/KQProfileLibrary.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
     }
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("ovelin"));
+    KQSettings::nameApplication(QStringLiteral("ovelin"));
     QApplication::setApplicationDisplayName(QStringLiteral("Ovelin"));
     QApplication::setApplicationVersion(QStringLiteral(OVELIN_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("org.ovelin.Ovelin"));

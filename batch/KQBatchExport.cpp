@@ -70,6 +70,7 @@ struct Rendered
     Outcome outcome = Outcome::Failed;
     QString reason;
     QStringList warnings;
+    bool isUnmarked = false;
     std::unique_ptr<KQPendingFile> file;
 };
 
@@ -369,6 +370,8 @@ struct KQBatchExport::Run
                       .arg(budget >> 20);
             return rendered;
         }
+        rendered.isUnmarked
+            = job.outputOptions.leavesMarksOff(KQBatchRenderer::roundedSize(sizes.at(position)));
         try {
             QImage image = renderer.createOutputImage(
                 position, sizes.at(position), &rendered.reason, &rendered.warnings);
@@ -411,6 +414,8 @@ struct KQBatchExport::Run
             rendered.outcome = Outcome::SkippedOversized;
             rendered.reason = leftOut.at(position);
         }
+        rendered.isUnmarked
+            = job.outputOptions.leavesMarksOff(KQBatchRenderer::roundedSize(sizes.at(position)));
         if (rendered.outcome == Outcome::Written && isShared)
             rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position))
                 + renderer.metadataWarnings(position);
@@ -639,7 +644,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             .outputPath = {},
             .outcome = rendered->outcome,
             .reason = rendered->reason,
-            .warnings = rendered->warnings};
+            .warnings = rendered->warnings,
+            .isUnmarked = rendered->isUnmarked};
         if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;

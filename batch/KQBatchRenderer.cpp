@@ -166,7 +166,7 @@ QImage KQBatchRenderer::createOutputImage(
                     .arg(size.height()));
         return {};
     }
-    if (m_job.layout.overlays().isEmpty())
+    if (m_job.layout.overlays().isEmpty() || m_job.outputOptions.leavesMarksOff(size))
         return surface;
 
     const KQStageTimer drawing(KQStage::Draw);
@@ -210,7 +210,8 @@ QStringList KQBatchRenderer::watermarkWarnings(qsizetype position, const QSizeF 
     const qint64 photoIndex = photo.photo->index();
     const std::optional<KQLayoutContext> context = KQLayoutContext::forOutputImage(m_job.layout.context(),
         photoIndex, QSizeF(roundedSize(outputSize)), photo.photo->photoSize().width());
-    if (!context || m_job.layout.overlays().isEmpty())
+    if (!context || m_job.layout.overlays().isEmpty()
+        || m_job.outputOptions.leavesMarksOff(roundedSize(outputSize)))
         return {};
     KQLayout layout = m_job.layout.copy();
     layout.setContext(*context);

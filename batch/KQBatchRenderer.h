@@ -25,9 +25,10 @@ public:
 
     // The photo at position of the job's list, at outputSize (rounded) and,
     // when that makes it smaller, sharpened as the job says, with
-    // the layout laid out for it and drawn over it (watermark colours
-    // converted into the photo's colour profile): Format_RGB888 for opaque
-    // photos (grey ones included), Format_ARGB32_Premultiplied for photos with alpha;
+    // the layout laid out for it and drawn over it unless the output options
+    // leave marks off an image of that size (watermark colours converted
+    // into the photo's colour profile): Format_RGB888 for opaque photos (grey
+    // ones included), Format_ARGB32_Premultiplied for photos with alpha;
     // Format_RGBX64 and Format_RGBA64_Premultiplied for 16-bit photos whose
     // outputs keep 16 bits (KQOutputOptions::isDeep). Null, with the reason in
     // *error, when the photo cannot be decoded or the image cannot be made.

@@ -17,6 +17,13 @@ qint64 KQBatchSummary::warnedCount() const
         [](const KQBatchPhotoResult &result) { return !result.warnings.isEmpty(); });
 }
 
+qint64 KQBatchSummary::unmarkedCount() const
+{
+    return std::count_if(results.begin(), results.end(), [](const KQBatchPhotoResult &result) {
+        return result.isUnmarked && result.outcome == KQBatchPhotoResult::Outcome::Written;
+    });
+}
+
 qint64 KQBatchSummary::count(KQBatchPhotoResult::Outcome outcome) const
 {
     return std::count_if(results.begin(), results.end(),

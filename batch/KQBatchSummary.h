@@ -21,6 +21,9 @@ struct KQBatchPhotoResult
     Outcome outcome = Outcome::Failed;
     QString reason = {}; // why it failed or was left out; empty otherwise
     QStringList warnings = {}; // what does not show as laid out (a watermark outside the photo, …)
+    // Written without its watermarks, smaller than the output options'
+    // minimumMarkedSize.
+    bool isUnmarked = false;
 };
 
 // The end of a batch run: how it ended and what became of every photo it
@@ -47,6 +50,8 @@ struct KQBatchSummary
     qint64 failedCount() const { return count(KQBatchPhotoResult::Outcome::Failed); }
     qint64 oversizedCount() const { return count(KQBatchPhotoResult::Outcome::SkippedOversized); }
     qint64 existingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedExisting); }
+    // Photos written without watermarks, being too small for them.
+    qint64 unmarkedCount() const;
     // Photos with warnings.
     qint64 warnedCount() const;
     // Photos the run did not reach (cancelled, stopped, declined).

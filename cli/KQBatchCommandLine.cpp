@@ -779,6 +779,20 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
                     "--json, a \"timings\" object in the summary line)",
             .take = setting(o.isTimed)},
 
+        {.name = "--min-size",
+            .valueForm = "WxH",
+            .help = "leave watermarks off photos whose output is smaller than WxH (its long side below the "
+                    "larger number or its short side below the smaller), such as thumbnails; they are still "
+                    "written, and the summary counts them",
+            .take =
+                [&o](const QString &value) {
+                    const std::optional<QSize> size = KQExportWords::sizeNamed(value);
+                    if (!size || size->isEmpty())
+                        return QStringLiteral("takes WxH with sides from 1 to 100000, not “%1”").arg(value);
+                    o.output.outputOptions.minimumMarkedSize = *size;
+                    return QString();
+                }},
+
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",
             .valueForm = "WHAT",

@@ -214,6 +214,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
             counts.insert("timings", stageTimings());
         if (summary.existingCount() > 0)
             counts.insert("skipped", summary.existingCount());
+        if (summary.unmarkedCount() > 0)
+            counts.insert("unmarked", summary.unmarkedCount());
         if (hiddenCount > 0)
             counts.insert("hidden", hiddenCount);
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
@@ -254,6 +256,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
     if (summary.oversizedCount() > 0)
         details << QStringLiteral("%1 left out as too large; --allow-large writes them")
                        .arg(summary.oversizedCount());
+    if (summary.unmarkedCount() > 0)
+        details << QStringLiteral("%1 left without watermarks as too small").arg(summary.unmarkedCount());
     if (summary.notReachedCount() > 0)
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)

@@ -15,6 +15,7 @@
 #include "platform/KQLargeAllocations.h"
 #include "platform/KQNativePath.h"
 #include "platform/KQResourceFolders.h"
+#include "platform/KQSettings.h"
 #include "platform/KQStageTimings.h"
 #include "profiles/KQProfileLibrary.h"
 #include "text/KQInfoStamp.h"
@@ -112,7 +113,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("ovelin-batch"));
+    KQSettings::nameApplication(QStringLiteral("ovelin-batch"));
 
     QString error;
     const std::optional<KQBatchOptions> options

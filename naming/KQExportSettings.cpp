@@ -1,5 +1,7 @@
 #include "naming/KQExportSettings.h"
 
+#include <QRegularExpression>
+
 #include <initializer_list>
 #include <utility>
 
@@ -75,6 +77,26 @@ std::optional<KQMetadataStrip> KQExportWords::stripNamed(const QString &word)
 std::optional<KQTiffCompression> KQExportWords::compressionNamed(const QString &word)
 {
     return valueNamed(word, compressionWords);
+}
+
+QString KQExportWords::of(const QSize &size)
+{
+    return size.isEmpty() ? QString() : QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+}
+
+std::optional<QSize> KQExportWords::sizeNamed(const QString &word)
+{
+    if (word.trimmed().isEmpty())
+        return QSize();
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})\\s*[xX×]\\s*(\\d{1,6})\\s*$"));
+    const QRegularExpressionMatch match = form.match(word);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int width = match.captured(1).toInt();
+    const int height = match.captured(2).toInt();
+    if (width < 1 || height < 1 || width > 100000 || height > 100000)
+        return std::nullopt;
+    return QSize(width, height);
 }
 
 QString KQWhyNot(KQExportChoice choice, const KQExportSettings &settings)

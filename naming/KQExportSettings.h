@@ -55,6 +55,11 @@ QString of(KQTiffCompression compression);
 std::optional<KQOnExists> onExistsNamed(const QString &word);
 std::optional<KQMetadataStrip> stripNamed(const QString &word);
 std::optional<KQTiffCompression> compressionNamed(const QString &word);
+// A size as "WxH" ("640x480", also with "×" or "X"); "" for an empty one.
+QString of(const QSize &size);
+// The size word names: each side a whole number from 1 to 100000. An empty
+// word is the empty size; none for anything else.
+std::optional<QSize> sizeNamed(const QString &word);
 } // namespace KQExportWords
 
 // A choice of the output sheet that fits some settings only.

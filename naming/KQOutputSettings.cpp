@@ -423,9 +423,21 @@ void KQOutputSettings::loadStoredChoices()
     m_export.onExists = KQExportWords::onExistsNamed(storedText(m_settings, KQSettingKeys::OnExists))
                             .value_or(KQOnExists::Ask);
     m_export.keepsTree = m_settings.boolValue(KQSettingKeys::KeepTree);
+    options.minimumMarkedSize
+        = KQExportWords::sizeNamed(storedText(m_settings, KQSettingKeys::MinimumMarkedSize))
+              .value_or(QSize());
     metadataFieldsChanged(storedText(m_settings, KQSettingKeys::MetadataArtist),
         storedText(m_settings, KQSettingKeys::MetadataCopyright),
         storedText(m_settings, KQSettingKeys::MetadataKeywords));
+}
+
+void KQOutputSettings::minimumMarkedSizeChanged(const QSize &size)
+{
+    const bool isOn = size.width() > 0 && size.height() > 0;
+    const QSize kept
+        = isOn ? QSize(std::min(size.width(), 100000), std::min(size.height(), 100000)) : QSize();
+    m_export.outputOptions.minimumMarkedSize = kept;
+    m_settings.setValue(KQSettingKeys::MinimumMarkedSize, KQExportWords::of(kept));
 }
 
 void KQOutputSettings::neverEnlargeChanged(bool on)
@@ -530,6 +542,7 @@ void KQOutputSettings::resetToDefaults()
     pngMetadataChanged(options.keepsPngMetadata);
     onExistsChanged(defaults.onExists);
     keepTreeChanged(defaults.keepsTree);
+    minimumMarkedSizeChanged(options.minimumMarkedSize);
     applyPattern(KQRenamePatternText::parse(defaults.namePattern, {.locale = m_options.locale}));
     textChanged();
     m_settings.sync();

@@ -121,6 +121,9 @@ public:
     void outputFolderChanged(const QString &folder);
     void onExistsChanged(KQOnExists onExists);
     void keepTreeChanged(bool on);
+    // "Leave watermarks off photos smaller than W × H": size with both sides
+    // positive (each brought to at most 100000) turns it on, any other size off.
+    void minimumMarkedSizeChanged(const QSize &size);
     // The command line's defaults (KQExportSettings {}), and the size
     // fields' start values; the output folder stays.
     void resetToDefaults();

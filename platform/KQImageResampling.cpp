@@ -299,6 +299,9 @@ struct PaddedTaps
 PaddedTaps paddedTaps(const SignedTaps &taps)
 {
     PaddedTaps padded;
+    padded.starts.reserve(taps.spans.size());
+    padded.counts.reserve(taps.spans.size());
+    padded.weights.reserve(taps.weights.size() + 8 * taps.spans.size());
     for (const Span &span : taps.spans) {
         padded.starts.push_back(int(padded.weights.size()));
         const int count = (span.count + 7) / 8 * 8;
@@ -313,7 +316,7 @@ PaddedTaps paddedTaps(const SignedTaps &taps)
 // along each row. Premultiplied pixels keep every colour at most their alpha.
 template<int Channels, bool IsPremultiplied, typename Sample = uchar>
 void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesPerLine, int targetWidth,
-    const SignedTaps &columns, const SignedTaps &rows, int firstRow, int endRow)
+    const SignedTaps &columns, const PaddedTaps &padded, const SignedTaps &rows, int firstRow, int endRow)
 {
     using Sum = typename SampleMath<Sample>::Sum;
     using Mid = typename SampleMath<Sample>::Mid;
@@ -326,10 +329,8 @@ void lanczosRows(const QImage &source, uchar *targetBits, qsizetype targetBytesP
     const int sourceWidth = source.width();
     const size_t planeStride = size_t(sourceWidth) + 8;
     std::vector<int16_t> planes;
-    PaddedTaps padded;
     if constexpr (std::is_same_v<Sample, uchar>) {
         planes.assign(planeStride * Channels, 0);
-        padded = paddedTaps(columns);
     } else {
         filteredRow.resize(rowLength);
     }
@@ -418,9 +419,11 @@ void lanczos(const QImage &source, QImage &target)
 {
     const SignedTaps columns = lanczosTaps(source.width(), target.width());
     const SignedTaps rows = lanczosTaps(source.height(), target.height());
+    // The second pass of 8-bit samples reads the weights padded.
+    const PaddedTaps padded = std::is_same_v<Sample, uchar> ? paddedTaps(columns) : PaddedTaps();
     inBands(source, target, [&](int firstRow, int endRow) {
-        lanczosRows<Channels, IsPremultiplied, Sample>(
-            source, target.bits(), target.bytesPerLine(), target.width(), columns, rows, firstRow, endRow);
+        lanczosRows<Channels, IsPremultiplied, Sample>(source, target.bits(), target.bytesPerLine(),
+            target.width(), columns, padded, rows, firstRow, endRow);
     });
 }
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <thread>
 #include <turbojpeg.h>
@@ -395,27 +396,31 @@ QByteArray KQJpegCodec::write(
     Handle handle(tjInitCompress());
     if (!handle)
         return KQFail(error, turboMessage(nullptr), QByteArray());
-    unsigned char *jpeg = nullptr;
-    unsigned long jpegSize = 0;
+    // Encoded straight into the bytes handed out, sized for the largest file
+    // the encoder can make: only the pages written are ever touched, and the
+    // shrink at the end gives back the rest without copying the file.
+    const unsigned long bound = tjBufSize(pixels.width(), pixels.height(), subsampling);
+    QByteArray encoded;
+    try {
+        if (bound == static_cast<unsigned long>(-1)
+            || bound > static_cast<unsigned long>(std::numeric_limits<qsizetype>::max()))
+            throw std::bad_alloc();
+        encoded.resize(qsizetype(bound));
+    } catch (const std::bad_alloc &) {
+        return KQFail(error, QStringLiteral("not enough memory for the encoded picture"), QByteArray());
+    }
+    auto *jpeg = reinterpret_cast<unsigned char *>(encoded.data());
+    unsigned long jpegSize = bound;
     const int status = tjCompress2(handle.get(), pixels.constBits(), pixels.width(),
         int(pixels.bytesPerLine()), pixels.height(),
         isGrey         ? TJPF_GRAY
             : isPacked ? TJPF_RGB
                        : FourByteFormat,
-        &jpeg, &jpegSize, subsampling, quality, 0);
-    QByteArray encoded;
-    if (status == 0) {
-        try {
-            encoded = QByteArray(reinterpret_cast<const char *>(jpeg), qsizetype(jpegSize));
-        } catch (const std::bad_alloc &) {
-            encoded.clear();
-        }
-    }
-    tjFree(jpeg);
+        &jpeg, &jpegSize, subsampling, quality, TJFLAG_NOREALLOC);
     if (status != 0)
         return KQFail(error, QStringLiteral("the JPEG encoder failed (%1)").arg(turboMessage(handle.get())),
             QByteArray());
-    if (encoded.isEmpty())
-        return KQFail(error, QStringLiteral("not enough memory for the encoded picture"), QByteArray());
+    encoded.resize(qsizetype(jpegSize));
+    encoded.squeeze();
     return encoded;
 }

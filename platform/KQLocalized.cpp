@@ -105,6 +105,8 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryNothingToDoTip", "The rename pattern is empty: give it a token or some text."),
     KQ_TEXT("SummaryUnwritable", "The photos could not be written"),
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
+    KQ_TEXT(
+        "SummaryUnmarked", "%1 photos were written without watermarks, being smaller than the minimum size."),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),
     KQ_TEXT("SummarySkippedOversized", "skipped, too large (%1)"),
     KQ_TEXT("SummarySkippedExisting", "skipped, its output was there before"),

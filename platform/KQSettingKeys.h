@@ -62,10 +62,12 @@ inline const KQSetting OutputFolder {"OutputFolder", QMetaType::QString, QString
 inline const KQSetting OnExists {
     "OnExists", QMetaType::QString, QString(), S::Never}; // --on-exists's word, "ask"
 inline const KQSetting KeepTree {"KeepTree", QMetaType::Bool, false, S::Never};
+inline const KQSetting MinimumMarkedSize {
+    "MinimumMarkedSize", QMetaType::QString, QString(), S::Never}; // --min-size's "WxH"; "" off
 inline const KQSetting *const outputSheetSettings[]
     = {&OutputQuality, &RenamePattern, &EdgeLength, &NeverEnlarge, &Sharpen, &SharpenAmount, &SharpenRadius,
         &TiffCompression, &SixteenBit, &MetadataStrip, &MetadataArtist, &MetadataCopyright, &MetadataKeywords,
-        &KeepPngMetadata, &OutputFolder, &OnExists, &KeepTree};
+        &KeepPngMetadata, &OutputFolder, &OnExists, &KeepTree, &MinimumMarkedSize};
 
 // All settings written at start, in the order of the start-up table.
 inline const KQSetting *const startSettings[] = {

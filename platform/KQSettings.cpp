@@ -2,9 +2,13 @@
 
 #include "platform/KQSettingKeys.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace {
 
@@ -40,6 +44,19 @@ void KQSettings::useFile(const QString &path)
     QMutexLocker lock(&storeMutex());
     overridePath() = path;
     shared().m_store = std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+void KQSettings::nameApplication(const QString &applicationName)
+{
+    QCoreApplication::setApplicationName(applicationName);
+    const QString wanted = QSettings().fileName();
+    QCoreApplication::setOrganizationName(QStringLiteral("Ovelin"));
+    const QString settingsFile = QSettings().fileName();
+    // Without an organisation the file lies in a folder named "Unknown Organization".
+    if (wanted == settingsFile || QFileInfo::exists(settingsFile) || !QFileInfo(wanted).isFile())
+        return;
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    QFile::rename(wanted, settingsFile);
 }
 
 QString KQSettings::folder() const

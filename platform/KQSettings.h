@@ -28,6 +28,12 @@ public:
 
     // Tests and tools keep their settings in a file of their own.
     static void useFile(const QString &path);
+    // Names the program (organisation "Ovelin", application name) so that
+    // its settings live in the desktop's settings folder under "Ovelin", and
+    // moves a settings file left under "Unknown Organization" (where they
+    // were kept before the organisation was named) there once. Call before
+    // the settings are first used.
+    static void nameApplication(const QString &applicationName);
 
     bool boolValue(const KQSetting &setting) const;
     qint64 intValue(const KQSetting &setting) const;

@@ -64,6 +64,8 @@ KQBatchSummaryReport KQBatchSummaryReport::of(const KQBatchSummary &summary)
         for (const QString &warning : result.warnings)
             report.details << QStringLiteral("%1: %2").arg(file, warning);
     }
+    if (const qint64 unmarked = summary.unmarkedCount(); unmarked > 0)
+        report.details.prepend(KQLocalized::text("SummaryUnmarked").arg(unmarked));
     report.details.removeAll(QString());
     report.isWorthShowing = summary.end != KQBatchSummary::End::Completed || !summary.isAllWritten()
         || summary.warnedCount() > 0;

@@ -235,8 +235,8 @@ static int process(int index, int worker, void *context)
         goto done;
     }
     const tjscalingfactor scale = o->decode_width > 0 ? pick_reduction(width, height, o->decode_width)
-        : o->target_width > 0                        ? pick_scale(width, o->target_width)
-                                                     : (tjscalingfactor) {1, 1};
+        : o->target_width > 0                         ? pick_scale(width, o->target_width)
+                                                      : (tjscalingfactor) {1, 1};
     const int dw = TJSCALED(width, scale), dh = TJSCALED(height, scale);
     const int target = o->target_width > 0 ? o->target_width : dw;
     pixels = malloc((size_t)dw * (size_t)dh * 3);
@@ -310,7 +310,8 @@ int main(int argc, char **argv)
     }
     if (!o.folder || count == 0 || o.quality > 100 || (o.decode_width > 0 && o.target_width > 0)) {
         fprintf(stderr,
-            "usage: jpeg-floor --out DIR [--width W | --decode-for W] [--jobs N] [--quality 1-100] photos...\n");
+            "usage: jpeg-floor --out DIR [--width W | --decode-for W] [--jobs N] [--quality 1-100] "
+            "photos...\n");
         return 2;
     }
     o.photos = photos;

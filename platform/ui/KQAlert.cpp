@@ -17,7 +17,8 @@ KQAlert::Presenter &presenter()
 // Fills box from request; returns its buttons in the request's order.
 QList<QAbstractButton *> fill(QMessageBox &box, const KQAlertRequest &request)
 {
-    box.setIcon(QMessageBox::Warning);
+    box.setIcon(request.style == KQAlertRequest::Style::Information ? QMessageBox::Information
+                                                                    : QMessageBox::Warning);
     box.setText(request.message);
     box.setInformativeText(request.informativeText);
     const QStringList buttons

@@ -18,6 +18,10 @@ struct KQAlertRequest
     // state is read from and written back to *checkBoxTicked (given with it).
     QString checkBoxText {};
     bool *checkBoxTicked = nullptr;
+    // The icon: a warning, or the information sign of a question that warns
+    // of nothing (the rate prompt, a link that did not open).
+    enum class Style { Warning, Information };
+    Style style = Style::Warning;
 };
 
 // Shows alerts. Tests put a presenter in place that records the request and

@@ -114,6 +114,9 @@ const std::map<QString, Use> &validUses()
         // Metadata and formats.
         {"--strip",
             {{}, "GPS", [](auto &o) { return o.output.outputOptions.strip == KQMetadataStrip::Gps; }}},
+        {"--min-size",
+            {{}, "320×240",
+                [](auto &o) { return o.output.outputOptions.minimumMarkedSize == QSize(320, 240); }}},
         {"--set",
             {{"--set", "Artist=A"}, "keywords=sea, sky,sea",
                 [](auto &o) {
@@ -318,6 +321,9 @@ TEST(KQBatchCommandLine, refusesAMalformedOrMisplacedOptionNamingIt)
         {{"--save-profile", "Mine"}, "--save-profile needs watermarks"},
         // Metadata and formats, and what the format cannot honour.
         {{"--strip", "exif"}, "--strip takes none, gps or all"},
+        {{"--min-size", "320"}, "--min-size takes WxH"},
+        {{"--min-size", "0x240"}, "--min-size takes WxH"},
+        {{"--min-size", ""}, "--min-size takes WxH"},
         {{"--set", "Title=x"}, "--set takes Artist=NAME"},
         {{"--set", "Artist="}, "--set takes Artist=NAME"},
         {{"--tiff-compression", "zstd"}, "--tiff-compression takes none, lzw"},

@@ -571,6 +571,77 @@ TEST(OvelinBatch, aVectorLogoIsAPictureWatermark)
     EXPECT_FALSE(TestImages::colourNear(output, 200, 85, Qt::green, 60));
 }
 
+namespace {
+
+// Pixels of image inside area whose Rec. 709 luma is below 0.4 and above 0.6
+// (watermarks are drawn at 80 % opacity by default).
+std::pair<int, int> darkAndLightPixels(const QImage &image, const QRect &area)
+{
+    int dark = 0;
+    int light = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            const double luma = (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255;
+            dark += luma < 0.4;
+            light += luma > 0.6;
+        }
+    }
+    return {dark, light};
+}
+
+} // namespace
+
+TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
+{
+    TemporaryFolder sources, out;
+    QImage halves(400, 200, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::white);
+    const QString halvesPath = sources.filePath("halves.png");
+    ASSERT_TRUE(halves.save(halvesPath));
+    const QStringList texts = {"--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "left",
+        "--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "right"};
+    const Finished run1 = run(texts + QStringList {"--format", "png", "--out", out.path(), halvesPath});
+    ASSERT_EQ(run1.status, 0) << run1.err.toStdString();
+    const QImage written(out.filePath("halves.png"));
+    ASSERT_EQ(written.size(), halves.size());
+    const int lightOnLeft = darkAndLightPixels(written, QRect(0, 0, 200, 200)).second;
+    const int darkOnRight = darkAndLightPixels(written, QRect(200, 0, 200, 200)).first;
+    EXPECT_GT(lightOnLeft, 100) << "white letters on the black half";
+    EXPECT_GT(darkOnRight, 100) << "black letters on the white half";
+
+    // Luma 0.502: the dark colour, and the same bytes on every run.
+    QImage grey(300, 200, QImage::Format_RGB32);
+    grey.fill(QColor(128, 128, 128));
+    const QString greyPath = sources.filePath("grey.png");
+    ASSERT_TRUE(grey.save(greyPath));
+    QList<QByteArray> outputs;
+    for (int i = 0; i < 2; ++i) {
+        const Finished greyRun
+            = run(QStringList {"--text", "MMMM", "--color", "auto:yellow,navy", "--height", "30", "--format",
+                      "png", "--on-exists", "replace", "--out", out.path()}
+                << greyPath);
+        ASSERT_EQ(greyRun.status, 0) << greyRun.err.toStdString();
+        QFile file(out.filePath("grey.png"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        outputs << file.readAll();
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    const QImage greyWritten = QImage::fromData(outputs[0]);
+    int navy = 0;
+    int yellow = 0;
+    for (int y = 0; y < greyWritten.height(); ++y) {
+        for (int x = 0; x < greyWritten.width(); ++x) {
+            const QColor c = greyWritten.pixelColor(x, y);
+            navy += c.blue() > 100 && c.red() < 30 && c.green() < 30;
+            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
+        }
+    }
+    EXPECT_GT(navy, 100);
+    EXPECT_EQ(yellow, 0);
+}
+
 TEST(OvelinBatch, aRunThatWentWellSaysSoInOneLineUnlessQuiet)
 {
     TemporaryFolder sources, out;
@@ -649,73 +720,38 @@ TEST(OvelinBatch, timingsGiveEveryStageAndTheWorkDoneIsCounted)
     EXPECT_FALSE(untimed.err.contains("seconds summed")) << untimed.err.toStdString();
 }
 
-namespace {
-
-// Pixels of image inside area whose Rec. 709 luma is below 0.4 and above 0.6
-// (watermarks are drawn at 80 % opacity by default).
-std::pair<int, int> darkAndLightPixels(const QImage &image, const QRect &area)
-{
-    int dark = 0;
-    int light = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            const double luma = (0.2126 * qRed(p) + 0.7152 * qGreen(p) + 0.0722 * qBlue(p)) / 255;
-            dark += luma < 0.4;
-            light += luma > 0.6;
-        }
-    }
-    return {dark, light};
-}
-
-} // namespace
-
-TEST(OvelinBatch, anAutomaticColourReadsOnTheDarkAndTheLightHalf)
+TEST(OvelinBatch, photosSmallerThanTheMinimumSizeAreWrittenWithoutWatermarksAndCounted)
 {
     TemporaryFolder sources, out;
-    QImage halves(400, 200, QImage::Format_RGB32);
-    halves.fill(Qt::black);
-    QPainter(&halves).fillRect(200, 0, 200, 200, Qt::white);
-    const QString halvesPath = sources.filePath("halves.png");
-    ASSERT_TRUE(halves.save(halvesPath));
-    const QStringList texts = {"--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "left",
-        "--text", "MMMM", "--color", "auto", "--height", "20", "--anchor", "right"};
-    const Finished run1 = run(texts + QStringList {"--format", "png", "--out", out.path(), halvesPath});
-    ASSERT_EQ(run1.status, 0) << run1.err.toStdString();
-    const QImage written(out.filePath("halves.png"));
-    ASSERT_EQ(written.size(), halves.size());
-    const int lightOnLeft = darkAndLightPixels(written, QRect(0, 0, 200, 200)).second;
-    const int darkOnRight = darkAndLightPixels(written, QRect(200, 0, 200, 200)).first;
-    EXPECT_GT(lightOnLeft, 100) << "white letters on the black half";
-    EXPECT_GT(darkOnRight, 100) << "black letters on the white half";
+    QStringList photos;
+    // Below 100 on the short side, below 200 on the long side, and large enough.
+    for (const QSize size : {QSize(300, 90), QSize(150, 120), QSize(120, 200)}) {
+        QImage plain(size, QImage::Format_RGB32);
+        plain.fill(QColor(30, 90, 150));
+        photos << sources.filePath(QStringLiteral("%1x%2.png").arg(size.width()).arg(size.height()));
+        ASSERT_TRUE(plain.save(photos.last()));
+    }
+    const QStringList layout = {"--text", "MARK", "--color", "white", "--height", "40", "--anchor", "center",
+        "--min-size", "100x200", "--format", "png", "--out", out.path()};
+    const Finished json = run(layout + QStringList {"--json"} + photos);
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject();
+    EXPECT_EQ(summary["written"].toInt(), 3);
+    EXPECT_EQ(summary["unmarked"].toInt(), 2);
+    for (const QString &name : {"300x90.png", "150x120.png", "120x200.png"}) {
+        SCOPED_TRACE(name.toStdString());
+        const QImage written(out.filePath(name));
+        ASSERT_FALSE(written.isNull());
+        bool isMarked = false;
+        for (int y = 0; y < written.height() && !isMarked; ++y)
+            for (int x = 0; x < written.width() && !isMarked; ++x)
+                isMarked = !TestImages::colourNear(written, x, y, QColor(30, 90, 150), 4);
+        EXPECT_EQ(isMarked, name == QLatin1String("120x200.png"));
+    }
 
-    // Luma 0.502: the dark colour, and the same bytes on every run.
-    QImage grey(300, 200, QImage::Format_RGB32);
-    grey.fill(QColor(128, 128, 128));
-    const QString greyPath = sources.filePath("grey.png");
-    ASSERT_TRUE(grey.save(greyPath));
-    QList<QByteArray> outputs;
-    for (int i = 0; i < 2; ++i) {
-        const Finished greyRun
-            = run(QStringList {"--text", "MMMM", "--color", "auto:yellow,navy", "--height", "30", "--format",
-                      "png", "--on-exists", "replace", "--out", out.path()}
-                << greyPath);
-        ASSERT_EQ(greyRun.status, 0) << greyRun.err.toStdString();
-        QFile file(out.filePath("grey.png"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        outputs << file.readAll();
-    }
-    EXPECT_EQ(outputs[0], outputs[1]);
-    const QImage greyWritten = QImage::fromData(outputs[0]);
-    int navy = 0;
-    int yellow = 0;
-    for (int y = 0; y < greyWritten.height(); ++y) {
-        for (int x = 0; x < greyWritten.width(); ++x) {
-            const QColor c = greyWritten.pixelColor(x, y);
-            navy += c.blue() > 100 && c.red() < 30 && c.green() < 30;
-            yellow += c.red() > 200 && c.green() > 200 && c.blue() < 60;
-        }
-    }
-    EXPECT_GT(navy, 100);
-    EXPECT_EQ(yellow, 0);
+    const Finished text = run(layout + QStringList {"--on-exists", "replace"} + photos);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains("2 left without watermarks as too small")) << text.err.toStdString();
 }

@@ -15,6 +15,10 @@ TEST(KQEditorCommandLine, readsTheProfileAndThePhotosInAnyOrder)
         {{"--profile=Mine", "b.jpg"}, "Mine", {"b.jpg"}},
         {{"--", "--profile"}, "", {"--profile"}},
         {{}, "", {}},
+        // Qt's own options are QApplication's to take.
+        {{"-qwindowgeometry", "1500x950+0+0", "a.jpg", "-reverse", "-style=Fusion", "--platform", "xcb"}, "",
+            {"a.jpg"}},
+        {{"--", "-style", "b.jpg"}, "", {"-style", "b.jpg"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());

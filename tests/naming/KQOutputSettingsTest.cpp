@@ -319,6 +319,7 @@ void expectSameSettings(const KQExportSettings &actual, const KQExportSettings &
     EXPECT_EQ(actual.outputOptions.keepsPngMetadata, expected.outputOptions.keepsPngMetadata);
     EXPECT_EQ(actual.outputOptions.tiffCompression, expected.outputOptions.tiffCompression);
     EXPECT_EQ(actual.outputOptions.keepsDeepSamples, expected.outputOptions.keepsDeepSamples);
+    EXPECT_EQ(actual.outputOptions.minimumMarkedSize, expected.outputOptions.minimumMarkedSize);
     EXPECT_EQ(actual.namePattern, expected.namePattern);
     EXPECT_EQ(actual.onExists, expected.onExists);
     EXPECT_EQ(actual.keepsTree, expected.keepsTree);
@@ -336,7 +337,8 @@ TEST_F(OutputSettings, everyChoiceIsKeptForTheNextStartAndResetBringsBackTheComm
             .fields = {.artist = "A. Photographer", .copyright = "© 2027", .keywords = {"sea", "sky"}},
             .keepsPngMetadata = true,
             .tiffCompression = KQTiffCompression::Lzw,
-            .keepsDeepSamples = true},
+            .keepsDeepSamples = true,
+            .minimumMarkedSize = QSize(400, 300)},
         .namePattern = "{name}_{001}",
         .onExists = KQOnExists::Skip,
         .keepsTree = true};
@@ -357,6 +359,7 @@ TEST_F(OutputSettings, everyChoiceIsKeptForTheNextStartAndResetBringsBackTheComm
         model->patternChanged(KQRenamePatternText::parse("{name}_{001}", {}));
         model->onExistsChanged(KQOnExists::Skip);
         model->keepTreeChanged(true);
+        model->minimumMarkedSizeChanged(QSize(400, 300));
         model->outputFolderChanged("/photos/web");
         expectSameSettings(model->exportSettings(), chosen);
     }
@@ -414,4 +417,34 @@ TEST(KQRenamePatternText, aPatternWrittenAsTextReadsBackTheSame)
         SCOPED_TRACE(text);
         EXPECT_EQ(KQRenamePatternText::text(KQRenamePatternText::parse(text, {})), text);
     }
+}
+
+TEST(KQOutputOptions, leavesMarksOffOutputsBelowEitherSideOfTheMinimum)
+{
+    // The minimum holds for portraits and landscapes alike: long side against
+    // the larger number, short side against the smaller.
+    const KQOutputOptions options {.minimumMarkedSize = QSize(300, 200)};
+    struct Case
+    {
+        QSize output;
+        bool isLeftOff;
+    } cases[] = {
+        {{300, 200}, false},
+        {{200, 300}, false},
+        {{299, 250}, true},
+        {{250, 299}, true},
+        {{1000, 199}, true},
+        {{199, 1000}, true},
+        {{4000, 3000}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.output.width()).arg(c.output.height()).toStdString());
+        EXPECT_EQ(options.leavesMarksOff(c.output), c.isLeftOff);
+    }
+    EXPECT_FALSE(KQOutputOptions {}.leavesMarksOff(QSize(10, 10))) << "off by default";
+    EXPECT_EQ(KQExportWords::sizeNamed("640 × 480"), QSize(640, 480));
+    EXPECT_EQ(KQExportWords::sizeNamed(""), QSize());
+    EXPECT_EQ(KQExportWords::sizeNamed("640x"), std::nullopt);
+    EXPECT_EQ(KQExportWords::sizeNamed("200000x10"), std::nullopt);
+    EXPECT_EQ(KQExportWords::of(QSize(640, 480)), "640x480");
 }

@@ -3,6 +3,13 @@
 #include "platform/KQSettingKeys.h"
 #include "tests/support/TemporaryFolder.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -62,4 +69,43 @@ TEST_F(Settings, aStoredZeroWidthBringsBackAllFirstStartValues)
     EXPECT_EQ(settings.intValue(KQSettingKeys::ByWidth), 2400);
     EXPECT_TRUE(settings.boolValue(KQSettingKeys::ShowRemoveProfileTip));
     EXPECT_TRUE(settings.boolValue(KQSettingKeys::WatermarkAutoSnapToPhoto));
+}
+
+TEST(KQSettingsNames, theSettingsMoveOnceFromTheUnnamedOrganisationsFolder)
+{
+    TemporaryFolder home;
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const QString organisation = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const bool testMode = QStandardPaths::isTestModeEnabled();
+    QStandardPaths::setTestModeEnabled(false);
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    QCoreApplication::setOrganizationName({});
+
+    const QString old = home.filePath("Unknown Organization/ovelin-move-test.conf");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(old).absolutePath()));
+    QFile file(old);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nByWidth=1234\n");
+    file.close();
+
+    KQSettings::nameApplication("ovelin-move-test");
+    const QString moved = home.filePath("Ovelin/ovelin-move-test.conf");
+    EXPECT_EQ(QSettings().fileName(), moved);
+    EXPECT_FALSE(QFile::exists(old));
+    EXPECT_EQ(QSettings().value("ByWidth").toInt(), 1234);
+
+    // Once there, a file left in the old place stays where it is.
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nByWidth=1\n");
+    file.close();
+    QCoreApplication::setOrganizationName({});
+    KQSettings::nameApplication("ovelin-move-test");
+    EXPECT_TRUE(QFile::exists(old));
+    EXPECT_EQ(QSettings().value("ByWidth").toInt(), 1234);
+
+    QCoreApplication::setOrganizationName(organisation);
+    QCoreApplication::setApplicationName(application);
+    QStandardPaths::setTestModeEnabled(testMode);
+    qputenv("XDG_CONFIG_HOME", configHome);
 }

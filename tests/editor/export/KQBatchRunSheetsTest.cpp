@@ -38,6 +38,7 @@ namespace {
 struct Answers
 {
     QStringList titles; // the alerts' messages, in order
+    QList<KQAlertRequest::Style> styles; // their icons
     QStringList answers;
     std::function<void()> whileAsked;
     bool onMainThread = true;
@@ -47,6 +48,7 @@ struct Answers
         KQAlert::setPresenter([this](QWidget *, const KQAlertRequest &request) {
             onMainThread = onMainThread && QThread::currentThread() == qApp->thread();
             titles << request.message;
+            styles << request.style;
             if (whileAsked)
                 whileAsked();
             const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
@@ -349,6 +351,7 @@ TEST(RatePrompt, rateNowAfterTheSaveInfoSheetOpensTheRatingPage)
     emit delegate.window()->batchRun()->saveInfoClosed();
     ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }));
     EXPECT_EQ(answers.titles.value(0), KQLocalized::text("Rate").arg("Ovelin"));
+    EXPECT_EQ(answers.styles.value(0), KQAlertRequest::Style::Information); // asks, warns of nothing
     EXPECT_EQ(opened.first().toString().toStdString(), "https://ovelin.example.org/rate");
     EXPECT_TRUE(KQSettings::shared().value(KQSettingKeys::rateKey(version)).toBool());
 }
