@@ -13,6 +13,7 @@
 //
 // Counters: "extraResidentMB", resident memory at 400 % above that at Fit;
 // "longestMs", the longest zoom or scroll step.
+// ZoomTo400/HugePng zooms on a 12000 × 12000 PNG instead.
 // The "With20Watermarks" variants put 20 watermarks on the photo first:
 // texts with a glow or a shadow over the nine anchors, the largest across
 // the middle that 400 % shows, and a picture.
@@ -72,6 +73,30 @@ QString photoPath(int which = 0)
     return file;
 }
 
+// A 12000 × 12000 PNG: a gradient with a grid, which compresses fast.
+QString hugePngPath()
+{
+    static QTemporaryDir folder;
+    static const QString path = [] {
+        QImage photo(12000, 12000, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient sky(0, 0, 12000, 12000);
+        sky.setColorAt(0, QColor(70, 130, 200));
+        sky.setColorAt(1, QColor(200, 140, 60));
+        painter.fillRect(photo.rect(), sky);
+        painter.setPen(QColor(20, 20, 20));
+        for (int at = 0; at < 12000; at += 50) {
+            painter.drawLine(at, 0, at, 11999);
+            painter.drawLine(0, at, 11999, at);
+        }
+        painter.end();
+        const QString file = folder.filePath("huge.png");
+        photo.save(file, "PNG", 0);
+        return file;
+    }();
+    return path;
+}
+
 QString logoPath()
 {
     static QTemporaryDir folder;
@@ -128,14 +153,14 @@ qint64 residentKiB()
 
 struct Window
 {
-    explicit Window(bool withWatermarks = false, int photos = 1)
+    explicit Window(bool withWatermarks = false, int photos = 1, const QString &only = {})
     {
         window.resize(1500, 1000);
         window.show();
         QTest::qWaitForWindowExposed(&window);
         QStringList paths;
         for (int i = 0; i < photos; ++i)
-            paths << photoPath(i);
+            paths << (only.isEmpty() ? photoPath(i) : only);
         window.importController()->importer().importFiles(paths);
         window.updateStartView();
         window.preview()->showFrameAtIndex(0);
@@ -176,9 +201,9 @@ struct Window
     KQMainWindowController window;
 };
 
-void ZoomTo400(benchmark::State &state, bool withWatermarks)
+void ZoomTo400(benchmark::State &state, bool withWatermarks, bool isHugePng = false)
 {
-    Window shown(withWatermarks);
+    Window shown(withWatermarks, 1, isHugePng ? hugePngPath() : QString());
     const qint64 atFit = residentKiB();
     qint64 at400 = atFit;
     double longest = 0;
@@ -269,6 +294,7 @@ void SwitchPhotoAt200(benchmark::State &state)
 
 BENCHMARK_CAPTURE(ZoomTo400, , false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ZoomTo400, With20Watermarks, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ZoomTo400, HugePng, false, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(ScrollAt400, , false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScrollAt400, With20Watermarks, true)->Unit(benchmark::kMillisecond);
 BENCHMARK(SwitchPhotoAt200)->Unit(benchmark::kMillisecond)->Iterations(6);
