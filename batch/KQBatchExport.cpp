@@ -4,6 +4,7 @@
 #include "batch/KQBatchProgress.h"
 #include "batch/KQBatchQuestions.h"
 #include "batch/KQBatchRenderer.h"
+#include "batch/KQEmptyFields.h"
 #include "batch/KQOutputNamePlanner.h"
 #include "batch/KQRunManifest.h"
 #include "core/Utility/KQFileUtility.h"
@@ -17,6 +18,7 @@
 #include "platform/KQNativePath.h"
 #include "platform/KQPendingFile.h"
 #include "platform/KQStageTimings.h"
+#include "text/KQMetadataFields.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -71,6 +73,7 @@ struct Rendered
     QString reason;
     QStringList warnings;
     bool isUnmarked = false;
+    QStringList emptyFields;
     std::unique_ptr<KQPendingFile> file;
 };
 
@@ -372,6 +375,9 @@ struct KQBatchExport::Run
         }
         rendered.isUnmarked
             = job.outputOptions.leavesMarksOff(KQBatchRenderer::roundedSize(sizes.at(position)));
+        if (!rendered.isUnmarked)
+            rendered.emptyFields = KQEmptyFields(job.layout.overlays(),
+                KQPhotoForFields(job.photos.at(position).photo, job.outputOptions.strip).get());
         try {
             QImage image = renderer.createOutputImage(
                 position, sizes.at(position), &rendered.reason, &rendered.warnings);
@@ -416,6 +422,9 @@ struct KQBatchExport::Run
         }
         rendered.isUnmarked
             = job.outputOptions.leavesMarksOff(KQBatchRenderer::roundedSize(sizes.at(position)));
+        if (!rendered.isUnmarked)
+            rendered.emptyFields = KQEmptyFields(job.layout.overlays(),
+                KQPhotoForFields(job.photos.at(position).photo, job.outputOptions.strip).get());
         if (rendered.outcome == Outcome::Written && isShared)
             rendered.warnings = renderer.watermarkWarnings(position, sizes.at(position))
                 + renderer.metadataWarnings(position);
@@ -645,7 +654,8 @@ KQBatchSummary KQBatchExport::savePhotos(Mode mode)
             .outcome = rendered->outcome,
             .reason = rendered->reason,
             .warnings = rendered->warnings,
-            .isUnmarked = rendered->isUnmarked};
+            .isUnmarked = rendered->isUnmarked,
+            .emptyFields = rendered->emptyFields};
         if (result.outcome == Outcome::SkippedMissing && !isSkip && isShared(position)) {
             m_questions.askNoPicture(photo.sourceFile);
             isSkip = true;

@@ -24,6 +24,18 @@ qint64 KQBatchSummary::unmarkedCount() const
     });
 }
 
+QMap<QString, qint64> KQBatchSummary::emptyFieldCounts() const
+{
+    QMap<QString, qint64> counts;
+    for (const KQBatchPhotoResult &result : results) {
+        if (result.outcome != KQBatchPhotoResult::Outcome::Written)
+            continue;
+        for (const QString &field : result.emptyFields)
+            ++counts[field];
+    }
+    return counts;
+}
+
 qint64 KQBatchSummary::count(KQBatchPhotoResult::Outcome outcome) const
 {
     return std::count_if(results.begin(), results.end(),

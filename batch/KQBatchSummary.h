@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -24,6 +25,8 @@ struct KQBatchPhotoResult
     // Written without its watermarks, smaller than the output options'
     // minimumMarkedSize.
     bool isUnmarked = false;
+    // The info stamp fields that printed nothing on it (KQEmptyFields).
+    QStringList emptyFields = {};
 };
 
 // The end of a batch run: how it ended and what became of every photo it
@@ -52,6 +55,9 @@ struct KQBatchSummary
     qint64 existingCount() const { return count(KQBatchPhotoResult::Outcome::SkippedExisting); }
     // Photos written without watermarks, being too small for them.
     qint64 unmarkedCount() const;
+    // For each field that printed nothing on some written photo, the number
+    // of such photos.
+    QMap<QString, qint64> emptyFieldCounts() const;
     // Photos with warnings.
     qint64 warnedCount() const;
     // Photos the run did not reach (cancelled, stopped, declined).

@@ -7,10 +7,13 @@
 //   the main thread's, the longest a user waits;
 // - ScrollAt400: one scroll step of 100 points at 400 % with its repaint;
 // - DetailAtActualSize: from 100 % chosen until the photo's own pixels are
-//   shown (decoded on the detail's thread, the main thread free meanwhile).
+//   shown (decoded on the detail's thread, the main thread free meanwhile);
+// - SwitchPhotoAt200: showing the other of two 24-megapixel JPEGs at 200 %
+//   with the repaint (the zoom carries over), the main thread's time.
 //
 // Counters: "extraResidentMB", resident memory at 400 % above that at Fit;
 // "longestMs", the longest zoom or scroll step.
+// ZoomTo400/HugePng zooms on a 12000 × 12000 PNG instead.
 // The "With20Watermarks" variants put 20 watermarks on the photo first:
 // texts with a glow or a shadow over the nine anchors, the largest across
 // the middle that 400 % shows, and a picture.
@@ -42,29 +45,53 @@
 
 namespace {
 
-QString photoPath()
+// A noisy photo-like picture; the second one has other colours.
+QString photoPath(int which = 0)
+{
+    static QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("large-%1.jpg").arg(which));
+    if (QFile::exists(file))
+        return file;
+    QImage photo(6000, 4000, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    QLinearGradient sky(0, 0, 0, 4000);
+    sky.setColorAt(0, which ? QColor(200, 120, 70) : QColor(70, 130, 200));
+    sky.setColorAt(1, which ? QColor(90, 60, 140) : QColor(60, 140, 60));
+    painter.fillRect(photo.rect(), sky);
+    painter.end();
+    QRandomGenerator random(7 + which);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x) {
+            const int grain = int(random.bounded(24)) - 12;
+            const QRgb p = line[x];
+            line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
+                std::clamp(qBlue(p) + grain, 0, 255));
+        }
+    }
+    photo.save(file, "JPEG", 90);
+    return file;
+}
+
+// A 12000 × 12000 PNG: a gradient with a grid, which compresses fast.
+QString hugePngPath()
 {
     static QTemporaryDir folder;
     static const QString path = [] {
-        QImage photo(6000, 4000, QImage::Format_RGB32);
+        QImage photo(12000, 12000, QImage::Format_RGB32);
         QPainter painter(&photo);
-        QLinearGradient sky(0, 0, 0, 4000);
+        QLinearGradient sky(0, 0, 12000, 12000);
         sky.setColorAt(0, QColor(70, 130, 200));
-        sky.setColorAt(1, QColor(60, 140, 60));
+        sky.setColorAt(1, QColor(200, 140, 60));
         painter.fillRect(photo.rect(), sky);
-        painter.end();
-        QRandomGenerator random(7);
-        for (int y = 0; y < photo.height(); ++y) {
-            auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
-            for (int x = 0; x < photo.width(); ++x) {
-                const int grain = int(random.bounded(24)) - 12;
-                const QRgb p = line[x];
-                line[x] = qRgb(std::clamp(qRed(p) + grain, 0, 255), std::clamp(qGreen(p) + grain, 0, 255),
-                    std::clamp(qBlue(p) + grain, 0, 255));
-            }
+        painter.setPen(QColor(20, 20, 20));
+        for (int at = 0; at < 12000; at += 50) {
+            painter.drawLine(at, 0, at, 11999);
+            painter.drawLine(0, at, 11999, at);
         }
-        const QString file = folder.filePath("large.jpg");
-        photo.save(file, "JPEG", 90);
+        painter.end();
+        const QString file = folder.filePath("huge.png");
+        photo.save(file, "PNG", 0);
         return file;
     }();
     return path;
@@ -126,12 +153,15 @@ qint64 residentKiB()
 
 struct Window
 {
-    explicit Window(bool withWatermarks = false)
+    explicit Window(bool withWatermarks = false, int photos = 1, const QString &only = {})
     {
         window.resize(1500, 1000);
         window.show();
         QTest::qWaitForWindowExposed(&window);
-        window.importController()->importer().importFiles({photoPath()});
+        QStringList paths;
+        for (int i = 0; i < photos; ++i)
+            paths << (only.isEmpty() ? photoPath(i) : only);
+        window.importController()->importer().importFiles(paths);
         window.updateStartView();
         window.preview()->showFrameAtIndex(0);
         if (withWatermarks) {
@@ -171,9 +201,9 @@ struct Window
     KQMainWindowController window;
 };
 
-void ZoomTo400(benchmark::State &state, bool withWatermarks)
+void ZoomTo400(benchmark::State &state, bool withWatermarks, bool isHugePng = false)
 {
-    Window shown(withWatermarks);
+    Window shown(withWatermarks, 1, isHugePng ? hugePngPath() : QString());
     const qint64 atFit = residentKiB();
     qint64 at400 = atFit;
     double longest = 0;
@@ -232,10 +262,40 @@ void DetailAtActualSize(benchmark::State &state)
     }
 }
 
+void SwitchPhotoAt200(benchmark::State &state)
+{
+    Window shown(false, 2);
+    shown.window.zoomTo(2.0);
+    shown.waitForDetail();
+    shown.render();
+    const qint64 before = residentKiB();
+    qint64 most = before;
+    int index = 0;
+    double longest = 0;
+    for (auto _ : state) {
+        index = 1 - index;
+        QElapsedTimer clock;
+        clock.start();
+        shown.window.preview()->showFrameAtIndex(index);
+        shown.render();
+        longest = std::max(longest, clock.nsecsElapsed() / 1e6);
+        state.PauseTiming();
+        if (!shown.waitForDetail())
+            state.SkipWithError("the photo's own pixels never came");
+        shown.render();
+        most = std::max(most, residentKiB());
+        state.ResumeTiming();
+    }
+    state.counters["longestMs"] = longest;
+    state.counters["extraResidentMB"] = double(most - before) / 1024;
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(ZoomTo400, , false)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ZoomTo400, With20Watermarks, true)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ZoomTo400, HugePng, false, true)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(ScrollAt400, , false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ScrollAt400, With20Watermarks, true)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwitchPhotoAt200)->Unit(benchmark::kMillisecond)->Iterations(6);
 BENCHMARK(DetailAtActualSize)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -216,6 +216,12 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
             counts.insert("skipped", summary.existingCount());
         if (summary.unmarkedCount() > 0)
             counts.insert("unmarked", summary.unmarkedCount());
+        if (const QMap<QString, qint64> empty = summary.emptyFieldCounts(); !empty.isEmpty()) {
+            QJsonObject fields;
+            for (auto it = empty.begin(); it != empty.end(); ++it)
+                fields.insert(it.key(), it.value());
+            counts.insert("emptyFields", fields);
+        }
         if (hiddenCount > 0)
             counts.insert("hidden", hiddenCount);
         if (!summary.firstWrittenPath().isEmpty() && !m_options.isDryRun)
@@ -258,6 +264,8 @@ void KQBatchTerminal::finish(const KQBatchSummary &summary, const QString &folde
                        .arg(summary.oversizedCount());
     if (summary.unmarkedCount() > 0)
         details << QStringLiteral("%1 left without watermarks as too small").arg(summary.unmarkedCount());
+    for (const auto &[field, count] : summary.emptyFieldCounts().asKeyValueRange())
+        details << QStringLiteral("%1 with the field %2 empty").arg(count).arg(field);
     if (summary.notReachedCount() > 0)
         details << QStringLiteral("%1 not reached").arg(summary.notReachedCount());
     if (inputProblems > 0)

@@ -3,8 +3,11 @@
 #include "core/KQDataManager.h"
 #include "core/KQImageBrowserItem.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -20,8 +23,10 @@ KQCanvasView::KQCanvasView(QWidget *parent)
 
 void KQCanvasView::setPhoto(const KQPhotoPtr &photo)
 {
-    if (photo != m_photo)
+    if (photo != m_photo) {
         m_detail.clear();
+        m_bitmapAskedFor.reset();
+    }
     m_photo = photo;
     redraw();
 }
@@ -58,6 +63,52 @@ void KQCanvasView::askForDetail()
         .bitmapLongSide = std::max(bitmap.width(), bitmap.height())});
 }
 
+namespace {
+
+// Its own threads, so that a busy global pool (thumbnails, a run) never
+// keeps the shown photo waiting.
+QThreadPool &canvasBitmapPool()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+} // namespace
+
+// Asks a pool thread for a canvas bitmap that takes decoding, once a photo
+// shown; true while it is to come.
+bool KQCanvasView::isBitmapToCome()
+{
+    KQDataManager &data = KQDataManager::dataManager();
+    const qint64 index = m_photo->index();
+    if (!data.keptCacheAtIndex(index).isNull())
+        return false;
+    const KQImageBrowserItemPtr entry = data.itemAtIndex(index);
+    if (!entry || (entry->repType != KQRepresentationType::Path && !entry->remakeBitmap))
+        return false; // the entry holds it: nothing to decode
+    if (m_bitmapAskedFor == m_photo)
+        return true;
+    m_bitmapAskedFor = m_photo;
+    QPointer<KQCanvasView> self(this);
+    const KQPhotoPtr photo = m_photo;
+    canvasBitmapPool().start([self, photo, index] {
+        const bool isDecoded = !KQDataManager::dataManager().cacheAtIndex(index).isNull();
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, photo, isDecoded] {
+                if (!self || self->m_photo != photo)
+                    return;
+                // A bitmap let go of later is asked for again; one that
+                // failed is not.
+                if (isDecoded)
+                    self->m_bitmapAskedFor.reset();
+                self->redraw();
+            },
+            Qt::QueuedConnection);
+    });
+    return true;
+}
+
 void KQCanvasView::drawPhoto(QPainter &painter, const QRectF &exposed) const
 {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -86,7 +137,7 @@ void KQCanvasView::resizeEvent(QResizeEvent *)
 
 void KQCanvasView::paintEvent(QPaintEvent *event)
 {
-    if (!m_photo || width() <= 0 || height() <= 0)
+    if (!m_photo || width() <= 0 || height() <= 0 || isBitmapToCome())
         return;
     const double ratio = devicePixelRatioF();
     const QSize pixels(qRound(width() * ratio), qRound(height() * ratio));

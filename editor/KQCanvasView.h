@@ -12,7 +12,9 @@
 // kept drawn at the screen's resolution, so a repaint is one copy; a larger
 // one (a fixed zoom on a large photo) is drawn where it is exposed only.
 // Where the canvas shows more pixels than the bitmap has, the photo's own
-// pixels (KQPhotoDetail) are drawn over it as soon as they are decoded.
+// pixels (KQPhotoDetail) are drawn over it as soon as they are decoded. A
+// bitmap the list has not decoded yet is decoded on a pool thread: the canvas
+// stays empty for that while and the main thread never waits.
 class KQCanvasView : public QWidget
 {
     Q_OBJECT
@@ -38,9 +40,12 @@ protected:
 
 private:
     void askForDetail();
+    bool isBitmapToCome();
     void drawPhoto(QPainter &painter, const QRectF &exposed) const;
 
     KQPhotoPtr m_photo;
+    // The photo whose canvas bitmap a pool thread decodes or decoded.
+    KQPhotoPtr m_bitmapAskedFor;
     QImage m_drawn;
     KQPhotoDetail m_detail;
 };

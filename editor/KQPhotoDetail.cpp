@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -40,6 +41,7 @@ KQPhotoDetail::KQPhotoDetail(QObject *parent)
     : QObject(parent)
 {
     auto *worker = new DetailWorker(m_generation);
+    m_worker = worker;
     worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
     connect(this, &KQPhotoDetail::decodeRequested, worker, &DetailWorker::decode);
@@ -95,8 +97,7 @@ void KQPhotoDetail::want(const Request &request)
         return;
     m_path = request.path;
     m_denominator = denominator;
-    m_image = QImage();
-    m_scale = 0;
+    release();
     const double longSide = std::max(request.photoSize.width(), request.photoSize.height());
     const quint64 generation = ++m_generation;
     m_photoWidth = request.photoSize.width();
@@ -109,14 +110,25 @@ void KQPhotoDetail::clear()
     ++m_generation;
     m_path.clear();
     m_denominator = 0;
-    m_image = QImage();
+    release();
+}
+
+// A full-size detail is a hundred megabytes whose pages the system takes
+// back for several milliseconds: that is done on the detail's thread.
+void KQPhotoDetail::release()
+{
     m_scale = 0;
+    if (m_image.isNull())
+        return;
+    QMetaObject::invokeMethod(
+        m_worker, [image = std::exchange(m_image, QImage())] {}, Qt::QueuedConnection);
 }
 
 void KQPhotoDetail::deliver(quint64 generation, const QImage &image)
 {
     if (generation != m_generation.load() || image.isNull() || m_photoWidth <= 0)
         return;
+    release();
     m_image = image;
     m_scale = image.width() / m_photoWidth;
     emit ready();

@@ -54,8 +54,10 @@ signals:
 
 private:
     void deliver(quint64 generation, const QImage &image);
+    void release();
 
     QThread m_thread;
+    QObject *m_worker = nullptr; // lives on m_thread
     std::atomic<quint64> m_generation {0};
     QString m_path;
     int m_denominator = 0;

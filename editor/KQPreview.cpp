@@ -2,6 +2,7 @@
 
 #include "batch/KQBatchJob.h"
 #include "batch/KQContrastSampling.h"
+#include "batch/KQEmptyFields.h"
 #include "core/KQDataManager.h"
 #include "core/KQLayout.h"
 #include "core/KQOverlayManager.h"
@@ -32,6 +33,7 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -197,6 +199,7 @@ void KQPreview::showFrameAtIndex(qint64 index)
         m_canvasView->setGeometry(QRect());
         setEditingOverlays({});
         m_overlaysView->setContext({});
+        showEmptyFieldBadges();
         resize(visibleSize().toSize());
         update();
         emit zoomChanged();
@@ -325,6 +328,7 @@ void KQPreview::refreshAfterEdit(KQOverlaysChange::Kinds kinds, const QList<KQOv
         && !(kinds & (KQOverlaysChange::Order | KQOverlaysChange::Selection));
     if (!isLocal)
         m_overlaysView->update();
+    showEmptyFieldBadges();
     showGestureState(isLocal ? shownBefore : QRectF(rect()));
 }
 
@@ -402,6 +406,36 @@ KQLayoutContext KQPreview::editingContext() const
     return context;
 }
 
+void KQPreview::showEmptyFieldBadges()
+{
+    const KQPhotoPtr shown = photo() ? photoForFields() : nullptr;
+    const QList<KQOverlayPtr> &overlays = KQOverlayManager::overlayManager().overlays();
+    qsizetype used = 0;
+    for (const KQOverlayPtr &overlay : overlays) {
+        const QStringList empty = KQEmptyFields({overlay}, shown.get());
+        if (empty.isEmpty())
+            continue;
+        if (used == m_fieldBadges.size()) {
+            auto *badge = new QLabel(QStringLiteral("!"), this);
+            badge->setObjectName(QStringLiteral("emptyFieldBadge"));
+            badge->setAlignment(Qt::AlignCenter);
+            badge->setFixedSize(16, 16);
+            badge->setStyleSheet(QStringLiteral(
+                "QLabel { background: #e8a317; color: black; border-radius: 8px; font-weight: bold; }"));
+            m_fieldBadges.append(badge);
+        }
+        QLabel *badge = m_fieldBadges.at(used++);
+        badge->setToolTip(KQLocalized::text("EmptyFieldsTip").arg(empty.join(QStringLiteral(", "))));
+        // Just outside the frame's top-right corner, off the text itself.
+        const QPointF corner = overlay->frame().topRight();
+        badge->move(QPoint(int(corner.x()) + 2, int(corner.y()) - badge->height() - 2));
+        badge->show();
+        badge->raise();
+    }
+    for (qsizetype i = used; i < m_fieldBadges.size(); ++i)
+        m_fieldBadges.at(i)->hide();
+}
+
 std::shared_ptr<const QImage> KQPreview::contrastSample() const
 {
     if (!KQUsesAutoColor(KQOverlayManager::overlayManager().overlays()))
@@ -438,6 +472,7 @@ void KQPreview::layOutOverlays(Relayout relayout)
         }
     }
     m_overlaysView->setContext(context);
+    showEmptyFieldBadges();
     m_trackerView->setCanvasFrame(context.canvasFrame);
     m_canvasView->redraw();
     m_shownSelectionArea = QRectF();

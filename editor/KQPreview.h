@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class QLabel;
 class QTimer;
 
 class KQCanvasGesture;
@@ -145,6 +146,9 @@ private:
     // The shown photo's sample for texts of automatic colour; null when no
     // text has it or no photo is shown.
     std::shared_ptr<const QImage> contrastSample() const;
+    // A small badge at the corner of each watermark with a field that prints
+    // nothing on the shown photo, its tooltip naming the fields.
+    void showEmptyFieldBadges();
     void pressAt(QMouseEvent *event, int clickCount);
     void showGestureState(const QRectF &changedBefore);
     QRectF selectionBounds() const;
@@ -159,6 +163,7 @@ private:
     KQTrackerView *m_trackerView;
     QImage m_background;
     qint64 m_shownIndex = -1;
+    QList<QLabel *> m_fieldBadges;
     mutable std::shared_ptr<const QImage> m_contrastSample;
     mutable std::weak_ptr<KQPhoto> m_sampledPhoto;
     mutable std::weak_ptr<KQImageBrowserItem> m_sampledEntry;

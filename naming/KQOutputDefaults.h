@@ -20,6 +20,9 @@ struct KQOutputDefaults
     // percentage, and the side of the edge rules.
     static constexpr int sideLength = 2400;
     static constexpr int percentage = 50;
+    // The size the sheet offers to leave watermarks off photos below (off
+    // until chosen): a thumbnail's.
+    static constexpr QSize minimumMarkedSize {320, 240};
     // The photo a layout is laid out on when there is none: a 4:3 one, the
     // shape of the preview.
     static constexpr QSize photoSizeWithoutPhotos {4000, 3000};

@@ -107,6 +107,8 @@ constexpr Entry table[] = {
     KQ_TEXT("SummaryCounts", "Written: %1 · skipped: %2 · failed: %3 · not reached: %4"),
     KQ_TEXT(
         "SummaryUnmarked", "%1 photos were written without watermarks, being smaller than the minimum size."),
+    KQ_TEXT("EmptyFieldsTip", "Empty on this photo: %1"),
+    KQ_TEXT("MinimumMarkedSize", "Leave watermarks off photos smaller than:"),
     KQ_TEXT("SummarySkippedMissing", "skipped, the file is gone"),
     KQ_TEXT("SummarySkippedOversized", "skipped, too large (%1)"),
     KQ_TEXT("SummarySkippedExisting", "skipped, its output was there before"),

@@ -1,6 +1,7 @@
 #include "naming/ui/KQFormatWindowController.h"
 
 #include "core/KQDataManager.h"
+#include "naming/KQOutputDefaults.h"
 #include "naming/ui/KQNumberField.h"
 #include "naming/ui/KQTokenField.h"
 #include "platform/KQLocalized.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -178,6 +180,27 @@ QWidget *KQFormatWindowController::buildSize()
     form->addRow(QString(), m_sharpen);
     form->addRow(KQLocalized::text("Amount:"), m_sharpenAmount);
     form->addRow(KQLocalized::text("Radius:"), m_sharpenRadius);
+
+    // Thumbnails and contact sheets, which a mark would cover.
+    m_minimumSize = new QCheckBox(KQLocalized::text("MinimumMarkedSize"), box);
+    auto *sides = new QWidget(box);
+    auto *sidesRow = new QHBoxLayout(sides);
+    sidesRow->setContentsMargins(0, 0, 0, 0);
+    m_minimumWidth = new QSpinBox(sides);
+    m_minimumHeight = new QSpinBox(sides);
+    for (QSpinBox *side : {m_minimumWidth, m_minimumHeight})
+        side->setRange(1, 100000);
+    m_minimumWidth->setValue(KQOutputDefaults::minimumMarkedSize.width());
+    m_minimumHeight->setValue(KQOutputDefaults::minimumMarkedSize.height());
+    for (QSpinBox *side : {m_minimumWidth, m_minimumHeight})
+        connect(side, &QSpinBox::valueChanged, this, &KQFormatWindowController::applyMinimumSize);
+    sidesRow->addWidget(m_minimumWidth);
+    sidesRow->addWidget(new QLabel(QStringLiteral("×"), sides));
+    sidesRow->addWidget(m_minimumHeight);
+    sidesRow->addStretch(1);
+    connect(m_minimumSize, &QCheckBox::toggled, this, &KQFormatWindowController::applyMinimumSize);
+    form->addRow(QString(), m_minimumSize);
+    form->addRow(QString(), sides);
     return box;
 }
 
@@ -365,6 +388,13 @@ void KQFormatWindowController::connectField(KQOutputField which)
         [this, which] { m_settings.controlTextDidEndEditing(which); });
 }
 
+void KQFormatWindowController::applyMinimumSize()
+{
+    m_settings.minimumMarkedSizeChanged(
+        m_minimumSize->isChecked() ? QSize(m_minimumWidth->value(), m_minimumHeight->value()) : QSize());
+    showSettings();
+}
+
 void KQFormatWindowController::applySharpening()
 {
     m_settings.sharpeningChanged(m_sharpen->isChecked(), m_sharpenAmount->value(), m_sharpenRadius->value());
@@ -452,6 +482,20 @@ void KQFormatWindowController::showSettings()
     const bool isSharpening = m_sharpen->isEnabled() && m_sharpen->isChecked();
     m_sharpenAmount->setEnabled(isSharpening);
     m_sharpenRadius->setEnabled(isSharpening);
+
+    {
+        const QSize minimum = settings.outputOptions.minimumMarkedSize;
+        const QSignalBlocker quietBox(m_minimumSize);
+        const QSignalBlocker quietWidth(m_minimumWidth);
+        const QSignalBlocker quietHeight(m_minimumHeight);
+        m_minimumSize->setChecked(!minimum.isEmpty());
+        if (!minimum.isEmpty()) {
+            m_minimumWidth->setValue(minimum.width());
+            m_minimumHeight->setValue(minimum.height());
+        }
+        m_minimumWidth->setEnabled(!minimum.isEmpty());
+        m_minimumHeight->setEnabled(!minimum.isEmpty());
+    }
 
     selectData(m_strip, int(settings.outputOptions.strip));
     // A field being typed in keeps what is typed ("a, " on the way to "a, b").

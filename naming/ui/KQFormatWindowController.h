@@ -18,6 +18,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+class QSpinBox;
 class QStackedWidget;
 
 // The output sheet, in the groups a photographer thinks in: Size (the
@@ -57,6 +58,9 @@ public:
     QCheckBox *sharpenBox() const { return m_sharpen; }
     QDoubleSpinBox *sharpenAmountField() const { return m_sharpenAmount; }
     QDoubleSpinBox *sharpenRadiusField() const { return m_sharpenRadius; }
+    QCheckBox *minimumSizeBox() const { return m_minimumSize; }
+    QSpinBox *minimumWidthField() const { return m_minimumWidth; }
+    QSpinBox *minimumHeightField() const { return m_minimumHeight; }
     QComboBox *tiffCompressionPopup() const { return m_tiffCompression; }
     QCheckBox *sixteenBitBox() const { return m_sixteenBit; }
     QComboBox *metadataPopup() const { return m_strip; }
@@ -99,6 +103,7 @@ private:
     QWidget *buildFiles();
     void connectField(KQOutputField which);
     void applySharpening();
+    void applyMinimumSize();
     void applyMetadataFields();
     // Every control shows what the model holds.
     void showSettings();
@@ -120,6 +125,9 @@ private:
     QCheckBox *m_sharpen = nullptr;
     QDoubleSpinBox *m_sharpenAmount = nullptr;
     QDoubleSpinBox *m_sharpenRadius = nullptr;
+    QCheckBox *m_minimumSize = nullptr;
+    QSpinBox *m_minimumWidth = nullptr;
+    QSpinBox *m_minimumHeight = nullptr;
     QComboBox *m_tiffCompression = nullptr;
     QCheckBox *m_sixteenBit = nullptr;
     QComboBox *m_strip = nullptr;

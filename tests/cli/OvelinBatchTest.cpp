@@ -755,3 +755,23 @@ TEST(OvelinBatch, photosSmallerThanTheMinimumSizeAreWrittenWithoutWatermarksAndC
     EXPECT_EQ(text.status, 0);
     EXPECT_TRUE(text.err.contains("2 left without watermarks as too small")) << text.err.toStdString();
 }
+
+TEST(OvelinBatch, theSummaryCountsThePhotosOnWhichAFieldPrintedNothing)
+{
+    TemporaryFolder sources, out;
+    const QString dated = writePhoto(sources.filePath("dated.jpg"), 80, 60);
+    ASSERT_TRUE(TestMetadata::set(dated, {{"Exif.Photo.DateTimeOriginal", "2024:05:06 07:08:09"}}));
+    const QString undated = writePhoto(sources.filePath("undated.jpg"), 80, 60);
+    const QStringList layout = {"--text", "{DATE} {LENS} {NAME}", "--out", out.path(), dated, undated};
+    const Finished json = run(QStringList {"--json"} + layout);
+    ASSERT_EQ(json.status, 0) << json.err.toStdString();
+    const QJsonObject summary = QJsonDocument::fromJson(json.out.trimmed().split('\n').last().toUtf8())
+                                    .object()["summary"]
+                                    .toObject();
+    EXPECT_EQ(summary["emptyFields"].toObject(), (QJsonObject {{"DATE", 1}, {"LENS", 2}}));
+
+    const Finished text = run(QStringList {"--on-exists", "replace"} + layout);
+    EXPECT_EQ(text.status, 0);
+    EXPECT_TRUE(text.err.contains("1 with the field DATE empty, 2 with the field LENS empty"))
+        << text.err.toStdString();
+}

@@ -1,4 +1,5 @@
 #include "app/KQMainWindowController.h"
+#include "core/KQDataManager.h"
 #include "editor/KQCanvasView.h"
 #include "editor/KQPreview.h"
 #include "tests/editor/EditorTestSupport.h"
@@ -108,4 +109,36 @@ TEST(CanvasDetail, theCodecScaleIsTheSmallestThatReachesTheCanvasWithinTheBudget
                       .bitmapLongSide = c.bitmapLongSide}),
             c.denominator);
     }
+}
+
+// A photo whose canvas bitmap is not decoded yet (just switched to, or let
+// go of by the preloader) is decoded off the main thread: the canvas shows
+// nothing of it meanwhile and then the photo, without being asked to again.
+TEST(CanvasDetail, aCanvasBitmapNotDecodedYetShowsWhenItComes)
+{
+    EditorTestSupport::resetSharedState();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("flat.png");
+    QImage photo(900, 600, QImage::Format_RGB32);
+    photo.fill(QColor(20, 200, 60));
+    ASSERT_TRUE(photo.save(path));
+    KQMainWindowController window;
+    window.resize(1200, 800);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EditorTestSupport::importPhotos(window, {path});
+    KQCanvasView *canvas = window.preview()->canvasView();
+    ASSERT_TRUE(waitFor([&] { return canvas->photo() != nullptr; }));
+    const auto middle = [&] {
+        const QImage shown = canvas->grab(QRect(canvas->rect().center(), QSize(1, 1))).toImage();
+        return shown.pixelColor(0, 0).rgb() & 0xffffff;
+    };
+    const QRgb green = photo.pixel(0, 0) & 0xffffff;
+    ASSERT_TRUE(waitFor([&] { return middle() == green; })) << "the photo never showed";
+
+    KQDataManager::dataManager().removePhotoCacheAtIndexOnly(0);
+    canvas->redraw();
+    EXPECT_TRUE(waitFor([&] { return middle() == green; })) << "the bitmap let go of never came back";
+    EXPECT_FALSE(KQDataManager::dataManager().keptCacheAtIndex(0).isNull());
+    EditorTestSupport::resetSharedState();
 }

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -306,5 +307,25 @@ TEST_F(OutputSheetTest, theFolderTreeIsOfferedOncePhotosComeFromAFolder)
     sheet->showSheet();
     EXPECT_TRUE(sheet->keepTreeBox()->isEnabled());
     EXPECT_TRUE(sheet->keepTreeBox()->toolTip().isEmpty());
+    sheet->reject();
+}
+
+TEST_F(OutputSheetTest, theMinimumSizeForWatermarksIsOffUntilTickedAndKeptInTheStore)
+{
+    sheet->showSheet();
+    EXPECT_FALSE(sheet->minimumSizeBox()->isChecked());
+    EXPECT_FALSE(sheet->minimumWidthField()->isEnabled());
+    QTest::mouseClick(sheet->minimumSizeBox(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->minimumWidthField()->isEnabled());
+    EXPECT_EQ(sheet->outputSettings().exportSettings().outputOptions.minimumMarkedSize, QSize(320, 240));
+    sheet->minimumHeightField()->setValue(300);
+    EXPECT_EQ(sheet->outputSettings().exportSettings().outputOptions.minimumMarkedSize, QSize(320, 300));
+    EXPECT_EQ(KQSettings::shared().value(QLatin1String(KQSettingKeys::MinimumMarkedSize.key)).toString(),
+        "320x300");
+
+    QTest::mouseClick(sheet->minimumSizeBox(), Qt::LeftButton);
+    EXPECT_TRUE(sheet->outputSettings().exportSettings().outputOptions.minimumMarkedSize.isEmpty());
+    EXPECT_EQ(KQSettings::shared().value(QLatin1String(KQSettingKeys::MinimumMarkedSize.key)).toString(), "");
+    EXPECT_EQ(sheet->minimumHeightField()->value(), 300) << "the numbers stay for the next time";
     sheet->reject();
 }

@@ -25,10 +25,12 @@
 #include "platform/KQNotificationNames.h"
 #include "profiles/archive/KQArchivedFont.h"
 #include "text/KQText.h"
+#include "text/KQWildcard.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -391,4 +393,25 @@ TEST_F(InspectorPanel, automaticColourIsOneUndoableStepThatThePreviewPicksByTheP
     EXPECT_FALSE(text->isAutoColor());
     EXPECT_FALSE(style->automaticBox()->isChecked());
     EXPECT_EQ(text->autoDarkColor(), QColor(Qt::black));
+}
+
+TEST_F(InspectorPanel, aWatermarkWithAnEmptyFieldShowsABadgeNamingIt)
+{
+    addText("Plain");
+    const auto stamped = addText("Stamp");
+    stamped->setTextArray(
+        {QStringLiteral("Shot "), KQWildcardToken(10), QStringLiteral(" "), KQWildcardToken(2)});
+    window->preview()->reloadOverlays();
+    QList<QLabel *> shown;
+    for (QLabel *badge : window->preview()->findChildren<QLabel *>("emptyFieldBadge")) {
+        if (badge->isVisible())
+            shown << badge;
+    }
+    ASSERT_EQ(shown.size(), 1) << "the photo has no shooting date; its name is never empty";
+    EXPECT_EQ(shown[0]->toolTip(), "Empty on this photo: DATE");
+    EXPECT_GE(shown[0]->x(), int(stamped->frame().right()));
+
+    list().removeOverlay(stamped.get());
+    window->preview()->reloadOverlays();
+    EXPECT_FALSE(shown[0]->isVisible());
 }
