@@ -1,6 +1,7 @@
 #include "inspector/KQFieldListPopup.h"
 
 #include "inspector/KQPopupPlacement.h"
+#include "platform/KQLocalized.h"
 #include "text/KQWildcard.h"
 
 #include <QListWidget>
@@ -14,8 +15,9 @@ KQFieldListPopup::KQFieldListPopup(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(2, 2, 2, 2);
     column->addWidget(m_list);
+    // The labels are the keys of the table of texts, which reads them out.
     for (const KQWildcardRow &row : KQWildcardArray())
-        m_list->addItem(row.label);
+        m_list->addItem(KQLocalized::text(row.label.toLatin1().constData()));
     m_list->setFixedSize(220, m_list->sizeHintForRow(0) * m_list->count() + 2 * m_list->frameWidth());
     connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
         const int row = m_list->row(item);

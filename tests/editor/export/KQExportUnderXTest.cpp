@@ -415,7 +415,7 @@ TEST_F(ExportUnderX, aTextStyledInThePanelExportsWhatTheBatchProgramDrawsForItsS
     QTest::keyClicks(box, "Shot ");
     QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
     QListWidget *fields = content->fieldList()->list();
-    QListWidgetItem *counter = fields->findItems("COUNTER", Qt::MatchExactly).value(0);
+    QListWidgetItem *counter = fields->findItems("Counter", Qt::MatchExactly).value(0);
     ASSERT_TRUE(counter);
     QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(counter).center());
     ASSERT_TRUE(text->textStorage().string().startsWith("Shot ")); // the number of the photo shown

@@ -147,7 +147,10 @@ TEST_F(InspectorPanel, aTextEditedWithAFieldShowsOnTheCanvasAndInTheLayerListAnd
     QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
     QListWidget *fields = content->fieldList()->list();
     ASSERT_TRUE(content->fieldList()->isVisible());
-    QListWidgetItem *counter = fields->findItems("COUNTER", Qt::MatchExactly).value(0);
+    // The fields by the names a user reads, not their identifiers.
+    EXPECT_EQ(fields->findItems("F-Number", Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(fields->findItems("EXIF_F_NUMBER", Qt::MatchExactly).isEmpty());
+    QListWidgetItem *counter = fields->findItems("Counter", Qt::MatchExactly).value(0);
     ASSERT_NE(counter, nullptr);
     QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(counter).center());
     EXPECT_FALSE(content->fieldList()->isVisible());
@@ -177,7 +180,7 @@ TEST_F(InspectorPanel, aFieldsFormatChosenInItsMenuFillsTheTextInAgainAndUndoes)
     auto *content = panel()->section<KQTextContentSection>();
     QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
     QListWidget *fields = content->fieldList()->list();
-    QListWidgetItem *created = fields->findItems("CREATED_DATE", Qt::MatchExactly).value(0);
+    QListWidgetItem *created = fields->findItems("Date Created", Qt::MatchExactly).value(0);
     ASSERT_NE(created, nullptr);
     QTest::mouseClick(fields->viewport(), Qt::LeftButton, {}, fields->visualItemRect(created).center());
     const QString mediumDate = text->textStorage().string();
