@@ -78,32 +78,38 @@ KQBatchRunController::~KQBatchRunController()
 
 void KQBatchRunController::chooseFolder(const QString &startFolder)
 {
-    if (!m_folderChooser) {
-        // Created once; the platform's own chooser where there is one.
-        m_folderChooser = new QFileDialog(m_window, KQLocalized::text("ChooseOutputFolder"));
-        m_folderChooser->setFileMode(QFileDialog::Directory);
-        m_folderChooser->setOption(QFileDialog::ShowDirsOnly, true);
-        m_folderChooser->setAcceptMode(QFileDialog::AcceptOpen);
-        m_folderChooser->setLabelText(QFileDialog::Accept, KQLocalized::text("Save"));
-        m_folderChooser->setWindowModality(Qt::WindowModal);
-        // It starts in the output sheet's folder, chosen already, or beside
-        // the photos; later it keeps the folder chosen last.
-        const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
-        if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir()) {
-            m_folderChooser->setDirectory(QFileInfo(startFolder).absolutePath());
-            m_folderChooser->selectFile(startFolder);
-        } else if (!items.isEmpty() && items.first()) {
-            m_folderChooser->setDirectory(QFileInfo(items.first()->path).absolutePath());
+    // A chooser of its own for every run: one kept from the run before
+    // keeps that run's selection too, and a folder name typed then would
+    // come second to it, sending the run elsewhere.
+    if (m_folderChooser)
+        m_folderChooser->deleteLater();
+    // The platform's own chooser where there is one.
+    m_folderChooser = new QFileDialog(m_window, KQLocalized::text("ChooseOutputFolder"));
+    m_folderChooser->setFileMode(QFileDialog::Directory);
+    m_folderChooser->setOption(QFileDialog::ShowDirsOnly, true);
+    m_folderChooser->setAcceptMode(QFileDialog::AcceptOpen);
+    m_folderChooser->setLabelText(QFileDialog::Accept, KQLocalized::text("Save"));
+    m_folderChooser->setWindowModality(Qt::WindowModal);
+    // It opens inside the folder chosen last, else the output sheet's
+    // folder, else beside the photos; accepting at once chooses the folder
+    // it shows.
+    const QList<KQImageBrowserItemPtr> items = KQDataManager::dataManager().items();
+    if (!m_lastChosenFolder.isEmpty() && QFileInfo(m_lastChosenFolder).isDir())
+        m_folderChooser->setDirectory(m_lastChosenFolder);
+    else if (!startFolder.isEmpty() && QFileInfo(startFolder).isDir())
+        m_folderChooser->setDirectory(QFileInfo(startFolder).absoluteFilePath());
+    else if (!items.isEmpty() && items.first())
+        m_folderChooser->setDirectory(QFileInfo(items.first()->path).absolutePath());
+    QFileDialog *chooser = m_folderChooser;
+    connect(chooser, &QFileDialog::finished, this, [this, chooser](int result) {
+        emit folderChooserClosed();
+        const QStringList chosen = chooser->selectedFiles();
+        if (result == QDialog::Accepted && !chosen.isEmpty()) {
+            m_lastChosenFolder = chosen.first();
+            emit folderChosen(chosen.first());
+            start(chosen.first());
         }
-        connect(m_folderChooser, &QFileDialog::finished, this, [this](int result) {
-            emit folderChooserClosed();
-            const QStringList chosen = m_folderChooser->selectedFiles();
-            if (result == QDialog::Accepted && !chosen.isEmpty()) {
-                emit folderChosen(chosen.first());
-                start(chosen.first());
-            }
-        });
-    }
+    });
     m_folderChooser->open();
 }
 

@@ -58,8 +58,9 @@ public:
     void setFoundInSource(FoundIn source) { m_foundIn = std::move(source); }
 
     // The folder chooser as a sheet: folders only, new ones may be made,
-    // prompt "Save"; the first time with startFolder chosen when it exists. Its OK emits
-    // folderChosen and starts the run there; either way folderChooserClosed().
+    // prompt "Save", opening inside the folder chosen last, else inside
+    // startFolder when it exists. Its OK emits folderChosen and starts the
+    // run there; either way folderChooserClosed().
     void chooseFolder(const QString &startFolder = {});
     QFileDialog *folderChooser() const { return m_folderChooser; }
 
@@ -104,7 +105,8 @@ private:
     Engine m_engine;
     SettingsSource m_settingsSource;
     FoundIn m_foundIn;
-    QFileDialog *m_folderChooser = nullptr;
+    QFileDialog *m_folderChooser = nullptr; // the chooser of the latest run
+    QString m_lastChosenFolder;
     KQProgressBarWindowController *m_progress = nullptr;
     KQSaveInfoWindowController *m_saveInfo = nullptr;
     QPointer<KQBatchSummarySheet> m_summarySheet;
