@@ -260,6 +260,7 @@ constexpr Entry table[] = {
     KQ_TEXT("EXIF_TIME_ORIGINAL", "Time Taken"),
     KQ_TEXT("EXIF_FOCAL_LENGTH", "Focal Length"),
     KQ_TEXT("EXIF_LENS_MODEL", "Lens Model"),
+    KQ_TEXT("EXIF_FOCAL_LENGTH_35MM", "Focal Length (35 mm)"),
     KQ_TEXT("GPS_LATITUDE", "Latitude"),
     KQ_TEXT("GPS_LONGITUDE", "Longitude"),
     KQ_TEXT("GPS_LATITUDE_DECIMAL", "Latitude (Decimal)"),
@@ -268,6 +269,8 @@ constexpr Entry table[] = {
     KQ_TEXT("GPS_ALTITUDE_DECIMAL", "Altitude (Decimal)"),
     KQ_TEXT("ARTIST", "Artist"),
     KQ_TEXT("COPYRIGHT", "Copyright"),
+    KQ_TEXT("TITLE", "Title"),
+    KQ_TEXT("DESCRIPTION", "Description"),
     // The photo strip's badges
     KQ_TEXT("Adjusted Photo", "watermarks placed for this photo only (This Photo)"),
     KQ_TEXT("Undo %1", "Undo %1"),
