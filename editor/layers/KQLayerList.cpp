@@ -7,6 +7,7 @@
 #include "editor/KQPreview.h"
 #include "editor/KQTrackerView.h"
 #include "editor/layers/KQLayerOrder.h"
+#include "editor/layers/KQPictureTile.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "inspector/KQAngleControl.h"
@@ -60,8 +61,7 @@ QIcon iconOf(const KQOverlay &overlay)
     if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
         const QImage image = KQImage::pictureWithPath(picture->imagePath());
         if (!image.isNull())
-            return QIcon(QPixmap::fromImage(
-                image.scaled(IconSide, IconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            return QIcon(QPixmap::fromImage(KQPictureTile::icon(image, IconSide)));
         return letterIcon(QStringLiteral("?"), QColor(140, 140, 140));
     }
     if (dynamic_cast<const KQGroup *>(&overlay))

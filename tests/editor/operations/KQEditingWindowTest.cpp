@@ -319,6 +319,48 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
 }
 
 // A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, theLayerListShowsALightStickerOnAGreyTileAndADarkOneAsItIs)
+{
+    struct Case
+    {
+        const char *sticker;
+        bool tiled;
+    };
+    for (const Case &c :
+        {Case {"copyright-badge-white.png", true}, Case {"copyright-badge-dark.png", false}}) {
+        SCOPED_TRACE(c.sticker);
+        resetSharedState();
+        edit()->addSticker(QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/") + c.sticker, false);
+        QListWidget *rows = window->layerList()->rows();
+        ASSERT_EQ(rows->count(), 1);
+        const QSize side = rows->iconSize();
+        const QImage icon
+            = rows->item(0)->icon().pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), side);
+        // The badge is wide: above it lies the tile, or nothing.
+        const QColor above = icon.pixelColor(side.width() / 2, 4);
+        if (c.tiled) {
+            EXPECT_EQ(above.alpha(), 255);
+            EXPECT_GE(above.lightness(), 100);
+            EXPECT_LE(above.lightness(), 150);
+        } else {
+            EXPECT_EQ(above.alpha(), 0);
+        }
+        // The sticker itself is drawn, lighter than the tile where it is white.
+        int lightest = 0;
+        bool drawn = false;
+        for (int x = 0; x < side.width(); ++x) {
+            const QColor middle = icon.pixelColor(x, side.height() / 2);
+            drawn = drawn || middle.alpha() > 0;
+            if (middle.alpha() == 255)
+                lightest = std::max(lightest, middle.lightness());
+        }
+        EXPECT_TRUE(drawn);
+        if (c.tiled)
+            EXPECT_GE(lightest, 170);
+    }
+}
+
 TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
 {
     const KQOverlayPtr one = addText("One");
