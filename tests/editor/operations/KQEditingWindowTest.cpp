@@ -12,6 +12,7 @@
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "editor/layers/KQLayerList.h"
+#include "editor/layers/KQLayerToggles.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/stickers/KQStickerPopover.h"
 #include "editor/strip/KQPhotoStrip.h"
@@ -319,6 +320,48 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
 }
 
 // A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, aWatermarkHiddenInTheLayerListIsNotDrawnNorClickedAndComesBackOnUndo)
+{
+    KQLayerList *layers = window->layerList();
+    ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; })) << "the layer list opens";
+    const QImage bare = preview()->overlayView()->grab().toImage();
+    const KQOverlayPtr shown = addText("Shown");
+    const KQOverlayPtr hidden = addText("Hidden");
+    edit()->select({shown});
+    const QImage withShown = [&] {
+        hidden->setHidden(true);
+        preview()->overlayView()->update();
+        const QImage image = preview()->overlayView()->grab().toImage();
+        hidden->setHidden(false);
+        return image;
+    }();
+    QListWidget *rows = layers->rows();
+    ASSERT_EQ(rows->count(), 2);
+    ASSERT_EQ(rows->item(0)->text(), "Hidden");
+    const auto clickToggle = [rows](int row, KQLayerToggles::Toggle toggle) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+            KQLayerToggles::toggleRect(rows->visualItemRect(rows->item(row)), toggle).center());
+    };
+
+    clickToggle(0, KQLayerToggles::Visibility);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_TRUE(rows->item(0)->data(KQLayerToggles::HiddenRole).toBool());
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {shown}) << "a toggle leaves the selection alone";
+    EXPECT_EQ(menus().undo->text(), "Undo Hide Watermark");
+    EXPECT_EQ(preview()->overlayView()->grab().toImage(), withShown);
+    EXPECT_NE(withShown, bare);
+    // A click where it lies does not take it.
+    QTest::mouseClick(preview(), Qt::LeftButton, {}, hidden->frame().center().toPoint());
+    EXPECT_FALSE(edit()->selection().contains(hidden));
+
+    menus().undo->trigger();
+    EXPECT_FALSE(hidden->isHidden());
+    EXPECT_FALSE(rows->item(0)->data(KQLayerToggles::HiddenRole).toBool());
+    EXPECT_NE(preview()->overlayView()->grab().toImage(), withShown);
+    menus().redo->trigger();
+    EXPECT_TRUE(hidden->isHidden());
+}
+
 TEST_F(EditingWindow, theLayerListShowsALightStickerOnAGreyTileAndADarkOneAsItIs)
 {
     struct Case
@@ -356,8 +399,9 @@ TEST_F(EditingWindow, theLayerListShowsALightStickerOnAGreyTileAndADarkOneAsItIs
                 lightest = std::max(lightest, middle.lightness());
         }
         EXPECT_TRUE(drawn);
-        if (c.tiled)
+        if (c.tiled) {
             EXPECT_GE(lightest, 170);
+        }
     }
 }
 
