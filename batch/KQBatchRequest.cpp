@@ -36,7 +36,7 @@ KQLayoutContext batchContext(const KQPhotoManager &records, KQPositionUnit unit)
 KQLayoutContext profileContext(KQLayoutContext context, const QList<QSizeF> &layoutSizes)
 {
     context.canvasFrame = QRectF(QPointF(0, 0), layoutSizes.first());
-    context.photoRatioOfSize = 1;
+    context.photoRatioOfSize = KQLayoutBuilder::canvasUnitsPerPixel;
     context.photoCount = layoutSizes.size();
     context.selectedPhoto = 0;
     return context;
@@ -53,8 +53,12 @@ void placeByPixelsAsByRatio(const QList<KQOverlayPtr> &overlays, const QList<QSi
             continue;
         QList<float> xPixels, yPixels;
         for (qsizetype i = 0; i < ratios.size(); ++i) {
-            xPixels << float(ratios[i].x() * (photoSizes[i].width() > 0 ? photoSizes[i].width() : 1));
-            yPixels << float(ratios[i].y() * (photoSizes[i].height() > 0 ? photoSizes[i].height() : 1));
+            const QSizeF &size = photoSizes[i];
+            const QSizeF canvas(size.width() > 0 ? size.width() : 1, size.height() > 0 ? size.height() : 1);
+            const QPointF pixels
+                = KQPixelsOfOffset(KQOffsetOfRatio(ratios[i], canvas), KQLayoutBuilder::canvasUnitsPerPixel);
+            xPixels << float(pixels.x());
+            yPixels << float(pixels.y());
         }
         overlay->setXPixelArray(xPixels);
         overlay->setYPixelArray(yPixels);

@@ -183,16 +183,19 @@ void KQLayoutBuilder::addOverlay(
         // The same point in both units, so either placement puts it there.
         const QPointF offset
             = KQOffsetFromAnchor(placement.anchor, placement.offset, placement.offsetUnit, {w, h});
-        const double dx = offset.x(), dy = offset.y();
         double heightRatio = placement.height / 100;
         if (placement.isHeightOfShortSide)
             heightRatio *= std::min(w, h) / h;
         const double widthPerHeight = aspects.value(i) > 0 ? aspects.value(i) : aspect;
         if (placement.maxWidth > 0)
             heightRatio = std::min(heightRatio, placement.maxWidth / 100 * w / (h * widthPerHeight));
-        ratios << QRectF(dx / w, dy / h, heightRatio * h * aspect / w, heightRatio);
-        xPixels << float(dx);
-        yPixels << float(dy);
+        QRectF ratio = KQRatioOfFrame(offset, QSizeF(heightRatio * h * aspect, heightRatio * h), {w, h});
+        // The height as asked: h × it ÷ h may differ from it in the last bit.
+        ratio.setHeight(heightRatio);
+        ratios << ratio;
+        const QPointF pixels = KQPixelsOfOffset(offset, KQLayoutBuilder::canvasUnitsPerPixel);
+        xPixels << float(pixels.x());
+        yPixels << float(pixels.y());
         alignments << placement.anchor;
         angles << float(angle);
     }

@@ -127,6 +127,10 @@ public:
     static std::optional<KQAlignment> anchorNamed(const QString &name);
     static const QStringList &anchorNames();
 
+    // The layout is placed on each photo itself: its canvas is the photo,
+    // one canvas unit per photo pixel.
+    static constexpr double canvasUnitsPerPixel = 1;
+
 private:
     // Gives overlay, whose frame already has the aspect ratio of its content
     // (or, per photo, aspects), one entry per photo from placement, and puts

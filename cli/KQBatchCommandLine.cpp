@@ -333,6 +333,9 @@ QString takeMaxWidth(KQLayoutPlacement &placement, const QString &value)
     return {};
 }
 
+// The words of KQLayoutText::Alignment, in its order.
+constexpr const char *alignmentWords[] = {"left", "center", "right"};
+
 QString takeAlignment(KQLayoutText &text, const QString &value)
 {
     const QString name = value.trimmed().toLower();
@@ -796,8 +799,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
         {.heading = QStringLiteral("\nMetadata and formats:")},
         {.name = "--strip",
             .valueForm = "WHAT",
-            .help = "none (default), gps: leave out the location, or all: leave out EXIF, IPTC and XMP; the "
-                    "colour profile is kept either way",
+            .help = QStringLiteral("none, gps: leave out the location, or all: leave out EXIF, IPTC and XMP "
+                                   "(default %1); the colour profile is kept either way")
+                        .arg(KQExportWords::of(KQOutputOptions {}.strip)),
             .take =
                 [&o](const QString &value) {
                     const std::optional<KQMetadataStrip> strip = stripNamed(value);
@@ -819,7 +823,8 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .take = setting(o.output.outputOptions.keepsPngMetadata)},
         {.name = "--tiff-compression",
             .valueForm = "NAME",
-            .help = "none (default), lzw, deflate or jpeg (at --quality)",
+            .help = QStringLiteral("none, lzw, deflate or jpeg (at --quality) (default %1)")
+                        .arg(KQExportWords::of(KQOutputOptions {}.tiffCompression)),
             .take =
                 [&o](const QString &value) {
                     const std::optional<KQTiffCompression> compression = compressionNamed(value);
@@ -832,8 +837,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .choices = {"none", "lzw", "deflate", "jpeg"}},
         {.name = "--depth",
             .valueForm = "BITS",
-            .help = "16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8 (default): every "
-                    "output has 8",
+            .help = QStringLiteral("16: photos of 16 bits a sample stay 16-bit in PNG and TIFF outputs; 8: "
+                                   "every output has 8 (default %1)")
+                        .arg(KQOutputOptions {}.keepsDeepSamples ? 16 : 8),
             .take =
                 [&o](const QString &value) {
                     const std::optional<int> bits = wholeNumber(value);
@@ -877,7 +883,9 @@ KQCommandLineOptions KQBatchCommandLine::optionTable(KQBatchOptions &o)
             .isValueOptional = true},
         {.name = "--align",
             .valueForm = "NAME",
-            .help = "of the text given last: left (default), center or right, how its lines line up",
+            .help = QStringLiteral("of the text given last: left, center or right, how its lines line up "
+                                   "(default %1)")
+                        .arg(alignmentWords[int(KQLayoutText {}.alignment)]),
             .take = styling(o, takeAlignment),
             .choices = {"left", "center", "right"}},
         {.name = "--max-width",

@@ -109,3 +109,31 @@ inline QRectF KQRectWithAnchor(const QPointF &target, KQAlignment alignment, dou
         y -= height / 2;
     return {x, y, width, height};
 }
+
+// A watermark's ratio rectangle on a canvas of size canvas: its offset from
+// its anchor's point (offset, in canvas units) and its size (frame), each as
+// a fraction of the canvas's width and height.
+inline QRectF KQRatioOfFrame(const QPointF &offset, const QSizeF &frame, const QSizeF &canvas)
+{
+    return {offset.x() / canvas.width(), offset.y() / canvas.height(), frame.width() / canvas.width(),
+        frame.height() / canvas.height()};
+}
+
+// The offset from the anchor's point, in canvas units, at which ratio places
+// its watermark on a canvas of size canvas.
+inline QPointF KQOffsetOfRatio(const QRectF &ratio, const QSizeF &canvas)
+{
+    return {ratio.x() * canvas.width(), ratio.y() * canvas.height()};
+}
+
+// An offset in canvas units as photo pixels, on a canvas that shows the photo
+// at scale canvas units per pixel, and back.
+inline QPointF KQPixelsOfOffset(const QPointF &offset, double scale)
+{
+    return {offset.x() / scale, offset.y() / scale};
+}
+
+inline QPointF KQOffsetOfPixels(const QPointF &pixels, double scale)
+{
+    return {pixels.x() * scale, pixels.y() * scale};
+}

@@ -197,8 +197,7 @@ bool KQOverlay::updateAlignmentAndRatio(const KQLayoutContext &context)
 
     const QPointF P = KQAnchorPoint(C, m_wmAlignment);
     const QPointF Q = KQAnchorPoint(F, m_wmAlignment);
-    m_ratioOfFrameByAlignment = QRectF((Q.x() - P.x()) / C.width(), (Q.y() - P.y()) / C.height(),
-        F.width() / C.width(), F.height() / C.height());
+    m_ratioOfFrameByAlignment = KQRatioOfFrame(Q - P, F.size(), C.size());
 
     const bool isPattern = isRepeatedPatternText();
     if (writesBaseEntry(context)) {
@@ -237,9 +236,10 @@ bool KQOverlay::updateOffsetPixel(const KQLayoutContext &context)
     // Without an anchor there is no offset to measure: the stored one stays as
     // it is instead of being rescaled on every call.
     if (a <= KQAlignmentCenter) {
-        const QPointF d = KQAnchorPoint(m_frame, a) - KQAnchorPoint(context.canvasFrame, a);
-        m_xPixel = d.x() / context.photoRatioOfSize;
-        m_yPixel = d.y() / context.photoRatioOfSize;
+        const QPointF pixels = KQPixelsOfOffset(
+            KQAnchorPoint(m_frame, a) - KQAnchorPoint(context.canvasFrame, a), context.photoRatioOfSize);
+        m_xPixel = pixels.x();
+        m_yPixel = pixels.y();
     }
 
     if (isRepeatedPatternText())
@@ -291,17 +291,14 @@ bool KQOverlay::placeFrame(const QPointF &offset, const KQLayoutContext &context
 
 bool KQOverlay::updateFrameByAlignmentRatio(bool, const KQLayoutContext &context)
 {
-    const QRectF C = context.canvasFrame;
-    const QRectF R = m_ratioOfFrameByAlignment;
-    return placeFrame(QPointF(R.x() * C.width(), R.y() * C.height()), context);
+    return placeFrame(KQOffsetOfRatio(m_ratioOfFrameByAlignment, context.canvasFrame.size()), context);
 }
 
 bool KQOverlay::updateFrameByOffsetPixel(bool, const KQLayoutContext &context)
 {
     if (!context.hasUsableScale() && !isRepeatedPatternText())
         return false;
-    return placeFrame(
-        QPointF(m_xPixel * context.photoRatioOfSize, m_yPixel * context.photoRatioOfSize), context);
+    return placeFrame(KQOffsetOfPixels(QPointF(m_xPixel, m_yPixel), context.photoRatioOfSize), context);
 }
 
 float KQOverlay::calculationOfDistanceFromPoint(const QPointF &p, const QPointF &q)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KQImageWriter.h"
+
 #include <QColor>
 #include <QSize>
 
@@ -9,7 +11,7 @@
 struct KQOutputDefaults
 {
     static constexpr const char *exportFormat = "jpg";
-    static constexpr int quality = 85; // JPEG, WebP and AVIF, 1 … 100
+    static constexpr int quality = KQImageWriteOptions::defaultQualityPercent; // JPEG, WebP and AVIF, 1 … 100
     static constexpr const char *namePattern = "{Name}";
     static constexpr QRgb background = 0xffffffff; // under transparent photos in JPEG and BMP
     // --sharpen without a value, and the sheet's sharpening when it is turned on.

@@ -21,7 +21,9 @@ enum class KQTiffCompression { None, Lzw, Deflate, Jpeg };
 
 struct KQImageWriteOptions
 {
-    double quality = 0.85; // JPEG, WebP and AVIF, 0 … 1
+    // The one default quality of both programs, in percent (KQOutputDefaults).
+    static constexpr int defaultQualityPercent = 85;
+    double quality = defaultQualityPercent / 100.0; // JPEG, WebP and AVIF, 0 … 1
     QVariantMap properties = {}; // source properties, whose metadata the outputs carry (see KQWriteImage)
     KQMetadataStrip strip = KQMetadataStrip::None;
     KQMetadataFields fields = {};

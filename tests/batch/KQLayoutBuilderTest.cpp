@@ -3,6 +3,7 @@
 #include "batch/KQBatchExport.h"
 #include "batch/KQBatchQuestions.h"
 #include "core/KQDataManager.h"
+#include "core/KQLayoutContext.h"
 #include "core/KQOverlayManager.h"
 #include "core/KQPhotoManager.h"
 #include "import/KQPhotoImporter.h"
@@ -249,6 +250,63 @@ TEST(KQLayoutBuilder, sizesByTheShortSideAndCapsTheWidth)
         EXPECT_LE(ratio.width(), 0.5 + 1e-9);
     EXPECT_DOUBLE_EQ(capped[1].width(), 0.5);
     EXPECT_LT(capped[1].height(), capped[0].height());
+}
+
+TEST(KQLayoutBuilder, givesEachPhotoTheEntriesTheCoreMeasuresBackFromThePlaceTheyGive)
+{
+    // A landscape and a portrait drawn at half size: in either unit the
+    // ratios and the pixel offsets put the watermark at the same place, the
+    // one asked for, and the core's own measuring of that place gives the
+    // same entries back.
+    const QList<QSizeF> sizes = {{1200, 800}, {600, 900}};
+    const double scale = 0.5;
+    for (const KQPositionUnit unit : {KQPositionUnitPercentage, KQPositionUnitPixel}) {
+        SCOPED_TRACE(unit);
+        KQLayoutBuilder layout(sizes);
+        QString error;
+        ASSERT_TRUE(layout.addText(
+            {.text = "corner",
+                .placement
+                = {.anchor = KQAlignmentBottomRight, .offset = {4, 6}, .offsetUnit = unit, .height = 10}},
+            &error))
+            << error.toStdString();
+        const KQOverlayPtr &overlay = layout.overlays()[0];
+        for (qsizetype i = 0; i < sizes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const KQLayoutContext context = {.canvasFrame = QRectF(QPointF(0, 0), sizes[i] * scale),
+                .photoRatioOfSize = scale,
+                .pUnit = unit,
+                .selectedPhoto = i,
+                .batchControlOverlay = false,
+                .oldAlignment = KQAlignmentBottomRight};
+            overlay->loadLayoutOfPhoto(i);
+            const QRectF ratio = overlay->ratioOfFrameByAlignment();
+            const QPointF pixels(overlay->xPixel(), overlay->yPixel());
+            ASSERT_TRUE(overlay->updateFrameByOffsetPixel(false, context));
+            const QRectF byPixels = overlay->frame();
+            ASSERT_TRUE(overlay->updateFrameByAlignmentRatio(false, context));
+            const QRectF byRatio = overlay->frame();
+            const QPointF inwards = unit == KQPositionUnitPixel
+                ? QPointF(4, 6) * scale
+                : QPointF(0.04 * context.canvasFrame.width(), 0.06 * context.canvasFrame.height());
+            const QPointF corner = context.canvasFrame.bottomRight() - inwards;
+            EXPECT_NEAR(byRatio.right(), corner.x(), 1e-3);
+            EXPECT_NEAR(byRatio.bottom(), corner.y(), 1e-3);
+            EXPECT_NEAR(byRatio.height(), 0.1 * context.canvasFrame.height(), 1e-9);
+            EXPECT_NEAR(byPixels.right(), byRatio.right(), 1e-3);
+            EXPECT_NEAR(byPixels.bottom(), byRatio.bottom(), 1e-3);
+
+            ASSERT_TRUE(overlay->updateAlignmentAndRatio(context));
+            ASSERT_TRUE(overlay->updateOffsetPixel(context));
+            const QRectF measured = overlay->ratioOfFrameByAlignment();
+            EXPECT_NEAR(measured.x(), ratio.x(), 1e-9);
+            EXPECT_NEAR(measured.y(), ratio.y(), 1e-9);
+            EXPECT_NEAR(measured.width(), ratio.width(), 1e-9);
+            EXPECT_NEAR(measured.height(), ratio.height(), 1e-9);
+            EXPECT_NEAR(overlay->xPixel(), pixels.x(), 1e-3);
+            EXPECT_NEAR(overlay->yPixel(), pixels.y(), 1e-3);
+        }
+    }
 }
 
 TEST(KQLayoutBuilder, capsTheWidthOfAFieldTextByItsValueOnEachPhoto)

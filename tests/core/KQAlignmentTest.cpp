@@ -38,3 +38,17 @@ TEST(KQAlignment, theGridRuleGivesPointsRectanglesAndInwardOffsets)
         EXPECT_EQ(KQRectWithAnchor({100, 100}, c.alignment, 40, 30).topLeft(), c.rectOrigin);
     }
 }
+
+// A ratio rectangle measured on a canvas places its watermark back at the
+// same offset, and an offset in canvas units is the photo's pixels times the
+// canvas's scale, at any scale.
+TEST(KQAlignment, ratiosAndPixelOffsetsConvertBothWaysOnAScaledCanvas)
+{
+    const QSizeF canvas(600, 400); // a 1200 × 800 photo at half size
+    const QRectF ratio = KQRatioOfFrame({-30, 20}, {150, 40}, canvas);
+    EXPECT_EQ(ratio, QRectF(-0.05, 0.05, 0.25, 0.1));
+    EXPECT_EQ(KQOffsetOfRatio(ratio, canvas), QPointF(-30, 20));
+    EXPECT_EQ(KQOffsetOfRatio(ratio, canvas * 2), QPointF(-60, 40));
+    EXPECT_EQ(KQPixelsOfOffset({-30, 20}, 0.5), QPointF(-60, 40));
+    EXPECT_EQ(KQOffsetOfPixels({-60, 40}, 0.5), QPointF(-30, 20));
+}
