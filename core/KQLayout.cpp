@@ -99,6 +99,8 @@ void KQLayout::layOutPhoto(qint64 photoIndex, const std::shared_ptr<KQPhoto> &ph
 void KQLayout::drawOverlays(QPainter &painter)
 {
     for (qsizetype k = m_overlays.size() - 1; k >= 0; --k) {
+        if (m_overlays.at(k)->isHidden())
+            continue;
         painter.save();
         m_overlays.at(k)->drawIncontext(painter, m_context);
         painter.restore();

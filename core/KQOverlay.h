@@ -179,6 +179,12 @@ public:
     void setAngle(double angle) { m_angle = angle; }
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity) { m_opacity = opacity; }
+    // A hidden watermark is drawn neither in the preview nor in the output;
+    // a locked one keeps its place and size on the canvas.
+    bool isHidden() const { return m_isHidden; }
+    void setHidden(bool hidden) { m_isHidden = hidden; }
+    bool isLocked() const { return m_isLocked; }
+    void setLocked(bool locked) { m_isLocked = locked; }
     KQTracker &tracker() { return m_tracker; }
     const KQTracker &tracker() const { return m_tracker; }
     KQShadow &shadow() { return m_shadow; }
@@ -255,6 +261,8 @@ private:
 
     double m_angle = 0;
     double m_opacity = 0.8;
+    bool m_isHidden = false;
+    bool m_isLocked = false;
     KQTracker m_tracker;
     KQShadow m_shadow;
     KQAlignment m_wmAlignment = KQAlignmentNone;

@@ -16,6 +16,8 @@
 #include "platform/KQNotificationNames.h"
 #include "text/KQText.h"
 
+#include <algorithm>
+
 namespace {
 
 void post(const char *name, const QVariant &object = {})
@@ -318,7 +320,10 @@ KQCursorShape KQCanvasGesture::drag(const QPointF &point, bool isExtending)
     }
     m_isMultipleChoice = false;
     m_boundsRect = QRectF();
-    if (m_selection.isEmpty())
+    // A locked watermark stays put, and so does a selection that holds one.
+    if (m_selection.isEmpty()
+        || std::any_of(
+            m_selection.cbegin(), m_selection.cend(), [](const KQOverlayPtr &o) { return o->isLocked(); }))
         return KQCursorShape::Keep;
     const KQLayoutContext context = m_context();
     m_hasDragged = true;

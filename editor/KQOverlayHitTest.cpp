@@ -4,7 +4,7 @@ KQOverlayPtr KQOverlayAtPoint(
     const QList<KQOverlayPtr> &overlays, const QPointF &point, const QRectF &canvasFrame)
 {
     for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay)
+        if (!overlay || overlay->isHidden())
             continue;
         if (overlay->isRepeatedPatternText())
             return canvasFrame.contains(point) ? overlay : nullptr;

@@ -52,7 +52,11 @@ KQTextContentSection::KQTextContentSection(KQEditController *controller, QWidget
             m_typingGesture = newGestureId();
         piecesEdited(m_typingGesture);
     });
-    connect(m_fieldButton, &QToolButton::clicked, this, [this] { m_fieldList->popUp(m_fieldButton); });
+    connect(m_fieldButton, &QToolButton::clicked, this, [this] {
+        const KQEditedLayout layout = this->controller()->layout();
+        m_fieldList->showValues(shownPhoto(layout, layout.context()).get());
+        m_fieldList->popUp(m_fieldButton);
+    });
     connect(m_fieldList, &KQFieldListPopup::rowChosen, this, &KQTextContentSection::insertField);
     // A run of typing ends when the box loses the focus.
     m_box->installEventFilter(this);

@@ -446,6 +446,12 @@ void encodeOverlay(KQKeyedArchiver &coder, const KQOverlay &overlay)
     coder.encodeFloat(QStringLiteral("oldXPixel"), overlay.oldXPixel());
     coder.encodeFloat(QStringLiteral("oldYPixel"), overlay.oldYPixel());
     coder.encodeRect(QStringLiteral("frame"), overlay.frame());
+    // Written only when set, so that other layouts keep their bytes; older
+    // readers skip the keys and draw the watermark.
+    if (overlay.isHidden())
+        coder.encodeBool(QStringLiteral("isHidden"), true);
+    if (overlay.isLocked())
+        coder.encodeBool(QStringLiteral("isLocked"), true);
 }
 
 void decodeOverlay(KQKeyedUnarchiver &coder, KQOverlay &overlay)
@@ -467,6 +473,8 @@ void decodeOverlay(KQKeyedUnarchiver &coder, KQOverlay &overlay)
     const QRectF frame = finiteRect(coder.decodeRect(QStringLiteral("frame")));
     overlay.setFrame(frame);
     overlay.tracker().setFrame(frame);
+    overlay.setHidden(coder.decodeBool(QStringLiteral("isHidden")));
+    overlay.setLocked(coder.decodeBool(QStringLiteral("isLocked")));
 }
 
 void encodeImage(KQKeyedArchiver &coder, const KQImage &image)

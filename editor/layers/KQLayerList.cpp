@@ -7,6 +7,9 @@
 #include "editor/KQPreview.h"
 #include "editor/KQTrackerView.h"
 #include "editor/layers/KQLayerOrder.h"
+#include "editor/layers/KQLayerToggles.h"
+#include "editor/layers/KQPictureTile.h"
+#include "editor/operations/KQChangeValue.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/operations/KQPlaceOverlays.h"
 #include "inspector/KQAngleControl.h"
@@ -22,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -60,8 +64,7 @@ QIcon iconOf(const KQOverlay &overlay)
     if (const auto *picture = dynamic_cast<const KQImage *>(&overlay)) {
         const QImage image = KQImage::pictureWithPath(picture->imagePath());
         if (!image.isNull())
-            return QIcon(QPixmap::fromImage(
-                image.scaled(IconSide, IconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            return QIcon(QPixmap::fromImage(KQPictureTile::icon(image, IconSide)));
         return letterIcon(QStringLiteral("?"), QColor(140, 140, 140));
     }
     if (dynamic_cast<const KQGroup *>(&overlay))
@@ -86,6 +89,8 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
     m_rows->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_rows->setIconSize(QSize(IconSide, IconSide));
     m_rows->setUniformItemSizes(true);
+    m_rows->setItemDelegate(new KQLayerToggles(m_rows));
+    m_rows->viewport()->installEventFilter(this);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_up);
@@ -137,6 +142,22 @@ KQLayerList::KQLayerList(KQEditController *edit, QWidget *parent)
 
 bool KQLayerList::eventFilter(QObject *watched, QEvent *event)
 {
+    // A click on a row's toggle flips it and leaves the selection alone.
+    const QEvent::Type type = event->type();
+    if (watched == m_rows->viewport()
+        && (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+            || type == QEvent::MouseButtonDblClick)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QModelIndex index = m_rows->indexAt(mouse->position().toPoint());
+        const auto toggle = index.isValid()
+            ? KQLayerToggles::toggleAt(m_rows->visualRect(index), mouse->position().toPoint())
+            : std::nullopt;
+        if (toggle) {
+            if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
+                flip(index.row(), *toggle);
+            return true;
+        }
+    }
     if (watched == m_rows && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Delete || key == Qt::Key_Backspace) {
@@ -171,6 +192,8 @@ void KQLayerList::reload()
             auto *row = new QListWidgetItem(iconOf(*overlay), titleOf(*overlay), m_rows);
             row->setSizeHint(QSize(0, RowHeight));
             row->setSelected(selection.contains(overlay));
+            row->setData(KQLayerToggles::HiddenRole, overlay->isHidden());
+            row->setData(KQLayerToggles::LockedRole, overlay->isLocked());
         }
     }
     m_isSyncing = false;
@@ -261,6 +284,27 @@ QSlider *KQLayerList::angleSlider() const
 QSpinBox *KQLayerList::angleField() const
 {
     return m_angle->field();
+}
+
+void KQLayerList::flip(int row, KQLayerToggles::Toggle toggle)
+{
+    const KQOverlayPtr overlay = KQOverlayManager::overlayManager().overlays().value(row);
+    if (!overlay)
+        return;
+    const bool isVisibility = toggle == KQLayerToggles::Visibility;
+    const bool before = isVisibility ? overlay->isHidden() : overlay->isLocked();
+    const QString name = KQLocalized::text(isVisibility ? (before ? "Show Watermark" : "Hide Watermark")
+                                                        : (before ? "Unlock Watermark" : "Lock Watermark"));
+    // The rows show the flags, so they are rebuilt with the canvas.
+    m_edit->history().push(new KQChangeValue<bool>(
+        m_edit->layout(), name, {overlay}, before, !before,
+        [overlay, isVisibility](const bool &value) {
+            if (isVisibility)
+                overlay->setHidden(value);
+            else
+                overlay->setLocked(value);
+        },
+        0, KQOverlaysChange::Look | KQOverlaysChange::Order));
 }
 
 void KQLayerList::angleChosen(int degrees)

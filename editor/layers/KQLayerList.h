@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/KQOverlay.h"
+#include "editor/layers/KQLayerToggles.h"
 
 #include <QWidget>
 
@@ -12,7 +13,8 @@ class QSlider;
 class QSpinBox;
 
 // The layer list beside the canvas: one row per watermark in stacking order
-// (the first row is drawn on top) with its icon and title; Up, Down and
+// (the first row is drawn on top) with its icon, title, show/hide and lock
+// toggles; Up, Down and
 // Delete; the angle of the selection in whole degrees. Its selection and the
 // canvas's are kept in step: a change on either side is passed to the other
 // once, and the notification that carries it back is recognised and ignored,
@@ -53,6 +55,8 @@ private:
     // The rows the user selected, handed to the canvas.
     void rowsSelected();
     void angleChosen(int degrees);
+    // Hides or shows, locks or unlocks the watermark of row, as one undo step.
+    void flip(int row, KQLayerToggles::Toggle toggle);
     QList<KQOverlayPtr> selectedInList() const;
 
     KQEditController *m_edit;

@@ -163,6 +163,17 @@ TEST(KQLayout, drawsFromTheBackToTheFront)
     painter.end();
     EXPECT_EQ(image.pixelColor(7, 7), QColor(Qt::red)); // the front lies on top where they overlap
     EXPECT_EQ(image.pixelColor(12, 12), QColor(Qt::blue));
+
+    // A hidden watermark is not drawn, in the editor or in a copy for the output.
+    front->setHidden(true);
+    for (KQLayout drawn : {layout, layout.copy()}) {
+        image.fill(Qt::transparent);
+        QPainter again(&image);
+        drawn.drawOverlays(again);
+        again.end();
+        EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::transparent));
+        EXPECT_EQ(image.pixelColor(7, 7), QColor(Qt::blue));
+    }
 }
 
 TEST(KQLayoutContext, readsTheEditorsStateOnceAndMakesOutputCanvases)

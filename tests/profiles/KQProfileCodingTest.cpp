@@ -529,6 +529,27 @@ TEST(KQProfileCoding, writesEveryKeyInItsFormAsAnIndependentReaderSeesIt)
 
 // Automatic colour lives in extra keys next to the light colour, so that a
 // reader without them draws a light text; a text without it writes them not.
+TEST(KQProfileCoding, storesHiddenAndLockedInExtraKeysOnlyWhenSet)
+{
+    auto hidden = std::make_shared<KQText>("Hidden", canvas(0), canvas(0).canvasFrame);
+    hidden->setHidden(true);
+    auto locked = picture("/photos/logo.png", false);
+    locked->setLocked(true);
+    auto plain = std::make_shared<KQText>("Plain", canvas(0), canvas(0).canvasFrame);
+
+    const KQDecodedLayout read = decode(encode({hidden, locked, plain}));
+    ASSERT_EQ(read.overlays.size(), 3);
+    const QList<std::pair<bool, bool>> expected {{true, false}, {false, true}, {false, false}};
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(read.overlays[i]->isHidden(), expected[i].first) << i;
+        EXPECT_EQ(read.overlays[i]->isLocked(), expected[i].second) << i;
+    }
+    // A watermark shown and unlocked is written as before: an older profile
+    // reads as shown and unlocked, and an older reader never meets the keys.
+    EXPECT_FALSE(encode({plain}).contains("isHidden"));
+    EXPECT_FALSE(encode({plain}).contains("isLocked"));
+}
+
 TEST(KQProfileCoding, storesAutomaticColourInExtraKeysThatOtherReadersSkip)
 {
     auto automatic = std::make_shared<KQText>("Hello", canvas(0), canvas(0).canvasFrame);

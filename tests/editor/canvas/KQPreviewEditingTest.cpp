@@ -7,6 +7,8 @@
 #include "editor/KQCanvasGesture.h"
 #include "editor/KQPreview.h"
 #include "editor/KQTrackerView.h"
+#include "editor/layers/KQLayerList.h"
+#include "editor/layers/KQLayerToggles.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/strip/KQPhotoStrip.h"
 #include "platform/KQNotificationNames.h"
@@ -19,6 +21,7 @@
 #include "text/KQText.h"
 
 #include <QAction>
+#include <QListWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -106,6 +109,37 @@ TEST_F(PreviewEditing, aWatermarkDraggedNearThePhotosLeftEdgeSnapsOntoItWithAGui
     EXPECT_EQ(mark->wmAlignmentArray().first(), KQAlignmentTopLeft);
     EXPECT_FLOAT_EQ(mark->xPixelArray().first(), 0);
     EXPECT_FLOAT_EQ(mark->yPixelArray().first(), 50);
+}
+
+TEST_F(PreviewEditing, aWatermarkLockedInTheLayerListCannotBeDraggedUntilUnlocked)
+{
+    KQLayerList *layers = window->layerList();
+    ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; })) << "the layer list opens";
+    // The canvas makes room for the list.
+    QTest::qWait(50);
+    canvas = preview()->canvasFrame();
+    const KQOverlayPtr mark = addWatermark({100, 50, 100, 40});
+    QListWidget *rows = layers->rows();
+    ASSERT_EQ(rows->count(), 1);
+    const auto clickLock = [rows] {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+            KQLayerToggles::toggleRect(rows->visualItemRect(rows->item(0)), KQLayerToggles::Lock).center());
+    };
+    clickLock();
+    ASSERT_TRUE(mark->isLocked());
+    EXPECT_TRUE(rows->item(0)->data(KQLayerToggles::LockedRole).toBool());
+    const QRectF frame = mark->frame();
+
+    // Neither a move nor a corner handle changes it.
+    drag(canvas.topLeft() + QPointF(150, 70), canvas.topLeft() + QPointF(250, 170));
+    EXPECT_EQ(mark->frame(), frame);
+    drag(canvas.topLeft() + QPointF(200, 90), canvas.topLeft() + QPointF(260, 140));
+    EXPECT_EQ(mark->frame(), frame);
+
+    clickLock();
+    EXPECT_FALSE(mark->isLocked());
+    drag(canvas.topLeft() + QPointF(150, 70), canvas.topLeft() + QPointF(250, 170));
+    EXPECT_GT(mark->frame().left(), frame.left() + 90);
 }
 
 TEST_F(PreviewEditing, aCornerDraggedAtThirtyDegreesGrowsTheWatermarkAboutTheOppositeCorner)

@@ -2,6 +2,7 @@
 #include "../EditorTestSupport.h"
 #include "app/KQMainWindowController.h"
 #include "core/KQOverlayManager.h"
+#include "core/KQPhoto.h"
 #include "editor/KQEditController.h"
 #include "editor/KQOverlaysView.h"
 #include "editor/KQPreview.h"
@@ -21,6 +22,7 @@
 #include "inspector/KQValueControl.h"
 #include "naming/ui/KQTokenField.h"
 #include "pictures/KQImage.h"
+#include "platform/KQImageProperties.h"
 #include "platform/KQNotificationCenter.h"
 #include "platform/KQNotificationNames.h"
 #include "profiles/archive/KQArchivedFont.h"
@@ -172,6 +174,52 @@ TEST_F(InspectorPanel, aTextEditedWithAFieldShowsOnTheCanvasAndInTheLayerListAnd
     EXPECT_DOUBLE_EQ(text->frame().width(), widthBefore);
     EXPECT_EQ(layers->rows()->item(0)->text(), rowBefore);
     EXPECT_EQ(box->pieces(), text->textArray());
+}
+
+TEST_F(InspectorPanel, theFieldListShowsEachFieldsValueOnTheShownPhoto)
+{
+    addText("Shot");
+    const KQPhotoPtr photo = window->preview()->photo();
+    ASSERT_NE(photo, nullptr);
+    photo->propertiesDic.insert(KQImageProperties::ExifDictionary,
+        QVariantMap {{KQImageProperties::FNumber, 5.6}, {KQImageProperties::ExposureTime, 0.004}});
+    photo->propertiesDic.insert(
+        KQImageProperties::TIFFDictionary, QVariantMap {{KQImageProperties::Model, "X100"}});
+    auto *content = panel()->section<KQTextContentSection>();
+    KQFieldListPopup *popup = content->fieldList();
+    QListWidget *fields = popup->list();
+    const auto row
+        = [fields](const QString &name) { return fields->findItems(name, Qt::MatchExactly).value(0); };
+    ASSERT_NE(row("F-Number"), nullptr);
+    const QImage bareRow = fields->viewport()->grab(fields->visualItemRect(row("F-Number"))).toImage();
+
+    QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
+    ASSERT_TRUE(popup->isVisible());
+    // The values the text would take, by the same code; none where the photo has none.
+    const QList<std::pair<QString, QString>> cases {{"F-Number", "5.6"}, {"Exposure Time", "1 / 250"},
+        {"Camera Model", "X100"}, {"File Name", "a"}, {"Counter", "1"}, {"ISO Speed", ""}, {"Lens Model", ""},
+        {"©", ""}};
+    for (const auto &[name, value] : cases) {
+        QListWidgetItem *item = row(name);
+        ASSERT_NE(item, nullptr) << name.toStdString();
+        EXPECT_EQ(item->data(KQFieldListPopup::ValueRole).toString(), value) << name.toStdString();
+        EXPECT_EQ(item->text(), name);
+    }
+    // Every field by a readable name, none by its identifier.
+    for (qsizetype i = 0; i < KQWildcardArray().size(); ++i) {
+        const KQWildcardRow &field = KQWildcardArray().at(i);
+        if (!field.tokenName.isEmpty())
+            EXPECT_NE(fields->item(int(i))->text(), field.label);
+    }
+    // The value is drawn beside the name.
+    EXPECT_NE(fields->viewport()->grab(fields->visualItemRect(row("F-Number"))).toImage(), bareRow);
+
+    // Another photo shown the next time: its own values.
+    popup->hide();
+    photo->propertiesDic.clear();
+    QTest::mouseClick(content->fieldButton(), Qt::LeftButton);
+    EXPECT_EQ(row("F-Number")->data(KQFieldListPopup::ValueRole).toString(), "");
+    EXPECT_EQ(fields->viewport()->grab(fields->visualItemRect(row("F-Number"))).toImage(), bareRow);
 }
 
 TEST_F(InspectorPanel, aFieldsFormatChosenInItsMenuFillsTheTextInAgainAndUndoes)

@@ -12,6 +12,7 @@
 #include "editor/KQPreview.h"
 #include "editor/KQScrollView.h"
 #include "editor/layers/KQLayerList.h"
+#include "editor/layers/KQLayerToggles.h"
 #include "editor/operations/KQEditHistory.h"
 #include "editor/stickers/KQStickerPopover.h"
 #include "editor/strip/KQPhotoStrip.h"
@@ -319,6 +320,91 @@ TEST_F(EditingWindow, theLayerListFollowsTheCanvasAndMovesTheSelection)
 }
 
 // A pattern text is selected only alone, and a drag step does not rebuild the list.
+TEST_F(EditingWindow, aWatermarkHiddenInTheLayerListIsNotDrawnNorClickedAndComesBackOnUndo)
+{
+    KQLayerList *layers = window->layerList();
+    ASSERT_TRUE(QTest::qWaitFor([layers] { return layers->width() == 240; })) << "the layer list opens";
+    const QImage bare = preview()->overlayView()->grab().toImage();
+    const KQOverlayPtr shown = addText("Shown");
+    const KQOverlayPtr hidden = addText("Hidden");
+    edit()->select({shown});
+    const QImage withShown = [&] {
+        hidden->setHidden(true);
+        preview()->overlayView()->update();
+        const QImage image = preview()->overlayView()->grab().toImage();
+        hidden->setHidden(false);
+        return image;
+    }();
+    QListWidget *rows = layers->rows();
+    ASSERT_EQ(rows->count(), 2);
+    ASSERT_EQ(rows->item(0)->text(), "Hidden");
+    const auto clickToggle = [rows](int row, KQLayerToggles::Toggle toggle) {
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {},
+            KQLayerToggles::toggleRect(rows->visualItemRect(rows->item(row)), toggle).center());
+    };
+
+    clickToggle(0, KQLayerToggles::Visibility);
+    EXPECT_TRUE(hidden->isHidden());
+    EXPECT_TRUE(rows->item(0)->data(KQLayerToggles::HiddenRole).toBool());
+    EXPECT_EQ(edit()->selection(), QList<KQOverlayPtr> {shown}) << "a toggle leaves the selection alone";
+    EXPECT_EQ(menus().undo->text(), "Undo Hide Watermark");
+    EXPECT_EQ(preview()->overlayView()->grab().toImage(), withShown);
+    EXPECT_NE(withShown, bare);
+    // A click where it lies does not take it.
+    QTest::mouseClick(preview(), Qt::LeftButton, {}, hidden->frame().center().toPoint());
+    EXPECT_FALSE(edit()->selection().contains(hidden));
+
+    menus().undo->trigger();
+    EXPECT_FALSE(hidden->isHidden());
+    EXPECT_FALSE(rows->item(0)->data(KQLayerToggles::HiddenRole).toBool());
+    EXPECT_NE(preview()->overlayView()->grab().toImage(), withShown);
+    menus().redo->trigger();
+    EXPECT_TRUE(hidden->isHidden());
+}
+
+TEST_F(EditingWindow, theLayerListShowsALightStickerOnAGreyTileAndADarkOneAsItIs)
+{
+    struct Case
+    {
+        const char *sticker;
+        bool tiled;
+    };
+    for (const Case &c :
+        {Case {"copyright-badge-white.png", true}, Case {"copyright-badge-dark.png", false}}) {
+        SCOPED_TRACE(c.sticker);
+        resetSharedState();
+        edit()->addSticker(QStringLiteral(OVELIN_RESOURCES_DIR "/Stickers/") + c.sticker, false);
+        QListWidget *rows = window->layerList()->rows();
+        ASSERT_EQ(rows->count(), 1);
+        const QSize side = rows->iconSize();
+        const QImage icon
+            = rows->item(0)->icon().pixmap(side).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(icon.size(), side);
+        // The badge is wide: above it lies the tile, or nothing.
+        const QColor above = icon.pixelColor(side.width() / 2, 4);
+        if (c.tiled) {
+            EXPECT_EQ(above.alpha(), 255);
+            EXPECT_GE(above.lightness(), 100);
+            EXPECT_LE(above.lightness(), 150);
+        } else {
+            EXPECT_EQ(above.alpha(), 0);
+        }
+        // The sticker itself is drawn, lighter than the tile where it is white.
+        int lightest = 0;
+        bool drawn = false;
+        for (int x = 0; x < side.width(); ++x) {
+            const QColor middle = icon.pixelColor(x, side.height() / 2);
+            drawn = drawn || middle.alpha() > 0;
+            if (middle.alpha() == 255)
+                lightest = std::max(lightest, middle.lightness());
+        }
+        EXPECT_TRUE(drawn);
+        if (c.tiled) {
+            EXPECT_GE(lightest, 170);
+        }
+    }
+}
+
 TEST_F(EditingWindow, theLayerListLeavesAPatternOutOfASelectionOfSeveral)
 {
     const KQOverlayPtr one = addText("One");
