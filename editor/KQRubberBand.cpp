@@ -12,7 +12,7 @@ QList<KQOverlayPtr> KQRubberBand::select(const QRectF &band, const QList<KQOverl
 {
     QList<KQOverlayPtr> selected;
     for (const KQOverlayPtr &overlay : overlays) {
-        if (!overlay || overlay->isRepeatedPatternText())
+        if (!overlay || overlay->isRepeatedPatternText() || overlay->isHidden())
             continue;
         if (overlay->convertRect(band).intersects(overlay->frame()))
             selected << overlay;

@@ -15,6 +15,6 @@ public:
 
     // The watermarks, in list order, whose unrotated frame meets band turned
     // into their own space. Pattern texts are never taken: they cover the
-    // whole photo.
+    // whole photo; nor are hidden watermarks, which the user cannot see.
     static QList<KQOverlayPtr> select(const QRectF &band, const QList<KQOverlayPtr> &overlays);
 };

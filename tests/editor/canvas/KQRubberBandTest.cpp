@@ -52,6 +52,8 @@ TEST(KQRubberBand, takesWhatItMeetsInListOrderButNeverAPattern)
     EXPECT_EQ(KQRubberBand::select({460, 120, 5, 5}, all), QList<KQOverlayPtr> {turned});
     EXPECT_TRUE(KQRubberBand::select({441, 101, 3, 3}, all).isEmpty());
     EXPECT_TRUE(KQRubberBand::select({200, 20, 50, 30}, all).isEmpty());
+    b->setHidden(true);
+    EXPECT_EQ(KQRubberBand::select(band, all), QList<KQOverlayPtr> {a});
 }
 
 TEST(KQPatternDrag, shiftsTheGridInTilesAndHoldsItWithinOneTile)
