@@ -214,10 +214,10 @@ void KQLayerList::renameRow(const KQOverlayPtr &overlay)
     m_rows->item(int(row))->setText(titleOf(*overlay));
 }
 
-void KQLayerList::selectRows()
+// The rows of selection selected and no other, without telling anyone.
+void KQLayerList::markSelectedRows(const QList<KQOverlayPtr> &selection)
 {
     const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
-    const QList<KQOverlayPtr> selection = m_edit->selection();
     m_isSyncing = true;
     {
         const QSignalBlocker blocker(m_rows);
@@ -225,6 +225,11 @@ void KQLayerList::selectRows()
             m_rows->item(row)->setSelected(selection.contains(list.at(row)));
     }
     m_isSyncing = false;
+}
+
+void KQLayerList::selectRows()
+{
+    markSelectedRows(m_edit->selection());
     m_angleGesture = 0;
     updateControls();
 }
@@ -262,14 +267,8 @@ void KQLayerList::rowsSelected()
     if (selection.size() > 1) {
         const qsizetype before = selection.size();
         selection.removeIf([](const KQOverlayPtr &overlay) { return overlay->isRepeatedPatternText(); });
-        if (selection.size() != before) {
-            const QList<KQOverlayPtr> list = KQOverlayManager::overlayManager().overlays();
-            m_isSyncing = true;
-            const QSignalBlocker blocker(m_rows);
-            for (int row = 0; row < m_rows->count() && row < list.size(); ++row)
-                m_rows->item(row)->setSelected(selection.contains(list.at(row)));
-            m_isSyncing = false;
-        }
+        if (selection.size() != before)
+            markSelectedRows(selection);
     }
     m_angleGesture = 0;
     m_edit->select(selection, this);

@@ -52,6 +52,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void markSelectedRows(const QList<KQOverlayPtr> &selection);
     // The rows the user selected, handed to the canvas.
     void rowsSelected();
     void angleChosen(int degrees);
