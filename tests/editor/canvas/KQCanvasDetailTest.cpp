@@ -48,6 +48,20 @@ int largestDifference(const QImage &a, const QImage &b)
     return largest;
 }
 
+// A 1200 × 800 main window showing the photo at path; null when it does not show.
+std::unique_ptr<KQMainWindowController> windowShowing(const QString &path)
+{
+    auto window = std::make_unique<KQMainWindowController>();
+    window->resize(1200, 800);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    EditorTestSupport::importPhotos(*window, {path});
+    if (!waitFor([&] { return window->preview()->canvasView()->photo() != nullptr; }))
+        return nullptr;
+    return window;
+}
+
 } // namespace
 
 TEST(CanvasDetail, atActualSizeTheCanvasShowsThePhotosOwnPixelsAndAtFitGivesThemBack)
@@ -57,16 +71,12 @@ TEST(CanvasDetail, atActualSizeTheCanvasShowsThePhotosOwnPixelsAndAtFitGivesThem
     const QImage photo = noise({2600, 1700});
     const QString path = folder.filePath("noise.png");
     ASSERT_TRUE(photo.save(path));
-    KQMainWindowController window;
-    window.resize(1200, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EditorTestSupport::importPhotos(window, {path});
-    KQCanvasView *canvas = window.preview()->canvasView();
-    ASSERT_TRUE(waitFor([&] { return canvas->photo() != nullptr; }));
+    const std::unique_ptr<KQMainWindowController> window = windowShowing(path);
+    ASSERT_TRUE(window) << "the photo never showed";
+    KQCanvasView *canvas = window->preview()->canvasView();
     EXPECT_TRUE(canvas->detail().image().isNull()) << "at Fit the bitmap has all the canvas shows";
 
-    window.zoomTo(1.0);
+    window->zoomTo(1.0);
     ASSERT_TRUE(waitFor([&] { return !canvas->detail().image().isNull(); })) << "the detail never came";
     EXPECT_EQ(canvas->detail().image().size(), photo.size());
     // One photo pixel per logical pixel: the canvas shows the photo's own.
@@ -76,7 +86,7 @@ TEST(CanvasDetail, atActualSizeTheCanvasShowsThePhotosOwnPixelsAndAtFitGivesThem
     if (canvas->devicePixelRatioF() == 1.0)
         EXPECT_LE(largestDifference(shown, photo.copy(region)), 2);
 
-    window.zoomToFit();
+    window->zoomToFit();
     EXPECT_TRUE(canvas->detail().image().isNull()) << "back at Fit the memory is given back";
     EditorTestSupport::resetSharedState();
 }
@@ -122,13 +132,9 @@ TEST(CanvasDetail, aCanvasBitmapNotDecodedYetShowsWhenItComes)
     QImage photo(900, 600, QImage::Format_RGB32);
     photo.fill(QColor(20, 200, 60));
     ASSERT_TRUE(photo.save(path));
-    KQMainWindowController window;
-    window.resize(1200, 800);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    EditorTestSupport::importPhotos(window, {path});
-    KQCanvasView *canvas = window.preview()->canvasView();
-    ASSERT_TRUE(waitFor([&] { return canvas->photo() != nullptr; }));
+    const std::unique_ptr<KQMainWindowController> window = windowShowing(path);
+    ASSERT_TRUE(window) << "the photo never showed";
+    KQCanvasView *canvas = window->preview()->canvasView();
     const auto middle = [&] {
         const QImage shown = canvas->grab(QRect(canvas->rect().center(), QSize(1, 1))).toImage();
         return shown.pixelColor(0, 0).rgb() & 0xffffff;
