@@ -21,7 +21,7 @@ import sys
 import tempfile
 import time
 
-from xvfb_support import Picture, canvas_of, place_window, quit_editor, run, saturated
+from xvfb_support import Picture, canvas_of, output_differences, place_window, quit_editor, run, saturated
 
 # Wide enough that, beside the layer list and the inspector, Fit is set by the height.
 WINDOW = (1700, 1000)
@@ -122,22 +122,7 @@ def main():
         expected = Picture(written[0], resize=(width, height), to_profile=SRGB)
         subprocess.run(["convert", str(written[0]), "-profile", str(SRGB), "-resize", f"{width}x{height}!",
                         str(output / "batch-output-scaled.png")], check=True)
-        for name, matches in COLOURS.items():
-            on_screen, in_output = canvas.box(matches), expected.box(matches)
-            print(f"{name}: canvas {on_screen}, output {in_output}")
-            if not on_screen or not in_output:
-                failures.append(f"the {name} watermark is missing: canvas {on_screen}, output {in_output}")
-            elif max(abs(a - b) for a, b in zip(on_screen, in_output)) > 1:
-                failures.append(f"the {name} watermark's box differs: canvas {on_screen}, output {in_output}")
-
-        differences = [abs(a - b) for a, b in zip(canvas.pixels, expected.pixels)]
-        mean = sum(differences) / len(differences)
-        within = sum(d <= 16 for d in differences) / len(differences)
-        print(f"mean difference {mean:.2f} levels, {100 * within:.2f} % within 16")
-        if mean > 2:
-            failures.append(f"mean difference {mean:.2f} levels > 2")
-        if within < 0.99:
-            failures.append(f"only {100 * within:.2f} % of the samples within 16 levels")
+        failures += output_differences(canvas, expected, COLOURS)
 
         for failure in failures:
             print("FAIL:", failure)

@@ -96,3 +96,28 @@ def canvas_of(shot):
     middle = (top + bottom) // 2
     columns = [x for x in range(shot.width) if saturated(*shot.at(x, middle))]
     return min(columns), top, max(columns) - min(columns) + 1, bottom - top + 1
+
+
+def output_differences(shown, expected, colours):
+    """What differs between the canvas shown and the batch output expected
+    (pictures of one size): each watermark's box, found by its colour
+    (colours: name to a pixel test), within 1 px, and the pixels within a
+    mean of 2 levels, 99 % of them within 16. Prints the figures."""
+    failures = []
+    for name, matches in colours.items():
+        on_screen, in_output = shown.box(matches), expected.box(matches)
+        print(f"{name}: canvas {on_screen}, output {in_output}")
+        if not on_screen or not in_output:
+            failures.append(f"the {name} watermark is missing: canvas {on_screen}, output {in_output}")
+        elif max(abs(a - b) for a, b in zip(on_screen, in_output)) > 1:
+            failures.append(f"the {name} watermark's box differs: canvas {on_screen}, output {in_output}")
+
+    differences = [abs(a - b) for a, b in zip(shown.pixels, expected.pixels)]
+    mean = sum(differences) / len(differences)
+    within = sum(d <= 16 for d in differences) / len(differences)
+    print(f"mean difference {mean:.2f} levels, {100 * within:.2f} % within 16")
+    if mean > 2:
+        failures.append(f"mean difference {mean:.2f} levels > 2")
+    if within < 0.99:
+        failures.append(f"only {100 * within:.2f} % of the samples within 16 levels")
+    return failures
